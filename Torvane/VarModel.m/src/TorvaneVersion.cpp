@@ -1,0 +1,3 @@
+#include "TorvaneVersion.h"
+
+const char* TorvaneVersion() { return "0.1.0"; }

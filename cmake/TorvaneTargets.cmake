@@ -1,0 +1,46 @@
+# Shared build settings and the helpers that declare the project's targets.
+
+add_library(torvane_options INTERFACE)
+target_compile_options(torvane_options INTERFACE
+  -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wno-unused-parameter
+  $<$<BOOL:${TORVANE_WERROR}>:-Werror>)
+if(TORVANE_SANITIZE)
+  target_compile_options(torvane_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(torvane_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# torvane_platform_area(<Area> [DEPENDS <areas or targets>...] [PRIVATE <targets>...])
+# Builds Platform/<Area> as the shared library TorvanePlatform<Area>, alias Torvane::<Area>.
+# Public headers live in include/, everything else in src/.
+function(torvane_platform_area area)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  set(target TorvanePlatform${area})
+  add_library(${target} SHARED ${sources})
+  add_library(Torvane::${area} ALIAS ${target})
+  target_include_directories(${target}
+    PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  set(deps)
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(TARGET Torvane::${dep})
+      list(APPEND deps Torvane::${dep})
+    else()
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PUBLIC ${deps} PRIVATE torvane_options ${ARG_PRIVATE})
+endfunction()
+
+# torvane_test(<area> SOURCES <files>... [LIBS <targets>...])
+# One GoogleTest program per area, bin/test-<area>; every test carries the ctest label <area>.
+function(torvane_test area)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(target test-${area})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} torvane_test_support GTest::gmock_main torvane_options)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${area} ENVIRONMENT "TORVANE_BIN=${CMAKE_BINARY_DIR}/bin")
+endfunction()
