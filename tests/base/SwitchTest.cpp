@@ -73,7 +73,7 @@ Flags ParseFlags(const std::string& iText) {
 
 Flags Probe(const Environment& iEnvironment) { return ParseFlags(RunProbe(iEnvironment)); }
 
-// The table in declaration order with the defaults: switches 4, 7, 10, 15, 16, 21, 22 and 25 are on.
+// The table in declaration order with the defaults: eight switches are on until their variable is defined.
 const std::vector<std::pair<std::string, int>> kDefaults = {
     {"Jov_ActivateInterrupt", 0},
     {"VariationalTraces", 0},
@@ -168,7 +168,7 @@ TEST(Switches, ChangingTheEnvironmentAfterLoadChangesNothing) {
 }
 
 // Records compare these numbers across processes and across versions of the library.
-TEST(Switches, MessageNumbersAreTheSameInEveryProcess) {
+TEST(MessageNumbers, AreTheSameInEveryProcess) {
   const Flags ids = ParseFlags(RunProbe({}, "ids"));
   EXPECT_EQ(ids.size(), 15u);
   EXPECT_EQ(ids.at("VariationalError_ImpossibleMove_9000"), 9000);
