@@ -10,6 +10,7 @@
 #include "WBTestSupport.h"
 #include "YaxWBBlackBox.h"
 #include "YaxWBHomogeneityCheck.h"
+#include "YaxWBSymbolicTransformations.h"
 
 namespace {
 
@@ -87,6 +88,11 @@ TEST(WBEquationPrinter, BuiltExpressionsReadBackWithGeneratedNames) {
       YaxWBFunction);
   source.AddEquation(source.CreateSum(x, source.CreateConstant(std::numeric_limits<double>::infinity())),
                      YaxWBFunction);
+  YaxWBVariable* named = source.CreateVariable("_v3");
+  YaxWBVariable* unnamed = source.CreateVariable();
+  source.AddEquation(source.CreateSub(named, source.CreateProduct(unnamed, source.CreateIntegerConstant(2))),
+                     1);
+  EXPECT_EQ(YaxWBEquationPrinter::PrintedName(*unnamed), "_v3_");
   YaxTezString text;
   YaxWBEquationPrinter::Print(text, source.GetEquation(0));
   EXPECT_EQ(text, "(_v0 - (-0.1)) * -(1 / 3.0) = 0;");
@@ -136,9 +142,19 @@ TEST(WBParser, DeepTextsGiveAnErrorNotACrash) {
     EXPECT_GT(messenger.GetMessages()[1].offset, 0);
     EXPECT_TRUE(model.IsEmpty());
   }
+  // The deepest texts allowed still go through every walk of the tree.
   const int allowed = YaxWBParser::kMaxDepth - 1;
   YaxWBFactory factory;
   EXPECT_NE(ParseRoot(factory, std::string(allowed, '(') + "1" + std::string(allowed, ')')), nullptr);
+  std::string longest = "x";
+  for (int i = 2; i < allowed; ++i) longest += i % 2 ? "+x" : "*x";
+  YaxWBExpression* root = ParseRoot(factory, longest + " = sin(x)");
+  ASSERT_NE(root, nullptr);
+  SetVariable(factory, "x", 1.0);
+  EXPECT_TRUE(std::isfinite(root->Differentiate(factory.FindVariable("x"))->Eval()));
+  EXPECT_FALSE(Printed(YaxWBSymbolicTransformations::Simplify(*root)).empty());
+  YaxWBFactory copy;
+  EXPECT_NE(ParseRoot(copy, Printed(root) + " = 0"), nullptr);
 }
 
 TEST(WBParser, ReadsStatementsAndTheirKinds) {
