@@ -93,6 +93,8 @@ TEST(WBEquationPrinter, BuiltExpressionsReadBackWithGeneratedNames) {
   source.AddEquation(source.CreateSub(named, source.CreateProduct(unnamed, source.CreateIntegerConstant(2))),
                      1);
   EXPECT_EQ(YaxWBEquationPrinter::PrintedName(*unnamed), "_v3_");
+  YaxWBExpression* minusZero = source.CreateOpposite(source.CreateIntegerConstant(0));
+  source.AddEquation(source.CreateQuotient(source.CreateIntegerConstant(1), minusZero), YaxWBFunction);
   YaxTezString text;
   YaxWBEquationPrinter::Print(text, source.GetEquation(0));
   EXPECT_EQ(text, "(_v0 - (-0.1)) * -(1 / 3.0) = 0;");
