@@ -19,7 +19,7 @@
 //                Point, Vector: x y z           Axis: origin, then the three directions
 //                Plane: origin, first, second direction
 //                Transformation: the twelve coefficients by columns (M(i, j) at 3 j + i, then V)
-//                Config: i32 modeler level | u8 has solver level | i32 solver level
+//                Config: i32 modeler level | i32 solver level (0: none)
 // Type codes below kFirstDerivedType belong to this class; derived streams use the codes from
 // kFirstDerivedType up through WriteEntry and ReadEntry, and may describe them by overriding
 // DescribeValue.
@@ -165,6 +165,10 @@ class YaxMathStream {
   virtual std::string DescribeValue(std::uint8_t iType, const std::uint8_t* iValue, std::size_t iSize) const;
 
  private:
+  template <class Unsigned>
+  void WriteInteger(YaxMathStreamType iType, const char* iLabel, Unsigned iValue);
+  template <class Unsigned>
+  bool ReadInteger(YaxMathStreamType iType, Unsigned& oValue);
   // Reads a value of a fixed width into iWidth bytes of oBytes.
   bool ReadFixed(YaxMathStreamType iType, void* oBytes, std::size_t iWidth);
   bool ReadDoubles(YaxMathStreamType iType, double* oValues, std::size_t iCount);
