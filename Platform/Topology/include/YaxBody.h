@@ -103,7 +103,8 @@ class YaxVertex : public YaxCell {
   // A vertex of no edge.
   bool IsIsolated() const;
 
-  using YaxCell::YaxCell;
+  YaxVertex(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxBody* iBody, int iIndex)
+      : YaxCell(iFactory, iTag, iBody, iIndex) {}
 };
 
 class YaxEdge : public YaxCell {
@@ -133,7 +134,8 @@ class YaxEdge : public YaxCell {
   YaxMathPoint GetMiddlePoint() const;
   YaxMathBox GetBoundingBox() const override;
 
-  using YaxCell::YaxCell;
+  YaxEdge(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxBody* iBody, int iIndex)
+      : YaxCell(iFactory, iTag, iBody, iIndex) {}
 };
 
 class YaxFace : public YaxCell {
@@ -158,5 +160,6 @@ class YaxFace : public YaxCell {
   YaxMathPoint GetCentroid() const;
   YaxMathBox GetBoundingBox() const override;
 
-  using YaxCell::YaxCell;
+  YaxFace(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxBody* iBody, int iIndex)
+      : YaxCell(iFactory, iTag, iBody, iIndex) {}
 };

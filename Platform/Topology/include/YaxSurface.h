@@ -18,6 +18,11 @@
 #include "YaxMathTransformation.h"
 
 struct YaxSurfaceCarrier;
+// Owns a hidden kernel carrier; the deleter lives with the carrier's definition.
+struct YaxSurfaceCarrierDeleter {
+  void operator()(YaxSurfaceCarrier* iCarrier) const;
+};
+using YaxSurfaceCarrierPtr = std::unique_ptr<YaxSurfaceCarrier, YaxSurfaceCarrierDeleter>;
 
 class YaxSurface : public YaxGeometry {
  public:
@@ -48,11 +53,11 @@ class YaxSurface : public YaxGeometry {
   const YaxSurfaceCarrier& GetCarrier() const { return *_carrier; }
 
  protected:
-  YaxSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+  YaxSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
              const YaxSurLimits& iLimits, const YaxMathAxis& iAxis);
 
  private:
-  std::unique_ptr<YaxSurfaceCarrier> _carrier;
+  YaxSurfaceCarrierPtr _carrier;
   YaxSurLimits _limits;
   YaxMathAxis _axis;
 };
@@ -60,7 +65,9 @@ class YaxSurface : public YaxGeometry {
 class YaxCanonicalSurface : public YaxSurface {
  public:
   const YaxSurface* GetCanonicalSurface() const override { return this; }
-  using YaxSurface::YaxSurface;
+  YaxCanonicalSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
+                      const YaxSurLimits& iLimits, const YaxMathAxis& iAxis)
+      : YaxSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis) {}
 };
 
 // Origin and normal d3; (u, v) are lengths along d1 and d2.
@@ -78,7 +85,7 @@ class YaxCylinder : public YaxCanonicalSurface {
   YaxGeometryType GetType() const override { return YaxGeometryType::Cylinder; }
   double GetRadius() const { return _radius; }
   bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
-  YaxCylinder(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+  YaxCylinder(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
               const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iRadius)
       : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _radius(iRadius) {}
 
@@ -99,7 +106,7 @@ class YaxCone : public YaxCanonicalSurface {
   double GetScaleU() const { return 1.0; }
   double GetScaleV() const { return 1.0; }
   bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
-  YaxCone(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+  YaxCone(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
           const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iRadius, double iAngle)
       : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _radius(iRadius), _angle(iAngle) {}
 
@@ -114,7 +121,7 @@ class YaxSphere : public YaxCanonicalSurface {
   YaxMathPoint GetCenter() const { return GetAxisSystem().GetOrigin(); }
   double GetRadius() const { return _radius; }
   bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
-  YaxSphere(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+  YaxSphere(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
             const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iRadius)
       : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _radius(iRadius) {}
 
@@ -129,7 +136,7 @@ class YaxTorus : public YaxCanonicalSurface {
   double GetMajorRadius() const { return _major; }
   double GetMinorRadius() const { return _minor; }
   bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
-  YaxTorus(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+  YaxTorus(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
            const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iMajor, double iMinor)
       : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _major(iMajor), _minor(iMinor) {}
 
@@ -142,5 +149,7 @@ class YaxTorus : public YaxCanonicalSurface {
 class YaxFreeFormSurface : public YaxSurface {
  public:
   YaxGeometryType GetType() const override { return YaxGeometryType::FreeFormSurface; }
-  using YaxSurface::YaxSurface;
+  YaxFreeFormSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
+                     const YaxSurLimits& iLimits, const YaxMathAxis& iAxis)
+      : YaxSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis) {}
 };

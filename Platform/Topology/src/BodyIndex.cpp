@@ -238,7 +238,7 @@ class ShapeIndexer {
     std::vector<YaxPCurve*> pcurves;
     for (const YaxEdgeSide& side : _data.edgeSides[iEdge])
       if (side.pcurve) pcurves.push_back(side.pcurve);
-    auto carrier = std::make_unique<YaxCurveCarrier>();
+    auto carrier = YaxCurveCarrierPtr(new YaxCurveCarrier);
     carrier->curve = curve;
     auto edgeCurve = std::make_unique<YaxEdgeCurve>(&_factory, _tags.Next(), std::move(carrier), limits, curve3d,
                                                     std::move(pcurves));

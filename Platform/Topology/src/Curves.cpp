@@ -23,11 +23,12 @@ void YaxCrvParam::SetParam(double iRatio, const YaxCrvParam& iFirst, const YaxCr
   if (!_curve) _curve = iFirst.GetCurve();
 }
 
-YaxCurve::YaxCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+YaxCurve::YaxCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                    const YaxCrvLimits& iLimits)
     : YaxGeometry(iFactory, iTag), _carrier(std::move(iCarrier)), _limits(iLimits) {}
 
 YaxCurve::~YaxCurve() = default;
+void YaxCurveCarrierDeleter::operator()(YaxCurveCarrier* iCarrier) const { delete iCarrier; }
 
 void YaxCurve::GetLimits(YaxCrvLimits& oLimits) const {
   oLimits = YaxCrvLimits(YaxCrvParam(_limits.GetFirstParam(), this), YaxCrvParam(_limits.GetLastParam(), this));
@@ -75,15 +76,15 @@ YaxMathBox YaxCurve::GetBoundingBox() const {
   return box;
 }
 
-YaxLine::YaxLine(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+YaxLine::YaxLine(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                  const YaxCrvLimits& iLimits, const YaxMathPoint& iOrigin, const YaxMathVector& iDirection)
     : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits), _origin(iOrigin), _direction(iDirection) {}
 
-YaxCircle::YaxCircle(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+YaxCircle::YaxCircle(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                      const YaxCrvLimits& iLimits, const YaxMathAxis& iAxis, double iRadius)
     : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits), _axis(iAxis), _radius(iRadius) {}
 
-YaxPCurve::YaxPCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+YaxPCurve::YaxPCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                      const YaxCrvLimits& iLimits, YaxGeometryType iKind, YaxSurface* iSurface)
     : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits), _kind(iKind), _surface(iSurface) {}
 
@@ -163,7 +164,7 @@ bool YaxPCurve::IsInvariant(const YaxMathTransformation& iMap, int iMode) const 
   return iMap.IsIdentity();
 }
 
-YaxEdgeCurve::YaxEdgeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+YaxEdgeCurve::YaxEdgeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                            const YaxCrvLimits& iLimits, YaxCurve* iCurve3d, std::vector<YaxPCurve*> iPCurves)
     : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits), _curve3d(iCurve3d), _pcurves(std::move(iPCurves)) {}
 
@@ -200,7 +201,7 @@ YaxCurve* YaxEdgeCurveIterator::Next() { return _next < _curves.size() ? _curves
 
 std::unique_ptr<YaxCurve> YaxMakeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, const Handle(Geom_Curve)& iCurve,
                                        const YaxCrvLimits& iLimits) {
-  auto carrier = std::make_unique<YaxCurveCarrier>();
+  auto carrier = YaxCurveCarrierPtr(new YaxCurveCarrier);
   carrier->curve = iCurve;
   Handle(Geom_Curve) basis = iCurve;
   while (auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(basis)) basis = trimmed->BasisCurve();
@@ -222,7 +223,7 @@ std::unique_ptr<YaxCurve> YaxMakeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag,
 
 std::unique_ptr<YaxPCurve> YaxMakePCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, const Handle(Geom2d_Curve)& iCurve,
                                          YaxSurface* iSurface, const YaxCrvLimits& iLimits) {
-  auto carrier = std::make_unique<YaxCurveCarrier>();
+  auto carrier = YaxCurveCarrierPtr(new YaxCurveCarrier);
   carrier->curve2d = iCurve;
   Handle(Geom2d_Curve) basis = iCurve;
   while (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(basis)) basis = trimmed->BasisCurve();

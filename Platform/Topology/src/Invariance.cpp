@@ -20,6 +20,12 @@ struct Carrier {
   YaxMathVector second{0.0, 1.0, 0.0};
 };
 
+Carrier OfKind(CarrierKind iKind) {
+  Carrier carrier;
+  carrier.kind = iKind;
+  return carrier;
+}
+
 Carrier FromAxis(CarrierKind iKind, const YaxMathAxis& iAxis) {
   return {iKind, iAxis.GetOrigin(), iAxis.GetThirdDirection(), iAxis.GetFirstDirection(), iAxis.GetSecondDirection()};
 }
@@ -40,26 +46,32 @@ Carrier OfSurface(const YaxSurface& iSurface) {
     case YaxGeometryType::Torus:
       return FromAxis(CarrierKind::Torus, iSurface.GetAxisSystem());
     default:
-      return {CarrierKind::FreeForm};
+      return OfKind(CarrierKind::FreeForm);
   }
 }
 
 Carrier OfCurve(const YaxCurve& iCurve) {
   const YaxCurve* curve = iCurve.GetReferenceCurve();
-  if (!curve) return {CarrierKind::FreeForm};
+  if (!curve) return OfKind(CarrierKind::FreeForm);
   if (curve->GetType() == YaxGeometryType::Line) {
     const auto* line = static_cast<const YaxLine*>(curve);
-    return {CarrierKind::Line, line->GetOrigin(), line->GetDirection()};
+    Carrier carrier = OfKind(CarrierKind::Line);
+    carrier.origin = line->GetOrigin();
+    carrier.axis = line->GetDirection();
+    return carrier;
   }
   if (curve->GetType() == YaxGeometryType::Circle)
     return FromAxis(CarrierKind::Circle, static_cast<const YaxCircle*>(curve)->GetAxis());
-  return {CarrierKind::FreeForm};
+  return OfKind(CarrierKind::FreeForm);
 }
 
 Carrier OfGeometry(const YaxGeometry* iGeometry) {
   if (!iGeometry) return {};
-  if (iGeometry->IsATypeOf(YaxGeometryType::Point))
-    return {CarrierKind::Point, static_cast<const YaxPoint*>(iGeometry)->GetCoordinates()};
+  if (iGeometry->IsATypeOf(YaxGeometryType::Point)) {
+    Carrier carrier = OfKind(CarrierKind::Point);
+    carrier.origin = static_cast<const YaxPoint*>(iGeometry)->GetCoordinates();
+    return carrier;
+  }
   if (iGeometry->IsATypeOf(YaxGeometryType::Curve)) return OfCurve(*static_cast<const YaxCurve*>(iGeometry));
   if (iGeometry->IsATypeOf(YaxGeometryType::Surface)) return OfSurface(*static_cast<const YaxSurface*>(iGeometry));
   if (iGeometry->IsATypeOf(YaxGeometryType::Cell))

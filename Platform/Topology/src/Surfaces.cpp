@@ -16,11 +16,12 @@
 #include "YaxInvariance.h"
 #include "YaxMathConstants.h"
 
-YaxSurface::YaxSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+YaxSurface::YaxSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
                        const YaxSurLimits& iLimits, const YaxMathAxis& iAxis)
     : YaxGeometry(iFactory, iTag), _carrier(std::move(iCarrier)), _limits(iLimits), _axis(iAxis) {}
 
 YaxSurface::~YaxSurface() = default;
+void YaxSurfaceCarrierDeleter::operator()(YaxSurfaceCarrier* iCarrier) const { delete iCarrier; }
 
 YaxMathPoint YaxSurface::GetPoint(const YaxSurParam& iParam) const {
   try {
@@ -84,7 +85,7 @@ YaxMathAxis Frame(const gp_Ax3& iPosition, bool iTurnRound = false) {
 
 std::unique_ptr<YaxSurface> YaxMakeSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag,
                                            const Handle(Geom_Surface)& iSurface, const YaxSurLimits& iLimits) {
-  auto carrier = std::make_unique<YaxSurfaceCarrier>();
+  auto carrier = YaxSurfaceCarrierPtr(new YaxSurfaceCarrier);
   carrier->surface = iSurface;
   Handle(Geom_Surface) basis = iSurface;
   while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)) basis = trimmed->BasisSurface();
