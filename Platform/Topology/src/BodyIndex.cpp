@@ -265,6 +265,7 @@ std::unique_ptr<YaxBody> YaxIndexShape(YaxGeoFactory& ioFactory, const TopoDS_Sh
   YaxBodyData& index = *data;
   auto body = std::make_unique<YaxBody>(&ioFactory, ioTags.Next(), std::move(data));
   if (!ShapeIndexer(ioFactory, ioTags, index).Run(body.get())) return nullptr;
+  index.indexTags = ioTags.Given();
   YaxComputePatches(index, ioFactory.GetResolution(), ioFactory.GetAngularTolerance());
   if (iWithLiveBody) {
     index.live = std::make_unique<YaxLiveBody>(body.get());

@@ -89,6 +89,7 @@ struct YaxBodyData {
   std::vector<std::vector<int>> chains;
 
   std::vector<std::unique_ptr<YaxGeometry>> geometries;  // points, curves and surfaces of the cells
+  std::vector<YaxULONG32> indexTags;  // the tags of the body, cells and geometries, in the order given
   std::unique_ptr<YaxLiveBody> live;
   mutable YaxMathBox box;
   mutable bool boxKnown = false;
