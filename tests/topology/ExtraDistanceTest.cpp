@@ -57,6 +57,10 @@ struct Scene {
     return factory.CreateCone(Frame({0, 0, 0}, {0, 0, 1}), 0.0, M_PI / 2 - iHalfAngle, kQuadricLimits);
   }
 
+  YaxTorus* Torus(const YaxMathPoint& iCentre, const YaxMathVector& iAxis, double iMajor, double iMinor) {
+    return factory.CreateTorus(Frame(iCentre, iAxis), iMajor, iMinor, YaxSurLimits(0, 2 * M_PI, 0, 2 * M_PI));
+  }
+
   Pairs Between(const YaxSurface* a, int ta, const YaxSurface* b, int tb) {
     auto typeA = static_cast<YaxLocalDistanceType>(ta), typeB = static_cast<YaxLocalDistanceType>(tb);
     YaxRawColldouble distances;
@@ -256,6 +260,24 @@ INSTANTIATE_TEST_SUITE_P(
               return std::pair<YaxSurface*, YaxSurface*>(s.Plane({0, 0, 0}, kZ), s.Plane({0, 0, 9}, kX));
             },
             0},
+        AnalyticCase{"TorusOverPlane",
+                     [](Scene& s) {
+                       return std::pair<YaxSurface*, YaxSurface*>(s.Torus({0, 0, 10}, kZ, 20, 5),
+                                                                  s.Plane({0, 0, 0}, kZ));
+                     },
+                     5},
+        AnalyticCase{"TorusBesidePlane",
+                     [](Scene& s) {
+                       return std::pair<YaxSurface*, YaxSurface*>(
+                           s.Torus({0, 0, 0}, YaxMathVector(0, 1, 1), 20, 5), s.Plane({40, 0, 0}, kX));
+                     },
+                     15},
+        AnalyticCase{"TorusCrossingPlane",
+                     [](Scene& s) {
+                       return std::pair<YaxSurface*, YaxSurface*>(s.Torus({0, 0, 0}, kZ, 20, 5),
+                                                                  s.Plane({0, 0, 3}, kY));
+                     },
+                     0},
         AnalyticCase{"PlaneCuttingCone",
                      [](Scene& s) {
                        return std::pair<YaxSurface*, YaxSurface*>(s.Plane({0, 0, 10}, kZ), s.Cone(M_PI / 6));
@@ -272,6 +294,15 @@ TEST(ExtraDistance, PlaneParallelToACylinderGivesBothSidesOfTheFamily) {
   ASSERT_EQ(far.distances.size(), 1u);
   EXPECT_NEAR(far.distances[0], 14, 1e-9);
   EXPECT_NEAR(far.second[0].GetZ(), 14, 1e-9);
+  ExpectConsistent(far);
+}
+
+TEST(ExtraDistance, FarthestPointOfATorusFromAPlane) {
+  Scene scene;
+  const Pairs far = scene.Between(scene.Torus({0, 0, 0}, kZ, 20, 5), 1, scene.Plane({40, 0, 0}, kX), 2);
+  ASSERT_EQ(far.distances.size(), 1u);
+  EXPECT_NEAR(far.distances[0], 65, 1e-9);
+  EXPECT_THAT(far.first[0], IsNearPoint(YaxMathPoint(-25, 0, 0), 1e-9));
   ExpectConsistent(far);
 }
 

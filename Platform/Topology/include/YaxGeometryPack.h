@@ -33,7 +33,8 @@ class YaxGeometryPack {
   YaxGeoFactory* GetFactory() const;
   YaxSoftwareConfiguration* GetSoftwareConfiguration() const { return _configuration; }
 
-  // S_OK; every curve with its kind, its carrier (and a p-curve's surface) and its limits.
+  // S_OK, or E_FAIL with the stream unchanged; every curve with its kind, its carrier (and a p-curve's
+  // surface) and its limits.
   HRESULT Stream(YaxMathStream& oStream) const;
   // Appends the curves of a streamed pack; E_FAIL, the pack unchanged, for a record that is not one.
   HRESULT Read(YaxMathStream& iStream);
@@ -50,6 +51,8 @@ class YaxGeometryPack {
   YaxGeometryPack* TransfertIntoOtherFactory(YaxGeoFactory* iFactory) const;
 
  private:
+  void StreamInto(YaxMathStream& oStream) const;
+
   YaxSoftwareConfiguration* _configuration;
   YaxGeoFactory* _factory;
   std::unique_ptr<YaxGeoFactory> _ownFactory;

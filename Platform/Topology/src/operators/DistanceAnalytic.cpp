@@ -269,6 +269,44 @@ YaxDistanceSolution ConePlane(const YaxDistanceCarrier& k, const YaxDistanceCarr
   return solution;
 }
 
+// A torus and a plane: the torus's normal is the plane's at the points c +- r n of the two core
+// points c = C +- R w, w the plane's normal made square to the axis. Over the core circle and
+// round the tube the height h over the plane is highest at (C + R w) + r n and lowest at
+// (C - R w) - r n; the two other points are saddles. A point over the plane (h > 0) is nearest
+// where h is lowest, one under it where h is highest. A plane square to the axis meets a whole
+// circle of points: one of them is given.
+YaxDistanceSolution TorusPlane(const YaxDistanceCarrier& t, const YaxDistanceCarrier& p, double iTolerance) {
+  YaxDistanceSolution solution;
+  const gp_Vec n(p.axis), a(t.axis);
+  const gp_Vec slope = n - a * n.Dot(a);
+  const bool square = slope.Magnitude() <= kParallelSine;
+  const gp_Vec w = square ? gp_Vec(t.first) : gp_Vec(gp_Dir(slope));
+  auto height = [&](const gp_Pnt& x) { return gp_Vec(p.origin, x).Dot(n); };
+  double lowest = 0.0, highest = 0.0;
+  for (int side : {1, -1}) {
+    if (square && side < 0) continue;
+    const gp_Pnt core = t.origin.Translated(w * (side * t.radius));
+    for (int facing : {1, -1}) {
+      YaxDistancePair pair;
+      pair.onFirst = core.Translated(n * (facing * t.minor));
+      pair.onSecond = FootOnPlane(p.origin, p.axis, pair.onFirst);
+      const double h = height(pair.onFirst);
+      pair.distance = std::abs(h);
+      // +1 where h is highest, -1 where lowest, 0 at a saddle.
+      const int extreme = square ? facing : (side == facing ? side : 0);
+      pair.firstType = extreme == 0                  ? YaxPairUndecided
+                       : (extreme < 0) == (h >= 0.0) ? YaxPairNearest
+                                                     : YaxPairFarthest;
+      pair.secondType = YaxPairNearest;
+      if (extreme > 0) highest = h;
+      if (extreme < 0) lowest = h;
+      solution.pairs.push_back(pair);
+    }
+  }
+  solution.crossing = lowest <= iTolerance && highest >= -iTolerance;
+  return solution;
+}
+
 std::optional<YaxDistanceSolution> SolveOrdered(const YaxDistanceCarrier& a, const YaxDistanceCarrier& b,
                                                 double iTolerance) {
   const std::optional<Core> coreA = CoreOf(a), coreB = CoreOf(b);
@@ -288,6 +326,7 @@ std::optional<YaxDistanceSolution> SolveOrdered(const YaxDistanceCarrier& a, con
   if (a.kind == YaxCarrierKind::Circle && b.kind == YaxCarrierKind::Plane)
     return CirclePlane(a, b, iTolerance);
   if (a.kind == YaxCarrierKind::Cone && b.kind == YaxCarrierKind::Plane) return ConePlane(a, b);
+  if (a.kind == YaxCarrierKind::Torus && b.kind == YaxCarrierKind::Plane) return TorusPlane(a, b, iTolerance);
   return std::nullopt;
 }
 

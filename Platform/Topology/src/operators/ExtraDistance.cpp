@@ -133,11 +133,11 @@ template <class FirstList, class SecondList>
 int Compute(const YaxDistanceCarrier& iFirst, YaxLocalDistanceType iFirstType,
             const YaxDistanceCarrier& iSecond, YaxLocalDistanceType iSecondType, double iTolerance,
             YaxRawColldouble& oDistances, FirstList* oFirstParams, SecondList* oSecondParams) {
-  const YaxDistanceSolution solution = Solve(iFirst, iSecond, iTolerance);
-  if (solution.failed) return -1;
-  const std::vector<YaxDistancePair> selected =
-      Select(iFirst, iSecond, solution, Asked(iFirst, iFirstType), Asked(iSecond, iSecondType), iTolerance);
   try {
+    const YaxDistanceSolution solution = Solve(iFirst, iSecond, iTolerance);
+    if (solution.failed) return -1;
+    const std::vector<YaxDistancePair> selected =
+        Select(iFirst, iSecond, solution, Asked(iFirst, iFirstType), Asked(iSecond, iSecondType), iTolerance);
     for (const YaxDistancePair& pair : selected) {
       oDistances.Append(pair.distance);
       if (oFirstParams) AppendParam(iFirst, pair, true, *oFirstParams);
@@ -151,11 +151,9 @@ int Compute(const YaxDistanceCarrier& iFirst, YaxLocalDistanceType iFirstType,
 
 // Which stationary pair realises the distance with the given points: each point is matched to the
 // carrier that it lies on (in either order); a point on neither is left to the distance alone.
-int Which(const YaxDistanceCarrier& iFirst, const YaxDistanceCarrier& iSecond, double iDistance,
-          const YaxMathPoint& iPoint1, const YaxMathPoint& iPoint2, double iTolerance, int& oFirstType,
-          int& oSecondType, unsigned char& oDecided) {
-  oFirstType = oSecondType = YaxPairUndecided;
-  oDecided = 0;
+int MatchPair(const YaxDistanceCarrier& iFirst, const YaxDistanceCarrier& iSecond, double iDistance,
+              const YaxMathPoint& iPoint1, const YaxMathPoint& iPoint2, double iTolerance, int& oFirstType,
+              int& oSecondType, unsigned char& oDecided) {
   YaxDistanceSolution solution = Solve(iFirst, iSecond, iTolerance);
   if (solution.failed) return -1;
   if (solution.crossing) solution.pairs.push_back(CrossingPair(iFirst, iSecond, iFirst.origin, iTolerance));
@@ -187,6 +185,21 @@ int Which(const YaxDistanceCarrier& iFirst, const YaxDistanceCarrier& iSecond, d
   oSecondType = best->secondType;
   oDecided = oFirstType != YaxPairUndecided && oSecondType != YaxPairUndecided;
   return 0;
+}
+
+int Which(const YaxDistanceCarrier& iFirst, const YaxDistanceCarrier& iSecond, double iDistance,
+          const YaxMathPoint& iPoint1, const YaxMathPoint& iPoint2, double iTolerance, int& oFirstType,
+          int& oSecondType, unsigned char& oDecided) {
+  oFirstType = oSecondType = YaxPairUndecided;
+  oDecided = 0;
+  try {
+    return MatchPair(iFirst, iSecond, iDistance, iPoint1, iPoint2, iTolerance, oFirstType, oSecondType,
+                     oDecided);
+  } catch (const Standard_Failure&) {
+    oFirstType = oSecondType = YaxPairUndecided;
+    oDecided = 0;
+    return -1;
+  }
 }
 
 YaxLocalDistanceType AsLocalType(int iType) { return static_cast<YaxLocalDistanceType>(iType); }

@@ -111,6 +111,18 @@ void YaxGeometryPack::GetCurves(YaxListPtrYaxCurve& oCurves) const {
 YaxGeoFactory* YaxGeometryPack::GetFactory() const { return _factory ? _factory : _ownFactory.get(); }
 
 HRESULT YaxGeometryPack::Stream(YaxMathStream& oStream) const {
+  // The record is built aside, so that a kernel failure leaves the stream as it was.
+  YaxMathStream record;
+  try {
+    StreamInto(record);
+  } catch (const Standard_Failure&) {
+    return E_FAIL;
+  }
+  oStream.Append(record);
+  return S_OK;
+}
+
+void YaxGeometryPack::StreamInto(YaxMathStream& oStream) const {
   oStream.WriteULong(static_cast<YaxULONG32>(_curves.size()), "YaxGeometryPack");
   for (const YaxCurve* entry : _curves) {
     const YaxCurve* curve = Packed(entry);
@@ -132,7 +144,6 @@ HRESULT YaxGeometryPack::Stream(YaxMathStream& oStream) const {
     oStream.WriteDouble(limits.GetFirstParam());
     oStream.WriteDouble(limits.GetLastParam());
   }
-  return S_OK;
 }
 
 HRESULT YaxGeometryPack::Read(YaxMathStream& iStream) {
