@@ -202,7 +202,17 @@ int Which(const YaxDistanceCarrier& iFirst, const YaxDistanceCarrier& iSecond, d
   }
 }
 
-YaxLocalDistanceType AsLocalType(int iType) { return static_cast<YaxLocalDistanceType>(iType); }
+// Which, writing the types of the sides that have one (oSecondType null for a point side).
+int WhichTypes(const YaxDistanceCarrier& iFirst, const YaxDistanceCarrier& iSecond, double iDistance,
+               const YaxMathPoint& iPoint1, const YaxMathPoint& iPoint2, double iTolerance,
+               YaxLocalDistanceType& oFirstType, YaxLocalDistanceType* oSecondType, unsigned char& oDecided) {
+  int first = 0, second = 0;
+  const int code = Which(iFirst, iSecond, iDistance, iPoint1, iPoint2, iTolerance, first, second, oDecided);
+  if (code != 0) return code;
+  oFirstType = static_cast<YaxLocalDistanceType>(first);
+  if (oSecondType) *oSecondType = static_cast<YaxLocalDistanceType>(second);
+  return 0;
+}
 
 }  // namespace
 
@@ -268,14 +278,8 @@ int YaxExtraDistance::WhichExtraDistance(double iDistance, const YaxMathPoint& i
                                          const YaxSurLimits* iLimits2, YaxLocalDistanceType& oType1,
                                          YaxLocalDistanceType& oType2, unsigned char& oDecided) {
   if (!iSurface1 || !iSurface2 || iLimits1 || iLimits2) return -1;
-  int first = 0, second = 0;
-  const int code = Which(YaxDescribeCarrier(*iSurface1), YaxDescribeCarrier(*iSurface2), iDistance, iPoint1,
-                         iPoint2, Tolerance(), first, second, oDecided);
-  if (code == 0) {
-    oType1 = AsLocalType(first);
-    oType2 = AsLocalType(second);
-  }
-  return code;
+  return WhichTypes(YaxDescribeCarrier(*iSurface1), YaxDescribeCarrier(*iSurface2), iDistance, iPoint1,
+                    iPoint2, Tolerance(), oType1, &oType2, oDecided);
 }
 
 int YaxExtraDistance::WhichExtraDistance(double iDistance, const YaxMathPoint& iPoint1,
@@ -284,14 +288,8 @@ int YaxExtraDistance::WhichExtraDistance(double iDistance, const YaxMathPoint& i
                                          const YaxCrvLimits* iCurveLimits, YaxLocalDistanceType& oSurfaceType,
                                          YaxLocalDistanceType& oCurveType, unsigned char& oDecided) {
   if (!iSurface || !iCurve || iSurfaceLimits || iCurveLimits) return -1;
-  int first = 0, second = 0;
-  const int code = Which(YaxDescribeCarrier(*iSurface), YaxDescribeCarrier(*iCurve), iDistance, iPoint1,
-                         iPoint2, Tolerance(), first, second, oDecided);
-  if (code == 0) {
-    oSurfaceType = AsLocalType(first);
-    oCurveType = AsLocalType(second);
-  }
-  return code;
+  return WhichTypes(YaxDescribeCarrier(*iSurface), YaxDescribeCarrier(*iCurve), iDistance, iPoint1, iPoint2,
+                    Tolerance(), oSurfaceType, &oCurveType, oDecided);
 }
 
 int YaxExtraDistance::WhichExtraDistance(double iDistance, const YaxMathPoint& iPoint1,
@@ -299,11 +297,8 @@ int YaxExtraDistance::WhichExtraDistance(double iDistance, const YaxMathPoint& i
                                          const YaxSurLimits* iLimits, const YaxPoint* iPoint,
                                          YaxLocalDistanceType& oType, unsigned char& oDecided) {
   if (!iSurface || !iPoint || iLimits) return -1;
-  int first = 0, second = 0;
-  const int code = Which(YaxDescribeCarrier(*iSurface), YaxDescribeCarrier(*iPoint), iDistance, iPoint1,
-                         iPoint2, Tolerance(), first, second, oDecided);
-  if (code == 0) oType = AsLocalType(first);
-  return code;
+  return WhichTypes(YaxDescribeCarrier(*iSurface), YaxDescribeCarrier(*iPoint), iDistance, iPoint1, iPoint2,
+                    Tolerance(), oType, nullptr, oDecided);
 }
 
 int YaxExtraDistance::WhichExtraDistance(double iDistance, const YaxMathPoint& iPoint1,
@@ -312,14 +307,8 @@ int YaxExtraDistance::WhichExtraDistance(double iDistance, const YaxMathPoint& i
                                          const YaxCrvLimits* iLimits2, YaxLocalDistanceType& oType1,
                                          YaxLocalDistanceType& oType2, unsigned char& oDecided) {
   if (!iCurve1 || !iCurve2 || iLimits1 || iLimits2) return -1;
-  int first = 0, second = 0;
-  const int code = Which(YaxDescribeCarrier(*iCurve1), YaxDescribeCarrier(*iCurve2), iDistance, iPoint1,
-                         iPoint2, Tolerance(), first, second, oDecided);
-  if (code == 0) {
-    oType1 = AsLocalType(first);
-    oType2 = AsLocalType(second);
-  }
-  return code;
+  return WhichTypes(YaxDescribeCarrier(*iCurve1), YaxDescribeCarrier(*iCurve2), iDistance, iPoint1, iPoint2,
+                    Tolerance(), oType1, &oType2, oDecided);
 }
 
 int YaxExtraDistance::WhichExtraDistance(double iDistance, const YaxMathPoint& iPoint1,
@@ -327,9 +316,6 @@ int YaxExtraDistance::WhichExtraDistance(double iDistance, const YaxMathPoint& i
                                          const YaxCrvLimits* iLimits, const YaxPoint* iPoint,
                                          YaxLocalDistanceType& oType, unsigned char& oDecided) {
   if (!iCurve || !iPoint || iLimits) return -1;
-  int first = 0, second = 0;
-  const int code = Which(YaxDescribeCarrier(*iCurve), YaxDescribeCarrier(*iPoint), iDistance, iPoint1,
-                         iPoint2, Tolerance(), first, second, oDecided);
-  if (code == 0) oType = AsLocalType(first);
-  return code;
+  return WhichTypes(YaxDescribeCarrier(*iCurve), YaxDescribeCarrier(*iPoint), iDistance, iPoint1, iPoint2,
+                    Tolerance(), oType, nullptr, oDecided);
 }
