@@ -25,10 +25,8 @@
 
 #include <cmath>
 
-#include "YaxBody.h"
-#include "YaxGeoFactory.h"
 #include "YaxGeoFactoryShapes.h"
-#include "YaxManifold.h"
+#include "YaxTopology.h"
 
 namespace torvane_test {
 
@@ -102,6 +100,55 @@ inline TopoDS_Shape PlateWithHoles(int iHoles, double iThickness = 5) {
 
 inline TopoDS_Shape Transformed(const TopoDS_Shape& iShape, const gp_Trsf& iTrsf) {
   return BRepBuilderAPI_Transform(iShape, iTrsf, Standard_True).Shape();
+}
+
+}  // namespace torvane_test
+
+namespace torvane_test {
+
+// A factory with one adopted body and its live body.
+struct Adopted {
+  YaxGeoFactory factory;
+  YaxBody* body = nullptr;
+  YaxLiveBody* live = nullptr;
+
+  explicit Adopted(const TopoDS_Shape& iShape) {
+    body = YaxCreateBodyFromShape(factory, iShape);
+    live = YaxLiveBody::GetLiveBody(body);
+  }
+  std::vector<YaxCellManifold*> Manifolds(int iDimension) const {
+    std::vector<YaxCellManifold*> found;
+    for (const auto& manifold : live->GetManifolds())
+      if (manifold->GetDimension() == iDimension) found.push_back(manifold.get());
+    return found;
+  }
+  // The first face manifold whose surface is of the kind.
+  YaxCellManifold* FaceManifoldOn(YaxGeometryType iKind) const {
+    for (YaxCellManifold* manifold : Manifolds(2))
+      if (manifold->GetFirstCell()->GetGeometry()->IsATypeOf(iKind)) return manifold;
+    return nullptr;
+  }
+  template <class Cell>
+  std::vector<Cell*> Cells(int iDimension) const {
+    YaxListPtrYaxCell cells;
+    body->GetCells(iDimension, cells);
+    std::vector<Cell*> typed;
+    for (YaxCell* cell : cells) typed.push_back(static_cast<Cell*>(cell));
+    return typed;
+  }
+};
+
+inline gp_Trsf Placement() {
+  gp_Trsf turn, shift;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)), 0.7);
+  shift.SetTranslation(gp_Vec(15, -7, 3));
+  return shift * turn;
+}
+
+inline gp_Trsf Mirror() {
+  gp_Trsf mirror;
+  mirror.SetMirror(gp_Ax2(gp_Pnt(5, 0, 0), gp_Dir(1, 0, 0)));
+  return mirror;
 }
 
 }  // namespace torvane_test
