@@ -1,7 +1,6 @@
 // Small kernel shapes for the topology tests and benchmarks, and a factory that adopts them.
 #pragma once
 
-#include <BRep_Tool.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -14,6 +13,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Tool.hxx>
 #include <GC_MakeCircle.hxx>
 #include <ShapeUpgrade_ShapeDivideClosed.hxx>
 #include <TopExp_Explorer.hxx>
@@ -66,7 +66,9 @@ inline TopoDS_Shape Sphere(double iRadius = 10) { return BRepPrimAPI_MakeSphere(
 inline TopoDS_Shape PointedCone(double iRadius = 10, double iHeight = 20) {
   return BRepPrimAPI_MakeCone(iRadius, 0.0, iHeight).Shape();
 }
-inline TopoDS_Shape Torus(double iMajor = 20, double iMinor = 5) { return BRepPrimAPI_MakeTorus(iMajor, iMinor).Shape(); }
+inline TopoDS_Shape Torus(double iMajor = 20, double iMinor = 5) {
+  return BRepPrimAPI_MakeTorus(iMajor, iMinor).Shape();
+}
 // Radius 20 at z = 0 and 10 at z = 10: apex (0, 0, 20), half-angle pi/4.
 inline TopoDS_Shape Frustum() { return BRepPrimAPI_MakeCone(20.0, 10.0, 10.0).Shape(); }
 

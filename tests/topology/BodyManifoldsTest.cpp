@@ -85,7 +85,8 @@ TEST(BodyManifolds, CylinderWithSeamAndOfTwoHalvesLookAlike) {
     EXPECT_EQ(cylinder.body->GetNumberOfCells(2), faceCount);
     std::vector<YaxCellManifold*> lateral;
     for (YaxCellManifold* manifold : cylinder.Manifolds(2))
-      if (manifold->GetFirstCell()->GetGeometry()->IsATypeOf(YaxGeometryType::Cylinder)) lateral.push_back(manifold);
+      if (manifold->GetFirstCell()->GetGeometry()->IsATypeOf(YaxGeometryType::Cylinder))
+        lateral.push_back(manifold);
     ASSERT_EQ(lateral.size(), 1u);
     EXPECT_EQ(cylinder.Manifolds(2).size(), 3u);
     EXPECT_TRUE(cylinder.Manifolds(1).empty()) << "no free border";

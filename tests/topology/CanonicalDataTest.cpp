@@ -1,10 +1,10 @@
 // Canonical kinds and solver data of cells and manifolds, also on placed and mirrored bodies.
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "MathMatchers.h"
 #include "TopologyShapes.h"
@@ -144,7 +144,8 @@ TEST(CanonicalData, KindsOfCellsAndBareGeometry) {
   YaxCellManifold* lateral = cylinder.FaceManifoldOn(YaxGeometryType::Cylinder);
   YaxEdge* rim = nullptr;
   YaxEdge* seam = nullptr;
-  for (YaxEdge* edge : cylinder.Cells<YaxEdge>(1)) (edge->GetKind() == YaxEdgeKind::Inner ? seam : rim) = edge;
+  for (YaxEdge* edge : cylinder.Cells<YaxEdge>(1))
+    (edge->GetKind() == YaxEdgeKind::Inner ? seam : rim) = edge;
   ASSERT_TRUE(lateral && rim && seam);
   const std::pair<const YaxGeometry*, int> cases[] = {
       {nullptr, YaxTezGMGeoType_None},
@@ -196,7 +197,8 @@ TEST(CanonicalData, CircleAndLineDataFollowTheEdge) {
     const YaxMathVector b = curve->GetPoint(quarter.GetParam()) - centre;
     EXPECT_GT(a.Cross(b).Dot(normal), 0.0) << "the edge turns anticlockwise about the normal";
     // The middle of a closed edge is opposite its vertex.
-    EXPECT_NEAR(curve->GetPoint(half.GetParam()).DistanceTo(edge->GetStartVertex()->GetMathPoint()), 20.0, 1e-7);
+    EXPECT_NEAR(curve->GetPoint(half.GetParam()).DistanceTo(edge->GetStartVertex()->GetMathPoint()), 20.0,
+                1e-7);
   }
 }
 

@@ -72,8 +72,8 @@ TEST(GeometryBlock, BodiesReadIntoANewFactoryAnswerAlikeUnderTheSameTags) {
   ASSERT_NE(split, nullptr);
   YaxListPtrYaxCellManifold drafted;
   drafted.Append(split);
-  ASSERT_NE(live->AddDeclarativeManifold(YaxDeclarativeKind::Draft, YaxMathLine(YaxMathPoint(), YaxMathVector(0, 0, 1)),
-                                         drafted),
+  ASSERT_NE(live->AddDeclarativeManifold(YaxDeclarativeKind::Draft,
+                                         YaxMathLine(YaxMathPoint(), YaxMathVector(0, 0, 1)), drafted),
             nullptr);
 
   YaxListPtrYaxBody written{rounded, nullptr, wire, halves};
@@ -115,7 +115,9 @@ TEST(GeometryBlock, AnyChangedByteRefusesTheBlock) {
   EXPECT_EQ(accepted, 0);
   for (const std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{20}, block.size() - 1}) {
     YaxListPtrYaxBody read;
-    EXPECT_EQ(YaxGeoFactory::ReadGeometryBlock(std::vector<std::uint8_t>(block.begin(), block.begin() + cut), read), nullptr);
+    EXPECT_EQ(
+        YaxGeoFactory::ReadGeometryBlock(std::vector<std::uint8_t>(block.begin(), block.begin() + cut), read),
+        nullptr);
     EXPECT_TRUE(read.IsEmpty());
   }
 }

@@ -138,7 +138,8 @@ void WriteBody(Writer& ioOut, const YaxBody& iBody) {
     ioOut.Put(YaxMathPoint() + declarative->GetAxis().GetDirection());
     ioOut.Put<std::uint32_t>(static_cast<std::uint32_t>(declarative->GetCellManifolds().size()));
     for (const YaxCellManifold* manifold : declarative->GetCellManifolds()) {
-      const auto at = std::find_if(manifolds.begin(), manifolds.end(), [&](const auto& m) { return m.get() == manifold; });
+      const auto at = std::find_if(manifolds.begin(), manifolds.end(),
+                                   [&](const auto& m) { return m.get() == manifold; });
       ioOut.Put<std::uint32_t>(static_cast<std::uint32_t>(at - manifolds.begin()));
     }
   }
@@ -180,7 +181,8 @@ class BodyReader {
   // Tags must be real, distinct, and unknown to the factory so far.
   bool FreshTags(const std::vector<YaxULONG32>& iTags) {
     for (const YaxULONG32 tag : iTags)
-      if (tag == YaxNoTag || tag == YaxInvalidTag || _factory.FindObjectFromTag(tag) || !_seen.insert(tag).second)
+      if (tag == YaxNoTag || tag == YaxInvalidTag || _factory.FindObjectFromTag(tag) ||
+          !_seen.insert(tag).second)
         return false;
     return true;
   }
@@ -201,11 +203,12 @@ class BodyReader {
         const std::uint32_t index = _in.Get<std::uint32_t>();
         if (_in.Failed() || index >= counts[dimension] || placed[dimension][index]) return false;
         placed[dimension][index] = 1;
-        cell = dimension == 0 ? static_cast<YaxCell*>(data.vertices[index].get())
+        cell = dimension == 0   ? static_cast<YaxCell*>(data.vertices[index].get())
                : dimension == 1 ? static_cast<YaxCell*>(data.edges[index].get())
                                 : static_cast<YaxCell*>(data.faces[index].get());
       }
-      manifold = data.live->AddManifold(std::make_unique<YaxCellManifold>(&_factory, tag, &ioBody, dimension, std::move(cells)));
+      manifold = data.live->AddManifold(
+          std::make_unique<YaxCellManifold>(&_factory, tag, &ioBody, dimension, std::move(cells)));
       data.live->SetDependent(manifold, dependent);
     }
     // Every face lies in exactly one manifold.
@@ -229,10 +232,12 @@ class BodyReader {
         members.Append(iManifolds[at]);
       }
       if (_in.Failed() || members.IsEmpty() || !FreshTags({tag}) ||
-          (kind != static_cast<int>(YaxDeclarativeKind::Draft) && kind != static_cast<int>(YaxDeclarativeKind::Pattern)))
+          (kind != static_cast<int>(YaxDeclarativeKind::Draft) &&
+           kind != static_cast<int>(YaxDeclarativeKind::Pattern)))
         return false;
       std::vector<YaxCellManifold*> list(members.begin(), members.end());
-      const YaxMathLine line(YaxMathPoint(axis[0], axis[1], axis[2]), YaxMathVector(axis[3], axis[4], axis[5]));
+      const YaxMathLine line(YaxMathPoint(axis[0], axis[1], axis[2]),
+                             YaxMathVector(axis[3], axis[4], axis[5]));
       ioBody.GetLiveBody()->AddDeclarative(std::make_unique<YaxDeclarativeManifold>(
           &_factory, tag, &ioBody, static_cast<YaxDeclarativeKind>(kind), line, std::move(list)));
     }
@@ -282,7 +287,8 @@ std::vector<std::uint8_t> YaxGeoFactory::WriteGeometryBlock(const YaxListPtrYaxB
 
 std::unique_ptr<YaxGeoFactory> YaxGeoFactory::ReadGeometryBlock(const std::vector<std::uint8_t>& iBytes,
                                                                 YaxListPtrYaxBody& oBodies) {
-  if (iBytes.size() < kHeaderSize || !std::equal(kMagic.begin(), kMagic.end(), iBytes.begin())) return nullptr;
+  if (iBytes.size() < kHeaderSize || !std::equal(kMagic.begin(), kMagic.end(), iBytes.begin()))
+    return nullptr;
   Reader header(iBytes.data() + kMagic.size(), kHeaderSize - kMagic.size());
   const auto version = header.Get<std::uint32_t>();
   const auto length = header.Get<std::uint64_t>();

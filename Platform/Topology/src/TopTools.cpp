@@ -21,7 +21,8 @@ namespace {
 constexpr double kSmoothAngle = 1.0e-3;
 
 // Face uses of each edge by a set of faces, keyed by (body, edge index) so the order is the body's.
-std::map<std::pair<YaxULONG32, int>, std::pair<int, const YaxFace*>> CountUses(const YaxListPtrYaxFace& iFaces) {
+std::map<std::pair<YaxULONG32, int>, std::pair<int, const YaxFace*>> CountUses(
+    const YaxListPtrYaxFace& iFaces) {
   std::map<std::pair<YaxULONG32, int>, std::pair<int, const YaxFace*>> uses;
   std::set<const YaxFace*> seen;
   for (const YaxFace* face : iFaces) {
@@ -67,7 +68,8 @@ void TopologicalBasic::GetBnddCells(const YaxCell* iCell, const YaxBody* iBody, 
   iCell->GetBoundedCells(oCells);
 }
 
-void YaxTopTools::GetBorderEdges(const YaxListPtrYaxFace& iFaces, YaxListPtrYaxEdge& oEdges, YaxListPtrYaxFace& oFaces) {
+void YaxTopTools::GetBorderEdges(const YaxListPtrYaxFace& iFaces, YaxListPtrYaxEdge& oEdges,
+                                 YaxListPtrYaxFace& oFaces) {
   for (const auto& [key, use] : CountUses(iFaces)) {
     if (use.first != 1) continue;
     oEdges.Append(use.second->GetBody()->GetData().edges[key.second].get());
@@ -105,7 +107,8 @@ int YaxTopTools::GetBoundedDomains(const YaxEdge* iEdge, const YaxBody* iBody, Y
 
 bool YaxTopTools::IsANoxPolyhedralTopology(const YaxBody* iBody) { return iBody && iBody->IsPolyhedral(); }
 
-void YaxGMDirectEditUtilities::GetFaces(const YaxListPtrYaxCellManifold& iManifolds, YaxListPtrYaxFace& oFaces) {
+void YaxGMDirectEditUtilities::GetFaces(const YaxListPtrYaxCellManifold& iManifolds,
+                                        YaxListPtrYaxFace& oFaces) {
   for (const YaxCellManifold* manifold : iManifolds)
     if (manifold) manifold->GetFaces(oFaces);
 }
@@ -115,7 +118,8 @@ void YaxGMDirectEditUtilities::GetBorders(const YaxListPtrYaxFace& iFaces, YaxLi
   YaxTopTools::GetBorderEdges(iFaces, oEdges, faces);
 }
 
-void YaxGMDirectEditUtilities::GetCommonBoundingEdges(const YaxListPtrYaxFace& iFaces1, const YaxListPtrYaxFace& iFaces2,
+void YaxGMDirectEditUtilities::GetCommonBoundingEdges(const YaxListPtrYaxFace& iFaces1,
+                                                      const YaxListPtrYaxFace& iFaces2,
                                                       YaxListPtrYaxEdge& oEdges) {
   const auto first = CountUses(iFaces1);
   const auto second = CountUses(iFaces2);
@@ -123,8 +127,8 @@ void YaxGMDirectEditUtilities::GetCommonBoundingEdges(const YaxListPtrYaxFace& i
     if (second.count(key)) oEdges.Append(use.second->GetBody()->GetData().edges[key.second].get());
 }
 
-void YaxGMDirectEditUtilities::GetCommonCells(const YaxCellManifold* iFirst, const YaxCellManifold* iSecond, int iMode,
-                                              YaxListPtrYaxCell& oCells) {
+void YaxGMDirectEditUtilities::GetCommonCells(const YaxCellManifold* iFirst, const YaxCellManifold* iSecond,
+                                              int iMode, YaxListPtrYaxCell& oCells) {
   if (!iFirst || !iSecond || iFirst == iSecond || iFirst->GetBody() != iSecond->GetBody()) return;
   const std::vector<YaxCell*> second = BoundingCellsOf(iSecond, iMode);
   const std::set<YaxCell*> inSecond(second.begin(), second.end());
@@ -132,8 +136,8 @@ void YaxGMDirectEditUtilities::GetCommonCells(const YaxCellManifold* iFirst, con
     if (inSecond.count(cell)) oCells.Append(cell);
 }
 
-void YaxGMDirectEditUtilities::GetAdjacentFaces(YaxSoftwareConfiguration* iConfiguration, const YaxVertex* iVertex,
-                                                YaxListPtrYaxFace& oFaces) {
+void YaxGMDirectEditUtilities::GetAdjacentFaces(YaxSoftwareConfiguration* iConfiguration,
+                                                const YaxVertex* iVertex, YaxListPtrYaxFace& oFaces) {
   if (!iVertex) return;
   const YaxBodyData& data = iVertex->GetBody()->GetData();
   std::vector<int> faces;
