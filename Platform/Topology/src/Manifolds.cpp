@@ -1,5 +1,7 @@
 // Cell manifolds, declarative manifolds and the live body that indexes them.
 
+#include <Standard_Failure.hxx>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -10,14 +12,15 @@ namespace {
 
 YaxBodyDeclarationsReader gDeclarationsReader = nullptr;
 
-// Tangency of two faces along an edge: within this angle (radians) the normals count as equal.
-constexpr double kSmoothAngle = 1.0e-3;
-
 bool IsSmoothEdge(const YaxBodyData& iData, int iEdge) {
   signed char& known = iData.edgeSmooth[iEdge];
   if (known < 0) {
     const auto& sides = iData.edgeSides[iEdge];
-    known = !sides.empty() && YaxIsSmoothAlong(iData, iEdge, sides.front().face, kSmoothAngle) ? 1 : 0;
+    try {
+      known = !sides.empty() && YaxIsSmoothAlong(iData, iEdge, sides.front().face, YaxSmoothAngle) ? 1 : 0;
+    } catch (const Standard_Failure&) {
+      known = 0;
+    }
   }
   return known == 1;
 }

@@ -17,9 +17,6 @@
 
 namespace {
 
-// Tangency along an edge: within this angle (radians) the two normals count as one.
-constexpr double kSmoothAngle = 1.0e-3;
-
 // Face uses of each edge by a set of faces, keyed by (body, edge index) so the order is the body's.
 std::map<std::pair<YaxULONG32, int>, std::pair<int, const YaxFace*>> CountUses(
     const YaxListPtrYaxFace& iFaces) {
@@ -151,7 +148,8 @@ bool YaxGMDirectEditUtilities::IsSmoothEdge(YaxSoftwareConfiguration* iConfigura
                                             const YaxFace* iFace, const YaxBody* iBody, void* iUnused) {
   if (!iEdge || !iFace || iFace->GetBody() != iEdge->GetBody() || !iEdge->IsBounding(iFace)) return false;
   try {
-    return YaxIsSmoothAlong(iEdge->GetBody()->GetData(), iEdge->GetIndex(), iFace->GetIndex(), kSmoothAngle);
+    return YaxIsSmoothAlong(iEdge->GetBody()->GetData(), iEdge->GetIndex(), iFace->GetIndex(),
+                            YaxSmoothAngle);
   } catch (const Standard_Failure&) {
     return false;
   }

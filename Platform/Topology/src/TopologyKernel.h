@@ -110,6 +110,10 @@ void YaxComputePatches(YaxBodyData& ioData, double iResolution, double iAngularT
 // split.
 void YaxBuildChains(YaxBodyData& ioData, double iResolution, double iAngularTolerance);
 
+// Two faces meet tangentially along an edge where their normals differ by no more than this
+// (radians): the angle check of the tolerances.
+inline constexpr double YaxSmoothAngle = 1.0e-3;
+
 // Oriented unit normal of face iFace at (u, v); false where it degenerates.
 bool YaxFaceNormal(const YaxBodyData& iData, int iFace, double iU, double iV, gp_Vec& oNormal);
 // Do the two faces along the edge meet tangentially all along it?
