@@ -219,3 +219,14 @@ TEST(CanonicalData, MiddleOfAnArcAcrossThePeriodIsOnTheArc) {
     }
   }
 }
+
+TEST(CanonicalData, ReversedSheetTurnsItsNormal) {
+  for (const auto& [shape, z] :
+       {std::pair{RectangularSheet(), 1.0}, std::pair{RectangularSheet().Reversed(), -1.0}}) {
+    Adopted sheet(shape);
+    YaxMathPlane plane;
+    ASSERT_EQ(YaxTezGMTools::GetPlaneData(sheet.body, sheet.Manifolds(2).front(), nullptr, plane), 1);
+    ExpectNear(plane.GetNormal(), YaxMathVector(0, 0, z));
+    ExpectNear(plane.GetOrigin(), YaxMathPoint(25, 15, 0));
+  }
+}
