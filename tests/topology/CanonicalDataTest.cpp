@@ -6,7 +6,6 @@
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 
-#include "MathMatchers.h"
 #include "TopologyShapes.h"
 #include "YaxMathConstants.h"
 #include "YaxSurface.h"
