@@ -1,34 +1,32 @@
-// Real functions of one real variable, shared by reference count.
+// Real functions of one real variable, shared by reference count (YaxBaseUnknown).
 //
-// A function starts with one reference, held by whoever made it; AddRef takes another and Release
-// gives one back, deleting the function at zero. A composition holds a reference on each of its two
-// parts, so the caller may release them at once.
+// A function starts with one reference, held by whoever made it (made with new); AddRef takes
+// another and Release gives one back, deleting the function with the last. A composition holds a
+// reference on each of its two parts, so the caller may release them at once.
 #pragma once
 
 #include <vector>
 
-class YaxMathFunctionX {
+#include "YaxBaseUnknown.h"
+
+class YaxMathFunctionX : public YaxBaseUnknown {
  public:
   YaxMathFunctionX(const YaxMathFunctionX&) = delete;
   YaxMathFunctionX& operator=(const YaxMathFunctionX&) = delete;
 
+  const YaxMetaClass* GetMetaObject() const override;
+  static const YaxMetaClass* MetaObject();
+
   // The value at any t.
   virtual double Eval(double iT) const = 0;
   double operator()(double iT) const { return Eval(iT); }
-
-  unsigned AddRef() const;
-  unsigned Release() const;
-  unsigned GetReferenceCount() const { return _references; }
 
   // A new function t -> iOuter(iInner(t)) with one reference, or null when either part is null.
   static YaxMathFunctionX* CreateCompositionX(YaxMathFunctionX* iOuter, YaxMathFunctionX* iInner);
 
  protected:
   YaxMathFunctionX() = default;
-  virtual ~YaxMathFunctionX() = default;
-
- private:
-  mutable unsigned _references = 1;
+  ~YaxMathFunctionX() override = default;
 };
 
 // p(t) = c0 + c1 t + ... + cn t^n, evaluated by Horner's scheme.
@@ -37,6 +35,9 @@ class YaxMathPolynomX : public YaxMathFunctionX {
   // iDegree + 1 coefficients from the constant term up; a negative degree is the zero polynomial.
   YaxMathPolynomX(int iDegree, const double* iCoefficients);
   explicit YaxMathPolynomX(std::vector<double> iCoefficients);
+
+  const YaxMetaClass* GetMetaObject() const override;
+  static const YaxMetaClass* MetaObject();
 
   double Eval(double iT) const override;
   int GetDegree() const { return static_cast<int>(_coefficients.size()) - 1; }

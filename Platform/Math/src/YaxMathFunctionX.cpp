@@ -25,13 +25,21 @@ class Composition : public YaxMathFunctionX {
 
 }  // namespace
 
-unsigned YaxMathFunctionX::AddRef() const { return ++_references; }
-
-unsigned YaxMathFunctionX::Release() const {
-  const unsigned left = --_references;
-  if (left == 0) delete this;
-  return left;
+const YaxMetaClass* YaxMathFunctionX::MetaObject() {
+  static const YaxMetaClass* meta = fct_RetrieveMetaObject(
+      "YaxMathFunctionX", 1, YaxBaseUnknown::MetaObject(), "YaxNull", "Math", sizeof(YaxMathFunctionX));
+  return meta;
 }
+
+const YaxMetaClass* YaxMathFunctionX::GetMetaObject() const { return MetaObject(); }
+
+const YaxMetaClass* YaxMathPolynomX::MetaObject() {
+  static const YaxMetaClass* meta = fct_RetrieveMetaObject(
+      "YaxMathPolynomX", 1, YaxMathFunctionX::MetaObject(), "YaxNull", "Math", sizeof(YaxMathPolynomX));
+  return meta;
+}
+
+const YaxMetaClass* YaxMathPolynomX::GetMetaObject() const { return MetaObject(); }
 
 YaxMathFunctionX* YaxMathFunctionX::CreateCompositionX(YaxMathFunctionX* iOuter, YaxMathFunctionX* iInner) {
   if (!iOuter || !iInner) return nullptr;

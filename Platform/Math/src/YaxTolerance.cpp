@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "YaxFailureReport.h"
+
 YaxTolerance::YaxTolerance(double iResolution, double iScale, double iModelSize, double iAngleCheck,
                            double iAngularEpsilon, double iLinearEpsilon)
     : _resolution(iResolution),
@@ -17,7 +19,10 @@ YaxTolerance::YaxTolerance(double iResolution, double iScale, double iModelSize,
 
 double YaxTolerance::GetAngularTolerance() const { return _scale > 0.0 ? _resolution / _scale : 0.0; }
 
-double YaxTolerance::GetLinearEpsilon() const { return _linearEpsilon; }
+double YaxTolerance::GetLinearEpsilon() const {
+  if (_inError) YaxToleranceError("tolerance built from values that are not positive", __FILE__, __LINE__);
+  return _linearEpsilon;
+}
 
 const YaxTolerance& YaxGetDefaultTolerance() {
   static const YaxTolerance defaults;

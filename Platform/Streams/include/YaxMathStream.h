@@ -19,7 +19,7 @@
 //                Point, Vector: x y z           Axis: origin, then the three directions
 //                Plane: origin, first, second direction
 //                Transformation: the twelve coefficients by columns (M(i, j) at 3 j + i, then V)
-//                Config: i32 modeler level | u8 has solver level | i32 solver level
+//                Config: i32 modeler level | i32 solver level (0: none)
 // Type codes below kFirstDerivedType belong to this class; derived streams use the codes from
 // kFirstDerivedType up through WriteEntry and ReadEntry, and may describe them by overriding
 // DescribeValue.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "StreamBytes.h"
+#include "YaxSoftwareConfiguration.h"
 
 using yax_stream::GetDouble;
 using yax_stream::GetLittleEndian;
@@ -50,7 +51,7 @@ std::size_t WidthOf(Type iType) {
     case Type::Plane: return 9 * 8;
     case Type::Axis:
     case Type::Transformation: return 12 * 8;
-    case Type::Config: return 4 + 1 + 4;
+    case Type::Config: return 4 + 4;
     default: return 0;
   }
 }
@@ -220,6 +221,15 @@ HRESULT YaxMathStream::WriteTransformation(const YaxMathTransformation& iValue, 
   return S_OK;
 }
 
+HRESULT YaxMathStream::WriteConfig(const YaxSoftwareConfiguration* iValue, const char* iLabel) {
+  if (!iValue) return E_FAIL;
+  std::vector<std::uint8_t> bytes;
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(iValue->GetModelerLevel()));
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(iValue->GetSolverLevel()));
+  WriteEntry(Code(Type::Config), iLabel, bytes.data(), bytes.size());
+  return S_OK;
+}
+
 // ---- reading
 
 bool YaxMathStream::PeekType(std::uint8_t& oType) const {
@@ -370,6 +380,15 @@ HRESULT YaxMathStream::ReadTransformation(YaxMathTransformation& oValue, const c
   double values[12];
   if (!ReadDoubles(Type::Transformation, values, 12)) return E_FAIL;
   oValue.SetCoefficients(values, 12);
+  return S_OK;
+}
+
+HRESULT YaxMathStream::ReadConfig(YaxSoftwareConfiguration* ioValue, const char*) {
+  if (!ioValue) return E_FAIL;
+  std::uint8_t bytes[8];
+  if (!ReadFixed(Type::Config, bytes, 8)) return E_FAIL;
+  ioValue->SetModelerLevel(static_cast<std::int32_t>(GetLittleEndian<std::uint32_t>(bytes)));
+  ioValue->SetSolverLevel(static_cast<std::int32_t>(GetLittleEndian<std::uint32_t>(bytes + 4)));
   return S_OK;
 }
 
