@@ -1,0 +1,102 @@
+// Small recordable operators for the recording and replay tests, with the stream factory that lists
+// them. Their loaders are exported from the test program (built with exported symbols), which is how
+// a replay finds them.
+//   TvScale       product = value * factor; one run per record
+//   TvAccumulate  total += step on every run; its runs form one multiple-run record
+//   TvNesting     runs a TvScale and then itself, down to depth 0, inside its own run
+//   TvUnlisted    recordable, with a loader, but listed by no factory
+#pragma once
+
+#include <string>
+
+#include "YaxExtGeoOperator.h"
+#include "YaxExtNoxReplay.h"
+#include "YaxNoxOperator.h"
+#include "YaxNoxStream.h"
+
+namespace torvane::testing {
+
+inline constexpr short kTestLevel = 1;
+inline constexpr short kTestVersion = 3;
+
+class TvTestStreamFactory : public YaxExtNoxReplay {
+ public:
+  static constexpr const char* kClassName = "TvTestStreamFactory";
+  const YaxMetaClass* GetMetaObject() const override;
+  static const YaxMetaClass* MetaObject();
+  // TvScale, TvAccumulate and TvNesting.
+  HRESULT GetAvailableOperators(YaxListValYaxString& ioOperators) override;
+  HRESULT GetSharedlibOfOperator(const char* iOperator, char*& oLibrary) override;
+};
+
+class TvScale : public YaxNoxOperator {
+ public:
+  TvScale(int iValue, double iFactor, int iAnswer = 0)
+      : YaxNoxOperator(nullptr, nullptr), _value(iValue), _factor(iFactor), _answer(iAnswer) {}
+  static const YaxString& Id();
+  const YaxString* GetOperatorId() override { return &Id(); }
+  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
+  void WriteInput(YaxNoxStream& ioStream) override;
+  void WriteOutput(YaxNoxStream& ioStream) override;
+  bool ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, int iVersion) override;
+  double GetProduct() const { return _product; }
+
+ protected:
+  int RunOperator() override;
+
+ private:
+  int _value;
+  double _factor;
+  int _answer;
+  double _product = 0.0;
+};
+
+class TvAccumulate : public YaxNoxOperator {
+ public:
+  TvAccumulate(double iStart, double iStep);
+  static const YaxString& Id();
+  const YaxString* GetOperatorId() override { return &Id(); }
+  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
+  void WriteInput(YaxNoxStream& ioStream) override;
+  void WriteOutput(YaxNoxStream& ioStream) override;
+  bool ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, int iVersion) override;
+  void SetStep(double iStep) { _step = iStep; }
+  double GetTotal() const { return _total; }
+
+ protected:
+  int RunOperator() override;
+
+ private:
+  double _total;
+  double _step;
+};
+
+class TvNesting : public YaxNoxOperator {
+ public:
+  explicit TvNesting(int iDepth) : YaxNoxOperator(nullptr, nullptr), _depth(iDepth) {}
+  static const YaxString& Id();
+  const YaxString* GetOperatorId() override { return &Id(); }
+  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
+  void WriteInput(YaxNoxStream& ioStream) override;
+
+ protected:
+  int RunOperator() override;
+
+ private:
+  int _depth;
+};
+
+class TvUnlisted : public YaxNoxOperator {
+ public:
+  TvUnlisted() : YaxNoxOperator(nullptr, nullptr) {}
+  static const YaxString& Id();
+  const YaxString* GetOperatorId() override { return &Id(); }
+  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
+  // How often its loader was called in this process.
+  static int LoaderCalls();
+
+ protected:
+  int RunOperator() override { return 0; }
+};
+
+}  // namespace torvane::testing
