@@ -67,15 +67,15 @@ HRESULT TvTestStreamFactory::GetSharedlibOfOperator(const char*, char*& oLibrary
   return S_OK;
 }
 
-const YaxString& TvScale::Id() {
-  static const YaxString id("TvScale");
-  return id;
-}
-
-YaxExtNoxReplay* TvScale::IsRecordable(short& oLevel, short& oVersion) {
+YaxExtNoxReplay* TvRecordable::IsRecordable(short& oLevel, short& oVersion) {
   oLevel = kTestLevel;
   oVersion = kTestVersion;
   return new TvTestStreamFactory;
+}
+
+const YaxString& TvScale::Id() {
+  static const YaxString id("TvScale");
+  return id;
 }
 
 int TvScale::RunOperator() {
@@ -96,19 +96,13 @@ bool TvScale::ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, i
 }
 
 TvAccumulate::TvAccumulate(double iStart, double iStep)
-    : YaxNoxOperator(nullptr, new TvAccumulateExtension), _total(iStart), _step(iStep) {
+    : TvRecordable(nullptr, new TvAccumulateExtension), _total(iStart), _step(iStep) {
   GetExtension()->SetOperator(this);
 }
 
 const YaxString& TvAccumulate::Id() {
   static const YaxString id("TvAccumulate");
   return id;
-}
-
-YaxExtNoxReplay* TvAccumulate::IsRecordable(short& oLevel, short& oVersion) {
-  oLevel = kTestLevel;
-  oVersion = kTestVersion;
-  return new TvTestStreamFactory;
 }
 
 int TvAccumulate::RunOperator() {
@@ -132,12 +126,6 @@ const YaxString& TvNesting::Id() {
   return id;
 }
 
-YaxExtNoxReplay* TvNesting::IsRecordable(short& oLevel, short& oVersion) {
-  oLevel = kTestLevel;
-  oVersion = kTestVersion;
-  return new TvTestStreamFactory;
-}
-
 void TvNesting::WriteInput(YaxNoxStream& ioStream) { ioStream.WriteLong(_depth, "Depth"); }
 
 int TvNesting::RunOperator() {
@@ -153,12 +141,6 @@ int TvNesting::RunOperator() {
 const YaxString& TvUnlisted::Id() {
   static const YaxString id("TvUnlisted");
   return id;
-}
-
-YaxExtNoxReplay* TvUnlisted::IsRecordable(short& oLevel, short& oVersion) {
-  oLevel = kTestLevel;
-  oVersion = kTestVersion;
-  return new TvTestStreamFactory;
 }
 
 int TvUnlisted::LoaderCalls() { return gUnlistedLoaderCalls; }

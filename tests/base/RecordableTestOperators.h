@@ -29,13 +29,19 @@ class TvTestStreamFactory : public YaxExtNoxReplay {
   HRESULT GetSharedlibOfOperator(const char* iOperator, char*& oLibrary) override;
 };
 
-class TvScale : public YaxNoxOperator {
+// Recordable at kTestLevel and kTestVersion, through a new TvTestStreamFactory.
+class TvRecordable : public YaxNoxOperator {
+ public:
+  using YaxNoxOperator::YaxNoxOperator;
+  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
+};
+
+class TvScale : public TvRecordable {
  public:
   TvScale(int iValue, double iFactor, int iAnswer = 0)
-      : YaxNoxOperator(nullptr, nullptr), _value(iValue), _factor(iFactor), _answer(iAnswer) {}
+      : TvRecordable(nullptr, nullptr), _value(iValue), _factor(iFactor), _answer(iAnswer) {}
   static const YaxString& Id();
   const YaxString* GetOperatorId() override { return &Id(); }
-  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
   void WriteInput(YaxNoxStream& ioStream) override;
   void WriteOutput(YaxNoxStream& ioStream) override;
   bool ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, int iVersion) override;
@@ -51,12 +57,11 @@ class TvScale : public YaxNoxOperator {
   double _product = 0.0;
 };
 
-class TvAccumulate : public YaxNoxOperator {
+class TvAccumulate : public TvRecordable {
  public:
   TvAccumulate(double iStart, double iStep);
   static const YaxString& Id();
   const YaxString* GetOperatorId() override { return &Id(); }
-  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
   void WriteInput(YaxNoxStream& ioStream) override;
   void WriteOutput(YaxNoxStream& ioStream) override;
   bool ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, int iVersion) override;
@@ -71,12 +76,11 @@ class TvAccumulate : public YaxNoxOperator {
   double _step;
 };
 
-class TvNesting : public YaxNoxOperator {
+class TvNesting : public TvRecordable {
  public:
-  explicit TvNesting(int iDepth) : YaxNoxOperator(nullptr, nullptr), _depth(iDepth) {}
+  explicit TvNesting(int iDepth) : TvRecordable(nullptr, nullptr), _depth(iDepth) {}
   static const YaxString& Id();
   const YaxString* GetOperatorId() override { return &Id(); }
-  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
   void WriteInput(YaxNoxStream& ioStream) override;
 
  protected:
@@ -86,12 +90,11 @@ class TvNesting : public YaxNoxOperator {
   int _depth;
 };
 
-class TvUnlisted : public YaxNoxOperator {
+class TvUnlisted : public TvRecordable {
  public:
-  TvUnlisted() : YaxNoxOperator(nullptr, nullptr) {}
+  TvUnlisted() : TvRecordable(nullptr, nullptr) {}
   static const YaxString& Id();
   const YaxString* GetOperatorId() override { return &Id(); }
-  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
   // How often its loader was called in this process.
   static int LoaderCalls();
 

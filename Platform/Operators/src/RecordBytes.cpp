@@ -62,29 +62,6 @@ bool BytesReader::GetLittleEndian(std::uint64_t& oValue, int iWidth) {
   return true;
 }
 
-bool BytesReader::GetU8(std::uint8_t& oValue) {
-  std::uint64_t value = 0;
-  if (!GetLittleEndian(value, 1)) return false;
-  oValue = static_cast<std::uint8_t>(value);
-  return true;
-}
-
-bool BytesReader::GetU16(std::uint16_t& oValue) {
-  std::uint64_t value = 0;
-  if (!GetLittleEndian(value, 2)) return false;
-  oValue = static_cast<std::uint16_t>(value);
-  return true;
-}
-
-bool BytesReader::GetU32(std::uint32_t& oValue) {
-  std::uint64_t value = 0;
-  if (!GetLittleEndian(value, 4)) return false;
-  oValue = static_cast<std::uint32_t>(value);
-  return true;
-}
-
-bool BytesReader::GetU64(std::uint64_t& oValue) { return GetLittleEndian(oValue, 8); }
-
 bool BytesReader::GetBlock(std::vector<std::uint8_t>& oBytes) {
   std::uint32_t count = 0;
   if (!GetU32(count)) return false;

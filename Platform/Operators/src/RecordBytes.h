@@ -38,10 +38,10 @@ class BytesReader {
  public:
   BytesReader(const std::uint8_t* iBytes, std::size_t iCount) : _bytes(iBytes), _left(iCount) {}
 
-  bool GetU8(std::uint8_t& oValue);
-  bool GetU16(std::uint16_t& oValue);
-  bool GetU32(std::uint32_t& oValue);
-  bool GetU64(std::uint64_t& oValue);
+  bool GetU8(std::uint8_t& oValue) { return GetUnsigned(oValue); }
+  bool GetU16(std::uint16_t& oValue) { return GetUnsigned(oValue); }
+  bool GetU32(std::uint32_t& oValue) { return GetUnsigned(oValue); }
+  bool GetU64(std::uint64_t& oValue) { return GetUnsigned(oValue); }
   bool GetBlock(std::vector<std::uint8_t>& oBytes);
   bool GetText(std::string& oText);
 
@@ -50,6 +50,13 @@ class BytesReader {
 
  private:
   bool GetLittleEndian(std::uint64_t& oValue, int iWidth);
+  template <class T>
+  bool GetUnsigned(T& oValue) {
+    std::uint64_t value = 0;
+    if (!GetLittleEndian(value, sizeof(T))) return false;
+    oValue = static_cast<T>(value);
+    return true;
+  }
   // Answers the next iCount bytes, or null (and fails) when fewer are left.
   const std::uint8_t* Take(std::size_t iCount);
 
