@@ -40,12 +40,12 @@ class YaxOrderedHashTable {
   }
 
   bool Contains(const Key& iKey) const { return _index.count(iKey) != 0; }
-  // The value of the key, or null when it is absent.
+  // The value of the key, or null when it is absent; valid until the table changes.
   const Value* Find(const Key& iKey) const {
     const auto found = _index.find(iKey);
     return found == _index.end() ? nullptr : &_slots[found->second].value;
   }
-  // The position of the key, -1 when absent. Linear in the worst case after removals.
+  // The position of the key, -1 when absent.
   int Position(const Key& iKey) const {
     const auto found = _index.find(iKey);
     return found == _index.end() ? -1 : RankOf(found->second);

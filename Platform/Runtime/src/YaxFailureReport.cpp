@@ -1,5 +1,6 @@
 #include "YaxFailureReport.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -8,6 +9,8 @@ namespace {
 struct ObserverSlot {
   std::mutex mutex;
   YaxFailureObserver observer;
+  // Step notices fire on healthy paths, so without an observer a report takes no lock.
+  std::atomic<bool> installed{false};
 };
 
 ObserverSlot& Slot() {
@@ -16,6 +19,7 @@ ObserverSlot& Slot() {
 }
 
 void Report(YaxFailureKind iKind, const char* iText, const char* iFile, int iLine) {
+  if (!Slot().installed.load(std::memory_order_acquire)) return;
   YaxFailureObserver observer;
   {
     std::lock_guard lock(Slot().mutex);
@@ -29,6 +33,7 @@ void Report(YaxFailureKind iKind, const char* iText, const char* iFile, int iLin
 
 YaxFailureObserver YaxSetFailureObserver(YaxFailureObserver iObserver) {
   std::lock_guard lock(Slot().mutex);
+  Slot().installed.store(static_cast<bool>(iObserver), std::memory_order_release);
   return std::exchange(Slot().observer, std::move(iObserver));
 }
 

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "YaxFnv.h"
+
 namespace {
 
 struct Catalogues {
@@ -35,13 +37,6 @@ bool TrailingNumber(std::string_view iText, YaxULONG32& oNumber) {
   if (number == 0 || number > kLargestNumber) return false;
   oNumber = static_cast<YaxULONG32>(number);
   return true;
-}
-
-// FNV-1a, 32 bits: fixed by its definition, so records written by one process match in another.
-YaxULONG32 Fnv1a(std::string_view iText) {
-  YaxULONG32 hash = 2166136261u;
-  for (const char c : iText) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
 }
 
 }  // namespace
@@ -78,6 +73,6 @@ YaxULONG32 YaxMessageIdOf(const char* iIdentifier) {
   const std::string_view text = iIdentifier ? iIdentifier : "";
   YaxULONG32 number = 0;
   if (TrailingNumber(text, number)) return number;
-  const YaxULONG32 hashed = Fnv1a(text) | kHashBit;
+  const YaxULONG32 hashed = YaxFnv1a(text) | kHashBit;
   return hashed == 0xFFFFFFFFu ? 0xFFFFFFFEu : hashed;
 }

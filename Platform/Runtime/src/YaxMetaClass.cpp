@@ -7,21 +7,15 @@
 #include <string>
 
 #include "YaxBaseUnknown.h"
+#include "YaxFnv.h"
 
 namespace {
 
-// FNV-1a over the name, with a different offset basis for each 32-bit word of the identifier.
-std::uint32_t Fnv1a(const char* iText, std::uint32_t iBasis) {
-  constexpr std::uint32_t kPrime = 16777619u;
-  std::uint32_t hash = iBasis;
-  for (const char* c = iText; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * kPrime;
-  return hash;
-}
-
+// Each 32-bit word of the identifier hashes the name from a different offset basis.
 YaxGUID ClassIdOf(const char* iName) {
-  constexpr std::uint32_t kBases[4] = {2166136261u, 0x9E3779B9u, 0x85EBCA6Bu, 0xC2B2AE35u};
+  constexpr std::uint32_t kBases[4] = {kFnvOffsetBasis, 0x9E3779B9u, 0x85EBCA6Bu, 0xC2B2AE35u};
   std::uint32_t words[4];
-  for (int i = 0; i < 4; ++i) words[i] = Fnv1a(iName, kBases[i]);
+  for (int i = 0; i < 4; ++i) words[i] = YaxFnv1a(iName, kBases[i]);
   YaxGUID id;
   id.data1 = words[0];
   id.data2 = static_cast<std::uint16_t>(words[1] >> 16);
