@@ -67,6 +67,14 @@ TEST(OperatorReplay, ARecordValidatesAndAnotherOutputDoesNot) {
   EXPECT_THAT(messages.Get(), HasSubstr("the product was 12"));
 }
 
+TEST(OperatorReplay, TheRebuiltOperatorGoesBeforeTheToolsItsLoaderHandedOver) {
+  const YaxNoxRecord record = ScaleRecord(3, 1.0);
+  DeletionLog().clear();
+  YaxNoxOutput messages;
+  EXPECT_TRUE(YaxNoxReplay(record, messages).validated);
+  EXPECT_EQ(DeletionLog(), (std::vector<std::string>{"TvScale", "tool of TvScale"}));
+}
+
 TEST(OperatorReplay, AMultipleRunReplaysEveryInputThroughTheExtension) {
   YaxNoxOutput messages;
   const YaxNoxRecord record = AccumulateRecord();

@@ -36,6 +36,10 @@ const int kFactoryCreator =
 
 int gUnlistedLoaderCalls = 0;
 
+struct ScaleTool {
+  ~ScaleTool() { DeletionLog().push_back("tool of TvScale"); }
+};
+
 bool ReadAndCompare(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, const char* iName, double iCurrent) {
   double recorded = 0.0;
   if (YaxFailed(ioRecorded.ReadDouble(recorded))) return false;
@@ -45,6 +49,11 @@ bool ReadAndCompare(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, const char
 }
 
 }  // namespace
+
+std::vector<std::string>& DeletionLog() {
+  static std::vector<std::string> log;
+  return log;
+}
 
 const YaxMetaClass* TvTestStreamFactory::MetaObject() {
   static const YaxMetaClass* meta = fct_RetrieveMetaObject(
@@ -155,6 +164,8 @@ extern "C" YaxNoxOperator* YaxLoadTvScale(YaxNoxStream& ioStream, short, short i
   if (iVersion != kTestVersion || YaxFailed(ioStream.ReadLong(value)) ||
       YaxFailed(ioStream.ReadDouble(factor)) || YaxFailed(ioStream.ReadLong(answer)))
     return nullptr;
+  if (YaxExtNoxReplay* replay = ioStream.GetReplayInCharge("YaxLoadTvScale"))
+    replay->AddToolsToDelete(new torvane::testing::ScaleTool);
   return new torvane::testing::TvScale(value, factor, answer);
 }
 

@@ -5,9 +5,11 @@
 //   TvAccumulate  total += step on every run; its runs form one multiple-run record
 //   TvNesting     runs a TvScale and then itself, down to depth 0, inside its own run
 //   TvUnlisted    recordable, with a loader, but listed by no factory
+// The loader of TvScale hands a tool to the replay object; both note when they are deleted.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "YaxExtGeoOperator.h"
 #include "YaxExtNoxReplay.h"
@@ -18,6 +20,9 @@ namespace torvane::testing {
 
 inline constexpr short kTestLevel = 1;
 inline constexpr short kTestVersion = 3;
+
+// What was deleted, in order: "TvScale" and "tool of TvScale".
+std::vector<std::string>& DeletionLog();
 
 class TvTestStreamFactory : public YaxExtNoxReplay {
  public:
@@ -40,6 +45,7 @@ class TvScale : public TvRecordable {
  public:
   TvScale(int iValue, double iFactor, int iAnswer = 0)
       : TvRecordable(nullptr, nullptr), _value(iValue), _factor(iFactor), _answer(iAnswer) {}
+  ~TvScale() override { DeletionLog().push_back("TvScale"); }
   static const YaxString& Id();
   const YaxString* GetOperatorId() override { return &Id(); }
   void WriteInput(YaxNoxStream& ioStream) override;
