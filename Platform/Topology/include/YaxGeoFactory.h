@@ -78,11 +78,16 @@ class YaxGeoFactory {
   // The bodies, in the order made.
   void GetBodies(YaxListPtrYaxBody& oBodies) const;
 
-  // A geometry block of the bodies (null entries allowed): magic, version, payload length and
-  // checksum, then the factory's tolerances and each body with its shape, tags and manifolds.
+  // A geometry block of bodies, surfaces and p-curves of this factory (each p-curve with its own
+  // surface; null and other entries are written as none): magic, version, payload length and
+  // checksum, then the factory's tolerances and each entry with its kernel data, tags and manifolds.
+  std::vector<std::uint8_t> WriteGeometryBlock(const YaxListPtrYaxGeometry& iObjects) const;
   std::vector<std::uint8_t> WriteGeometryBlock(const YaxListPtrYaxBody& iBodies) const;
-  // A new factory with the writer's tolerances and the bodies in order (nulls where written), or
-  // null when the block fails its length, checksum or content (oBodies then unchanged).
+  // A new factory with the writer's tolerances and the entries in order (nulls where written), or
+  // null when the block fails its length, checksum or content (the output then unchanged). The
+  // body form also refuses a block with other entries.
+  static std::unique_ptr<YaxGeoFactory> ReadGeometryBlock(const std::vector<std::uint8_t>& iBytes,
+                                                          YaxListPtrYaxGeometry& oObjects);
   static std::unique_ptr<YaxGeoFactory> ReadGeometryBlock(const std::vector<std::uint8_t>& iBytes,
                                                           YaxListPtrYaxBody& oBodies);
 
