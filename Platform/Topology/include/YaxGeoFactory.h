@@ -103,8 +103,7 @@ class YaxGeoFactory {
   template <class T>
   T* Keep(std::unique_ptr<T> iObject) {
     T* object = iObject.get();
-    Register(object);
-    _free.push_back(std::move(iObject));
+    if (object) KeepObject(std::unique_ptr<YaxGeometry>(std::move(iObject)));
     return object;
   }
   void SetLastError(std::string iText) { _lastError = std::move(iText); }
@@ -117,6 +116,10 @@ class YaxGeoFactory {
   YaxULONG32 _nextTag = 1;
   std::unordered_map<YaxULONG32, YaxGeometry*> _byTag;
   std::vector<std::unique_ptr<YaxBody>> _bodies;
-  std::vector<std::unique_ptr<YaxGeometry>> _free;
+  void KeepObject(std::unique_ptr<YaxGeometry> iObject);
+  // Objects made outside bodies, by address; no output walks them.
+  std::unordered_map<const YaxGeometry*, std::unique_ptr<YaxGeometry>> _free;
+  // How many free p-curves stand on each surface, which cannot go before them.
+  std::unordered_map<const YaxGeometry*, int> _pcurvesOn;
   std::string _lastError;
 };
