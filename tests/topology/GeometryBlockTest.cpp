@@ -152,3 +152,35 @@ TEST(GeometryBlock, SurfacesAndPCurvesComeBackWithTheirTags) {
   EXPECT_EQ(YaxGeoFactory::ReadGeometryBlock(factory.WriteGeometryBlock(written), bodies), nullptr)
       << "a block of bodies holds bodies only";
 }
+
+namespace {
+// Declarations that are only a few bytes, as a design layer would store its own.
+class NoteDeclarations : public YaxBodyDeclarations {
+ public:
+  explicit NoteDeclarations(std::vector<std::uint8_t> iNote) : note(std::move(iNote)) {}
+  void Write(std::vector<std::uint8_t>& oBytes) const override {
+    oBytes.insert(oBytes.end(), note.begin(), note.end());
+  }
+  std::vector<std::uint8_t> note;
+};
+std::unique_ptr<YaxBodyDeclarations> ReadNote(YaxLiveBody&, const std::uint8_t* iBytes, std::size_t iSize) {
+  return std::make_unique<NoteDeclarations>(std::vector<std::uint8_t>(iBytes, iBytes + iSize));
+}
+}  // namespace
+
+TEST(GeometryBlock, DeclarationsTravelThroughTheReaderOfTheDesignLayer) {
+  YaxGeoFactory factory;
+  YaxBody* box = YaxCreateBodyFromShape(factory, Box());
+  box->GetLiveBody()->SetDeclarations(std::make_unique<NoteDeclarations>(std::vector<std::uint8_t>{7, 8, 9}));
+  const std::vector<std::uint8_t> block = factory.WriteGeometryBlock(YaxListPtrYaxBody{box});
+  YaxListPtrYaxBody read;
+  EXPECT_EQ(YaxGeoFactory::ReadGeometryBlock(block, read), nullptr)
+      << "bytes that nobody can read are refused";
+  YaxLiveBody::SetDeclarationsReader(&ReadNote);
+  const auto copy = YaxGeoFactory::ReadGeometryBlock(block, read);
+  YaxLiveBody::SetDeclarationsReader(nullptr);
+  ASSERT_NE(copy, nullptr);
+  const auto* note = dynamic_cast<const NoteDeclarations*>(read[1]->GetLiveBody()->GetDeclarations());
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->note, (std::vector<std::uint8_t>{7, 8, 9}));
+}

@@ -99,6 +99,9 @@ class YaxBodyDeclarations {
   virtual ~YaxBodyDeclarations() = default;
   // Appends its own bytes; the block frames them with their length.
   virtual void Write(std::vector<std::uint8_t>& oBytes) const = 0;
+  // The tagged objects that it owns (groups...): the factory finds them by tag while the body is
+  // registered, and forgets them with the body.
+  virtual void GetObjects(std::vector<YaxGeometry*>& oObjects) const {}
 };
 // Rebuilds the declarations of a live body read from a block; null refuses the bytes (the block
 // then fails). Installed once by the design layer through YaxLiveBody::SetDeclarationsReader.

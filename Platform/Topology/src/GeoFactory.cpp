@@ -114,6 +114,11 @@ void ForEachObject(Body& iBody, auto&& iVisit) {
   if (!data.live) return;
   for (auto& manifold : data.live->GetManifolds()) iVisit(manifold.get());
   for (auto& manifold : data.live->GetDeclarativeManifolds()) iVisit(manifold.get());
+  if (const YaxBodyDeclarations* declarations = data.live->GetDeclarations()) {
+    std::vector<YaxGeometry*> objects;
+    declarations->GetObjects(objects);
+    for (YaxGeometry* object : objects) iVisit(object);
+  }
 }
 }  // namespace
 
