@@ -9,7 +9,9 @@
 // or axis; it has no cells and lists its face manifolds.
 //
 // YaxLiveBody is the manifold index of one body, made with it (every adopted body has one unless
-// the host asks otherwise). It owns the manifolds. Declarations act through SplitFaceManifold,
+// the host asks otherwise). It owns the manifolds. Chains of edges (YaxEdge::GetChain, GetChainRun,
+// GetChainEnds, GetChainRepresentative) and corners (YaxVertex::IsCorner) follow its face
+// manifolds and are rebuilt after a split. Declarations act through SplitFaceManifold,
 // AddDeclarativeManifold and SetDependent, and may attach their own data (YaxBodyDeclarations),
 // which the geometry block stores after the manifolds.
 #pragma once
@@ -26,7 +28,8 @@ class YaxManifold : public YaxGeometry {
   YaxBody* GetBody() const { return _body; }
 
  protected:
-  YaxManifold(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxBody* iBody) : YaxGeometry(iFactory, iTag), _body(iBody) {}
+  YaxManifold(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxBody* iBody)
+      : YaxGeometry(iFactory, iTag), _body(iBody) {}
 
  private:
   YaxBody* _body;
@@ -48,7 +51,9 @@ class YaxCellManifold : public YaxManifold {
   // The draft or pattern that it belongs to, or null.
   YaxDeclarativeManifold* GetDeclarativeManifold() const { return _declarative; }
   // Null by default; the manifold itself once declared dependent (it then carries no constraint).
-  YaxGeometry* GetDependencyObject() const { return _dependent ? const_cast<YaxCellManifold*>(this) : nullptr; }
+  YaxGeometry* GetDependencyObject() const {
+    return _dependent ? const_cast<YaxCellManifold*>(this) : nullptr;
+  }
   bool IsDependent() const { return _dependent; }
 
   YaxCellManifold(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxBody* iBody, int iDimension,
@@ -94,12 +99,15 @@ class YaxBodyDeclarations {
   virtual ~YaxBodyDeclarations() = default;
   // Appends its own bytes; the block frames them with their length.
   virtual void Write(std::vector<std::uint8_t>& oBytes) const = 0;
+  // The tagged objects that it owns (groups...): the factory finds them by tag while the body is
+  // registered, and forgets them with the body.
+  virtual void GetObjects(std::vector<YaxGeometry*>& oObjects) const {}
 };
 // Rebuilds the declarations of a live body read from a block; null refuses the bytes (the block
 // then fails). Installed once by the design layer through YaxLiveBody::SetDeclarationsReader.
 using YaxBodyDeclarationsReader = std::unique_ptr<YaxBodyDeclarations> (*)(YaxLiveBody& iLiveBody,
-                                                                        const std::uint8_t* iBytes,
-                                                                        std::size_t iSize);
+                                                                           const std::uint8_t* iBytes,
+                                                                           std::size_t iSize);
 
 class YaxLiveBody {
  public:
@@ -125,13 +133,16 @@ class YaxLiveBody {
     return _declaratives;
   }
 
-  // Face manifolds that share a non-inner edge with iManifold, each once, in the order of the
-  // manifolds. With iTangentOnly, those met tangentially along at least one edge. oEdges, when
-  // given, receives for each neighbour the shared edges in body order (a list per neighbour).
-  void GetNeighbours(const YaxCellManifold* iManifold, bool iTangentOnly, YaxListPtrYaxCellManifold& oNeighbours,
+  // Face manifolds that share an edge with iManifold, each once, in the order met walking its faces
+  // and their edges in body order. With iTangentOnly, those met tangentially along at least one
+  // edge. oEdges, when given, receives for each neighbour the shared edges (a list per neighbour,
+  // parallel to oNeighbours).
+  void GetNeighbours(const YaxCellManifold* iManifold, bool iTangentOnly,
+                     YaxListPtrYaxCellManifold& oNeighbours,
                      std::vector<YaxListPtrYaxEdge>* oEdges = nullptr) const;
   // The edges that two face manifolds share, in body order.
-  void GetCommonEdges(const YaxCellManifold* iFirst, const YaxCellManifold* iSecond, YaxListPtrYaxEdge& oEdges) const;
+  void GetCommonEdges(const YaxCellManifold* iFirst, const YaxCellManifold* iSecond,
+                      YaxListPtrYaxEdge& oEdges) const;
   // The patch (connected set of faces on one surface before any split) that holds a face, as its
   // faces in body order.
   void GetPatch(const YaxFace* iFace, YaxListPtrYaxFace& oFaces) const;
@@ -146,7 +157,9 @@ class YaxLiveBody {
   YaxDeclarativeManifold* AddDeclarativeManifold(YaxDeclarativeKind iKind, const YaxMathLine& iAxis,
                                                  const YaxListPtrYaxCellManifold& iManifolds);
   void SetDependent(YaxCellManifold* iManifold, bool iDependent);
-  void SetDeclarations(std::unique_ptr<YaxBodyDeclarations> iDeclarations) { _declarations = std::move(iDeclarations); }
+  void SetDeclarations(std::unique_ptr<YaxBodyDeclarations> iDeclarations) {
+    _declarations = std::move(iDeclarations);
+  }
   YaxBodyDeclarations* GetDeclarations() const { return _declarations.get(); }
   static void SetDeclarationsReader(YaxBodyDeclarationsReader iReader);
   static YaxBodyDeclarationsReader GetDeclarationsReader();

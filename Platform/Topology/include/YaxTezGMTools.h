@@ -51,9 +51,11 @@ class YaxTezGMTools {
   // The surface of a face, or of the first face of a face manifold; null otherwise.
   static YaxSurface* GetSurface(const YaxGeometry* iGeometry);
 
-  static int GetPointData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oPoint, int iFlag = 1);
+  static int GetPointData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oPoint,
+                          int iFlag = 1);
   // Through the middle of the edge or manifold, along the edge's direction (a manifold's first edge).
-  static int GetLineData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathLine& oLine, int iFlag = 1);
+  static int GetLineData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathLine& oLine,
+                         int iFlag = 1);
   // The normal about which the edge turns anticlockwise.
   static int GetCircleData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oCentre,
                            YaxMathVector& oNormal, double& oRadius, int iFlag = 1);
@@ -67,11 +69,13 @@ class YaxTezGMTools {
   // The apex, the direction from it into the nappe in use, and the half-angle in (0, pi/2).
   static int GetConeData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oApex,
                          YaxMathVector& oDirection, double& oHalfAngle);
-  static int GetSphereData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oCentre, double& oRadius);
+  static int GetSphereData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oCentre,
+                           double& oRadius);
   static int GetTorusData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oCentre,
                           YaxMathVector& oAxis, double& oMajorRadius, double& oMinorRadius);
   // For a draft (its declarative manifold or one of its face manifolds): the pulling direction.
-  static int GetDraftPullDirData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathVector& oDirection);
+  static int GetDraftPullDirData(const YaxBody* iBody, const YaxGeometry* iGeometry,
+                                 YaxMathVector& oDirection);
   // For a pattern's declarative manifold: its axis, or its step for a linear pattern.
   static int GetPatternAxisData(YaxSoftwareConfiguration* iConfiguration, const YaxBody* iBody,
                                 const YaxGeometry* iGeometry, YaxMathLine& oLine);
@@ -107,8 +111,10 @@ class YaxTezGMTools {
 class YaxTezGMUtilities {
  public:
   // oMap = F iLocal F^-1; true on success.
-  static bool Compute3dTransfoFromTransfoOnSketch(const YaxMathPlane& iPlane, const YaxMathTransformation& iLocal,
+  static bool Compute3dTransfoFromTransfoOnSketch(const YaxMathPlane& iPlane,
+                                                  const YaxMathTransformation& iLocal,
                                                   YaxMathTransformation& oMap);
   // F^-1 iMap F.
-  static YaxMathTransformation ComputeTransfoOnSketchBasis(const YaxMathPlane& iPlane, const YaxMathTransformation& iMap);
+  static YaxMathTransformation ComputeTransfoOnSketchBasis(const YaxMathPlane& iPlane,
+                                                           const YaxMathTransformation& iMap);
 };

@@ -26,7 +26,8 @@ class YaxNoxJournalList {
   };
 
   // Neither argument is owned; the parent is only remembered.
-  explicit YaxNoxJournalList(YaxSoftwareConfiguration* iConfiguration = nullptr, YaxNoxJournalList* iParent = nullptr)
+  explicit YaxNoxJournalList(YaxSoftwareConfiguration* iConfiguration = nullptr,
+                             YaxNoxJournalList* iParent = nullptr)
       : _configuration(iConfiguration), _parent(iParent) {}
 
   void Add(Event iEvent, const YaxListPtrYaxCell& iOldCells, const YaxListPtrYaxCell& iNewCells);

@@ -16,7 +16,8 @@ class YaxTopTools {
  public:
   // The edges that the faces use exactly once (so no seam), and, parallel to them, the face of the
   // set along each. Both stay empty for a closed shell.
-  static void GetBorderEdges(const YaxListPtrYaxFace& iFaces, YaxListPtrYaxEdge& oEdges, YaxListPtrYaxFace& oFaces);
+  static void GetBorderEdges(const YaxListPtrYaxFace& iFaces, YaxListPtrYaxEdge& oEdges,
+                             YaxListPtrYaxFace& oFaces);
   // For a wire edge: the edges of its kernel wire, in wire order, and the edge's orientation in it
   // (+1 or -1, relative to the edge's own direction), so that sense times orientation runs every
   // curve of the wire one way. Answers the number of domains: 1, or 0 for any other edge.
@@ -42,8 +43,8 @@ class YaxGMDirectEditUtilities {
                                YaxListPtrYaxFace& oFaces);
   // Does the face meet its neighbour across the edge tangentially all along it? False for a free
   // edge and for a face that the edge does not bound.
-  static bool IsSmoothEdge(YaxSoftwareConfiguration* iConfiguration, const YaxEdge* iEdge, const YaxFace* iFace,
-                           const YaxBody* iBody, void* iUnused = nullptr);
+  static bool IsSmoothEdge(YaxSoftwareConfiguration* iConfiguration, const YaxEdge* iEdge,
+                           const YaxFace* iFace, const YaxBody* iBody, void* iUnused = nullptr);
   // The area centroid of the faces; the origin for none.
   static YaxMathPoint ComputeCenter(const YaxListPtrYaxFace& iFaces);
 };

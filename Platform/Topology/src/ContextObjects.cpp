@@ -3,7 +3,8 @@
 #include "YaxNoxDiagnosis.h"
 #include "YaxTopData.h"
 
-void YaxNoxJournalList::Add(Event iEvent, const YaxListPtrYaxCell& iOldCells, const YaxListPtrYaxCell& iNewCells) {
+void YaxNoxJournalList::Add(Event iEvent, const YaxListPtrYaxCell& iOldCells,
+                            const YaxListPtrYaxCell& iNewCells) {
   _entries.push_back({iEvent, iOldCells, iNewCells});
 }
 
@@ -27,7 +28,8 @@ void YaxNoxJournalList::GetImages(const YaxCell* iOldCell, YaxListPtrYaxCell& oN
 
 HRESULT YaxGMBaseInfra::SetLocationToError(YaxSoftwareConfiguration* iConfiguration, YaxGeoFactory* iFactory,
                                            YaxNoxDiagnosis*& ioDiagnosis, const YaxListPtrYaxCell& iCells,
-                                           const YaxRawCollint& iFirstInts, const YaxRawCollint& iSecondInts) {
+                                           const YaxRawCollint& iFirstInts,
+                                           const YaxRawCollint& iSecondInts) {
   if (!ioDiagnosis) return E_FAIL;
   YaxListPtrYaxCell located = ioDiagnosis->GetLocatedCells();
   for (YaxCell* cell : iCells)

@@ -15,11 +15,13 @@
 namespace {
 
 const YaxCellManifold* AsManifold(const YaxGeometry* iGeometry) {
-  return iGeometry && iGeometry->IsATypeOf(YaxGeometryType::CellManifold) ? static_cast<const YaxCellManifold*>(iGeometry)
-                                                                          : nullptr;
+  return iGeometry && iGeometry->IsATypeOf(YaxGeometryType::CellManifold)
+             ? static_cast<const YaxCellManifold*>(iGeometry)
+             : nullptr;
 }
 const YaxCell* AsCell(const YaxGeometry* iGeometry) {
-  return iGeometry && iGeometry->IsATypeOf(YaxGeometryType::Cell) ? static_cast<const YaxCell*>(iGeometry) : nullptr;
+  return iGeometry && iGeometry->IsATypeOf(YaxGeometryType::Cell) ? static_cast<const YaxCell*>(iGeometry)
+                                                                  : nullptr;
 }
 const YaxDeclarativeManifold* AsDeclarative(const YaxGeometry* iGeometry) {
   return iGeometry && iGeometry->IsATypeOf(YaxGeometryType::DeclarativeManifold)
@@ -63,7 +65,8 @@ YaxListPtrYaxFace PatchFaces(const YaxGeometry* iGeometry) {
 template <class Surface>
 const Surface* SurfaceOf(const YaxGeometry* iGeometry, YaxGeometryType iType) {
   const YaxGeometry* geometry = iGeometry;
-  if (const YaxCell* cell = StandIn(iGeometry)) geometry = cell->GetDimension() == 2 ? cell->GetGeometry() : nullptr;
+  if (const YaxCell* cell = StandIn(iGeometry))
+    geometry = cell->GetDimension() == 2 ? cell->GetGeometry() : nullptr;
   if (!geometry || !geometry->IsATypeOf(YaxGeometryType::Surface)) return nullptr;
   const YaxSurface* surface = static_cast<const YaxSurface*>(geometry);
   if (const YaxSurface* reference = surface->GetReferenceSurface()) surface = reference;
@@ -99,27 +102,19 @@ const Curve* CurveOf(const YaxGeometry* iGeometry, YaxGeometryType iType, int& o
 int SurfaceKind(const YaxSurface* iSurface) {
   if (const YaxSurface* reference = iSurface->GetReferenceSurface()) iSurface = reference;
   switch (iSurface->GetType()) {
-    case YaxGeometryType::Plane:
-      return YaxTezGMGeoType_Plane;
-    case YaxGeometryType::Cylinder:
-      return YaxTezGMGeoType_Cylinder;
-    case YaxGeometryType::Cone:
-      return YaxTezGMGeoType_Cone;
-    case YaxGeometryType::Sphere:
-      return YaxTezGMGeoType_Sphere;
-    case YaxGeometryType::Torus:
-      return YaxTezGMGeoType_Torus;
-    default:
-      return YaxTezGMGeoType_Surface;
+    case YaxGeometryType::Plane: return YaxTezGMGeoType_Plane;
+    case YaxGeometryType::Cylinder: return YaxTezGMGeoType_Cylinder;
+    case YaxGeometryType::Cone: return YaxTezGMGeoType_Cone;
+    case YaxGeometryType::Sphere: return YaxTezGMGeoType_Sphere;
+    case YaxGeometryType::Torus: return YaxTezGMGeoType_Torus;
+    default: return YaxTezGMGeoType_Surface;
   }
 }
 
 int CurveKind(const YaxCurve* iCurve) {
   switch (iCurve->GetType()) {
-    case YaxGeometryType::Line:
-      return YaxTezGMGeoType_Line;
-    case YaxGeometryType::Circle:
-      return YaxTezGMGeoType_Circle;
+    case YaxGeometryType::Line: return YaxTezGMGeoType_Line;
+    case YaxGeometryType::Circle: return YaxTezGMGeoType_Circle;
     case YaxGeometryType::PLine:
     case YaxGeometryType::PCircle: {
       const auto* pcurve = static_cast<const YaxPCurve*>(iCurve);
@@ -131,8 +126,7 @@ int CurveKind(const YaxCurve* iCurve) {
       const YaxCurve* reference = iCurve->GetReferenceCurve();
       return reference ? CurveKind(reference) : YaxTezGMGeoType_Curve;
     }
-    default:
-      return YaxTezGMGeoType_Curve;
+    default: return YaxTezGMGeoType_Curve;
   }
 }
 
@@ -162,7 +156,8 @@ int YaxTezGMTools::GetCanonicity(const YaxGeometry* iGeometry, const YaxBody* iB
   if (iGeometry->IsATypeOf(YaxGeometryType::Face))
     return SurfaceKind(static_cast<const YaxFace*>(iGeometry)->GetSurface());
   if (iGeometry->IsATypeOf(YaxGeometryType::Curve)) return CurveKind(static_cast<const YaxCurve*>(iGeometry));
-  if (iGeometry->IsATypeOf(YaxGeometryType::Surface)) return SurfaceKind(static_cast<const YaxSurface*>(iGeometry));
+  if (iGeometry->IsATypeOf(YaxGeometryType::Surface))
+    return SurfaceKind(static_cast<const YaxSurface*>(iGeometry));
   return YaxTezGMGeoType_None;
 }
 
@@ -170,7 +165,9 @@ int YaxTezGMTools::GetCellManifoldCanonicity(const YaxCellManifold* iManifold, c
   return GetCanonicity(iManifold, iBody);
 }
 
-int YaxTezGMTools::GetCellCanonicity(const YaxCell* iCell, const YaxBody* iBody) { return GetCanonicity(iCell, iBody); }
+int YaxTezGMTools::GetCellCanonicity(const YaxCell* iCell, const YaxBody* iBody) {
+  return GetCanonicity(iCell, iBody);
+}
 
 int YaxTezGMTools::GetEdgeCanonicity(const YaxGeometry* iEdge, YaxCurve*& oCurve, int& oSense) {
   const auto edges = EdgesOf(iEdge);
@@ -193,7 +190,8 @@ YaxSurface* YaxTezGMTools::GetSurface(const YaxGeometry* iGeometry) {
   return cell && cell->GetDimension() == 2 ? static_cast<const YaxFace*>(cell)->GetSurface() : nullptr;
 }
 
-int YaxTezGMTools::GetPointData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oPoint, int iFlag) {
+int YaxTezGMTools::GetPointData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oPoint,
+                                int iFlag) {
   if (const YaxCell* cell = StandIn(iGeometry); cell && cell->GetDimension() == 0) {
     oPoint = static_cast<const YaxVertex*>(cell)->GetMathPoint();
     return 1;
@@ -205,7 +203,8 @@ int YaxTezGMTools::GetPointData(const YaxBody* iBody, const YaxGeometry* iGeomet
   return 0;
 }
 
-int YaxTezGMTools::GetLineData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathLine& oLine, int iFlag) {
+int YaxTezGMTools::GetLineData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathLine& oLine,
+                               int iFlag) {
   int sense = 1;
   const YaxLine* line = CurveOf<YaxLine>(iGeometry, YaxGeometryType::Line, sense);
   if (!line) return 0;
@@ -238,8 +237,8 @@ int YaxTezGMTools::GetCircleData(const YaxBody* iBody, const YaxGeometry* iGeome
   return 1;
 }
 
-int YaxTezGMTools::GetPlaneData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxNavigatorBase* iNavigator,
-                                YaxMathPlane& oPlane) {
+int YaxTezGMTools::GetPlaneData(const YaxBody* iBody, const YaxGeometry* iGeometry,
+                                YaxNavigatorBase* iNavigator, YaxMathPlane& oPlane) {
   const YaxPlane* plane = SurfaceOf<YaxPlane>(iGeometry, YaxGeometryType::Plane);
   if (!plane) return 0;
   const YaxMathVector d1 = plane->GetAxisSystem().GetFirstDirection();
@@ -249,7 +248,8 @@ int YaxTezGMTools::GetPlaneData(const YaxBody* iBody, const YaxGeometry* iGeomet
     const auto* face = static_cast<const YaxFace*>(cell);
     YaxSurLimits limits;
     face->GetLimits(limits);
-    if (!face->GetNormal(limits.GetMiddle(), normal)) normal = face->GetOrientation() * Unit(plane->GetNormal());
+    if (!face->GetNormal(limits.GetMiddle(), normal))
+      normal = face->GetOrientation() * Unit(plane->GetNormal());
     origin = YaxGMDirectEditUtilities::ComputeCenter(ManifoldFaces(iGeometry));
   }
   oPlane = YaxMathPlane(origin, d1, normal.Cross(d1));
@@ -264,7 +264,8 @@ YaxMathPoint OnAxis(const YaxMathPoint& iPoint, const YaxMathAxis& iAxis) {
 // The centroid of the patch of a face-like geometry, or the surface's own origin for a bare one.
 YaxMathPoint PatchCentre(const YaxGeometry* iGeometry, const YaxSurface& iSurface) {
   const YaxListPtrYaxFace patch = PatchFaces(iGeometry);
-  return patch.IsEmpty() ? iSurface.GetAxisSystem().GetOrigin() : YaxGMDirectEditUtilities::ComputeCenter(patch);
+  return patch.IsEmpty() ? iSurface.GetAxisSystem().GetOrigin()
+                         : YaxGMDirectEditUtilities::ComputeCenter(patch);
 }
 }  // namespace
 
@@ -315,10 +316,12 @@ int YaxTezGMTools::GetTorusData(const YaxBody* iBody, const YaxGeometry* iGeomet
   return 1;
 }
 
-int YaxTezGMTools::GetDraftPullDirData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathVector& oDirection) {
+int YaxTezGMTools::GetDraftPullDirData(const YaxBody* iBody, const YaxGeometry* iGeometry,
+                                       YaxMathVector& oDirection) {
   const YaxDeclarativeManifold* declarative = AsDeclarative(iGeometry);
   if (!declarative)
-    if (const YaxCellManifold* manifold = AsManifold(iGeometry)) declarative = manifold->GetDeclarativeManifold();
+    if (const YaxCellManifold* manifold = AsManifold(iGeometry))
+      declarative = manifold->GetDeclarativeManifold();
   if (!IsDraft(declarative)) return 0;
   oDirection = declarative->GetAxis().GetDirection();
   return 1;
@@ -339,8 +342,9 @@ bool YaxTezGMTools::IsInAWire(const YaxGeometry* iCell, const YaxBody* iBody) {
   if (cell->GetDimension() != 0) return false;
   YaxListPtrYaxEdge edges;
   static_cast<const YaxVertex*>(cell)->GetEdges(edges);
-  return !edges.IsEmpty() &&
-         std::all_of(edges.begin(), edges.end(), [](const YaxEdge* edge) { return edge->GetKind() == YaxEdgeKind::Wire; });
+  return !edges.IsEmpty() && std::all_of(edges.begin(), edges.end(), [](const YaxEdge* edge) {
+    return edge->GetKind() == YaxEdgeKind::Wire;
+  });
 }
 
 bool YaxTezGMTools::IsFaceInAVolume(const YaxGeometry* iGeometry, const YaxBody* iBody) {
@@ -362,11 +366,12 @@ bool YaxTezGMTools::IsEdgeSupportOfConstraint(YaxSoftwareConfiguration* iConfigu
                                               const YaxGeometry* iGeometry) {
   if (const YaxCellManifold* manifold = AsManifold(iGeometry)) return manifold->GetDimension() == 1;
   const YaxCell* cell = AsCell(iGeometry);
-  return cell && cell->GetDimension() == 1 && static_cast<const YaxEdge*>(cell)->GetKind() != YaxEdgeKind::Inner;
+  return cell && cell->GetDimension() == 1 &&
+         static_cast<const YaxEdge*>(cell)->GetKind() != YaxEdgeKind::Inner;
 }
 
-bool YaxTezGMTools::IsVertexSupportOfConstraint(YaxSoftwareConfiguration* iConfiguration, const YaxBody* iBody,
-                                                const YaxGeometry* iGeometry) {
+bool YaxTezGMTools::IsVertexSupportOfConstraint(YaxSoftwareConfiguration* iConfiguration,
+                                                const YaxBody* iBody, const YaxGeometry* iGeometry) {
   if (const YaxCellManifold* manifold = AsManifold(iGeometry)) return manifold->GetDimension() == 0;
   const YaxCell* cell = AsCell(iGeometry);
   if (!cell || cell->GetDimension() != 0) return false;
@@ -374,11 +379,13 @@ bool YaxTezGMTools::IsVertexSupportOfConstraint(YaxSoftwareConfiguration* iConfi
   return vertex->IsCorner() || vertex->IsIsolated();
 }
 
-bool YaxTezGMTools::GetReducedTransformation(YaxSoftwareConfiguration* iConfiguration, const YaxGeometry* iGeometry,
-                                             const YaxBody* iBody, YaxMathTransformation& ioMap) {
+bool YaxTezGMTools::GetReducedTransformation(YaxSoftwareConfiguration* iConfiguration,
+                                             const YaxGeometry* iGeometry, const YaxBody* iBody,
+                                             YaxMathTransformation& ioMap) {
   if (!iGeometry) return false;
   const YaxGeoFactory* factory = iGeometry->GetContainer();
-  return YaxReduceTransformation(iGeometry, ioMap, factory ? factory->GetTolerance() : YaxGetDefaultTolerance());
+  return YaxReduceTransformation(iGeometry, ioMap,
+                                 factory ? factory->GetTolerance() : YaxGetDefaultTolerance());
 }
 
 HRESULT YaxTezGMTools::ExtrapolCurve(YaxSoftwareConfiguration* iConfiguration, const YaxGeometry* iGeometry,
@@ -412,26 +419,30 @@ HRESULT YaxTezGMTools::ExtrapolCurve(YaxSoftwareConfiguration* iConfiguration, c
   return S_OK;
 }
 
-void YaxTezGMTools::GetTezTolerancesFromFactory(const YaxGeoFactory* iFactory, double& oLinear, double& oAngular) {
+void YaxTezGMTools::GetTezTolerancesFromFactory(const YaxGeoFactory* iFactory, double& oLinear,
+                                                double& oAngular) {
   const YaxTolerance& tolerance = iFactory ? iFactory->GetTolerance() : YaxGetDefaultTolerance();
   oLinear = tolerance.GetResolution();
   oAngular = tolerance.GetResolution() / tolerance.GetScale();
 }
 
-void YaxTezGMTools::GetNoxTolerancesFromFactory(const YaxGeoFactory* iFactory, double& oLinear, double& oAngular) {
+void YaxTezGMTools::GetNoxTolerancesFromFactory(const YaxGeoFactory* iFactory, double& oLinear,
+                                                double& oAngular) {
   GetTezTolerancesFromFactory(iFactory, oLinear, oAngular);
 }
 
 namespace {
 // F: local (x, y, z) -> origin + x d1 + y d2 + z n.
 YaxMathTransformation SketchFrame(const YaxMathPlane& iPlane) {
-  const YaxMathVector d1 = iPlane.GetFirstDirection(), d2 = iPlane.GetSecondDirection(), n = iPlane.GetNormal();
-  return YaxMathTransformation(d1.GetX(), d2.GetX(), n.GetX(), d1.GetY(), d2.GetY(), n.GetY(), d1.GetZ(), d2.GetZ(),
-                               n.GetZ(), iPlane.GetOrigin().AsVector());
+  const YaxMathVector d1 = iPlane.GetFirstDirection(), d2 = iPlane.GetSecondDirection(),
+                      n = iPlane.GetNormal();
+  return YaxMathTransformation(d1.GetX(), d2.GetX(), n.GetX(), d1.GetY(), d2.GetY(), n.GetY(), d1.GetZ(),
+                               d2.GetZ(), n.GetZ(), iPlane.GetOrigin().AsVector());
 }
 }  // namespace
 
-bool YaxTezGMUtilities::Compute3dTransfoFromTransfoOnSketch(const YaxMathPlane& iPlane, const YaxMathTransformation& iLocal,
+bool YaxTezGMUtilities::Compute3dTransfoFromTransfoOnSketch(const YaxMathPlane& iPlane,
+                                                            const YaxMathTransformation& iLocal,
                                                             YaxMathTransformation& oMap) {
   const YaxMathTransformation frame = SketchFrame(iPlane);
   YaxMathTransformation inverse;

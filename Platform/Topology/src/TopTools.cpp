@@ -17,11 +17,9 @@
 
 namespace {
 
-// Tangency along an edge: within this angle (radians) the two normals count as one.
-constexpr double kSmoothAngle = 1.0e-3;
-
 // Face uses of each edge by a set of faces, keyed by (body, edge index) so the order is the body's.
-std::map<std::pair<YaxULONG32, int>, std::pair<int, const YaxFace*>> CountUses(const YaxListPtrYaxFace& iFaces) {
+std::map<std::pair<YaxULONG32, int>, std::pair<int, const YaxFace*>> CountUses(
+    const YaxListPtrYaxFace& iFaces) {
   std::map<std::pair<YaxULONG32, int>, std::pair<int, const YaxFace*>> uses;
   std::set<const YaxFace*> seen;
   for (const YaxFace* face : iFaces) {
@@ -67,7 +65,8 @@ void TopologicalBasic::GetBnddCells(const YaxCell* iCell, const YaxBody* iBody, 
   iCell->GetBoundedCells(oCells);
 }
 
-void YaxTopTools::GetBorderEdges(const YaxListPtrYaxFace& iFaces, YaxListPtrYaxEdge& oEdges, YaxListPtrYaxFace& oFaces) {
+void YaxTopTools::GetBorderEdges(const YaxListPtrYaxFace& iFaces, YaxListPtrYaxEdge& oEdges,
+                                 YaxListPtrYaxFace& oFaces) {
   for (const auto& [key, use] : CountUses(iFaces)) {
     if (use.first != 1) continue;
     oEdges.Append(use.second->GetBody()->GetData().edges[key.second].get());
@@ -79,33 +78,17 @@ int YaxTopTools::GetBoundedDomains(const YaxEdge* iEdge, const YaxBody* iBody, Y
                                    int& oOrientation) {
   if (!iEdge || (iBody && iEdge->GetBody() != iBody) || iEdge->GetKind() != YaxEdgeKind::Wire) return 0;
   const YaxBodyData& data = iEdge->GetBody()->GetData();
-  const TopoDS_Edge& own = data.edgeShapes[iEdge->GetIndex()];
-  try {
-    // Free wires only: the wires of faces hold no wire edge.
-    for (TopExp_Explorer wires(data.shape, TopAbs_WIRE, TopAbs_FACE); wires.More(); wires.Next()) {
-      std::vector<int> members;
-      int orientation = 0;
-      for (TopoDS_Iterator it(wires.Current(), Standard_True, Standard_True); it.More(); it.Next()) {
-        const TopoDS_Shape& use = it.Value();
-        const auto found = std::find_if(data.edgeShapes.begin(), data.edgeShapes.end(),
-                                        [&](const TopoDS_Edge& edge) { return edge.IsSame(use); });
-        if (found == data.edgeShapes.end()) continue;
-        members.push_back(static_cast<int>(found - data.edgeShapes.begin()));
-        if (use.IsSame(own)) orientation = use.Orientation() == own.Orientation() ? 1 : -1;
-      }
-      if (orientation == 0) continue;
-      for (const int e : members) oWireEdges.Append(data.edges[e].get());
-      oOrientation = orientation;
-      return 1;
-    }
-  } catch (const Standard_Failure&) {
-  }
-  return 0;
+  const int wire = data.edgeWire[iEdge->GetIndex()];
+  if (wire < 0) return 0;
+  for (const int e : data.wires[wire]) oWireEdges.Append(data.edges[e].get());
+  oOrientation = data.edgeWireOrientation[iEdge->GetIndex()];
+  return 1;
 }
 
 bool YaxTopTools::IsANoxPolyhedralTopology(const YaxBody* iBody) { return iBody && iBody->IsPolyhedral(); }
 
-void YaxGMDirectEditUtilities::GetFaces(const YaxListPtrYaxCellManifold& iManifolds, YaxListPtrYaxFace& oFaces) {
+void YaxGMDirectEditUtilities::GetFaces(const YaxListPtrYaxCellManifold& iManifolds,
+                                        YaxListPtrYaxFace& oFaces) {
   for (const YaxCellManifold* manifold : iManifolds)
     if (manifold) manifold->GetFaces(oFaces);
 }
@@ -115,7 +98,8 @@ void YaxGMDirectEditUtilities::GetBorders(const YaxListPtrYaxFace& iFaces, YaxLi
   YaxTopTools::GetBorderEdges(iFaces, oEdges, faces);
 }
 
-void YaxGMDirectEditUtilities::GetCommonBoundingEdges(const YaxListPtrYaxFace& iFaces1, const YaxListPtrYaxFace& iFaces2,
+void YaxGMDirectEditUtilities::GetCommonBoundingEdges(const YaxListPtrYaxFace& iFaces1,
+                                                      const YaxListPtrYaxFace& iFaces2,
                                                       YaxListPtrYaxEdge& oEdges) {
   const auto first = CountUses(iFaces1);
   const auto second = CountUses(iFaces2);
@@ -123,8 +107,8 @@ void YaxGMDirectEditUtilities::GetCommonBoundingEdges(const YaxListPtrYaxFace& i
     if (second.count(key)) oEdges.Append(use.second->GetBody()->GetData().edges[key.second].get());
 }
 
-void YaxGMDirectEditUtilities::GetCommonCells(const YaxCellManifold* iFirst, const YaxCellManifold* iSecond, int iMode,
-                                              YaxListPtrYaxCell& oCells) {
+void YaxGMDirectEditUtilities::GetCommonCells(const YaxCellManifold* iFirst, const YaxCellManifold* iSecond,
+                                              int iMode, YaxListPtrYaxCell& oCells) {
   if (!iFirst || !iSecond || iFirst == iSecond || iFirst->GetBody() != iSecond->GetBody()) return;
   const std::vector<YaxCell*> second = BoundingCellsOf(iSecond, iMode);
   const std::set<YaxCell*> inSecond(second.begin(), second.end());
@@ -132,8 +116,8 @@ void YaxGMDirectEditUtilities::GetCommonCells(const YaxCellManifold* iFirst, con
     if (inSecond.count(cell)) oCells.Append(cell);
 }
 
-void YaxGMDirectEditUtilities::GetAdjacentFaces(YaxSoftwareConfiguration* iConfiguration, const YaxVertex* iVertex,
-                                                YaxListPtrYaxFace& oFaces) {
+void YaxGMDirectEditUtilities::GetAdjacentFaces(YaxSoftwareConfiguration* iConfiguration,
+                                                const YaxVertex* iVertex, YaxListPtrYaxFace& oFaces) {
   if (!iVertex) return;
   const YaxBodyData& data = iVertex->GetBody()->GetData();
   std::vector<int> faces;
@@ -147,7 +131,8 @@ bool YaxGMDirectEditUtilities::IsSmoothEdge(YaxSoftwareConfiguration* iConfigura
                                             const YaxFace* iFace, const YaxBody* iBody, void* iUnused) {
   if (!iEdge || !iFace || iFace->GetBody() != iEdge->GetBody() || !iEdge->IsBounding(iFace)) return false;
   try {
-    return YaxIsSmoothAlong(iEdge->GetBody()->GetData(), iEdge->GetIndex(), iFace->GetIndex(), kSmoothAngle);
+    return YaxIsSmoothAlong(iEdge->GetBody()->GetData(), iEdge->GetIndex(), iFace->GetIndex(),
+                            YaxSmoothAngle);
   } catch (const Standard_Failure&) {
     return false;
   }
