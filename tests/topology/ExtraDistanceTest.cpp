@@ -371,6 +371,17 @@ TEST(ExtraDistance, CurvesAndPoints) {
 
 TEST(ExtraDistance, KernelExtremaAreTypedByTheirNeighbourhood) {
   Scene scene;
+  // A circle of radius 10 about z and the line y = 20 in its plane: the circle's near and far
+  // points come from the kernel and are told apart by looking around them.
+  YaxCircle* circle = scene.factory.CreateCircle(10, YaxMathPlane({0, 0, 0}, kZ));
+  YaxLine* line = scene.factory.CreateLine(YaxMathPoint(0, 20, 0), kX);
+  for (auto [type, expected] : {std::pair{0, 10.0}, std::pair{1, 30.0}}) {
+    const Pairs pairs = scene.Between(circle, type, line, 2);
+    ASSERT_EQ(pairs.distances.size(), 1u) << "type " << type;
+    EXPECT_NEAR(pairs.distances[0], expected, 1e-6);
+    ExpectConsistent(pairs);
+  }
+
   // A planar B-spline p-curve (a parabola-like arch) and a point above its top: the top is nearest.
   YaxPlane* plane = scene.Plane({0, 0, 0}, kZ);
   YaxPCurve* arch =

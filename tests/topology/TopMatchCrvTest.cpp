@@ -139,6 +139,38 @@ TEST(TopMatchCrv, ResultCanBeMatchedAgainAndTheJournalAccumulates) {
   EXPECT_EQ(scene.journal.GetEntries().size(), 2 * entries);
 }
 
+TEST(TopMatchCrv, OnlyTheEdgeAtTheMatchedEndChanges) {
+  // A straight edge, then a spline; the straight edge is matched.
+  BRepBuilderAPI_MakeWire wire;
+  wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(10.5, 1, 0), gp_Pnt(14, 3, 0)).Edge());
+  wire.Add(TopoDS::Edge(
+      TopExp_Explorer(SplineWire({gp_Pnt(14, 3, 0), gp_Pnt(17, 5, 0), gp_Pnt(20, 2, 3)}), TopAbs_EDGE)
+          .Current()));
+  Scene scene(wire.Wire());
+  scene.match->SetContinuity(2);
+  ASSERT_EQ(scene.match->Run(), 0);
+  EXPECT_EQ(scene.match->GetContinuity(), 2);
+  YaxListPtrYaxEdge before, after;
+  scene.toMatch->GetEdges(before);
+  scene.match->GetResult()->GetEdges(after);
+  ASSERT_EQ(after.Size(), 2);
+  // The spline keeps its shape; the straight edge now starts on the target.
+  for (double r : {0.0, 0.3, 1.0}) {
+    YaxCrvParam a, b, a0, a1, b0, b1;
+    before[2]->GetParams(a0, a1);
+    after[2]->GetParams(b0, b1);
+    a.SetParam(r, a0, a1);
+    b.SetParam(r, b0, b1);
+    EXPECT_LT(before[2]
+                  ->GetEdgeCurve()
+                  ->GetPoint(a.GetParam())
+                  .DistanceTo(after[2]->GetEdgeCurve()->GetPoint(b.GetParam())),
+              1e-9);
+  }
+  EXPECT_LT(after[1]->GetStartVertex()->GetMathPoint().DistanceTo(YaxMathPoint(10, 0, 0)), 1e-9);
+  EXPECT_LT(after[1]->GetEndVertex()->GetMathPoint().DistanceTo(YaxMathPoint(14, 3, 0)), 1e-9);
+}
+
 class EveryContinuity : public testing::TestWithParam<int> {};
 
 // A straight edge becomes a spline where it has to, and any level is met after the run.

@@ -13,6 +13,7 @@
 #include <GeomTools.hxx>
 #include <Standard_Failure.hxx>
 
+#include <new>
 #include <sstream>
 
 #include "OperatorKernel.h"
@@ -159,6 +160,9 @@ HRESULT YaxGeometryPack::Read(YaxMathStream& iStream) {
       read.push_back(curve);
     }
   } catch (const Standard_Failure&) {
+    return E_FAIL;
+  } catch (const std::bad_alloc&) {
+    // A record may announce more poles than it holds.
     return E_FAIL;
   }
   _curves.insert(_curves.end(), read.begin(), read.end());
