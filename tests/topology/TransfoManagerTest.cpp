@@ -104,6 +104,23 @@ TEST(TransfoManager, ScalingKeepsTheEndsOfALine) {
   EXPECT_THAT(line->GetPoint(line->GetLimits().GetLastParam()), IsNearPoint(YaxMathPoint(22, 4, 6), 1e-9));
 }
 
+TEST(TransfoManager, MirrorsToo) {
+  Scene scene;
+  const YaxMathTransformation mirror(YaxMathPlane({0, 0, 1}, YaxMathVector(0, 0, 1)));
+  YaxTransfoManager manager(mirror, &scene.factory, 10);
+  manager.Add(scene.line);
+  manager.Add(scene.box);
+  ASSERT_EQ(manager.Run(), 0);
+  auto* line = dynamic_cast<YaxCurve*>(manager.ReadImage(scene.line));
+  ASSERT_NE(line, nullptr);
+  EXPECT_THAT(line->GetPoint(4), IsNearPoint(mirror * scene.line->GetPoint(4), 1e-9));
+  auto* box = dynamic_cast<YaxBody*>(manager.ReadImage(scene.box));
+  ASSERT_NE(box, nullptr);
+  YaxMathPoint high;
+  ASSERT_TRUE(box->GetBoundingBox().GetHigh(high));
+  EXPECT_NEAR(high.GetZ(), 2, 1e-3);
+}
+
 TEST(TransfoManager, RefusesAMapThatIsNoSimilarity) {
   Scene scene;
   const YaxMathTransformation shear(1, 0.5, 0, 0, 1, 0, 0, 0, 1, YaxMathVector());

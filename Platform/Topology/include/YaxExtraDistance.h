@@ -13,7 +13,8 @@
 // curve or surface side, a parallel list of new parameters that the caller deletes. When no side
 // asks for 1 it gives only the nearest pair, which is 0 for carriers that touch or cross. A whole
 // family of pairs (parallel planes or axes) gives one of them. It answers 0, or a negative value
-// when it cannot tell (a plane tangent to a cone) or the input is unsuitable; the lists are then
+// when it cannot tell (a plane parallel to a ruling of a cone, as a tangent plane is) or the input
+// is unsuitable; the lists are then
 // untouched.
 //
 // WhichExtraDistance answers the type (0 or 1) that each side realises for a given distance and

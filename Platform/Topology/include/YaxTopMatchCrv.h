@@ -23,7 +23,7 @@ class YaxTopData;
 class YaxTopMatchCrv {
  public:
   // Failure codes of Run.
-  static constexpr int kNotWires = 1;
+  static constexpr int kNotWires = 1;  // or no factory
   static constexpr int kNoContinuity = 2;
   static constexpr int kKernelFailure = 3;
 

@@ -179,12 +179,20 @@ gp_Pnt NearestOnSurface(const YaxSurface& iSurface, const gp_Pnt& iPoint) {
   double u1 = 0.0, u2 = 0.0, v1 = 0.0, v2 = 0.0;
   YaxSearchRange(iSurface, u1, u2, v1, v2);
   const Handle(Adaptor3d_Surface) adaptor = YaxSurfaceAdaptor(iSurface);
+  // Without a stationary point inside the range the nearest point is on its border: a grid of
+  // the range stands for it.
+  constexpr int kGrid = 8;
+  gp_Pnt best = adaptor->Value(u1, v1);
+  for (int i = 0; i <= kGrid; ++i)
+    for (int j = 0; j <= kGrid; ++j) {
+      const gp_Pnt sample = adaptor->Value(u1 + (u2 - u1) * i / kGrid, v1 + (v2 - v1) * j / kGrid);
+      if (sample.SquareDistance(iPoint) < best.SquareDistance(iPoint)) best = sample;
+    }
   Extrema_ExtPS extrema(iPoint, *adaptor, u1, u2, v1, v2, 1e-9, 1e-9);
-  if (!extrema.IsDone() || extrema.NbExt() == 0) return iPoint;
-  int best = 1;
-  for (int k = 2; k <= extrema.NbExt(); ++k)
-    if (extrema.SquareDistance(k) < extrema.SquareDistance(best)) best = k;
-  return extrema.Point(best).Value();
+  if (extrema.IsDone())
+    for (int k = 1; k <= extrema.NbExt(); ++k)
+      if (extrema.SquareDistance(k) < best.SquareDistance(iPoint)) best = extrema.Point(k).Value();
+  return best;
 }
 
 }  // namespace

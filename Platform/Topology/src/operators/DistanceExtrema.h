@@ -56,10 +56,6 @@ struct YaxDistanceSolution {
   std::vector<YaxDistancePair> pairs;
 };
 
-// Every stationary pair found, with both types; iTolerance is the length below which points touch.
-YaxDistanceSolution YaxSolveDistance(const YaxDistanceCarrier& iFirst, const YaxDistanceCarrier& iSecond,
-                                     double iTolerance);
-
 // The closed form for an analytic pair, or nothing when the pair has none.
 std::optional<YaxDistanceSolution> YaxSolveAnalyticDistance(const YaxDistanceCarrier& iFirst,
                                                             const YaxDistanceCarrier& iSecond,

@@ -45,13 +45,13 @@ Handle(Geom2d_BSplineCurve)
 YaxFrFApproxCurve::YaxFrFApproxCurve(YaxGeoFactory* iFactory, YaxMathFunctionX* iU, YaxMathFunctionX* iV,
                                      const YaxCrvLimits& iInterval, YaxSurface* iSurface, double iTolerance)
     : _factory(iFactory), _u(iU), _v(iV), _interval(iInterval), _surface(iSurface), _tolerance(iTolerance) {
-  _u->AddRef();
-  _v->AddRef();
+  if (_u) _u->AddRef();
+  if (_v) _v->AddRef();
 }
 
 YaxFrFApproxCurve::~YaxFrFApproxCurve() {
-  _u->Release();
-  _v->Release();
+  if (_u) _u->Release();
+  if (_v) _v->Release();
 }
 
 YaxFrFApproxCurve* YaxCreateFrFApproxCurve(YaxGeoFactory* iFactory, YaxSoftwareConfiguration* iConfiguration,
@@ -64,6 +64,7 @@ YaxFrFApproxCurve* YaxCreateFrFApproxCurve(YaxGeoFactory* iFactory, YaxSoftwareC
 
 int YaxFrFApproxCurve::Run() {
   _result = nullptr;
+  if (!_factory || !_u || !_v || !_surface) return kBadInput;
   const double t0 = _interval.GetFirstParam(), t1 = _interval.GetLastParam();
   if (!(t1 > t0) || !std::isfinite(t0) || !std::isfinite(t1) || !(_tolerance > 0.0)) return kBadInput;
   const Handle(Adaptor3d_Surface) surface = YaxSurfaceAdaptor(*_surface);

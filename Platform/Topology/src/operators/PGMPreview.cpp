@@ -12,12 +12,13 @@
 namespace {
 
 // A new body on a copy of the cell's shape; 0, or 1 when the copy failed.
-int CopyOf(YaxGeoFactory& ioFactory, const TopoDS_Shape& iShape, YaxBody*& oResult) {
+int CopyOf(YaxGeoFactory* ioFactory, const TopoDS_Shape& iShape, YaxBody*& oResult) {
   oResult = nullptr;
+  if (!ioFactory || iShape.IsNull()) return 1;
   try {
     BRepBuilderAPI_Copy copy(iShape);
     if (!copy.IsDone()) return 1;
-    oResult = YaxCreateBodyFromShape(ioFactory, copy.Shape());
+    oResult = YaxCreateBodyFromShape(*ioFactory, copy.Shape());
   } catch (const Standard_Failure&) {
     oResult = nullptr;
   }
@@ -26,10 +27,12 @@ int CopyOf(YaxGeoFactory& ioFactory, const TopoDS_Shape& iShape, YaxBody*& oResu
 
 }  // namespace
 
-int YaxIPGMTopExtractFace::Run() { return CopyOf(*_factory, YaxGetShape(_face), _result); }
-int YaxIPGMTopExtractEdge::Run() { return CopyOf(*_factory, YaxGetShape(_edge), _result); }
+int YaxIPGMTopExtractFace::Run() { return CopyOf(_factory, YaxGetShape(_face), _result); }
+int YaxIPGMTopExtractEdge::Run() { return CopyOf(_factory, YaxGetShape(_edge), _result); }
 
 int YaxIPGMVertexOperator::Run() {
+  _result = nullptr;
+  if (!_factory) return 1;
   try {
     _result = YaxCreateBodyFromShape(*_factory, BRepBuilderAPI_MakeVertex(YaxToGp(_point)).Vertex());
   } catch (const Standard_Failure&) {

@@ -20,7 +20,8 @@ constexpr double kExtremaTolerance = 1e-9;
 
 YaxProjection::YaxProjection(const YaxPoint* iPoint, const YaxSurface* iSurface,
                              const YaxMathVector* iDirection)
-    : _point(iPoint), _surface(iSurface), _limits(iSurface->GetLimits()) {
+    : _point(iPoint), _surface(iSurface) {
+  if (iSurface) _limits = iSurface->GetLimits();
   if (iDirection && !iDirection->IsNull()) {
     _hasDirection = true;
     _direction = iDirection->GetNormalized();
@@ -37,6 +38,7 @@ YaxProjection* YaxCreateProjection(YaxGeoFactory* iFactory, YaxSoftwareConfigura
 int YaxProjection::Run() {
   _solutions.clear();
   _next = _current = 0;
+  if (!_point || !_surface) return 1;
   const gp_Pnt point = YaxToGp(_point->GetCoordinates());
   const double u1 = _limits.GetUMin(), u2 = _limits.GetUMax(), v1 = _limits.GetVMin(), v2 = _limits.GetVMax();
   try {
@@ -91,6 +93,7 @@ YaxDistanceMin* YaxCreateDistanceMin(YaxGeoFactory* iFactory, YaxSoftwareConfigu
 }
 
 int YaxDistanceMin::Run() {
+  if (!_point || !_curve) return 1;
   const Handle(Adaptor3d_Curve) curve = YaxCurveAdaptor(*_curve);
   if (curve.IsNull()) return 1;
   const gp_Pnt point = YaxToGp(_point->GetCoordinates());

@@ -262,7 +262,7 @@ int YaxTopMatchCrv::Run() {
   _result = nullptr;
   if (_continuity < 0 || _continuity > 2) return kNoContinuity;
   const std::optional<TopoDS_Wire> target = WireOf(_target), toMatch = WireOf(_toMatch);
-  if (!target || !toMatch) return kNotWires;
+  if (!target || !toMatch || !_factory) return kNotWires;
   try {
     const Junction junction = FindJunction(*target, *toMatch, _hasParameters, _targetParameter);
     const TopoDS_Edge oldEdge = EndEdge(*toMatch, junction.atStart);
