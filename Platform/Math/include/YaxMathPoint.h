@@ -3,23 +3,14 @@
 
 #include <iosfwd>
 
+#include "YaxMathCoordinates.h"
 #include "YaxMathVector.h"
 
-class YaxMathPoint {
+class YaxMathPoint : public YaxMathCoordinates {
  public:
   constexpr YaxMathPoint() = default;
-  constexpr YaxMathPoint(double iX, double iY, double iZ) : _x(iX), _y(iY), _z(iZ) {}
-  explicit YaxMathPoint(const double iCoord[3]) : _x(iCoord[0]), _y(iCoord[1]), _z(iCoord[2]) {}
-
-  constexpr double GetX() const { return _x; }
-  constexpr double GetY() const { return _y; }
-  constexpr double GetZ() const { return _z; }
-  void GetCoord(double& oX, double& oY, double& oZ) const;
-  void GetCoord(double oCoord[3]) const;
-  void SetCoord(double iX, double iY, double iZ);
-  void SetCoord(const double iCoord[3]);
-  // 0-based coordinate access: 0 is x, 1 is y, anything else z.
-  double operator[](int iIndex) const;
+  constexpr YaxMathPoint(double iX, double iY, double iZ) : YaxMathCoordinates(iX, iY, iZ) {}
+  explicit YaxMathPoint(const double iCoord[3]) : YaxMathCoordinates(iCoord) {}
 
   double DistanceTo(const YaxMathPoint& iOther) const;
   double SquareDistanceTo(const YaxMathPoint& iOther) const;
@@ -29,12 +20,9 @@ class YaxMathPoint {
   YaxMathPoint& operator+=(const YaxMathVector& iVector);
   YaxMathPoint& operator-=(const YaxMathVector& iVector);
 
-  friend bool operator==(const YaxMathPoint&, const YaxMathPoint&) = default;
-
- private:
-  double _x = 0.0;
-  double _y = 0.0;
-  double _z = 0.0;
+  friend constexpr bool operator==(const YaxMathPoint& iLeft, const YaxMathPoint& iRight) {
+    return iLeft.HasSameCoordinates(iRight);
+  }
 };
 
 // The origin of the world frame.

@@ -6,21 +6,13 @@
 
 #include <iosfwd>
 
-class YaxMathVector {
+#include "YaxMathCoordinates.h"
+
+class YaxMathVector : public YaxMathCoordinates {
  public:
   constexpr YaxMathVector() = default;
-  constexpr YaxMathVector(double iX, double iY, double iZ) : _x(iX), _y(iY), _z(iZ) {}
-  explicit YaxMathVector(const double iCoord[3]) : _x(iCoord[0]), _y(iCoord[1]), _z(iCoord[2]) {}
-
-  constexpr double GetX() const { return _x; }
-  constexpr double GetY() const { return _y; }
-  constexpr double GetZ() const { return _z; }
-  void GetCoord(double& oX, double& oY, double& oZ) const;
-  void GetCoord(double oCoord[3]) const;
-  void SetCoord(double iX, double iY, double iZ);
-  void SetCoord(const double iCoord[3]);
-  // 0-based coordinate access: 0 is x, 1 is y, anything else z.
-  double operator[](int iIndex) const;
+  constexpr YaxMathVector(double iX, double iY, double iZ) : YaxMathCoordinates(iX, iY, iZ) {}
+  explicit YaxMathVector(const double iCoord[3]) : YaxMathCoordinates(iCoord) {}
 
   double Norm() const;
   double SquareNorm() const;
@@ -45,12 +37,9 @@ class YaxMathVector {
   // Division by zero leaves the vector as it was.
   YaxMathVector& operator/=(double iDivisor);
 
-  friend bool operator==(const YaxMathVector&, const YaxMathVector&) = default;
-
- private:
-  double _x = 0.0;
-  double _y = 0.0;
-  double _z = 0.0;
+  friend constexpr bool operator==(const YaxMathVector& iLeft, const YaxMathVector& iRight) {
+    return iLeft.HasSameCoordinates(iRight);
+  }
 };
 
 YaxMathVector operator+(const YaxMathVector& iLeft, const YaxMathVector& iRight);

@@ -5,24 +5,6 @@
 #include "YaxMathAxis.h"
 #include "YaxMathBox.h"
 
-void YaxMathPoint::GetCoord(double& oX, double& oY, double& oZ) const {
-  oX = _x;
-  oY = _y;
-  oZ = _z;
-}
-
-void YaxMathPoint::GetCoord(double oCoord[3]) const { GetCoord(oCoord[0], oCoord[1], oCoord[2]); }
-
-void YaxMathPoint::SetCoord(double iX, double iY, double iZ) {
-  _x = iX;
-  _y = iY;
-  _z = iZ;
-}
-
-void YaxMathPoint::SetCoord(const double iCoord[3]) { SetCoord(iCoord[0], iCoord[1], iCoord[2]); }
-
-double YaxMathPoint::operator[](int iIndex) const { return iIndex == 0 ? _x : iIndex == 1 ? _y : _z; }
-
 double YaxMathPoint::DistanceTo(const YaxMathPoint& iOther) const { return (iOther - *this).Norm(); }
 
 double YaxMathPoint::SquareDistanceTo(const YaxMathPoint& iOther) const {

@@ -11,24 +11,6 @@ constexpr YaxMathVector kDefaultDirection{1.0, 0.0, 0.0};
 
 }  // namespace
 
-void YaxMathVector::GetCoord(double& oX, double& oY, double& oZ) const {
-  oX = _x;
-  oY = _y;
-  oZ = _z;
-}
-
-void YaxMathVector::GetCoord(double oCoord[3]) const { GetCoord(oCoord[0], oCoord[1], oCoord[2]); }
-
-void YaxMathVector::SetCoord(double iX, double iY, double iZ) {
-  _x = iX;
-  _y = iY;
-  _z = iZ;
-}
-
-void YaxMathVector::SetCoord(const double iCoord[3]) { SetCoord(iCoord[0], iCoord[1], iCoord[2]); }
-
-double YaxMathVector::operator[](int iIndex) const { return iIndex == 0 ? _x : iIndex == 1 ? _y : _z; }
-
 // hypot neither overflows nor underflows in the squares, so tiny and huge vectors keep a direction.
 double YaxMathVector::Norm() const { return std::hypot(_x, _y, _z); }
 

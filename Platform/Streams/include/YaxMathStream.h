@@ -165,6 +165,10 @@ class YaxMathStream {
   virtual std::string DescribeValue(std::uint8_t iType, const std::uint8_t* iValue, std::size_t iSize) const;
 
  private:
+  template <class Unsigned>
+  void WriteInteger(YaxMathStreamType iType, const char* iLabel, Unsigned iValue);
+  template <class Unsigned>
+  bool ReadInteger(YaxMathStreamType iType, Unsigned& oValue);
   // Reads a value of a fixed width into iWidth bytes of oBytes.
   bool ReadFixed(YaxMathStreamType iType, void* oBytes, std::size_t iWidth);
   bool ReadDoubles(YaxMathStreamType iType, double* oValues, std::size_t iCount);

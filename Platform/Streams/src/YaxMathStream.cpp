@@ -108,24 +108,20 @@ void YaxMathStream::WriteEntry(std::uint8_t iType, const char* iLabel, const voi
   if (iSize) _bytes.insert(_bytes.end(), value, value + iSize);
 }
 
-namespace {
-
 template <class Unsigned>
-std::vector<std::uint8_t> Encoded(Unsigned iValue) {
+void YaxMathStream::WriteInteger(YaxMathStreamType iType, const char* iLabel, Unsigned iValue) {
   std::vector<std::uint8_t> bytes;
   PutLittleEndian(bytes, iValue);
-  return bytes;
+  WriteEntry(Code(iType), iLabel, bytes.data(), bytes.size());
 }
 
-}  // namespace
-
 HRESULT YaxMathStream::WriteBoolean(YaxBoolean iValue, const char* iLabel) {
-  WriteEntry(Code(Type::Boolean), iLabel, &iValue, 1);
+  WriteInteger(Type::Boolean, iLabel, iValue);
   return S_OK;
 }
 
 HRESULT YaxMathStream::WriteUChar(unsigned char iValue, const char* iLabel) {
-  WriteEntry(Code(Type::UChar), iLabel, &iValue, 1);
+  WriteInteger(Type::UChar, iLabel, iValue);
   return S_OK;
 }
 
@@ -135,26 +131,22 @@ HRESULT YaxMathStream::WriteUChar(const unsigned char* iValues, YaxULONG32 iLeng
 }
 
 HRESULT YaxMathStream::WriteShort(std::int16_t iValue, const char* iLabel) {
-  const auto bytes = Encoded(static_cast<std::uint16_t>(iValue));
-  WriteEntry(Code(Type::Short), iLabel, bytes.data(), bytes.size());
+  WriteInteger(Type::Short, iLabel, static_cast<std::uint16_t>(iValue));
   return S_OK;
 }
 
 HRESULT YaxMathStream::WriteUShort(std::uint16_t iValue, const char* iLabel) {
-  const auto bytes = Encoded(iValue);
-  WriteEntry(Code(Type::UShort), iLabel, bytes.data(), bytes.size());
+  WriteInteger(Type::UShort, iLabel, iValue);
   return S_OK;
 }
 
 HRESULT YaxMathStream::WriteLong(YaxLONG32 iValue, const char* iLabel) {
-  const auto bytes = Encoded(static_cast<std::uint32_t>(iValue));
-  WriteEntry(Code(Type::Long), iLabel, bytes.data(), bytes.size());
+  WriteInteger(Type::Long, iLabel, static_cast<std::uint32_t>(iValue));
   return S_OK;
 }
 
 HRESULT YaxMathStream::WriteULong(YaxULONG32 iValue, const char* iLabel) {
-  const auto bytes = Encoded(iValue);
-  WriteEntry(Code(Type::ULong), iLabel, bytes.data(), bytes.size());
+  WriteInteger(Type::ULong, iLabel, iValue);
   return S_OK;
 }
 
@@ -271,19 +263,27 @@ bool YaxMathStream::ReadDoubles(YaxMathStreamType iType, double* oValues, std::s
   return true;
 }
 
-HRESULT YaxMathStream::ReadBoolean(YaxBoolean& oValue, const char*) {
-  return ReadFixed(Type::Boolean, &oValue, 1) ? S_OK : E_FAIL;
+template <class Unsigned>
+bool YaxMathStream::ReadInteger(YaxMathStreamType iType, Unsigned& oValue) {
+  std::uint8_t bytes[sizeof(Unsigned)];
+  if (!ReadFixed(iType, bytes, sizeof bytes)) return false;
+  oValue = GetLittleEndian<Unsigned>(bytes);
+  return true;
 }
 
-HRESULT YaxMathStream::ReadBoolean(bool& oValue, const char* iLabel) {
+HRESULT YaxMathStream::ReadBoolean(YaxBoolean& oValue, const char*) {
+  return ReadInteger(Type::Boolean, oValue) ? S_OK : E_FAIL;
+}
+
+HRESULT YaxMathStream::ReadBoolean(bool& oValue, const char*) {
   YaxBoolean value = 0;
-  if (ReadBoolean(value, iLabel) != S_OK) return E_FAIL;
+  if (!ReadInteger(Type::Boolean, value)) return E_FAIL;
   oValue = value != 0;
   return S_OK;
 }
 
 HRESULT YaxMathStream::ReadUChar(unsigned char& oValue, const char*) {
-  return ReadFixed(Type::UChar, &oValue, 1) ? S_OK : E_FAIL;
+  return ReadInteger(Type::UChar, oValue) ? S_OK : E_FAIL;
 }
 
 HRESULT YaxMathStream::ReadUChar(unsigned char* oValues, YaxULONG32 iLength, const char*) {
@@ -294,32 +294,27 @@ HRESULT YaxMathStream::ReadUChar(unsigned char* oValues, YaxULONG32 iLength, con
   return ReadFixed(Type::UCharArray, oValues, iLength) ? S_OK : E_FAIL;
 }
 
+// Two's complement both ways: the twin types share their bits.
 HRESULT YaxMathStream::ReadShort(std::int16_t& oValue, const char*) {
-  std::uint8_t bytes[2];
-  if (!ReadFixed(Type::Short, bytes, 2)) return E_FAIL;
-  oValue = static_cast<std::int16_t>(GetLittleEndian<std::uint16_t>(bytes));
+  std::uint16_t bits = 0;
+  if (!ReadInteger(Type::Short, bits)) return E_FAIL;
+  oValue = static_cast<std::int16_t>(bits);
   return S_OK;
 }
 
 HRESULT YaxMathStream::ReadUShort(std::uint16_t& oValue, const char*) {
-  std::uint8_t bytes[2];
-  if (!ReadFixed(Type::UShort, bytes, 2)) return E_FAIL;
-  oValue = GetLittleEndian<std::uint16_t>(bytes);
-  return S_OK;
+  return ReadInteger(Type::UShort, oValue) ? S_OK : E_FAIL;
 }
 
 HRESULT YaxMathStream::ReadLong(YaxLONG32& oValue, const char*) {
-  std::uint8_t bytes[4];
-  if (!ReadFixed(Type::Long, bytes, 4)) return E_FAIL;
-  oValue = static_cast<YaxLONG32>(GetLittleEndian<std::uint32_t>(bytes));
+  std::uint32_t bits = 0;
+  if (!ReadInteger(Type::Long, bits)) return E_FAIL;
+  oValue = static_cast<YaxLONG32>(bits);
   return S_OK;
 }
 
 HRESULT YaxMathStream::ReadULong(YaxULONG32& oValue, const char*) {
-  std::uint8_t bytes[4];
-  if (!ReadFixed(Type::ULong, bytes, 4)) return E_FAIL;
-  oValue = GetLittleEndian<std::uint32_t>(bytes);
-  return S_OK;
+  return ReadInteger(Type::ULong, oValue) ? S_OK : E_FAIL;
 }
 
 HRESULT YaxMathStream::ReadDouble(double& oValue, const char*) {
