@@ -3,31 +3,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "../tests/support/WBAltitudeLaw.h"
 #include "YaxWBFactory.h"
-
-namespace {
-
-// The default altitude law of a bend of thickness t: (t/2) sin x above pi/2, t (1 + sin(x)/2)
-// below -pi/2, t/2 between. The solver evaluates it and its slope at every iteration.
-YaxWBExpression* AltitudeLaw(YaxWBFactory& f, YaxWBVariable* x, double t) {
-  YaxWBExpression* h = f.CreateQuotient(f.CreateConstantPi(), f.CreateIntegerConstant(2));
-  YaxWBExpression* m = f.CreateProduct(f.CreateIntegerConstant(-1), h);
-  YaxWBExpression* T = f.CreateConstant(YaxWBValue(t));
-  YaxWBExpression* half = f.CreateQuotient(T, f.CreateIntegerConstant(2));
-  YaxWBExpression* s = f.CreateSin(x);
-  YaxWBExpression* lower = f.CreateProduct(
-      T, f.CreateSum(f.CreateIntegerConstant(1), f.CreateQuotient(s, f.CreateIntegerConstant(2))));
-  return f.CreateIfThenElse(f.CreateGreater(x, h), f.CreateProduct(half, s),
-                            f.CreateIfThenElse(f.CreateLess(x, m), lower, half));
-}
-
-}  // namespace
 
 static void BM_AltitudeLawWithSlope(benchmark::State& state) {
   YaxWBFactory factory;
   YaxWBVariable* x = factory.CreateVariable();
   const double t = 0.5;
-  YaxWBExpression* law = AltitudeLaw(factory, x, t);
+  // The solver evaluates the law and its slope at every iteration.
+  YaxWBExpression* law = BuildAltitudeLaw(factory, x, t);
   YaxWBExpression* slope = law->Differentiate(x);
   constexpr int kSamples = 64;
   for (auto _ : state) {

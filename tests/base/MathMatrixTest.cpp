@@ -37,6 +37,7 @@ TEST(MathMxNMatrix, ArithmeticByRowsAndSchurNormWithoutRoot) {
   EXPECT_THAT(gram.GetValuesByRows(), ElementsAre(14, 32, 32, 77));
   EXPECT_EQ((a - a).SchurNorm(), 0.0);
   EXPECT_EQ(YaxMathMxNMatrix(2, 2, 1.5).GetCoef(1, 1), 1.5);
+  EXPECT_EQ(YaxMathMxNFullMatrix(2, 2, 0).SchurNorm(), 0.0);
   EXPECT_THROW(a.GetCoef(2, 0), YaxFatalException);
   EXPECT_THROW(a * a, YaxFatalException);
 }

@@ -247,8 +247,10 @@ class Reader {
     return AddOperator(Kind::Opposite, {iOperand});
   }
 
+  // -0 stays a real: its sign shows in a quotient.
   static YaxWBValue Negated(const YaxWBValue& iValue) {
-    if (iValue.IsInteger() && iValue.GetAsInteger() != INT_MIN) return YaxWBValue(-iValue.GetAsInteger());
+    const int integer = iValue.GetAsInteger();
+    if (iValue.IsInteger() && integer != 0 && integer != INT_MIN) return YaxWBValue(-integer);
     return YaxWBValue(-iValue.GetAsDouble());
   }
 

@@ -12,6 +12,8 @@ class YaxMath3x3Matrix {
   YaxMath3x3Matrix() : YaxMath3x3Matrix(1.0) {}
   // iValue on the diagonal, zero elsewhere.
   explicit YaxMath3x3Matrix(double iValue);
+  // So that a literal 0 is a value and not a null array.
+  explicit YaxMath3x3Matrix(int iValue) : YaxMath3x3Matrix(double(iValue)) {}
   // Nine values by rows.
   explicit YaxMath3x3Matrix(const double iRows[9]);
   YaxMath3x3Matrix(double i00, double i01, double i02, double i10, double i11, double i12, double i20,

@@ -21,6 +21,8 @@ class YaxMathMxNMatrix {
   // Zero-filled; negative sizes count as 0.
   YaxMathMxNMatrix(int iRows, int iColumns);
   YaxMathMxNMatrix(int iRows, int iColumns, double iFill);
+  // An integer fill, so that a literal 0 is a value and not a null array.
+  YaxMathMxNMatrix(int iRows, int iColumns, int iFill) : YaxMathMxNMatrix(iRows, iColumns, double(iFill)) {}
   // iRows x iColumns values by rows.
   YaxMathMxNMatrix(int iRows, int iColumns, const double* iValuesByRows);
   virtual ~YaxMathMxNMatrix() = default;

@@ -20,6 +20,11 @@
 #include "YaxMathTransformation.h"
 
 struct YaxCurveCarrier;
+// Owns a hidden kernel carrier; the deleter lives with the carrier's definition.
+struct YaxCurveCarrierDeleter {
+  void operator()(YaxCurveCarrier* iCarrier) const;
+};
+using YaxCurveCarrierPtr = std::unique_ptr<YaxCurveCarrier, YaxCurveCarrierDeleter>;
 
 class YaxPoint : public YaxGeometry {
  public:
@@ -59,11 +64,11 @@ class YaxCurve : public YaxGeometry {
   const YaxCurveCarrier& GetCarrier() const { return *_carrier; }
 
  protected:
-  YaxCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+  YaxCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
            const YaxCrvLimits& iLimits);
 
  private:
-  std::unique_ptr<YaxCurveCarrier> _carrier;
+  YaxCurveCarrierPtr _carrier;
   YaxCrvLimits _limits;
 };
 
@@ -74,8 +79,8 @@ class YaxLine : public YaxCurve {
   const YaxMathPoint& GetOrigin() const { return _origin; }
   const YaxMathVector& GetDirection() const { return _direction; }
 
-  YaxLine(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
-          const YaxCrvLimits& iLimits, const YaxMathPoint& iOrigin, const YaxMathVector& iDirection);
+  YaxLine(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier, const YaxCrvLimits& iLimits,
+          const YaxMathPoint& iOrigin, const YaxMathVector& iDirection);
 
  private:
   YaxMathPoint _origin;
@@ -91,7 +96,7 @@ class YaxCircle : public YaxCurve {
   YaxMathVector GetNormal() const { return _axis.GetThirdDirection(); }
   double GetRadius() const { return _radius; }
 
-  YaxCircle(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+  YaxCircle(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
             const YaxCrvLimits& iLimits, const YaxMathAxis& iAxis, double iRadius);
 
  private:
@@ -103,7 +108,9 @@ class YaxCircle : public YaxCurve {
 class YaxFreeFormCurve : public YaxCurve {
  public:
   YaxGeometryType GetType() const override { return YaxGeometryType::FreeFormCurve; }
-  using YaxCurve::YaxCurve;
+  YaxFreeFormCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
+                   const YaxCrvLimits& iLimits)
+      : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits) {}
 };
 
 // A curve in the parameters of a surface. Its kind is a p-line, a p-circle or, for anything else,
@@ -133,7 +140,7 @@ class YaxPCurve : public YaxCurve {
   bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
   void SetReferenceCurve(const YaxCurve* iReference) { _reference = iReference; }
 
-  YaxPCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+  YaxPCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
             const YaxCrvLimits& iLimits, YaxGeometryType iKind, YaxSurface* iSurface);
 
  private:
@@ -159,7 +166,7 @@ class YaxEdgeCurve : public YaxCurve {
   // It is limited to the edge.
   YaxCurve* GetReportedCurve() const;
 
-  YaxEdgeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+  YaxEdgeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                const YaxCrvLimits& iLimits, YaxCurve* iCurve3d, std::vector<YaxPCurve*> iPCurves);
 
  private:

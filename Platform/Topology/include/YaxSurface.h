@@ -18,6 +18,11 @@
 #include "YaxMathTransformation.h"
 
 struct YaxSurfaceCarrier;
+// Owns a hidden kernel carrier; the deleter lives with the carrier's definition.
+struct YaxSurfaceCarrierDeleter {
+  void operator()(YaxSurfaceCarrier* iCarrier) const;
+};
+using YaxSurfaceCarrierPtr = std::unique_ptr<YaxSurfaceCarrier, YaxSurfaceCarrierDeleter>;
 
 class YaxSurface : public YaxGeometry {
  public:
@@ -38,8 +43,8 @@ class YaxSurface : public YaxGeometry {
   // This surface when it is canonical (plane, cylinder, cone, sphere, torus), else null.
   virtual const YaxSurface* GetCanonicalSurface() const { return nullptr; }
   bool IsSameKind(const YaxSurface* iOther) const { return iOther && iOther->GetType() == GetType(); }
-  // Does the unbounded carrier map onto itself under iMap?
-  virtual bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const;
+  // Does the unbounded carrier map onto itself under iMap? (Free-form: the identity only.)
+  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const;
 
   // Canonical data; meaningful for the canonical kinds only (the world frame and 0 otherwise).
   const YaxMathAxis& GetAxisSystem() const { return _axis; }
@@ -48,11 +53,11 @@ class YaxSurface : public YaxGeometry {
   const YaxSurfaceCarrier& GetCarrier() const { return *_carrier; }
 
  protected:
-  YaxSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+  YaxSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
              const YaxSurLimits& iLimits, const YaxMathAxis& iAxis);
 
  private:
-  std::unique_ptr<YaxSurfaceCarrier> _carrier;
+  YaxSurfaceCarrierPtr _carrier;
   YaxSurLimits _limits;
   YaxMathAxis _axis;
 };
@@ -60,7 +65,9 @@ class YaxSurface : public YaxGeometry {
 class YaxCanonicalSurface : public YaxSurface {
  public:
   const YaxSurface* GetCanonicalSurface() const override { return this; }
-  using YaxSurface::YaxSurface;
+  YaxCanonicalSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
+                      const YaxSurLimits& iLimits, const YaxMathAxis& iAxis)
+      : YaxSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis) {}
 };
 
 // Origin and normal d3; (u, v) are lengths along d1 and d2.
@@ -69,7 +76,6 @@ class YaxPlane : public YaxCanonicalSurface {
   YaxGeometryType GetType() const override { return YaxGeometryType::Plane; }
   YaxMathPoint GetOrigin() const { return GetAxisSystem().GetOrigin(); }
   YaxMathVector GetNormal() const { return GetAxisSystem().GetThirdDirection(); }
-  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
   using YaxCanonicalSurface::YaxCanonicalSurface;
 };
 
@@ -77,8 +83,7 @@ class YaxCylinder : public YaxCanonicalSurface {
  public:
   YaxGeometryType GetType() const override { return YaxGeometryType::Cylinder; }
   double GetRadius() const { return _radius; }
-  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
-  YaxCylinder(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+  YaxCylinder(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
               const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iRadius)
       : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _radius(iRadius) {}
 
@@ -98,10 +103,11 @@ class YaxCone : public YaxCanonicalSurface {
   YaxMathPoint GetApex() const;
   double GetScaleU() const { return 1.0; }
   double GetScaleV() const { return 1.0; }
-  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
-  YaxCone(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+  YaxCone(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
           const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iRadius, double iAngle)
-      : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _radius(iRadius), _angle(iAngle) {}
+      : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis),
+        _radius(iRadius),
+        _angle(iAngle) {}
 
  private:
   double _radius;
@@ -113,8 +119,7 @@ class YaxSphere : public YaxCanonicalSurface {
   YaxGeometryType GetType() const override { return YaxGeometryType::Sphere; }
   YaxMathPoint GetCenter() const { return GetAxisSystem().GetOrigin(); }
   double GetRadius() const { return _radius; }
-  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
-  YaxSphere(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+  YaxSphere(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
             const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iRadius)
       : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _radius(iRadius) {}
 
@@ -128,10 +133,11 @@ class YaxTorus : public YaxCanonicalSurface {
   YaxMathPoint GetCenter() const { return GetAxisSystem().GetOrigin(); }
   double GetMajorRadius() const { return _major; }
   double GetMinorRadius() const { return _minor; }
-  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
-  YaxTorus(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+  YaxTorus(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
            const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iMajor, double iMinor)
-      : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _major(iMajor), _minor(iMinor) {}
+      : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis),
+        _major(iMajor),
+        _minor(iMinor) {}
 
  private:
   double _major;
@@ -142,5 +148,7 @@ class YaxTorus : public YaxCanonicalSurface {
 class YaxFreeFormSurface : public YaxSurface {
  public:
   YaxGeometryType GetType() const override { return YaxGeometryType::FreeFormSurface; }
-  using YaxSurface::YaxSurface;
+  YaxFreeFormSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
+                     const YaxSurLimits& iLimits, const YaxMathAxis& iAxis)
+      : YaxSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis) {}
 };

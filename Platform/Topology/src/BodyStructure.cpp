@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "TopologyKernel.h"
 
@@ -62,7 +64,8 @@ double DistanceToAxis(const YaxMathPoint& iPoint, const YaxMathAxis& iAxis) {
 // Are two canonical surfaces the same carrier in space?
 bool SameCarrier(const YaxSurface* iA, const YaxSurface* iB, double iLength, double iAngle) {
   if (iA == iB) return true;
-  if (!iA->GetCanonicalSurface() || !iB->GetCanonicalSurface() || iA->GetType() != iB->GetType()) return false;
+  if (!iA->GetCanonicalSurface() || !iB->GetCanonicalSurface() || iA->GetType() != iB->GetType())
+    return false;
   const YaxMathAxis& a = iA->GetAxisSystem();
   const YaxMathAxis& b = iB->GetAxisSystem();
   const YaxMathVector da = a.GetThirdDirection();
@@ -70,11 +73,12 @@ bool SameCarrier(const YaxSurface* iA, const YaxSurface* iB, double iLength, dou
   const double centres = a.GetOrigin().DistanceTo(b.GetOrigin());
   switch (iA->GetType()) {
     case YaxGeometryType::Plane:
-      return Parallel(da, db, iAngle) && std::abs((b.GetOrigin() - a.GetOrigin()).Dot(da.GetNormalized())) <= iLength;
+      return Parallel(da, db, iAngle) &&
+             std::abs((b.GetOrigin() - a.GetOrigin()).Dot(da.GetNormalized())) <= iLength;
     case YaxGeometryType::Cylinder:
       return Parallel(da, db, iAngle) && DistanceToAxis(b.GetOrigin(), a) <= iLength &&
-             std::abs(static_cast<const YaxCylinder*>(iA)->GetRadius() - static_cast<const YaxCylinder*>(iB)->GetRadius()) <=
-                 iLength;
+             std::abs(static_cast<const YaxCylinder*>(iA)->GetRadius() -
+                      static_cast<const YaxCylinder*>(iB)->GetRadius()) <= iLength;
     case YaxGeometryType::Cone: {
       const auto* ca = static_cast<const YaxCone*>(iA);
       const auto* cb = static_cast<const YaxCone*>(iB);
@@ -82,9 +86,8 @@ bool SameCarrier(const YaxSurface* iA, const YaxSurface* iB, double iLength, dou
              std::abs(ca->GetAngle() - cb->GetAngle()) <= iAngle;
     }
     case YaxGeometryType::Sphere:
-      return centres <= iLength &&
-             std::abs(static_cast<const YaxSphere*>(iA)->GetRadius() - static_cast<const YaxSphere*>(iB)->GetRadius()) <=
-                 iLength;
+      return centres <= iLength && std::abs(static_cast<const YaxSphere*>(iA)->GetRadius() -
+                                            static_cast<const YaxSphere*>(iB)->GetRadius()) <= iLength;
     case YaxGeometryType::Torus: {
       const auto* ta = static_cast<const YaxTorus*>(iA);
       const auto* tb = static_cast<const YaxTorus*>(iB);
@@ -92,13 +95,13 @@ bool SameCarrier(const YaxSurface* iA, const YaxSurface* iB, double iLength, dou
              std::abs(ta->GetMajorRadius() - tb->GetMajorRadius()) <= iLength &&
              std::abs(ta->GetMinorRadius() - tb->GetMinorRadius()) <= iLength;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
 // The (u, v) of a face side of an edge at the edge parameter t.
-bool SideParams(const YaxBodyData& iData, int iEdge, const YaxEdgeSide& iSide, double iT, double& oU, double& oV) {
+bool SideParams(const YaxBodyData& iData, int iEdge, const YaxEdgeSide& iSide, double iT, double& oU,
+                double& oV) {
   const TopoDS_Edge use = TopoDS::Edge(iData.edgeShapes[iEdge].Oriented(iSide.orientation));
   double f = 0.0, l = 0.0;
   const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(use, iData.faceShapes[iSide.face], f, l);
@@ -122,13 +125,15 @@ double MiddleParam(const YaxBodyData& iData, int iEdge) {
 bool SamePatchAcross(const YaxBodyData& iData, int iEdge, double iLength, double iAngle) {
   const auto& sides = iData.edgeSides[iEdge];
   if (sides.size() != 2 || sides[0].face == sides[1].face) return false;
-  if (!SameCarrier(iData.faceSurfaces[sides[0].face], iData.faceSurfaces[sides[1].face], iLength, iAngle)) return false;
+  if (!SameCarrier(iData.faceSurfaces[sides[0].face], iData.faceSurfaces[sides[1].face], iLength, iAngle))
+    return false;
   gp_Vec n0, n1;
   const double t = MiddleParam(iData, iEdge);
-  return SideNormal(iData, iEdge, sides[0], t, n0) && SideNormal(iData, iEdge, sides[1], t, n1) && n0.Dot(n1) > 0.0;
+  return SideNormal(iData, iEdge, sides[0], t, n0) && SideNormal(iData, iEdge, sides[1], t, n1) &&
+         n0.Dot(n1) > 0.0;
 }
 
-// Are two edges pieces of one curve?
+// Do two edges lie on one curve?
 bool SameCurve(const YaxBodyData& iData, int iA, int iB, double iLength, double iAngle) {
   const YaxCurve* a = iData.edgeCurves[iA]->GetCurve3D();
   const YaxCurve* b = iData.edgeCurves[iB]->GetCurve3D();
@@ -143,7 +148,8 @@ bool SameCurve(const YaxBodyData& iData, int iA, int iB, double iLength, double 
   if (a->GetType() == YaxGeometryType::Circle) {
     const auto* ca = static_cast<const YaxCircle*>(a);
     const auto* cb = static_cast<const YaxCircle*>(b);
-    return ca->GetCenter().DistanceTo(cb->GetCenter()) <= iLength && Parallel(ca->GetNormal(), cb->GetNormal(), iAngle) &&
+    return ca->GetCenter().DistanceTo(cb->GetCenter()) <= iLength &&
+           Parallel(ca->GetNormal(), cb->GetNormal(), iAngle) &&
            std::abs(ca->GetRadius() - cb->GetRadius()) <= iLength;
   }
   TopLoc_Location la, lb;
@@ -166,6 +172,49 @@ bool Chainable(const YaxBodyData& iData, int iA, int iB, double iLength, double 
   const YaxEdgeKind ka = iData.EdgeKind(iA);
   if (ka != iData.EdgeKind(iB)) return false;
   return SideGroups(iData, iA) == SideGroups(iData, iB) && SameCurve(iData, iA, iB, iLength, iAngle);
+}
+
+// The edges of a chain in run order and its two ends (-1, -1 when closed). The walk starts at an
+// end, or at the first edge for a closed chain, and is turned to follow the first edge's direction.
+std::pair<std::vector<int>, std::array<int, 2>> RunOf(const YaxBodyData& iData,
+                                                      const std::vector<int>& iChain) {
+  std::unordered_map<int, std::vector<int>> atVertex;
+  for (const int e : iChain)
+    for (const int v : iData.edgeEnds[e]) atVertex[v].push_back(e);
+  int start = iData.edgeEnds[iChain.front()][0];
+  bool closed = true;
+  for (const int e : iChain)
+    for (const int v : iData.edgeEnds[e])
+      if (atVertex[v].size() == 1 && closed) {
+        start = v;
+        closed = false;
+      }
+  std::vector<int> run;
+  std::vector<char> forward;
+  std::unordered_set<int> used;
+  for (int v = start;;) {
+    int next = -1;
+    for (const int e : atVertex[v])
+      if (!used.count(e)) {
+        next = e;
+        break;
+      }
+    if (next < 0) break;
+    used.insert(next);
+    const bool along = iData.edgeEnds[next][0] == v;
+    run.push_back(next);
+    forward.push_back(along);
+    v = along ? iData.edgeEnds[next][1] : iData.edgeEnds[next][0];
+  }
+  int first = start, last = -1;
+  if (!run.empty()) last = forward.back() ? iData.edgeEnds[run.back()][1] : iData.edgeEnds[run.back()][0];
+  const auto at = std::find(run.begin(), run.end(), iChain.front());
+  if (at != run.end() && !forward[at - run.begin()]) {
+    std::reverse(run.begin(), run.end());
+    std::swap(first, last);
+  }
+  if (closed) first = last = -1;
+  return {run, {first, last}};
 }
 
 }  // namespace
@@ -209,7 +258,8 @@ bool YaxIsSmoothAlong(const YaxBodyData& iData, int iEdge, int iFace, double iAn
   for (int k = 0; k < kSamples; ++k) {
     const double t = range[0] + (k + 0.5) / kSamples * (range[1] - range[0]);
     gp_Vec n0, n1;
-    if (!SideNormal(iData, iEdge, sides[mine], t, n0) || !SideNormal(iData, iEdge, sides[1 - mine], t, n1)) return false;
+    if (!SideNormal(iData, iEdge, sides[mine], t, n0) || !SideNormal(iData, iEdge, sides[1 - mine], t, n1))
+      return false;
     if (n0.Angle(n1) > iAngle) return false;
   }
   return true;
@@ -245,4 +295,11 @@ void YaxBuildChains(YaxBodyData& ioData, double iResolution, double iAngularTole
       ioData.vertexCorner[v] = 1;
   }
   ioData.chains = Groups(sets, n, ioData.edgeChain);
+  ioData.chainRuns.clear();
+  ioData.chainEnds.clear();
+  for (const auto& chain : ioData.chains) {
+    auto [run, ends] = RunOf(ioData, chain);
+    ioData.chainRuns.push_back(std::move(run));
+    ioData.chainEnds.push_back(ends);
+  }
 }

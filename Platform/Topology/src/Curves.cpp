@@ -1,11 +1,11 @@
 // Curves, p-curves and edge curves over their kernel carriers.
 
 #include <GCE2d_MakeLine.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
-#include <Geom2dAdaptor_Curve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
@@ -23,14 +23,16 @@ void YaxCrvParam::SetParam(double iRatio, const YaxCrvParam& iFirst, const YaxCr
   if (!_curve) _curve = iFirst.GetCurve();
 }
 
-YaxCurve::YaxCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+YaxCurve::YaxCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                    const YaxCrvLimits& iLimits)
     : YaxGeometry(iFactory, iTag), _carrier(std::move(iCarrier)), _limits(iLimits) {}
 
 YaxCurve::~YaxCurve() = default;
+void YaxCurveCarrierDeleter::operator()(YaxCurveCarrier* iCarrier) const { delete iCarrier; }
 
 void YaxCurve::GetLimits(YaxCrvLimits& oLimits) const {
-  oLimits = YaxCrvLimits(YaxCrvParam(_limits.GetFirstParam(), this), YaxCrvParam(_limits.GetLastParam(), this));
+  oLimits =
+      YaxCrvLimits(YaxCrvParam(_limits.GetFirstParam(), this), YaxCrvParam(_limits.GetLastParam(), this));
 }
 
 void YaxCurve::Eval(const YaxCrvParam& iParam, YaxCrvEvalCommand iCommand, YaxMathPoint& oPoint,
@@ -75,15 +77,15 @@ YaxMathBox YaxCurve::GetBoundingBox() const {
   return box;
 }
 
-YaxLine::YaxLine(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+YaxLine::YaxLine(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                  const YaxCrvLimits& iLimits, const YaxMathPoint& iOrigin, const YaxMathVector& iDirection)
     : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits), _origin(iOrigin), _direction(iDirection) {}
 
-YaxCircle::YaxCircle(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+YaxCircle::YaxCircle(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                      const YaxCrvLimits& iLimits, const YaxMathAxis& iAxis, double iRadius)
     : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits), _axis(iAxis), _radius(iRadius) {}
 
-YaxPCurve::YaxPCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+YaxPCurve::YaxPCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                      const YaxCrvLimits& iLimits, YaxGeometryType iKind, YaxSurface* iSurface)
     : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits), _kind(iKind), _surface(iSurface) {}
 
@@ -125,7 +127,8 @@ namespace {
 // t -> one coordinate of a 2D curve; holds the curve.
 class YaxPCurveCoordinate : public YaxMathFunctionX {
  public:
-  YaxPCurveCoordinate(const Handle(Geom2d_Curve)& iCurve, int iCoordinate) : _curve(iCurve), _coordinate(iCoordinate) {}
+  YaxPCurveCoordinate(const Handle(Geom2d_Curve) & iCurve, int iCoordinate)
+      : _curve(iCurve), _coordinate(iCoordinate) {}
   double Eval(double iT) const override {
     try {
       const gp_Pnt2d uv = _curve->Value(iT);
@@ -163,9 +166,11 @@ bool YaxPCurve::IsInvariant(const YaxMathTransformation& iMap, int iMode) const 
   return iMap.IsIdentity();
 }
 
-YaxEdgeCurve::YaxEdgeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxCurveCarrier> iCarrier,
+YaxEdgeCurve::YaxEdgeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                            const YaxCrvLimits& iLimits, YaxCurve* iCurve3d, std::vector<YaxPCurve*> iPCurves)
-    : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits), _curve3d(iCurve3d), _pcurves(std::move(iPCurves)) {}
+    : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits),
+      _curve3d(iCurve3d),
+      _pcurves(std::move(iPCurves)) {}
 
 void YaxEdgeCurve::Eval(const YaxCrvParam& iParam, YaxCrvEvalCommand iCommand, YaxMathPoint& oPoint,
                         YaxMathVector* oTangent) const {
@@ -185,11 +190,12 @@ YaxCurve* YaxEdgeCurve::GetReportedCurve() const {
   return _curve3d;
 }
 
-YaxEdgeCurveIterator::YaxEdgeCurveIterator(const YaxEdgeCurve* iCurve, YaxULONG32 iTargetType, YaxBoolean iLeafScan,
-                                           YaxBoolean iRepetitions) {
+YaxEdgeCurveIterator::YaxEdgeCurveIterator(const YaxEdgeCurve* iCurve, YaxULONG32 iTargetType,
+                                           YaxBoolean iLeafScan, YaxBoolean iRepetitions) {
   if (!iCurve) return;
   auto take = [&](YaxCurve* curve) {
-    if (curve && curve->IsATypeOf(iTargetType) && std::find(_curves.begin(), _curves.end(), curve) == _curves.end())
+    if (curve && curve->IsATypeOf(iTargetType) &&
+        std::find(_curves.begin(), _curves.end(), curve) == _curves.end())
       _curves.push_back(curve);
   };
   take(iCurve->GetCurve3D());
@@ -198,9 +204,9 @@ YaxEdgeCurveIterator::YaxEdgeCurveIterator(const YaxEdgeCurve* iCurve, YaxULONG3
 
 YaxCurve* YaxEdgeCurveIterator::Next() { return _next < _curves.size() ? _curves[_next++] : nullptr; }
 
-std::unique_ptr<YaxCurve> YaxMakeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, const Handle(Geom_Curve)& iCurve,
-                                       const YaxCrvLimits& iLimits) {
-  auto carrier = std::make_unique<YaxCurveCarrier>();
+std::unique_ptr<YaxCurve> YaxMakeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag,
+                                       const Handle(Geom_Curve) & iCurve, const YaxCrvLimits& iLimits) {
+  auto carrier = YaxCurveCarrierPtr(new YaxCurveCarrier);
   carrier->curve = iCurve;
   Handle(Geom_Curve) basis = iCurve;
   while (auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(basis)) basis = trimmed->BasisCurve();
@@ -213,16 +219,17 @@ std::unique_ptr<YaxCurve> YaxMakeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag,
   if (adaptor.GetType() == GeomAbs_Circle) {
     const gp_Circ circle = adaptor.Circle();
     const gp_Ax2& frame = circle.Position();
-    const YaxMathAxis axis(YaxToMath(frame.Location()), YaxToMath(frame.XDirection()), YaxToMath(frame.YDirection()),
-                           YaxToMath(frame.Direction()));
+    const YaxMathAxis axis(YaxToMath(frame.Location()), YaxToMath(frame.XDirection()),
+                           YaxToMath(frame.YDirection()), YaxToMath(frame.Direction()));
     return std::make_unique<YaxCircle>(iFactory, iTag, std::move(carrier), iLimits, axis, circle.Radius());
   }
   return std::make_unique<YaxFreeFormCurve>(iFactory, iTag, std::move(carrier), iLimits);
 }
 
-std::unique_ptr<YaxPCurve> YaxMakePCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, const Handle(Geom2d_Curve)& iCurve,
-                                         YaxSurface* iSurface, const YaxCrvLimits& iLimits) {
-  auto carrier = std::make_unique<YaxCurveCarrier>();
+std::unique_ptr<YaxPCurve> YaxMakePCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag,
+                                         const Handle(Geom2d_Curve) & iCurve, YaxSurface* iSurface,
+                                         const YaxCrvLimits& iLimits) {
+  auto carrier = YaxCurveCarrierPtr(new YaxCurveCarrier);
   carrier->curve2d = iCurve;
   Handle(Geom2d_Curve) basis = iCurve;
   while (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(basis)) basis = trimmed->BasisCurve();

@@ -16,11 +16,12 @@
 #include "YaxInvariance.h"
 #include "YaxMathConstants.h"
 
-YaxSurface::YaxSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, std::unique_ptr<YaxSurfaceCarrier> iCarrier,
+YaxSurface::YaxSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
                        const YaxSurLimits& iLimits, const YaxMathAxis& iAxis)
     : YaxGeometry(iFactory, iTag), _carrier(std::move(iCarrier)), _limits(iLimits), _axis(iAxis) {}
 
 YaxSurface::~YaxSurface() = default;
+void YaxSurfaceCarrierDeleter::operator()(YaxSurfaceCarrier* iCarrier) const { delete iCarrier; }
 
 YaxMathPoint YaxSurface::GetPoint(const YaxSurParam& iParam) const {
   try {
@@ -47,21 +48,6 @@ bool YaxSurface::GetNormal(const YaxSurParam& iParam, YaxMathVector& oNormal) co
 bool YaxSurface::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
   return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
 }
-bool YaxPlane::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
-  return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
-}
-bool YaxCylinder::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
-  return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
-}
-bool YaxCone::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
-  return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
-}
-bool YaxSphere::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
-  return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
-}
-bool YaxTorus::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
-  return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
-}
 
 double YaxCone::GetHalfAngle() const { return 0.5 * YaxPI - _angle; }
 
@@ -83,19 +69,22 @@ YaxMathAxis Frame(const gp_Ax3& iPosition, bool iTurnRound = false) {
 }  // namespace
 
 std::unique_ptr<YaxSurface> YaxMakeSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag,
-                                           const Handle(Geom_Surface)& iSurface, const YaxSurLimits& iLimits) {
-  auto carrier = std::make_unique<YaxSurfaceCarrier>();
+                                           const Handle(Geom_Surface) & iSurface,
+                                           const YaxSurLimits& iLimits) {
+  auto carrier = YaxSurfaceCarrierPtr(new YaxSurfaceCarrier);
   carrier->surface = iSurface;
   Handle(Geom_Surface) basis = iSurface;
-  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)) basis = trimmed->BasisSurface();
+  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis))
+    basis = trimmed->BasisSurface();
   const GeomAdaptor_Surface adaptor(basis);
   switch (adaptor.GetType()) {
     case GeomAbs_Plane:
-      return std::make_unique<YaxPlane>(iFactory, iTag, std::move(carrier), iLimits, Frame(adaptor.Plane().Position()));
+      return std::make_unique<YaxPlane>(iFactory, iTag, std::move(carrier), iLimits,
+                                        Frame(adaptor.Plane().Position()));
     case GeomAbs_Cylinder: {
       const gp_Cylinder cylinder = adaptor.Cylinder();
-      return std::make_unique<YaxCylinder>(iFactory, iTag, std::move(carrier), iLimits, Frame(cylinder.Position()),
-                                           cylinder.Radius());
+      return std::make_unique<YaxCylinder>(iFactory, iTag, std::move(carrier), iLimits,
+                                           Frame(cylinder.Position()), cylinder.Radius());
     }
     case GeomAbs_Cone: {
       // A kernel cone may narrow along its axis (negative semi-angle); ours always widens.
@@ -107,8 +96,8 @@ std::unique_ptr<YaxSurface> YaxMakeSurface(YaxGeoFactory* iFactory, YaxULONG32 i
     }
     case GeomAbs_Sphere: {
       const gp_Sphere sphere = adaptor.Sphere();
-      return std::make_unique<YaxSphere>(iFactory, iTag, std::move(carrier), iLimits, Frame(sphere.Position()),
-                                         sphere.Radius());
+      return std::make_unique<YaxSphere>(iFactory, iTag, std::move(carrier), iLimits,
+                                         Frame(sphere.Position()), sphere.Radius());
     }
     case GeomAbs_Torus: {
       const gp_Torus torus = adaptor.Torus();
