@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "RelationsFixture.h"
+#include "TopologyShapes.h"
 #include "YaxCurve.h"
 
 using namespace relations_test;
@@ -71,6 +72,47 @@ TEST(LiveSupports, EdgeAndCornerWithoutManifoldGiveTheirCells) {
     topo->GetSupportGeometries(geometries, bodies, nullptr, nullptr);
     EXPECT_EQ(geometries, YaxListPtrYaxGeometry{expected});
     EXPECT_EQ(bodies, YaxListPtrYaxBody{scene.box});
+  }
+}
+
+// A rim split in two is one chain: the named edge leads and the other runs on from its end.
+TEST(LiveSupports, ChainWithoutManifoldRunsHeadToTail) {
+  YaxGeoFactory factory;
+  YaxBody* cylinder = YaxCreateBodyFromShape(factory, torvane_test::CylinderOfTwoHalves());
+  YaxRuxLiveServices relations(&factory);
+  YaxListPtrYaxEdge edges;
+  cylinder->GetEdges(edges);
+  YaxEdge* rim = nullptr;
+  for (YaxEdge* edge : edges) {
+    YaxListPtrYaxEdge chain;
+    edge->GetChain(chain);
+    if (!edge->GetCellManifold() && edge->GetKind() == YaxEdgeKind::Shared && chain.Size() == 2) rim = edge;
+  }
+  ASSERT_TRUE(rim);
+  for (YaxEdge* named : {rim, static_cast<YaxEdge*>(nullptr)}) {
+    YaxListPtrYaxEdge chain;
+    rim->GetChain(chain);
+    YaxEdge* leader = named ? named : (chain[1] == rim ? chain[2] : chain[1]);
+    YaxRuxLiveConstraint* fix = relations.AddFix(leader);
+    ASSERT_TRUE(fix);
+    const auto support = SupportOf(*fix, 1);
+    YaxListPtrYaxCell cells;
+    YaxListPtrYaxBody bodies;
+    YaxRawCollint orientations;
+    support->SafeCastToGMTopoSupport()->GetSupportCells(cells, bodies, &orientations, nullptr);
+    ASSERT_EQ(cells.Size(), 2);
+    EXPECT_EQ(cells[1], leader);
+    EXPECT_EQ(orientations[1], 1);
+    const auto head = [&](int i) {
+      auto* edge = static_cast<YaxEdge*>(cells[i]);
+      return orientations[i] > 0 ? edge->GetEndVertex() : edge->GetStartVertex();
+    };
+    const auto tail = [&](int i) {
+      auto* edge = static_cast<YaxEdge*>(cells[i]);
+      return orientations[i] > 0 ? edge->GetStartVertex() : edge->GetEndVertex();
+    };
+    EXPECT_EQ(head(1), tail(2));
+    EXPECT_EQ(head(2), tail(1));
   }
 }
 
@@ -266,12 +308,15 @@ TEST(LiveServices, GroupsNestWithoutCycles) {
   int count = 0;
   while (relations.GetNextRigidGroup(walked) == S_OK) ++count;
   EXPECT_EQ(count, 3);
+  const YaxULONG32 innerId = inner->GetId();
   relations.RemoveRigidGroup(inner);
   EXPECT_EQ(innermost->GetParent(), outer);
   YaxGMRigidGroup* found = nullptr;
   EXPECT_EQ(relations.GetRigidGroupFromID(0, found), E_FAIL);
-  EXPECT_EQ(relations.GetRigidGroupFromID(inner == nullptr ? 0 : 2, found), S_OK);
+  EXPECT_EQ(relations.GetRigidGroupFromID(innerId, found), S_OK);
   EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(relations.GetRigidGroupFromID(innermost->GetId(), found), S_OK);
+  EXPECT_EQ(found, innermost);
 }
 
 TEST(LiveServices, PublicationsSetsAndMirrorPlanes) {

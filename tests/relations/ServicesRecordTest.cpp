@@ -12,13 +12,17 @@ namespace {
 
 // A scene that uses every part of the record.
 struct RecordedScene : BoxScene {
-  RecordedScene() {
+  // A bare line lives in no body, so a geometry block does not carry it.
+  explicit RecordedScene(bool iWithBareLine = true) {
     relations.SetName("bracket");
     YaxRuxLiveConstraint* width = relations.AddDistance(Left(), Right(), 100.0, "width");
     YaxRuxLiveConstraint* height = relations.AddDistance(Top(), Bottom(), 40.0, "height");
     YaxRuxLiveConstraint* fix = relations.AddFix(AnEdge());
-    relations.AddAngle(YaxRuxAxisOf(factory.CreateLine(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1))), Top(),
-                       std::numbers::pi / 3, "tilt");
+    YaxGeometry* axis =
+        iWithBareLine
+            ? static_cast<YaxGeometry*>(factory.CreateLine(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1)))
+            : Left()->GetCellManifold();
+    relations.AddAngle(YaxRuxAxisOf(axis), Top(), std::numbers::pi / 3, "tilt");
     width->SetMaximum(120.0);
     width->SetMinimum(80.0);
     width->SetHelpPoint(2, YaxMathPoint(100, 30, 20));
@@ -119,35 +123,96 @@ TEST(ServicesRecord, ACutRecordGivesNullAndAFailedStream) {
   }
 }
 
+TEST(ServicesRecord, ReadsBackAlikeInANewFactory) {
+  RecordedScene scene(false);
+  YaxMathStream stream = scene.Record();
+  YaxListPtrYaxBody bodies;
+  const std::unique_ptr<YaxGeoFactory> factory =
+      YaxGeoFactory::ReadGeometryBlock(scene.factory.WriteGeometryBlock({scene.box}), bodies);
+  ASSERT_TRUE(factory);
+  const auto read = Read(stream, factory.get());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(Describe(*read), Describe(scene.relations));
+  YaxListPtrYaxBody current;
+  read->GetAllCurrentBodies(current);
+  EXPECT_EQ(current, bodies);
+}
+
+// Hand-made records: a header, the given middle, and empty other parts.
+void WriteHeader(YaxMathStream& ioStream) {
+  ioStream.WriteString("YaxRuxBaseServices");
+  ioStream.WriteULong(1);
+  ioStream.WriteString("forged");
+}
+void WriteMirror(YaxMathStream& ioStream, YaxULONG32 iId) {
+  ioStream.WriteUChar(4);
+  ioStream.WriteULong(iId);
+  ioStream.WriteLong(Rel::Mirror);
+  ioStream.WriteLong(0);  // support index
+  ioStream.WriteLong(0);  // value mode
+  for (int context = 0; context < 2; ++context) {
+    ioStream.WriteLong(Rel::UNKNOWN);
+    ioStream.WriteBoolean(YaxFalse);
+  }
+  ioStream.WriteBoolean(YaxFalse);  // no cache
+  ioStream.WriteBoolean(YaxFalse);  // no properties
+  ioStream.WritePlane(YaxMathPlane(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1)));
+}
+void WriteGroup(YaxMathStream& ioStream, YaxULONG32 iId, YaxULONG32 iParent) {
+  ioStream.WriteULong(iId);
+  ioStream.WriteULong(0);
+  ioStream.WriteULong(iParent);
+  ioStream.WriteULong(0);
+}
+void WriteTail(YaxMathStream& ioStream) {
+  for (int i = 0; i < 4; ++i) ioStream.WriteULong(0);
+  ioStream.WriteULong(0);
+  for (int i = 0; i < YaxDeclarativeContext::kLimitCount; ++i) ioStream.WriteDouble(0);
+}
+YaxMathStream Forged(YaxULONG32 iSecondMirror, YaxULONG32 iFirstParent) {
+  YaxMathStream stream;
+  WriteHeader(stream);
+  stream.WriteULong(2);
+  WriteMirror(stream, 5);
+  WriteMirror(stream, iSecondMirror);
+  stream.WriteULong(2);
+  WriteGroup(stream, 1, iFirstParent);
+  WriteGroup(stream, 2, 1);
+  WriteTail(stream);
+  return stream;
+}
+
 TEST(ServicesRecord, DamagedRecordsAreRefused) {
-  const std::vector<std::pair<const char*, std::function<void(YaxMathStream&)>>> cases = {
-      {"foreign magic", [](YaxMathStream& s) { s.WriteString("Other"); }},
+  YaxMathStream sound = Forged(6, 0);
+  ASSERT_TRUE(Read(sound, nullptr)) << "the forged record itself is sound";
+  EXPECT_TRUE(sound.IsAtEnd());
+  const std::vector<std::pair<const char*, std::function<YaxMathStream()>>> cases = {
+      {"foreign magic",
+       [] {
+         YaxMathStream s;
+         s.WriteString("Other");
+         return s;
+       }},
       {"unknown version",
-       [](YaxMathStream& s) {
+       [] {
+         YaxMathStream s;
          s.WriteString("YaxRuxBaseServices");
          s.WriteULong(99);
+         return s;
        }},
       {"relation count past the end",
-       [](YaxMathStream& s) {
-         s.WriteString("YaxRuxBaseServices");
-         s.WriteULong(1);
-         s.WriteString("");
+       [] {
+         YaxMathStream s;
+         WriteHeader(s);
          s.WriteULong(0x7FFFFFFF);
+         return s;
        }},
-      {"relation identifier 0",
-       [](YaxMathStream& s) {
-         s.WriteString("YaxRuxBaseServices");
-         s.WriteULong(1);
-         s.WriteString("");
-         s.WriteULong(1);
-         s.WriteUChar(4);
-         s.WriteULong(0);
-         s.WriteLong(Rel::Mirror);
-       }},
+      {"relation identifier 0", [] { return Forged(0, 0); }},
+      {"relation identifier twice", [] { return Forged(5, 0); }},
+      {"cycle of groups", [] { return Forged(6, 2); }},
   };
-  for (const auto& [name, write] : cases) {
-    YaxMathStream stream;
-    write(stream);
+  for (const auto& [name, make] : cases) {
+    YaxMathStream stream = make();
     EXPECT_FALSE(Read(stream, nullptr)) << name;
     EXPECT_TRUE(stream.IsFailed()) << name;
   }

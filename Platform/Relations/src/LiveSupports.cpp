@@ -70,8 +70,8 @@ void FillFromCell(YaxCell* iCell, YaxRuxSupportData& oData) {
   if (iCell->IsATypeOf(YaxGeometryType::Edge)) {
     auto* edge = static_cast<YaxEdge*>(iCell);
     YaxListPtrYaxEdge chain;
-    edge->GetChain(chain);
-    // The named edge leads, so the chain runs its way.
+    edge->GetChainRun(chain);
+    // The named edge leads, so the chain runs its way; the others follow in run order.
     oData.cells.Append(edge);
     for (YaxEdge* other : chain)
       if (other != edge) oData.cells.Append(other);
