@@ -409,6 +409,42 @@ TEST(LiveServices, BadInputIsRefusedWithoutChange) {
   }
 }
 
+TEST(LiveServices, AutomaticResultsAndLaterEdits) {
+  BoxScene scene;
+  auto& relations = scene.relations;
+  YaxGeometry* geometries[3] = {scene.Left(), scene.Right(), nullptr};
+  YaxBody* bodies[3] = {nullptr, nullptr, nullptr};
+  const unsigned labels[3] = {0, 0, 0};
+  YaxRuxLiveConstraint* found =
+      relations.AddAutomaticConstraint(Rel::DistanceConstraint, geometries, bodies, labels, 100);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->GetSupportCount(), 2);
+  ASSERT_EQ(found->SetReferenceConstraint(relations.AddDistance(scene.Top(), scene.Bottom(), 40), {1, -1, 1}),
+            S_OK);
+  found->SetHelpPoint(2, YaxMathPoint(100, 30, 20));
+  ASSERT_EQ(relations.SetSupports(found, {scene.Left(), scene.Right(), YaxRuxAxisOf(scene.AnEdge())}), S_OK);
+  YaxMathPoint point;
+  int orientation = 0;
+  EXPECT_EQ(found->GetHelpPoint(2, point), S_OK);
+  ASSERT_EQ(found->GetOrientation(3, orientation), S_OK);
+  EXPECT_EQ(orientation, 1);
+  ASSERT_EQ(relations.SetSupports(found, {scene.Left()}), S_OK);
+  EXPECT_EQ(found->GetHelpPoint(2, point), E_FAIL);
+  EXPECT_EQ(found->GetOrientation(2, orientation), E_FAIL);
+
+  YaxRuxLiveMatchConstraint* match = relations.AddMatch(scene.box, 0.0, scene.box, 1.0);
+  EXPECT_EQ(match->SetMatchSupport(3, scene.box, 0.5), E_FAIL);
+  ASSERT_EQ(match->SetMatchSupport(2, scene.box, 0.5), S_OK);
+  YaxBody* body = nullptr;
+  double parameter = 0;
+  match->GetMatchSupport(2, body, parameter);
+  EXPECT_EQ(parameter, 0.5);
+  YaxRuxLiveMirror* mirror = relations.AddMirror(YaxMathPlane(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1)));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(mirror->SetPlane(YaxMathPlane(YaxMathPoint(nan, 0, 0), YaxMathVector(0, 0, 1))), E_FAIL);
+  ASSERT_EQ(mirror->SetPlane(YaxMathPlane(YaxMathPoint(0, 0, 5), YaxMathVector(0, 0, 1))), S_OK);
+}
+
 TEST(LiveServices, RebuiltBodyTakesOverTheSupports) {
   BoxScene scene;
   auto& relations = scene.relations;

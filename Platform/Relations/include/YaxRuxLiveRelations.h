@@ -220,6 +220,8 @@ class YaxRuxLiveMatchConstraint : public YaxRuxLiveRelationOf<YaxGMMatchConstrai
   HRESULT SetMatchValue(double iValue);
   HRESULT SetContinuity(const YaxRuxContinuity& iContinuity);
   HRESULT SetContextMatchStatus(YaxRuxContext iContext, unsigned iStatus);
+  // Index 1 or 2: a body of the services' factory and a finite parameter.
+  HRESULT SetMatchSupport(int iIndex, YaxBody* iBody, double iParameter);
 
   void CommitContext() override;
   void ResetContext() override;
@@ -239,6 +241,9 @@ class YaxRuxLiveMatchConstraint : public YaxRuxLiveRelationOf<YaxGMMatchConstrai
 class YaxRuxLiveMirror : public YaxRuxLiveRelationOf<YaxGMMirror> {
  public:
   HRESULT GetPlane(YaxMathPlane& oPlane) const override;
+  // A plane that is not finite or has no normal is refused.
+  HRESULT SetPlane(const YaxMathPlane& iPlane);
+  static bool IsSoundPlane(const YaxMathPlane& iPlane);
 
  private:
   friend class YaxRuxLiveServices;

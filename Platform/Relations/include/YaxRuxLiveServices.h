@@ -96,6 +96,10 @@ class YaxRuxLiveServices : public YaxRuxBaseServices {
                                       double iSecondParameter, const YaxRuxContinuity& iContinuity = {});
   YaxRuxLiveMirror* AddMirror(const YaxMathPlane& iPlane);
 
+  // Replaces the supports of a constraint; help points and orientations of indices that it no
+  // longer has go. A fix keeps the permanent cells it recorded.
+  HRESULT SetSupports(YaxRuxLiveConstraint* iConstraint, const Supports& iSupports);
+
   // Removes a relation of these services and clears what pointed at it: references to it,
   // publications of it. Its address is dead afterwards.
   HRESULT RemoveRelation(YaxGMRelation* iRelation);
@@ -162,6 +166,7 @@ class YaxRuxLiveServices : public YaxRuxBaseServices {
  private:
   friend class YaxRuxLiveRelation;
   friend class YaxRuxLiveConstraint;
+  friend class YaxRuxLiveMatchConstraint;
   friend class YaxRuxServicesReader;
 
   // An ordered set with constant-time look-up by key and by identifier, and constant-time steps.

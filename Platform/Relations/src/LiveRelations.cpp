@@ -324,6 +324,16 @@ HRESULT YaxRuxLiveMatchConstraint::SetContextMatchStatus(YaxRuxContext iContext,
   return S_OK;
 }
 
+HRESULT YaxRuxLiveMatchConstraint::SetMatchSupport(int iIndex, YaxBody* iBody, double iParameter) {
+  if (iIndex < 1 || iIndex > 2) return Refuse("a match support index is 1 or 2");
+  if (!_services->CheckGeometry(iBody) || !iBody->IsATypeOf(YaxGeometryType::Body))
+    return Refuse("a match support is a body of the services' factory");
+  if (!std::isfinite(iParameter)) return Refuse("a junction parameter must be finite");
+  _bodies[iIndex - 1] = iBody;
+  _parameters[iIndex - 1] = iParameter;
+  return S_OK;
+}
+
 void YaxRuxLiveMatchConstraint::CommitContext() {
   YaxRuxLiveRelation::CommitContext();
   _matchStatus[0] = _matchStatus[1];
@@ -338,5 +348,19 @@ void YaxRuxLiveMatchConstraint::ResetContext() {
 
 HRESULT YaxRuxLiveMirror::GetPlane(YaxMathPlane& oPlane) const {
   oPlane = _plane;
+  return S_OK;
+}
+
+bool YaxRuxLiveMirror::IsSoundPlane(const YaxMathPlane& iPlane) {
+  const YaxMathPoint origin = iPlane.GetOrigin();
+  const YaxMathVector normal = iPlane.GetNormal();
+  for (double c : {origin.GetX(), origin.GetY(), origin.GetZ(), normal.GetX(), normal.GetY(), normal.GetZ()})
+    if (!std::isfinite(c)) return false;
+  return !normal.IsNull();
+}
+
+HRESULT YaxRuxLiveMirror::SetPlane(const YaxMathPlane& iPlane) {
+  if (!IsSoundPlane(iPlane)) return Refuse("a mirror plane must be finite, with two independent directions");
+  _plane = iPlane;
   return S_OK;
 }

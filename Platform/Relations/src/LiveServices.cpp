@@ -1,5 +1,6 @@
 // The live services: relations, names, references, walks and look-ups, states and the record.
 #include <cmath>
+#include <optional>
 
 #include "LiveChain.h"
 #include "LiveSupports.h"
@@ -271,18 +272,18 @@ YaxRuxLiveMatchConstraint* YaxRuxLiveServices::AddMatch(YaxBody* iFirst, double 
 }
 
 YaxRuxLiveMirror* YaxRuxLiveServices::AddMirror(const YaxMathPlane& iPlane) {
-  const YaxMathPoint origin = iPlane.GetOrigin();
-  const YaxMathVector normal = iPlane.GetNormal();
-  for (double c : {origin.GetX(), origin.GetY(), origin.GetZ(), normal.GetX(), normal.GetY(), normal.GetZ()})
-    if (!std::isfinite(c)) return Refuse("a mirror plane must be finite"), nullptr;
-  if (normal.IsNull()) return Refuse("a mirror plane needs two independent directions"), nullptr;
+  if (!YaxRuxLiveMirror::IsSoundPlane(iPlane))
+    return Refuse("a mirror plane must be finite, with two independent directions"), nullptr;
   if (_nextRelationId > kLastIdentifier) return Refuse("no relation identifier is left"), nullptr;
   return Keep(std::unique_ptr<YaxRuxLiveMirror>(new YaxRuxLiveMirror(*this, TakeRelationId(0), iPlane)));
 }
 
 HRESULT YaxRuxLiveServices::AddMirrorPlane(const YaxMathPlane& iPlane) {
-  const double resolution = _factory ? _factory->GetResolution() : YaxGeoFactory().GetResolution();
-  const double angular = _factory ? _factory->GetAngularTolerance() : resolution / YaxGeoFactory().GetScale();
+  // Without a factory, the default tolerances of one.
+  std::optional<YaxGeoFactory> defaults;
+  const YaxGeoFactory& tolerances = _factory ? *_factory : defaults.emplace();
+  const double resolution = tolerances.GetResolution();
+  const double angular = tolerances.GetAngularTolerance();
   const YaxMathVector normal = iPlane.GetNormal();
   bool found = false;
   _relationChain->ForEach([&](YaxRuxLiveRelation& iRelation) {
@@ -295,6 +296,26 @@ HRESULT YaxRuxLiveServices::AddMirrorPlane(const YaxMathPlane& iPlane) {
   });
   if (found) return S_OK;
   return AddMirror(iPlane) ? S_OK : E_FAIL;
+}
+
+HRESULT YaxRuxLiveServices::SetSupports(YaxRuxLiveConstraint* iConstraint, const Supports& iSupports) {
+  if (!FindLive(iConstraint)) return Refuse("the constraint is not one of these services");
+  std::vector<YaxRuxSupportData> supports;
+  if (!ResolveSupports(iSupports, supports)) return E_FAIL;
+  const int count = static_cast<int>(supports.size());
+  for (int i = 0; i < YaxRuxLiveConstraint::kMaxSupports; ++i) {
+    iConstraint->_supports[i] = i < count ? std::move(supports[i]) : YaxRuxSupportData{};
+    if (i >= count) {
+      iConstraint->_hasHelpPoint[i] = false;
+      iConstraint->_orientations[i] = 0;
+    } else if (iConstraint->_reference && iConstraint->_orientations[i] == 0) {
+      iConstraint->_orientations[i] = 1;
+    }
+  }
+  iConstraint->_supportCount = count;
+  if (iConstraint->_constraintMode > count) iConstraint->_constraintMode = 0;
+  Accept();
+  return S_OK;
 }
 
 YaxRuxLiveRelation* YaxRuxLiveServices::FindLive(const YaxGMRelation* iRelation) const {
