@@ -72,7 +72,8 @@ class Replay {
       YaxBaseUnknown* seen = object && entry.creation ? entry.creation(object.get(), nullptr) : object.get();
       auto* factory = dynamic_cast<YaxINoxStreamFactory*>(seen);
       if (!factory || !Lists(*factory)) continue;
-      if (auto* replay = dynamic_cast<YaxExtNoxReplay*>(factory)) return YaxCountedPtr<YaxExtNoxReplay>(replay);
+      if (auto* replay = dynamic_cast<YaxExtNoxReplay*>(factory))
+        return YaxCountedPtr<YaxExtNoxReplay>(replay);
       return YaxCountedPtr<YaxExtNoxReplay>::Attach(new YaxExtNoxReplay);
     }
     Fail(Subject() + " is refused: no registered stream factory lists it");

@@ -477,9 +477,9 @@ std::string YaxMathStream::DescribeValue(std::uint8_t iType, const std::uint8_t*
     case Type::String: return std::string(reinterpret_cast<const char*>(iValue), iSize);
     case Type::Config: {
       const auto modeler = static_cast<std::int32_t>(GetLittleEndian<std::uint32_t>(iValue));
-      const auto solver = static_cast<std::int32_t>(GetLittleEndian<std::uint32_t>(iValue + 5));
+      const auto solver = static_cast<std::int32_t>(GetLittleEndian<std::uint32_t>(iValue + 4));
       return "modeler " + std::to_string(modeler) + " solver " +
-             (iValue[4] ? std::to_string(solver) : "none");
+             (solver != YaxTezLevelNone ? std::to_string(solver) : "none");
     }
     case Type::Double:
     case Type::Point:
