@@ -243,16 +243,18 @@ bool YaxMathStream::ReadEntry(std::uint8_t iType, const std::uint8_t*& oValue, s
   return true;
 }
 
+// An entry of another width is a mismatch: the stream fails where it stood.
 bool YaxMathStream::ReadFixed(YaxMathStreamType iType, void* oBytes, std::size_t iWidth) {
-  Located entry;
-  const std::uint8_t type = Code(iType);
-  if (_failed || !Locate(_bytes, _position, entry) || (entry.type != type && entry.type != TwinOf(type)) ||
-      entry.valueSize != iWidth) {
+  const std::size_t start = _position;
+  const std::uint8_t* value = nullptr;
+  std::size_t size = 0;
+  if (!ReadEntry(Code(iType), value, size)) return false;
+  if (size != iWidth) {
+    _position = start;
     _failed = true;
     return false;
   }
-  _position = entry.end;
-  if (iWidth) std::memcpy(oBytes, _bytes.data() + entry.valueStart, iWidth);
+  if (iWidth) std::memcpy(oBytes, value, iWidth);
   return true;
 }
 
