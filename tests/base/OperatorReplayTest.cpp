@@ -200,6 +200,7 @@ TEST_F(CrossProcess, ReplaysASavedRecordInAnotherProcess) {
   EXPECT_THAT(validates.output, HasSubstr("replay of TvScale: validated"));
   EXPECT_THAT(validates.output, HasSubstr("replay of TvAccumulate: validated"));
   const ChildResult differs = ReplayInChild(bad);
+  EXPECT_EQ(differs.exitCode, 0) << differs.output;
   EXPECT_THAT(differs.output, HasSubstr("replay of TvScale: not validated"));
   std::filesystem::remove(good);
   std::filesystem::remove(bad);
@@ -213,17 +214,18 @@ TEST_F(CrossProcess, TheReplayProgramRefusesDamagedFilesAndUnknownOperators) {
 
   // The replay program does not hold the test operators: no factory of its process lists them.
   Save(file, {ScaleRecord(1, 1.0)});
+  // Exact exit codes, so that a sanitizer's finding in the child fails the test too.
   const ChildResult unknown = RunChild({program, file});
-  EXPECT_NE(unknown.exitCode, 0);
+  EXPECT_EQ(unknown.exitCode, 1) << unknown.output;
   EXPECT_THAT(unknown.output, HasSubstr("no registered stream factory lists it"));
 
   std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
   const ChildResult truncated = RunChild({program, file});
-  EXPECT_NE(truncated.exitCode, 0);
+  EXPECT_EQ(truncated.exitCode, 2) << truncated.output;
   EXPECT_THAT(truncated.output, HasSubstr("truncated"));
 
   const ChildResult missing = RunChild({program, file + ".absent"});
-  EXPECT_NE(missing.exitCode, 0);
+  EXPECT_EQ(missing.exitCode, 2) << missing.output;
   EXPECT_THAT(missing.output, HasSubstr("cannot read the record file"));
   std::filesystem::remove(file);
 }
