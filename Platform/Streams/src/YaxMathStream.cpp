@@ -36,6 +36,8 @@ std::uint8_t TwinOf(std::uint8_t iType) {
   }
 }
 
+constexpr std::size_t kDoubleWidth = 8;
+
 // Value width of a fixed-width type, 0 for the types of any length.
 std::size_t WidthOf(Type iType) {
   switch (iType) {
@@ -45,12 +47,12 @@ std::size_t WidthOf(Type iType) {
     case Type::UShort: return 2;
     case Type::Long:
     case Type::ULong: return 4;
-    case Type::Double: return 8;
+    case Type::Double: return kDoubleWidth;
     case Type::Point:
-    case Type::Vector: return 3 * 8;
-    case Type::Plane: return 9 * 8;
+    case Type::Vector: return 3 * kDoubleWidth;
+    case Type::Plane: return 9 * kDoubleWidth;
     case Type::Axis:
-    case Type::Transformation: return 12 * 8;
+    case Type::Transformation: return 12 * kDoubleWidth;
     case Type::Config: return 4 + 4;
     default: return 0;
   }
