@@ -369,6 +369,31 @@ TEST(ExtraDistance, CurvesAndPoints) {
   EXPECT_NEAR(far.distances[0], 65, 1e-9);
 }
 
+TEST(ExtraDistance, CircleTiltedOverAPlane) {
+  Scene scene;
+  // Radius 10 about (0, 0, 20), its normal at 45 degrees: it reaches 20 +- 10 / sqrt 2.
+  YaxCircle* circle = scene.factory.CreateCircle(10, YaxMathPlane({0, 0, 20}, YaxMathVector(1, 0, 1)));
+  YaxPlane* plane = scene.Plane({0, 0, 0}, kZ);
+  for (auto [type, expected] :
+       {std::pair{2, 20 - 10 / std::sqrt(2.0)}, std::pair{1, 20 + 10 / std::sqrt(2.0)}}) {
+    auto onPlane = YaxLocalDistanceType_Undefined;
+    auto onCircle = static_cast<YaxLocalDistanceType>(type);
+    YaxRawColldouble distances;
+    YaxListPtrYaxSurParam planeParams;
+    YaxListPtrYaxCrvParam circleParams;
+    ASSERT_EQ(scene.extra.ComputeExtraDistance(plane, nullptr, onPlane, circle, nullptr, onCircle, distances,
+                                               planeParams, circleParams),
+              0);
+    ASSERT_EQ(distances.Size(), 1) << "type " << type;
+    EXPECT_NEAR(distances[1], expected, 1e-9);
+    const YaxMathPoint onC = circle->GetPoint(circleParams[1]->GetParam());
+    EXPECT_NEAR(onC.GetZ(), expected, 1e-9);
+    EXPECT_THAT(plane->GetPoint(*planeParams[1]), IsNearPoint(YaxMathPoint(onC.GetX(), onC.GetY(), 0), 1e-9));
+    delete planeParams[1];
+    delete circleParams[1];
+  }
+}
+
 TEST(ExtraDistance, KernelExtremaAreTypedByTheirNeighbourhood) {
   Scene scene;
   // A circle of radius 10 about z and the line y = 20 in its plane: the circle's near and far
