@@ -1,7 +1,6 @@
 // Small kernel shapes for the topology tests and benchmarks, and a factory that adopts them.
 #pragma once
 
-#include <BRep_Tool.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -14,6 +13,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Tool.hxx>
 #include <GC_MakeCircle.hxx>
 #include <ShapeUpgrade_ShapeDivideClosed.hxx>
 #include <TopExp_Explorer.hxx>
@@ -25,10 +25,8 @@
 
 #include <cmath>
 
-#include "YaxBody.h"
-#include "YaxGeoFactory.h"
 #include "YaxGeoFactoryShapes.h"
-#include "YaxManifold.h"
+#include "YaxTopology.h"
 
 namespace torvane_test {
 
@@ -68,7 +66,9 @@ inline TopoDS_Shape Sphere(double iRadius = 10) { return BRepPrimAPI_MakeSphere(
 inline TopoDS_Shape PointedCone(double iRadius = 10, double iHeight = 20) {
   return BRepPrimAPI_MakeCone(iRadius, 0.0, iHeight).Shape();
 }
-inline TopoDS_Shape Torus(double iMajor = 20, double iMinor = 5) { return BRepPrimAPI_MakeTorus(iMajor, iMinor).Shape(); }
+inline TopoDS_Shape Torus(double iMajor = 20, double iMinor = 5) {
+  return BRepPrimAPI_MakeTorus(iMajor, iMinor).Shape();
+}
 // Radius 20 at z = 0 and 10 at z = 10: apex (0, 0, 20), half-angle pi/4.
 inline TopoDS_Shape Frustum() { return BRepPrimAPI_MakeCone(20.0, 10.0, 10.0).Shape(); }
 
@@ -102,6 +102,55 @@ inline TopoDS_Shape PlateWithHoles(int iHoles, double iThickness = 5) {
 
 inline TopoDS_Shape Transformed(const TopoDS_Shape& iShape, const gp_Trsf& iTrsf) {
   return BRepBuilderAPI_Transform(iShape, iTrsf, Standard_True).Shape();
+}
+
+}  // namespace torvane_test
+
+namespace torvane_test {
+
+// A factory with one adopted body and its live body.
+struct Adopted {
+  YaxGeoFactory factory;
+  YaxBody* body = nullptr;
+  YaxLiveBody* live = nullptr;
+
+  explicit Adopted(const TopoDS_Shape& iShape) {
+    body = YaxCreateBodyFromShape(factory, iShape);
+    live = YaxLiveBody::GetLiveBody(body);
+  }
+  std::vector<YaxCellManifold*> Manifolds(int iDimension) const {
+    std::vector<YaxCellManifold*> found;
+    for (const auto& manifold : live->GetManifolds())
+      if (manifold->GetDimension() == iDimension) found.push_back(manifold.get());
+    return found;
+  }
+  // The first face manifold whose surface is of the kind.
+  YaxCellManifold* FaceManifoldOn(YaxGeometryType iKind) const {
+    for (YaxCellManifold* manifold : Manifolds(2))
+      if (manifold->GetFirstCell()->GetGeometry()->IsATypeOf(iKind)) return manifold;
+    return nullptr;
+  }
+  template <class Cell>
+  std::vector<Cell*> Cells(int iDimension) const {
+    YaxListPtrYaxCell cells;
+    body->GetCells(iDimension, cells);
+    std::vector<Cell*> typed;
+    for (YaxCell* cell : cells) typed.push_back(static_cast<Cell*>(cell));
+    return typed;
+  }
+};
+
+inline gp_Trsf Placement() {
+  gp_Trsf turn, shift;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)), 0.7);
+  shift.SetTranslation(gp_Vec(15, -7, 3));
+  return shift * turn;
+}
+
+inline gp_Trsf Mirror() {
+  gp_Trsf mirror;
+  mirror.SetMirror(gp_Ax2(gp_Pnt(5, 0, 0), gp_Dir(1, 0, 0)));
+  return mirror;
 }
 
 }  // namespace torvane_test

@@ -10,30 +10,12 @@ using namespace torvane_test;
 
 namespace {
 
-struct Adopted {
-  YaxGeoFactory factory;
-  YaxBody* body = nullptr;
-  YaxLiveBody* live = nullptr;
-
-  explicit Adopted(const TopoDS_Shape& iShape) {
-    body = YaxCreateBodyFromShape(factory, iShape);
-    live = YaxLiveBody::GetLiveBody(body);
-  }
-  std::vector<YaxCellManifold*> Manifolds(int iDimension) const {
-    std::vector<YaxCellManifold*> found;
-    for (const auto& manifold : live->GetManifolds())
-      if (manifold->GetDimension() == iDimension) found.push_back(manifold.get());
-    return found;
-  }
-  std::set<YaxEdge*> Representatives(YaxEdgeKind iKind) const {
-    YaxListPtrYaxEdge edges;
-    body->GetEdges(edges);
-    std::set<YaxEdge*> found;
-    for (YaxEdge* edge : edges)
-      if (edge->GetKind() == iKind) found.insert(edge->GetChainRepresentative());
-    return found;
-  }
-};
+std::set<YaxEdge*> Representatives(const Adopted& iAdopted, YaxEdgeKind iKind) {
+  std::set<YaxEdge*> found;
+  for (YaxEdge* edge : iAdopted.Cells<YaxEdge>(1))
+    if (edge->GetKind() == iKind) found.insert(edge->GetChainRepresentative());
+  return found;
+}
 
 YaxMathVector NormalAtMiddle(const YaxFace* iFace) {
   YaxSurLimits limits;
@@ -103,11 +85,12 @@ TEST(BodyManifolds, CylinderWithSeamAndOfTwoHalvesLookAlike) {
     EXPECT_EQ(cylinder.body->GetNumberOfCells(2), faceCount);
     std::vector<YaxCellManifold*> lateral;
     for (YaxCellManifold* manifold : cylinder.Manifolds(2))
-      if (manifold->GetFirstCell()->GetGeometry()->IsATypeOf(YaxGeometryType::Cylinder)) lateral.push_back(manifold);
+      if (manifold->GetFirstCell()->GetGeometry()->IsATypeOf(YaxGeometryType::Cylinder))
+        lateral.push_back(manifold);
     ASSERT_EQ(lateral.size(), 1u);
     EXPECT_EQ(cylinder.Manifolds(2).size(), 3u);
     EXPECT_TRUE(cylinder.Manifolds(1).empty()) << "no free border";
-    EXPECT_EQ(cylinder.Representatives(YaxEdgeKind::Shared).size(), 2u) << "one edge for each rim";
+    EXPECT_EQ(Representatives(cylinder, YaxEdgeKind::Shared).size(), 2u) << "one edge for each rim";
     YaxListPtrYaxVertex vertices;
     cylinder.body->GetVertices(vertices);
     for (YaxVertex* vertex : vertices) EXPECT_FALSE(vertex->IsCorner());

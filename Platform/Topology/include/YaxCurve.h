@@ -79,8 +79,8 @@ class YaxLine : public YaxCurve {
   const YaxMathPoint& GetOrigin() const { return _origin; }
   const YaxMathVector& GetDirection() const { return _direction; }
 
-  YaxLine(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
-          const YaxCrvLimits& iLimits, const YaxMathPoint& iOrigin, const YaxMathVector& iDirection);
+  YaxLine(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier, const YaxCrvLimits& iLimits,
+          const YaxMathPoint& iOrigin, const YaxMathVector& iDirection);
 
  private:
   YaxMathPoint _origin;

@@ -17,7 +17,8 @@
 // A new body of the factory from a shape, or null (with the factory's GetLastError) for a null or
 // empty shape, a shape without a cell, or one whose geometry the kernel cannot evaluate. With
 // iWithLiveBody false the body has no live body and no manifolds.
-YaxBody* YaxCreateBodyFromShape(YaxGeoFactory& ioFactory, const TopoDS_Shape& iShape, bool iWithLiveBody = true);
+YaxBody* YaxCreateBodyFromShape(YaxGeoFactory& ioFactory, const TopoDS_Shape& iShape,
+                                bool iWithLiveBody = true);
 
 // The shape of a body or cell (oriented and placed as in the body); a null shape for null.
 TopoDS_Shape YaxGetShape(const YaxBody* iBody);
@@ -32,8 +33,9 @@ Handle(Geom_Surface) YaxGetGeomSurface(const YaxSurface* iSurface);
 // New factory objects over kernel carriers, for operators that compute geometry: the kind (line,
 // circle, plane, cylinder...) is recognised from the carrier. Null for a null carrier, limits that
 // are not finite, or a surface of another factory.
-YaxCurve* YaxCreateCurve(YaxGeoFactory& ioFactory, const Handle(Geom_Curve)& iCurve, const YaxCrvLimits& iLimits);
-YaxSurface* YaxCreateSurface(YaxGeoFactory& ioFactory, const Handle(Geom_Surface)& iSurface,
+YaxCurve* YaxCreateCurve(YaxGeoFactory& ioFactory, const Handle(Geom_Curve) & iCurve,
+                         const YaxCrvLimits& iLimits);
+YaxSurface* YaxCreateSurface(YaxGeoFactory& ioFactory, const Handle(Geom_Surface) & iSurface,
                              const YaxSurLimits& iLimits);
-YaxPCurve* YaxCreatePCurve(YaxGeoFactory& ioFactory, const Handle(Geom2d_Curve)& iCurve, YaxSurface* iSurface,
-                           const YaxCrvLimits& iLimits);
+YaxPCurve* YaxCreatePCurve(YaxGeoFactory& ioFactory, const Handle(Geom2d_Curve) & iCurve,
+                           YaxSurface* iSurface, const YaxCrvLimits& iLimits);

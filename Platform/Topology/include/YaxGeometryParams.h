@@ -31,7 +31,8 @@ class YaxCrvParam {
 class YaxSurParam {
  public:
   YaxSurParam() = default;
-  YaxSurParam(double iU, double iV, const YaxSurface* iSurface = nullptr) : _u(iU), _v(iV), _surface(iSurface) {}
+  YaxSurParam(double iU, double iV, const YaxSurface* iSurface = nullptr)
+      : _u(iU), _v(iV), _surface(iSurface) {}
 
   double GetU() const { return _u; }
   double GetV() const { return _v; }

@@ -26,7 +26,8 @@ class YaxManifold : public YaxGeometry {
   YaxBody* GetBody() const { return _body; }
 
  protected:
-  YaxManifold(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxBody* iBody) : YaxGeometry(iFactory, iTag), _body(iBody) {}
+  YaxManifold(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxBody* iBody)
+      : YaxGeometry(iFactory, iTag), _body(iBody) {}
 
  private:
   YaxBody* _body;
@@ -48,7 +49,9 @@ class YaxCellManifold : public YaxManifold {
   // The draft or pattern that it belongs to, or null.
   YaxDeclarativeManifold* GetDeclarativeManifold() const { return _declarative; }
   // Null by default; the manifold itself once declared dependent (it then carries no constraint).
-  YaxGeometry* GetDependencyObject() const { return _dependent ? const_cast<YaxCellManifold*>(this) : nullptr; }
+  YaxGeometry* GetDependencyObject() const {
+    return _dependent ? const_cast<YaxCellManifold*>(this) : nullptr;
+  }
   bool IsDependent() const { return _dependent; }
 
   YaxCellManifold(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxBody* iBody, int iDimension,
@@ -98,8 +101,8 @@ class YaxBodyDeclarations {
 // Rebuilds the declarations of a live body read from a block; null refuses the bytes (the block
 // then fails). Installed once by the design layer through YaxLiveBody::SetDeclarationsReader.
 using YaxBodyDeclarationsReader = std::unique_ptr<YaxBodyDeclarations> (*)(YaxLiveBody& iLiveBody,
-                                                                        const std::uint8_t* iBytes,
-                                                                        std::size_t iSize);
+                                                                           const std::uint8_t* iBytes,
+                                                                           std::size_t iSize);
 
 class YaxLiveBody {
  public:
@@ -128,10 +131,12 @@ class YaxLiveBody {
   // Face manifolds that share a non-inner edge with iManifold, each once, in the order of the
   // manifolds. With iTangentOnly, those met tangentially along at least one edge. oEdges, when
   // given, receives for each neighbour the shared edges in body order (a list per neighbour).
-  void GetNeighbours(const YaxCellManifold* iManifold, bool iTangentOnly, YaxListPtrYaxCellManifold& oNeighbours,
+  void GetNeighbours(const YaxCellManifold* iManifold, bool iTangentOnly,
+                     YaxListPtrYaxCellManifold& oNeighbours,
                      std::vector<YaxListPtrYaxEdge>* oEdges = nullptr) const;
   // The edges that two face manifolds share, in body order.
-  void GetCommonEdges(const YaxCellManifold* iFirst, const YaxCellManifold* iSecond, YaxListPtrYaxEdge& oEdges) const;
+  void GetCommonEdges(const YaxCellManifold* iFirst, const YaxCellManifold* iSecond,
+                      YaxListPtrYaxEdge& oEdges) const;
   // The patch (connected set of faces on one surface before any split) that holds a face, as its
   // faces in body order.
   void GetPatch(const YaxFace* iFace, YaxListPtrYaxFace& oFaces) const;
@@ -146,7 +151,9 @@ class YaxLiveBody {
   YaxDeclarativeManifold* AddDeclarativeManifold(YaxDeclarativeKind iKind, const YaxMathLine& iAxis,
                                                  const YaxListPtrYaxCellManifold& iManifolds);
   void SetDependent(YaxCellManifold* iManifold, bool iDependent);
-  void SetDeclarations(std::unique_ptr<YaxBodyDeclarations> iDeclarations) { _declarations = std::move(iDeclarations); }
+  void SetDeclarations(std::unique_ptr<YaxBodyDeclarations> iDeclarations) {
+    _declarations = std::move(iDeclarations);
+  }
   YaxBodyDeclarations* GetDeclarations() const { return _declarations.get(); }
   static void SetDeclarationsReader(YaxBodyDeclarationsReader iReader);
   static YaxBodyDeclarationsReader GetDeclarationsReader();

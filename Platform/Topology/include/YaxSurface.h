@@ -108,7 +108,9 @@ class YaxCone : public YaxCanonicalSurface {
   bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
   YaxCone(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
           const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iRadius, double iAngle)
-      : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _radius(iRadius), _angle(iAngle) {}
+      : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis),
+        _radius(iRadius),
+        _angle(iAngle) {}
 
  private:
   double _radius;
@@ -138,7 +140,9 @@ class YaxTorus : public YaxCanonicalSurface {
   bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
   YaxTorus(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
            const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iMajor, double iMinor)
-      : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _major(iMajor), _minor(iMinor) {}
+      : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis),
+        _major(iMajor),
+        _minor(iMinor) {}
 
  private:
   double _major;

@@ -34,14 +34,14 @@ namespace {
 // Faces on one kernel surface under one placement share a YaxSurface.
 class SurfaceTable {
  public:
-  YaxSurface* Find(const Handle(Geom_Surface)& iSurface, const TopLoc_Location& iLocation) const {
+  YaxSurface* Find(const Handle(Geom_Surface) & iSurface, const TopLoc_Location& iLocation) const {
     const auto found = _table.find(iSurface.get());
     if (found == _table.end()) return nullptr;
     for (const auto& [location, surface] : found->second)
       if (location.IsEqual(iLocation)) return surface;
     return nullptr;
   }
-  void Add(const Handle(Geom_Surface)& iSurface, const TopLoc_Location& iLocation, YaxSurface* iYax) {
+  void Add(const Handle(Geom_Surface) & iSurface, const TopLoc_Location& iLocation, YaxSurface* iYax) {
     _table[iSurface.get()].emplace_back(iLocation, iYax);
   }
 
@@ -107,9 +107,10 @@ class ShapeIndexer {
     _data.vertexEdges.resize(n);
     _data.vertexCorner.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
-      _data.vertices.push_back(std::make_unique<YaxVertex>(&_factory, _tags.Next(), _body, static_cast<int>(i)));
-      auto point =
-          std::make_unique<YaxPoint>(&_factory, _tags.Next(), YaxToMath(BRep_Tool::Pnt(_data.vertexShapes[i])));
+      _data.vertices.push_back(
+          std::make_unique<YaxVertex>(&_factory, _tags.Next(), _body, static_cast<int>(i)));
+      auto point = std::make_unique<YaxPoint>(&_factory, _tags.Next(),
+                                              YaxToMath(BRep_Tool::Pnt(_data.vertexShapes[i])));
       _data.vertexPoints[i] = point.get();
       _data.geometries.push_back(std::move(point));
     }
@@ -184,8 +185,9 @@ class ShapeIndexer {
 
   static void WidenLimits(YaxSurface& ioSurface, const YaxSurLimits& iFace) {
     const YaxSurLimits& old = ioSurface.GetLimits();
-    ioSurface.SetLimits(YaxSurLimits(std::min(old.GetUMin(), iFace.GetUMin()), std::max(old.GetUMax(), iFace.GetUMax()),
-                                     std::min(old.GetVMin(), iFace.GetVMin()), std::max(old.GetVMax(), iFace.GetVMax())));
+    ioSurface.SetLimits(
+        YaxSurLimits(std::min(old.GetUMin(), iFace.GetUMin()), std::max(old.GetUMax(), iFace.GetUMax()),
+                     std::min(old.GetVMin(), iFace.GetVMin()), std::max(old.GetVMax(), iFace.GetVMax())));
   }
 
   // Every use of an edge by a face, with its p-curve; then the edge curves, which list one p-curve
@@ -208,7 +210,8 @@ class ShapeIndexer {
     for (std::size_t e = 0; e < _data.edgeShapes.size(); ++e) MakeEdgeCurve(static_cast<int>(e));
   }
 
-  YaxPCurve* MakePCurve(int iEdge, const TopoDS_Edge& iUse, const TopoDS_Face& iFace, std::size_t iFaceIndex) {
+  YaxPCurve* MakePCurve(int iEdge, const TopoDS_Edge& iUse, const TopoDS_Face& iFace,
+                        std::size_t iFaceIndex) {
     double f = 0.0, l = 0.0;
     const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(iUse, iFace, f, l);
     if (curve.IsNull()) return nullptr;
@@ -240,8 +243,8 @@ class ShapeIndexer {
       if (side.pcurve) pcurves.push_back(side.pcurve);
     auto carrier = YaxCurveCarrierPtr(new YaxCurveCarrier);
     carrier->curve = curve;
-    auto edgeCurve = std::make_unique<YaxEdgeCurve>(&_factory, _tags.Next(), std::move(carrier), limits, curve3d,
-                                                    std::move(pcurves));
+    auto edgeCurve = std::make_unique<YaxEdgeCurve>(&_factory, _tags.Next(), std::move(carrier), limits,
+                                                    curve3d, std::move(pcurves));
     for (YaxPCurve* pcurve : edgeCurve->GetPCurves()) pcurve->SetReferenceCurve(curve3d);
     _data.edgeCurves[iEdge] = edgeCurve.get();
     _data.geometries.push_back(std::move(edgeCurve));
@@ -258,13 +261,14 @@ class ShapeIndexer {
 
 }  // namespace
 
-std::unique_ptr<YaxBody> YaxIndexShape(YaxGeoFactory& ioFactory, const TopoDS_Shape& iShape, YaxTagSource& ioTags,
-                                       bool iWithLiveBody, bool iDefaultManifolds) {
+std::unique_ptr<YaxBody> YaxIndexShape(YaxGeoFactory& ioFactory, const TopoDS_Shape& iShape,
+                                       YaxTagSource& ioTags, bool iWithLiveBody, bool iDefaultManifolds) {
   auto data = std::make_unique<YaxBodyData>();
   data->shape = iShape;
   YaxBodyData& index = *data;
   auto body = std::make_unique<YaxBody>(&ioFactory, ioTags.Next(), std::move(data));
   if (!ShapeIndexer(ioFactory, ioTags, index).Run(body.get())) return nullptr;
+  index.indexTags = ioTags.Given();
   YaxComputePatches(index, ioFactory.GetResolution(), ioFactory.GetAngularTolerance());
   if (iWithLiveBody) {
     index.live = std::make_unique<YaxLiveBody>(body.get());

@@ -62,7 +62,8 @@ double DistanceToAxis(const YaxMathPoint& iPoint, const YaxMathAxis& iAxis) {
 // Are two canonical surfaces the same carrier in space?
 bool SameCarrier(const YaxSurface* iA, const YaxSurface* iB, double iLength, double iAngle) {
   if (iA == iB) return true;
-  if (!iA->GetCanonicalSurface() || !iB->GetCanonicalSurface() || iA->GetType() != iB->GetType()) return false;
+  if (!iA->GetCanonicalSurface() || !iB->GetCanonicalSurface() || iA->GetType() != iB->GetType())
+    return false;
   const YaxMathAxis& a = iA->GetAxisSystem();
   const YaxMathAxis& b = iB->GetAxisSystem();
   const YaxMathVector da = a.GetThirdDirection();
@@ -70,11 +71,12 @@ bool SameCarrier(const YaxSurface* iA, const YaxSurface* iB, double iLength, dou
   const double centres = a.GetOrigin().DistanceTo(b.GetOrigin());
   switch (iA->GetType()) {
     case YaxGeometryType::Plane:
-      return Parallel(da, db, iAngle) && std::abs((b.GetOrigin() - a.GetOrigin()).Dot(da.GetNormalized())) <= iLength;
+      return Parallel(da, db, iAngle) &&
+             std::abs((b.GetOrigin() - a.GetOrigin()).Dot(da.GetNormalized())) <= iLength;
     case YaxGeometryType::Cylinder:
       return Parallel(da, db, iAngle) && DistanceToAxis(b.GetOrigin(), a) <= iLength &&
-             std::abs(static_cast<const YaxCylinder*>(iA)->GetRadius() - static_cast<const YaxCylinder*>(iB)->GetRadius()) <=
-                 iLength;
+             std::abs(static_cast<const YaxCylinder*>(iA)->GetRadius() -
+                      static_cast<const YaxCylinder*>(iB)->GetRadius()) <= iLength;
     case YaxGeometryType::Cone: {
       const auto* ca = static_cast<const YaxCone*>(iA);
       const auto* cb = static_cast<const YaxCone*>(iB);
@@ -82,9 +84,8 @@ bool SameCarrier(const YaxSurface* iA, const YaxSurface* iB, double iLength, dou
              std::abs(ca->GetAngle() - cb->GetAngle()) <= iAngle;
     }
     case YaxGeometryType::Sphere:
-      return centres <= iLength &&
-             std::abs(static_cast<const YaxSphere*>(iA)->GetRadius() - static_cast<const YaxSphere*>(iB)->GetRadius()) <=
-                 iLength;
+      return centres <= iLength && std::abs(static_cast<const YaxSphere*>(iA)->GetRadius() -
+                                            static_cast<const YaxSphere*>(iB)->GetRadius()) <= iLength;
     case YaxGeometryType::Torus: {
       const auto* ta = static_cast<const YaxTorus*>(iA);
       const auto* tb = static_cast<const YaxTorus*>(iB);
@@ -92,13 +93,13 @@ bool SameCarrier(const YaxSurface* iA, const YaxSurface* iB, double iLength, dou
              std::abs(ta->GetMajorRadius() - tb->GetMajorRadius()) <= iLength &&
              std::abs(ta->GetMinorRadius() - tb->GetMinorRadius()) <= iLength;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
 // The (u, v) of a face side of an edge at the edge parameter t.
-bool SideParams(const YaxBodyData& iData, int iEdge, const YaxEdgeSide& iSide, double iT, double& oU, double& oV) {
+bool SideParams(const YaxBodyData& iData, int iEdge, const YaxEdgeSide& iSide, double iT, double& oU,
+                double& oV) {
   const TopoDS_Edge use = TopoDS::Edge(iData.edgeShapes[iEdge].Oriented(iSide.orientation));
   double f = 0.0, l = 0.0;
   const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(use, iData.faceShapes[iSide.face], f, l);
@@ -122,10 +123,12 @@ double MiddleParam(const YaxBodyData& iData, int iEdge) {
 bool SamePatchAcross(const YaxBodyData& iData, int iEdge, double iLength, double iAngle) {
   const auto& sides = iData.edgeSides[iEdge];
   if (sides.size() != 2 || sides[0].face == sides[1].face) return false;
-  if (!SameCarrier(iData.faceSurfaces[sides[0].face], iData.faceSurfaces[sides[1].face], iLength, iAngle)) return false;
+  if (!SameCarrier(iData.faceSurfaces[sides[0].face], iData.faceSurfaces[sides[1].face], iLength, iAngle))
+    return false;
   gp_Vec n0, n1;
   const double t = MiddleParam(iData, iEdge);
-  return SideNormal(iData, iEdge, sides[0], t, n0) && SideNormal(iData, iEdge, sides[1], t, n1) && n0.Dot(n1) > 0.0;
+  return SideNormal(iData, iEdge, sides[0], t, n0) && SideNormal(iData, iEdge, sides[1], t, n1) &&
+         n0.Dot(n1) > 0.0;
 }
 
 // Are two edges pieces of one curve?
@@ -143,7 +146,8 @@ bool SameCurve(const YaxBodyData& iData, int iA, int iB, double iLength, double 
   if (a->GetType() == YaxGeometryType::Circle) {
     const auto* ca = static_cast<const YaxCircle*>(a);
     const auto* cb = static_cast<const YaxCircle*>(b);
-    return ca->GetCenter().DistanceTo(cb->GetCenter()) <= iLength && Parallel(ca->GetNormal(), cb->GetNormal(), iAngle) &&
+    return ca->GetCenter().DistanceTo(cb->GetCenter()) <= iLength &&
+           Parallel(ca->GetNormal(), cb->GetNormal(), iAngle) &&
            std::abs(ca->GetRadius() - cb->GetRadius()) <= iLength;
   }
   TopLoc_Location la, lb;
@@ -209,7 +213,8 @@ bool YaxIsSmoothAlong(const YaxBodyData& iData, int iEdge, int iFace, double iAn
   for (int k = 0; k < kSamples; ++k) {
     const double t = range[0] + (k + 0.5) / kSamples * (range[1] - range[0]);
     gp_Vec n0, n1;
-    if (!SideNormal(iData, iEdge, sides[mine], t, n0) || !SideNormal(iData, iEdge, sides[1 - mine], t, n1)) return false;
+    if (!SideNormal(iData, iEdge, sides[mine], t, n0) || !SideNormal(iData, iEdge, sides[1 - mine], t, n1))
+      return false;
     if (n0.Angle(n1) > iAngle) return false;
   }
   return true;

@@ -43,14 +43,10 @@ bool YaxBody::IsSolid() const { return _data->solid; }
 
 int YaxBody::GetNumberOfCells(int iDimension) const {
   switch (iDimension) {
-    case 0:
-      return static_cast<int>(_data->vertices.size());
-    case 1:
-      return static_cast<int>(_data->edges.size());
-    case 2:
-      return static_cast<int>(_data->faces.size());
-    default:
-      return 0;
+    case 0: return static_cast<int>(_data->vertices.size());
+    case 1: return static_cast<int>(_data->edges.size());
+    case 2: return static_cast<int>(_data->faces.size());
+    default: return 0;
   }
 }
 
@@ -65,8 +61,7 @@ void YaxBody::GetCells(int iDimension, YaxListPtrYaxCell& oCells) const {
     case 2:
       for (const auto& cell : _data->faces) oCells.Append(cell.get());
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -201,7 +196,9 @@ YaxMathBox YaxEdge::GetBoundingBox() const { return BoxOf(GetBody()->GetData().e
 
 YaxGeometry* YaxFace::GetGeometry() const { return GetSurface(); }
 YaxSurface* YaxFace::GetSurface() const { return GetBody()->GetData().faceSurfaces[GetIndex()]; }
-void YaxFace::GetLimits(YaxSurLimits& oLimits) const { oLimits = GetBody()->GetData().faceLimits[GetIndex()]; }
+void YaxFace::GetLimits(YaxSurLimits& oLimits) const {
+  oLimits = GetBody()->GetData().faceLimits[GetIndex()];
+}
 int YaxFace::GetOrientation() const { return GetBody()->GetData().faceOrientation[GetIndex()]; }
 
 bool YaxFace::GetNormal(const YaxSurParam& iParam, YaxMathVector& oNormal) const {

@@ -1,11 +1,11 @@
 // Curves, p-curves and edge curves over their kernel carriers.
 
 #include <GCE2d_MakeLine.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
-#include <Geom2dAdaptor_Curve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
@@ -31,7 +31,8 @@ YaxCurve::~YaxCurve() = default;
 void YaxCurveCarrierDeleter::operator()(YaxCurveCarrier* iCarrier) const { delete iCarrier; }
 
 void YaxCurve::GetLimits(YaxCrvLimits& oLimits) const {
-  oLimits = YaxCrvLimits(YaxCrvParam(_limits.GetFirstParam(), this), YaxCrvParam(_limits.GetLastParam(), this));
+  oLimits =
+      YaxCrvLimits(YaxCrvParam(_limits.GetFirstParam(), this), YaxCrvParam(_limits.GetLastParam(), this));
 }
 
 void YaxCurve::Eval(const YaxCrvParam& iParam, YaxCrvEvalCommand iCommand, YaxMathPoint& oPoint,
@@ -126,7 +127,8 @@ namespace {
 // t -> one coordinate of a 2D curve; holds the curve.
 class YaxPCurveCoordinate : public YaxMathFunctionX {
  public:
-  YaxPCurveCoordinate(const Handle(Geom2d_Curve)& iCurve, int iCoordinate) : _curve(iCurve), _coordinate(iCoordinate) {}
+  YaxPCurveCoordinate(const Handle(Geom2d_Curve) & iCurve, int iCoordinate)
+      : _curve(iCurve), _coordinate(iCoordinate) {}
   double Eval(double iT) const override {
     try {
       const gp_Pnt2d uv = _curve->Value(iT);
@@ -166,7 +168,9 @@ bool YaxPCurve::IsInvariant(const YaxMathTransformation& iMap, int iMode) const 
 
 YaxEdgeCurve::YaxEdgeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCarrierPtr iCarrier,
                            const YaxCrvLimits& iLimits, YaxCurve* iCurve3d, std::vector<YaxPCurve*> iPCurves)
-    : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits), _curve3d(iCurve3d), _pcurves(std::move(iPCurves)) {}
+    : YaxCurve(iFactory, iTag, std::move(iCarrier), iLimits),
+      _curve3d(iCurve3d),
+      _pcurves(std::move(iPCurves)) {}
 
 void YaxEdgeCurve::Eval(const YaxCrvParam& iParam, YaxCrvEvalCommand iCommand, YaxMathPoint& oPoint,
                         YaxMathVector* oTangent) const {
@@ -186,11 +190,12 @@ YaxCurve* YaxEdgeCurve::GetReportedCurve() const {
   return _curve3d;
 }
 
-YaxEdgeCurveIterator::YaxEdgeCurveIterator(const YaxEdgeCurve* iCurve, YaxULONG32 iTargetType, YaxBoolean iLeafScan,
-                                           YaxBoolean iRepetitions) {
+YaxEdgeCurveIterator::YaxEdgeCurveIterator(const YaxEdgeCurve* iCurve, YaxULONG32 iTargetType,
+                                           YaxBoolean iLeafScan, YaxBoolean iRepetitions) {
   if (!iCurve) return;
   auto take = [&](YaxCurve* curve) {
-    if (curve && curve->IsATypeOf(iTargetType) && std::find(_curves.begin(), _curves.end(), curve) == _curves.end())
+    if (curve && curve->IsATypeOf(iTargetType) &&
+        std::find(_curves.begin(), _curves.end(), curve) == _curves.end())
       _curves.push_back(curve);
   };
   take(iCurve->GetCurve3D());
@@ -199,8 +204,8 @@ YaxEdgeCurveIterator::YaxEdgeCurveIterator(const YaxEdgeCurve* iCurve, YaxULONG3
 
 YaxCurve* YaxEdgeCurveIterator::Next() { return _next < _curves.size() ? _curves[_next++] : nullptr; }
 
-std::unique_ptr<YaxCurve> YaxMakeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, const Handle(Geom_Curve)& iCurve,
-                                       const YaxCrvLimits& iLimits) {
+std::unique_ptr<YaxCurve> YaxMakeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag,
+                                       const Handle(Geom_Curve) & iCurve, const YaxCrvLimits& iLimits) {
   auto carrier = YaxCurveCarrierPtr(new YaxCurveCarrier);
   carrier->curve = iCurve;
   Handle(Geom_Curve) basis = iCurve;
@@ -214,15 +219,16 @@ std::unique_ptr<YaxCurve> YaxMakeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag,
   if (adaptor.GetType() == GeomAbs_Circle) {
     const gp_Circ circle = adaptor.Circle();
     const gp_Ax2& frame = circle.Position();
-    const YaxMathAxis axis(YaxToMath(frame.Location()), YaxToMath(frame.XDirection()), YaxToMath(frame.YDirection()),
-                           YaxToMath(frame.Direction()));
+    const YaxMathAxis axis(YaxToMath(frame.Location()), YaxToMath(frame.XDirection()),
+                           YaxToMath(frame.YDirection()), YaxToMath(frame.Direction()));
     return std::make_unique<YaxCircle>(iFactory, iTag, std::move(carrier), iLimits, axis, circle.Radius());
   }
   return std::make_unique<YaxFreeFormCurve>(iFactory, iTag, std::move(carrier), iLimits);
 }
 
-std::unique_ptr<YaxPCurve> YaxMakePCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, const Handle(Geom2d_Curve)& iCurve,
-                                         YaxSurface* iSurface, const YaxCrvLimits& iLimits) {
+std::unique_ptr<YaxPCurve> YaxMakePCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag,
+                                         const Handle(Geom2d_Curve) & iCurve, YaxSurface* iSurface,
+                                         const YaxCrvLimits& iLimits) {
   auto carrier = YaxCurveCarrierPtr(new YaxCurveCarrier);
   carrier->curve2d = iCurve;
   Handle(Geom2d_Curve) basis = iCurve;

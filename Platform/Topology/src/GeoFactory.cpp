@@ -28,13 +28,16 @@
 namespace {
 
 bool Finite(double iValue) { return std::isfinite(iValue); }
-bool Finite(const YaxMathPoint& iPoint) { return Finite(iPoint.GetX()) && Finite(iPoint.GetY()) && Finite(iPoint.GetZ()); }
+bool Finite(const YaxMathPoint& iPoint) {
+  return Finite(iPoint.GetX()) && Finite(iPoint.GetY()) && Finite(iPoint.GetZ());
+}
 bool Finite(const YaxMathVector& iVector) {
   return Finite(iVector.GetX()) && Finite(iVector.GetY()) && Finite(iVector.GetZ());
 }
 bool Finite(const YaxSurLimits& iLimits) {
   return Finite(iLimits.GetUMin()) && Finite(iLimits.GetUMax()) && Finite(iLimits.GetVMin()) &&
-         Finite(iLimits.GetVMax()) && iLimits.GetUMin() <= iLimits.GetUMax() && iLimits.GetVMin() <= iLimits.GetVMax();
+         Finite(iLimits.GetVMax()) && iLimits.GetUMin() <= iLimits.GetUMax() &&
+         iLimits.GetVMin() <= iLimits.GetVMax();
 }
 
 // A direct kernel frame from an axis system: main direction d3, X direction d1 made orthogonal.
@@ -91,7 +94,8 @@ YaxGeometry* YaxGeoFactory::FindObjectFromTag(YaxULONG32 iTag, YaxULONG32 iType)
 }
 
 bool YaxGeoFactory::Owns(const YaxGeometry* iObject) const {
-  return iObject && iObject->GetContainer() == this && FindObjectFromTag(iObject->GetPersistentTag()) == iObject;
+  return iObject && iObject->GetContainer() == this &&
+         FindObjectFromTag(iObject->GetPersistentTag()) == iObject;
 }
 
 bool YaxGeoFactory::IsInModel(double iValue) const {
@@ -127,18 +131,21 @@ void YaxGeoFactory::GetBodies(YaxListPtrYaxBody& oBodies) const {
 HRESULT YaxGeoFactory::Remove(YaxGeometry* iObject) {
   if (!Owns(iObject)) return E_FAIL;
   if (iObject->IsATypeOf(YaxGeometryType::Body)) {
-    const auto found = std::find_if(_bodies.begin(), _bodies.end(), [&](const auto& body) { return body.get() == iObject; });
+    const auto found =
+        std::find_if(_bodies.begin(), _bodies.end(), [&](const auto& body) { return body.get() == iObject; });
     if (found == _bodies.end()) return E_FAIL;
     ForEachObject(**found, [&](YaxGeometry* object) { Unregister(object); });
     _bodies.erase(found);
     return S_OK;
   }
-  const auto found = std::find_if(_free.begin(), _free.end(), [&](const auto& object) { return object.get() == iObject; });
+  const auto found =
+      std::find_if(_free.begin(), _free.end(), [&](const auto& object) { return object.get() == iObject; });
   if (found == _free.end()) return E_FAIL;
   // A p-curve keeps its surface: the surface goes only when no free p-curve of this factory needs it.
   if (iObject->IsATypeOf(YaxGeometryType::Surface)) {
     const bool used = std::any_of(_free.begin(), _free.end(), [&](const auto& object) {
-      return object->IsATypeOf(YaxGeometryType::PCurve) && static_cast<YaxPCurve*>(object.get())->GetSurface() == iObject;
+      return object->IsATypeOf(YaxGeometryType::PCurve) &&
+             static_cast<YaxPCurve*>(object.get())->GetSurface() == iObject;
     });
     if (used) return E_FAIL;
   }
@@ -206,7 +213,8 @@ YaxLine* YaxGeoFactory::CreateLine(const YaxMathPoint& iStart, const YaxMathPoin
 }
 
 YaxCircle* YaxGeoFactory::CreateCircle(double iRadius, const YaxMathPlane& iPlane) {
-  const YaxMathAxis axis(iPlane.GetOrigin(), iPlane.GetFirstDirection(), iPlane.GetSecondDirection(), iPlane.GetNormal());
+  const YaxMathAxis axis(iPlane.GetOrigin(), iPlane.GetFirstDirection(), iPlane.GetSecondDirection(),
+                         iPlane.GetNormal());
   gp_Ax3 frame;
   if (!(iRadius > 0.0) || !Finite(iRadius) || !KernelFrame(axis, frame)) {
     SetLastError("CreateCircle: the radius must be positive and finite, the plane finite");
@@ -219,7 +227,8 @@ YaxCircle* YaxGeoFactory::CreateCircle(double iRadius, const YaxMathPlane& iPlan
 }
 
 YaxPlane* YaxGeoFactory::CreatePlane(const YaxMathPlane& iPlane, const YaxSurLimits& iLimits) {
-  const YaxMathAxis axis(iPlane.GetOrigin(), iPlane.GetFirstDirection(), iPlane.GetSecondDirection(), iPlane.GetNormal());
+  const YaxMathAxis axis(iPlane.GetOrigin(), iPlane.GetFirstDirection(), iPlane.GetSecondDirection(),
+                         iPlane.GetNormal());
   gp_Ax3 frame;
   if (!Finite(iLimits) || !KernelFrame(axis, frame)) {
     SetLastError("CreatePlane: the plane or the limits are not finite");
@@ -231,7 +240,8 @@ YaxPlane* YaxGeoFactory::CreatePlane(const YaxMathPlane& iPlane, const YaxSurLim
   });
 }
 
-YaxCylinder* YaxGeoFactory::CreateCylinder(const YaxMathAxis& iAxis, double iRadius, const YaxSurLimits& iLimits) {
+YaxCylinder* YaxGeoFactory::CreateCylinder(const YaxMathAxis& iAxis, double iRadius,
+                                           const YaxSurLimits& iLimits) {
   gp_Ax3 frame;
   if (!(iRadius > 0.0) || !Finite(iRadius) || !Finite(iLimits) || !KernelFrame(iAxis, frame)) {
     SetLastError("CreateCylinder: the radius must be positive and finite, the axis and limits finite");
@@ -243,13 +253,15 @@ YaxCylinder* YaxGeoFactory::CreateCylinder(const YaxMathAxis& iAxis, double iRad
   });
 }
 
-YaxCone* YaxGeoFactory::CreateCone(const YaxMathAxis& iAxis, double iRadius, double iAngle, const YaxSurLimits& iLimits) {
+YaxCone* YaxGeoFactory::CreateCone(const YaxMathAxis& iAxis, double iRadius, double iAngle,
+                                   const YaxSurLimits& iLimits) {
   // The kernel takes the half-angle a = pi/2 - t, which must stay clear of 0 and pi/2.
   constexpr double kMinAngle = 1.0e-9;
   gp_Ax3 frame;
   const double halfAngle = 0.5 * YaxPI - iAngle;
-  if (!(iRadius >= 0.0) || !Finite(iRadius) || !(halfAngle > kMinAngle && halfAngle < 0.5 * YaxPI - kMinAngle) ||
-      !Finite(iLimits) || !KernelFrame(iAxis, frame)) {
+  if (!(iRadius >= 0.0) || !Finite(iRadius) ||
+      !(halfAngle > kMinAngle && halfAngle < 0.5 * YaxPI - kMinAngle) || !Finite(iLimits) ||
+      !KernelFrame(iAxis, frame)) {
     SetLastError("CreateCone: the radius must be non-negative and the angle within (0, pi/2)");
     return nullptr;
   }
@@ -259,7 +271,8 @@ YaxCone* YaxGeoFactory::CreateCone(const YaxMathAxis& iAxis, double iRadius, dou
   });
 }
 
-YaxSphere* YaxGeoFactory::CreateSphere(const YaxMathAxis& iAxis, double iRadius, const YaxSurLimits& iLimits) {
+YaxSphere* YaxGeoFactory::CreateSphere(const YaxMathAxis& iAxis, double iRadius,
+                                       const YaxSurLimits& iLimits) {
   gp_Ax3 frame;
   if (!(iRadius > 0.0) || !Finite(iRadius) || !Finite(iLimits) || !KernelFrame(iAxis, frame)) {
     SetLastError("CreateSphere: the radius must be positive and finite, the axis and limits finite");
@@ -296,10 +309,12 @@ YaxPCurve* KeepPCurve(YaxGeoFactory& ioFactory, std::unique_ptr<YaxPCurve> iCurv
 }
 }  // namespace
 
-YaxPCurve* YaxGeoFactory::CreatePLine(const YaxSurParam& iStart, const YaxSurParam& iEnd, YaxSurface* iSurface) {
+YaxPCurve* YaxGeoFactory::CreatePLine(const YaxSurParam& iStart, const YaxSurParam& iEnd,
+                                      YaxSurface* iSurface) {
   if (!CheckSupport(*this, iSurface, "CreatePLine")) return nullptr;
   const double du = iEnd.GetU() - iStart.GetU(), dv = iEnd.GetV() - iStart.GetV();
-  if (!Finite(iStart.GetU()) || !Finite(iStart.GetV()) || !Finite(du) || !Finite(dv) || std::hypot(du, dv) <= 0.0) {
+  if (!Finite(iStart.GetU()) || !Finite(iStart.GetV()) || !Finite(du) || !Finite(dv) ||
+      std::hypot(du, dv) <= 0.0) {
     SetLastError("CreatePLine: the parameters are not finite or equal");
     return nullptr;
   }
@@ -319,15 +334,19 @@ YaxPCurve* YaxGeoFactory::CreatePCircle(const YaxSurParam& iCenter, double iRadi
     return nullptr;
   }
   return Guarded(*this, "CreatePCircle", [&] {
-    Handle(Geom2d_Curve) circle = new Geom2d_Circle(gp_Ax2d(gp_Pnt2d(iCenter.GetU(), iCenter.GetV()), gp_Dir2d(1, 0)), iRadius);
-    return KeepPCurve(*this, YaxMakePCurve(this, NextTag(), circle, iSurface, YaxCrvLimits(0.0, 2.0 * YaxPI)));
+    Handle(Geom2d_Curve) circle =
+        new Geom2d_Circle(gp_Ax2d(gp_Pnt2d(iCenter.GetU(), iCenter.GetV()), gp_Dir2d(1, 0)), iRadius);
+    return KeepPCurve(*this,
+                      YaxMakePCurve(this, NextTag(), circle, iSurface, YaxCrvLimits(0.0, 2.0 * YaxPI)));
   });
 }
 
-YaxPCurve* YaxGeoFactory::CreatePNurbs(const std::vector<YaxSurParam>& iPoles, int iDegree, YaxSurface* iSurface) {
+YaxPCurve* YaxGeoFactory::CreatePNurbs(const std::vector<YaxSurParam>& iPoles, int iDegree,
+                                       YaxSurface* iSurface) {
   if (!CheckSupport(*this, iSurface, "CreatePNurbs")) return nullptr;
   const int n = static_cast<int>(iPoles.size());
-  const bool finite = std::all_of(iPoles.begin(), iPoles.end(), [](const YaxSurParam& p) { return Finite(p.GetU()) && Finite(p.GetV()); });
+  const bool finite = std::all_of(iPoles.begin(), iPoles.end(),
+                                  [](const YaxSurParam& p) { return Finite(p.GetU()) && Finite(p.GetV()); });
   if (iDegree < 1 || n < iDegree + 1 || !finite) {
     SetLastError("CreatePNurbs: it needs a degree of at least 1 and that many finite poles plus one");
     return nullptr;

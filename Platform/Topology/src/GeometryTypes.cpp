@@ -7,34 +7,26 @@ YaxGeometryType YaxGetParentType(YaxGeometryType iType) {
   switch (iType) {
     case T::Vertex:
     case T::Edge:
-    case T::Face:
-      return T::Cell;
+    case T::Face: return T::Cell;
     case T::CellManifold:
-    case T::DeclarativeManifold:
-      return T::Manifold;
+    case T::DeclarativeManifold: return T::Manifold;
     case T::Line:
     case T::Conic:
     case T::FreeFormCurve:
     case T::EdgeCurve:
-    case T::PCurve:
-      return T::Curve;
-    case T::Circle:
-      return T::Conic;
+    case T::PCurve: return T::Curve;
+    case T::Circle: return T::Conic;
     case T::PLine:
     case T::PCircle:
-    case T::PNurbs:
-      return T::PCurve;
+    case T::PNurbs: return T::PCurve;
     case T::Plane:
     case T::ElementarySurface:
-    case T::FreeFormSurface:
-      return T::Surface;
+    case T::FreeFormSurface: return T::Surface;
     case T::Cylinder:
     case T::Sphere:
     case T::Cone:
-    case T::Torus:
-      return T::ElementarySurface;
-    default:
-      return T::Geometry;
+    case T::Torus: return T::ElementarySurface;
+    default: return T::Geometry;
   }
 }
 

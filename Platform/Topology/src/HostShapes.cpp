@@ -20,8 +20,8 @@ bool Finite(const YaxCrvLimits& iLimits) {
   return std::isfinite(iLimits.GetFirstParam()) && std::isfinite(iLimits.GetLastParam());
 }
 bool Finite(const YaxSurLimits& iLimits) {
-  return std::isfinite(iLimits.GetUMin()) && std::isfinite(iLimits.GetUMax()) && std::isfinite(iLimits.GetVMin()) &&
-         std::isfinite(iLimits.GetVMax());
+  return std::isfinite(iLimits.GetUMin()) && std::isfinite(iLimits.GetUMax()) &&
+         std::isfinite(iLimits.GetVMin()) && std::isfinite(iLimits.GetVMax());
 }
 
 }  // namespace
@@ -38,7 +38,8 @@ YaxBody* YaxCreateBodyFromShape(YaxGeoFactory& ioFactory, const TopoDS_Shape& iS
     ioFactory.ClearLastError();
     return ioFactory.AdoptBody(std::move(body));
   } catch (const Standard_Failure& failure) {
-    ioFactory.SetLastError(std::string("YaxCreateBodyFromShape: the kernel failed: ") + failure.GetMessageString());
+    ioFactory.SetLastError(std::string("YaxCreateBodyFromShape: the kernel failed: ") +
+                           failure.GetMessageString());
     return nullptr;
   }
 }
@@ -49,12 +50,9 @@ TopoDS_Shape YaxGetShape(const YaxCell* iCell) {
   if (!iCell) return {};
   const YaxBodyData& data = iCell->GetBody()->GetData();
   switch (iCell->GetDimension()) {
-    case 0:
-      return data.vertexShapes[iCell->GetIndex()];
-    case 1:
-      return data.edgeShapes[iCell->GetIndex()];
-    default:
-      return data.faceShapes[iCell->GetIndex()];
+    case 0: return data.vertexShapes[iCell->GetIndex()];
+    case 1: return data.edgeShapes[iCell->GetIndex()];
+    default: return data.faceShapes[iCell->GetIndex()];
   }
 }
 
@@ -72,7 +70,8 @@ Handle(Geom_Surface) YaxGetGeomSurface(const YaxSurface* iSurface) {
   return iSurface ? iSurface->GetCarrier().surface : Handle(Geom_Surface)();
 }
 
-YaxCurve* YaxCreateCurve(YaxGeoFactory& ioFactory, const Handle(Geom_Curve)& iCurve, const YaxCrvLimits& iLimits) {
+YaxCurve* YaxCreateCurve(YaxGeoFactory& ioFactory, const Handle(Geom_Curve) & iCurve,
+                         const YaxCrvLimits& iLimits) {
   if (iCurve.IsNull() || !Finite(iLimits)) {
     ioFactory.SetLastError("YaxCreateCurve: null curve or limits that are not finite");
     return nullptr;
@@ -86,7 +85,7 @@ YaxCurve* YaxCreateCurve(YaxGeoFactory& ioFactory, const Handle(Geom_Curve)& iCu
   }
 }
 
-YaxSurface* YaxCreateSurface(YaxGeoFactory& ioFactory, const Handle(Geom_Surface)& iSurface,
+YaxSurface* YaxCreateSurface(YaxGeoFactory& ioFactory, const Handle(Geom_Surface) & iSurface,
                              const YaxSurLimits& iLimits) {
   if (iSurface.IsNull() || !Finite(iLimits)) {
     ioFactory.SetLastError("YaxCreateSurface: null surface or limits that are not finite");
@@ -101,8 +100,8 @@ YaxSurface* YaxCreateSurface(YaxGeoFactory& ioFactory, const Handle(Geom_Surface
   }
 }
 
-YaxPCurve* YaxCreatePCurve(YaxGeoFactory& ioFactory, const Handle(Geom2d_Curve)& iCurve, YaxSurface* iSurface,
-                           const YaxCrvLimits& iLimits) {
+YaxPCurve* YaxCreatePCurve(YaxGeoFactory& ioFactory, const Handle(Geom2d_Curve) & iCurve,
+                           YaxSurface* iSurface, const YaxCrvLimits& iLimits) {
   if (iCurve.IsNull() || !Finite(iLimits) || !ioFactory.Owns(iSurface)) {
     ioFactory.SetLastError("YaxCreatePCurve: null curve, limits that are not finite, or a foreign surface");
     return nullptr;

@@ -27,26 +27,22 @@ Carrier OfKind(CarrierKind iKind) {
 }
 
 Carrier FromAxis(CarrierKind iKind, const YaxMathAxis& iAxis) {
-  return {iKind, iAxis.GetOrigin(), iAxis.GetThirdDirection(), iAxis.GetFirstDirection(), iAxis.GetSecondDirection()};
+  return {iKind, iAxis.GetOrigin(), iAxis.GetThirdDirection(), iAxis.GetFirstDirection(),
+          iAxis.GetSecondDirection()};
 }
 
 Carrier OfSurface(const YaxSurface& iSurface) {
   switch (iSurface.GetType()) {
-    case YaxGeometryType::Plane:
-      return FromAxis(CarrierKind::Plane, iSurface.GetAxisSystem());
-    case YaxGeometryType::Cylinder:
-      return FromAxis(CarrierKind::Cylinder, iSurface.GetAxisSystem());
+    case YaxGeometryType::Plane: return FromAxis(CarrierKind::Plane, iSurface.GetAxisSystem());
+    case YaxGeometryType::Cylinder: return FromAxis(CarrierKind::Cylinder, iSurface.GetAxisSystem());
     case YaxGeometryType::Cone: {
       Carrier carrier = FromAxis(CarrierKind::Cone, iSurface.GetAxisSystem());
       carrier.origin = static_cast<const YaxCone&>(iSurface).GetApex();
       return carrier;
     }
-    case YaxGeometryType::Sphere:
-      return FromAxis(CarrierKind::Sphere, iSurface.GetAxisSystem());
-    case YaxGeometryType::Torus:
-      return FromAxis(CarrierKind::Torus, iSurface.GetAxisSystem());
-    default:
-      return OfKind(CarrierKind::FreeForm);
+    case YaxGeometryType::Sphere: return FromAxis(CarrierKind::Sphere, iSurface.GetAxisSystem());
+    case YaxGeometryType::Torus: return FromAxis(CarrierKind::Torus, iSurface.GetAxisSystem());
+    default: return OfKind(CarrierKind::FreeForm);
   }
 }
 
@@ -73,7 +69,8 @@ Carrier OfGeometry(const YaxGeometry* iGeometry) {
     return carrier;
   }
   if (iGeometry->IsATypeOf(YaxGeometryType::Curve)) return OfCurve(*static_cast<const YaxCurve*>(iGeometry));
-  if (iGeometry->IsATypeOf(YaxGeometryType::Surface)) return OfSurface(*static_cast<const YaxSurface*>(iGeometry));
+  if (iGeometry->IsATypeOf(YaxGeometryType::Surface))
+    return OfSurface(*static_cast<const YaxSurface*>(iGeometry));
   if (iGeometry->IsATypeOf(YaxGeometryType::Cell))
     return OfGeometry(static_cast<const YaxCell*>(iGeometry)->GetGeometry());
   if (iGeometry->IsATypeOf(YaxGeometryType::CellManifold))
@@ -122,24 +119,22 @@ bool IsInvariant(const Carrier& iCarrier, const YaxMathTransformation& iMap, con
              std::abs((iMap * iCarrier.second).Dot(n)) <= check.angle;
     }
     case CarrierKind::Cylinder:
-      return check.OnLine(iMap * iCarrier.origin, iCarrier.origin, iCarrier.axis) && check.SpinsAbout(iCarrier);
+      return check.OnLine(iMap * iCarrier.origin, iCarrier.origin, iCarrier.axis) &&
+             check.SpinsAbout(iCarrier);
     case CarrierKind::Circle:
     case CarrierKind::Cone:
-    case CarrierKind::Torus:
-      return check.Fixed(iCarrier.origin) && check.SpinsAbout(iCarrier);
-    case CarrierKind::Sphere:
-      return check.Fixed(iCarrier.origin) && iMap.IsRigid();
+    case CarrierKind::Torus: return check.Fixed(iCarrier.origin) && check.SpinsAbout(iCarrier);
+    case CarrierKind::Sphere: return check.Fixed(iCarrier.origin) && iMap.IsRigid();
     case CarrierKind::Point:
-    case CarrierKind::FreeForm:
-      return iMap.IsIdentity();
-    case CarrierKind::None:
-      return false;
+    case CarrierKind::FreeForm: return iMap.IsIdentity();
+    case CarrierKind::None: return false;
   }
   return false;
 }
 
 // The rotation about a line through iCentre that turns iFrom onto iTo by the smallest angle.
-YaxMathTransformation SmallestTurn(const YaxMathPoint& iCentre, const YaxMathVector& iFrom, const YaxMathVector& iTo) {
+YaxMathTransformation SmallestTurn(const YaxMathPoint& iCentre, const YaxMathVector& iFrom,
+                                   const YaxMathVector& iTo) {
   const YaxMathVector axis = iFrom.Cross(iTo);
   const double angle = iFrom.AngleTo(iTo);
   if (axis.Norm() <= 1.0e-15 || angle <= 0.0) return {};
@@ -148,7 +143,8 @@ YaxMathTransformation SmallestTurn(const YaxMathPoint& iCentre, const YaxMathVec
 
 }  // namespace
 
-bool YaxIsCurveInvariant(const YaxCurve& iCurve, const YaxMathTransformation& iMap, const YaxTolerance& iTolerance) {
+bool YaxIsCurveInvariant(const YaxCurve& iCurve, const YaxMathTransformation& iMap,
+                         const YaxTolerance& iTolerance) {
   return IsInvariant(OfCurve(iCurve), iMap, iTolerance);
 }
 
@@ -157,23 +153,24 @@ bool YaxIsSurfaceInvariant(const YaxSurface& iSurface, const YaxMathTransformati
   return IsInvariant(OfSurface(iSurface), iMap, iTolerance);
 }
 
-bool YaxReduceTransformation(const YaxGeometry* iGeometry, YaxMathTransformation& ioMap, const YaxTolerance& iTolerance) {
+bool YaxReduceTransformation(const YaxGeometry* iGeometry, YaxMathTransformation& ioMap,
+                             const YaxTolerance& iTolerance) {
   const Carrier carrier = OfGeometry(iGeometry);
-  if (carrier.kind == CarrierKind::None || carrier.kind == CarrierKind::FreeForm || !ioMap.IsRigid()) return false;
+  if (carrier.kind == CarrierKind::None || carrier.kind == CarrierKind::FreeForm || !ioMap.IsRigid())
+    return false;
   const YaxMathPoint image = ioMap * carrier.origin;
   const YaxMathVector axisImage = ioMap * carrier.axis;
   YaxMathTransformation reduced;
   switch (carrier.kind) {
     case CarrierKind::Point:
-    case CarrierKind::Sphere:
-      reduced = YaxMathTransformation(image - carrier.origin);
-      break;
+    case CarrierKind::Sphere: reduced = YaxMathTransformation(image - carrier.origin); break;
     case CarrierKind::Line:
     case CarrierKind::Cylinder: {
       // Turn the axis, then slide across the image axis only.
       const YaxMathVector d = axisImage.GetNormalized();
       const YaxMathVector shift = image - carrier.origin;
-      reduced = YaxMathTransformation(shift - shift.Dot(d) * d) * SmallestTurn(carrier.origin, carrier.axis, axisImage);
+      reduced = YaxMathTransformation(shift - shift.Dot(d) * d) *
+                SmallestTurn(carrier.origin, carrier.axis, axisImage);
       break;
     }
     case CarrierKind::Plane: {
@@ -183,7 +180,8 @@ bool YaxReduceTransformation(const YaxGeometry* iGeometry, YaxMathTransformation
       break;
     }
     default:
-      reduced = YaxMathTransformation(image - carrier.origin) * SmallestTurn(carrier.origin, carrier.axis, axisImage);
+      reduced = YaxMathTransformation(image - carrier.origin) *
+                SmallestTurn(carrier.origin, carrier.axis, axisImage);
       break;
   }
   YaxMathTransformation inverse;

@@ -1,5 +1,7 @@
 // Cell manifolds, declarative manifolds and the live body that indexes them.
 
+#include <Standard_Failure.hxx>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -10,14 +12,15 @@ namespace {
 
 YaxBodyDeclarationsReader gDeclarationsReader = nullptr;
 
-// Tangency of two faces along an edge: within this angle (radians) the normals count as equal.
-constexpr double kSmoothAngle = 1.0e-3;
-
 bool IsSmoothEdge(const YaxBodyData& iData, int iEdge) {
   signed char& known = iData.edgeSmooth[iEdge];
   if (known < 0) {
     const auto& sides = iData.edgeSides[iEdge];
-    known = !sides.empty() && YaxIsSmoothAlong(iData, iEdge, sides.front().face, kSmoothAngle) ? 1 : 0;
+    try {
+      known = !sides.empty() && YaxIsSmoothAlong(iData, iEdge, sides.front().face, YaxSmoothAngle) ? 1 : 0;
+    } catch (const Standard_Failure&) {
+      known = 0;
+    }
   }
   return known == 1;
 }
@@ -115,7 +118,8 @@ YaxCellManifold* YaxLiveBody::GetCellManifold(const YaxListPtrYaxCell& iCells) c
   return common;
 }
 
-void YaxLiveBody::GetCellManifolds(const YaxListPtrYaxFace& iFaces, YaxListPtrYaxCellManifold& oManifolds) const {
+void YaxLiveBody::GetCellManifolds(const YaxListPtrYaxFace& iFaces,
+                                   YaxListPtrYaxCellManifold& oManifolds) const {
   std::unordered_set<const YaxCellManifold*> seen;
   for (const YaxFace* face : iFaces) {
     YaxCellManifold* manifold = GetCellManifold(face);
@@ -128,7 +132,8 @@ void YaxLiveBody::GetAllCellManifolds(YaxListPtrYaxCellManifold& oManifolds) con
 }
 
 void YaxLiveBody::GetNeighbours(const YaxCellManifold* iManifold, bool iTangentOnly,
-                                YaxListPtrYaxCellManifold& oNeighbours, std::vector<YaxListPtrYaxEdge>* oEdges) const {
+                                YaxListPtrYaxCellManifold& oNeighbours,
+                                std::vector<YaxListPtrYaxEdge>* oEdges) const {
   if (!iManifold || iManifold->GetBody() != _body || iManifold->GetDimension() != 2) return;
   const YaxBodyData& data = _body->GetData();
   std::vector<const YaxCellManifold*> found;
@@ -163,15 +168,17 @@ void YaxLiveBody::GetNeighbours(const YaxCellManifold* iManifold, bool iTangentO
 
 void YaxLiveBody::GetCommonEdges(const YaxCellManifold* iFirst, const YaxCellManifold* iSecond,
                                  YaxListPtrYaxEdge& oEdges) const {
-  if (!iFirst || !iSecond || iFirst == iSecond || iFirst->GetBody() != _body || iSecond->GetBody() != _body) return;
+  if (!iFirst || !iSecond || iFirst == iSecond || iFirst->GetBody() != _body || iSecond->GetBody() != _body)
+    return;
   if (iFirst->GetDimension() != 2 || iSecond->GetDimension() != 2) return;
   const YaxBodyData& data = _body->GetData();
   std::vector<int> edges;
   for (const YaxCell* face : iFirst->GetCells())
     for (const int e : data.faceEdges[face->GetIndex()]) {
       const auto& sides = data.edgeSides[e];
-      const bool touches = std::any_of(sides.begin(), sides.end(),
-                                       [&](const YaxEdgeSide& side) { return _ofCell[2][side.face] == iSecond; });
+      const bool touches = std::any_of(sides.begin(), sides.end(), [&](const YaxEdgeSide& side) {
+        return _ofCell[2][side.face] == iSecond;
+      });
       if (touches) edges.push_back(e);
     }
   std::sort(edges.begin(), edges.end());
@@ -196,7 +203,8 @@ YaxCellManifold* YaxLiveBody::SplitFaceManifold(const YaxListPtrYaxFace& iFaces)
   for (YaxFace* face : iFaces) cells.Append(face);
   cells.RemoveDuplicates();
   YaxCellManifold* from = GetCellManifold(cells);
-  if (!from || from->GetDimension() != 2 || static_cast<std::size_t>(cells.Size()) >= from->_cells.size()) return nullptr;
+  if (!from || from->GetDimension() != 2 || static_cast<std::size_t>(cells.Size()) >= from->_cells.size())
+    return nullptr;
   std::unordered_set<const YaxCell*> moving(cells.begin(), cells.end());
   std::vector<YaxCell*> kept, moved;
   for (YaxCell* cell : from->_cells) (moving.count(cell) ? moved : kept).push_back(cell);
@@ -210,17 +218,19 @@ YaxCellManifold* YaxLiveBody::SplitFaceManifold(const YaxListPtrYaxFace& iFaces)
   return made;
 }
 
-YaxDeclarativeManifold* YaxLiveBody::AddDeclarativeManifold(YaxDeclarativeKind iKind, const YaxMathLine& iAxis,
+YaxDeclarativeManifold* YaxLiveBody::AddDeclarativeManifold(YaxDeclarativeKind iKind,
+                                                            const YaxMathLine& iAxis,
                                                             const YaxListPtrYaxCellManifold& iManifolds) {
   std::vector<YaxCellManifold*> manifolds;
   for (YaxCellManifold* manifold : iManifolds) {
     if (!manifold || manifold->GetBody() != _body || manifold->GetDimension() != 2) return nullptr;
-    if (std::find(manifolds.begin(), manifolds.end(), manifold) == manifolds.end()) manifolds.push_back(manifold);
+    if (std::find(manifolds.begin(), manifolds.end(), manifold) == manifolds.end())
+      manifolds.push_back(manifold);
   }
   if (manifolds.empty()) return nullptr;
   YaxGeoFactory* factory = _body->GetContainer();
-  YaxDeclarativeManifold* made = AddDeclarative(
-      std::make_unique<YaxDeclarativeManifold>(factory, factory->NextTag(), _body, iKind, iAxis, std::move(manifolds)));
+  YaxDeclarativeManifold* made = AddDeclarative(std::make_unique<YaxDeclarativeManifold>(
+      factory, factory->NextTag(), _body, iKind, iAxis, std::move(manifolds)));
   factory->Register(made);
   return made;
 }

@@ -84,19 +84,22 @@ YaxMathAxis Frame(const gp_Ax3& iPosition, bool iTurnRound = false) {
 }  // namespace
 
 std::unique_ptr<YaxSurface> YaxMakeSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag,
-                                           const Handle(Geom_Surface)& iSurface, const YaxSurLimits& iLimits) {
+                                           const Handle(Geom_Surface) & iSurface,
+                                           const YaxSurLimits& iLimits) {
   auto carrier = YaxSurfaceCarrierPtr(new YaxSurfaceCarrier);
   carrier->surface = iSurface;
   Handle(Geom_Surface) basis = iSurface;
-  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)) basis = trimmed->BasisSurface();
+  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis))
+    basis = trimmed->BasisSurface();
   const GeomAdaptor_Surface adaptor(basis);
   switch (adaptor.GetType()) {
     case GeomAbs_Plane:
-      return std::make_unique<YaxPlane>(iFactory, iTag, std::move(carrier), iLimits, Frame(adaptor.Plane().Position()));
+      return std::make_unique<YaxPlane>(iFactory, iTag, std::move(carrier), iLimits,
+                                        Frame(adaptor.Plane().Position()));
     case GeomAbs_Cylinder: {
       const gp_Cylinder cylinder = adaptor.Cylinder();
-      return std::make_unique<YaxCylinder>(iFactory, iTag, std::move(carrier), iLimits, Frame(cylinder.Position()),
-                                           cylinder.Radius());
+      return std::make_unique<YaxCylinder>(iFactory, iTag, std::move(carrier), iLimits,
+                                           Frame(cylinder.Position()), cylinder.Radius());
     }
     case GeomAbs_Cone: {
       // A kernel cone may narrow along its axis (negative semi-angle); ours always widens.
@@ -108,8 +111,8 @@ std::unique_ptr<YaxSurface> YaxMakeSurface(YaxGeoFactory* iFactory, YaxULONG32 i
     }
     case GeomAbs_Sphere: {
       const gp_Sphere sphere = adaptor.Sphere();
-      return std::make_unique<YaxSphere>(iFactory, iTag, std::move(carrier), iLimits, Frame(sphere.Position()),
-                                         sphere.Radius());
+      return std::make_unique<YaxSphere>(iFactory, iTag, std::move(carrier), iLimits,
+                                         Frame(sphere.Position()), sphere.Radius());
     }
     case GeomAbs_Torus: {
       const gp_Torus torus = adaptor.Torus();

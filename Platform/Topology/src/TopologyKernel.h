@@ -39,7 +39,9 @@ inline YaxMathPoint YaxToMath(const gp_Pnt& iPoint) { return {iPoint.X(), iPoint
 inline YaxMathVector YaxToMath(const gp_Vec& iVector) { return {iVector.X(), iVector.Y(), iVector.Z()}; }
 inline YaxMathVector YaxToMath(const gp_Dir& iDir) { return {iDir.X(), iDir.Y(), iDir.Z()}; }
 inline gp_Pnt YaxToGp(const YaxMathPoint& iPoint) { return {iPoint.GetX(), iPoint.GetY(), iPoint.GetZ()}; }
-inline gp_Vec YaxToGpVec(const YaxMathVector& iVector) { return {iVector.GetX(), iVector.GetY(), iVector.GetZ()}; }
+inline gp_Vec YaxToGpVec(const YaxMathVector& iVector) {
+  return {iVector.GetX(), iVector.GetY(), iVector.GetZ()};
+}
 
 // One use of an edge by a face: the face, the orientation of the edge in it and the p-curve.
 struct YaxEdgeSide {
@@ -89,6 +91,7 @@ struct YaxBodyData {
   std::vector<std::vector<int>> chains;
 
   std::vector<std::unique_ptr<YaxGeometry>> geometries;  // points, curves and surfaces of the cells
+  std::vector<YaxULONG32> indexTags;  // the tags of the body, cells and geometries, in the order given
   std::unique_ptr<YaxLiveBody> live;
   mutable YaxMathBox box;
   mutable bool boxKnown = false;
@@ -107,25 +110,31 @@ void YaxComputePatches(YaxBodyData& ioData, double iResolution, double iAngularT
 // split.
 void YaxBuildChains(YaxBodyData& ioData, double iResolution, double iAngularTolerance);
 
+// Two faces meet tangentially along an edge where their normals differ by no more than this
+// (radians): the angle check of the tolerances.
+inline constexpr double YaxSmoothAngle = 1.0e-3;
+
 // Oriented unit normal of face iFace at (u, v); false where it degenerates.
 bool YaxFaceNormal(const YaxBodyData& iData, int iFace, double iU, double iV, gp_Vec& oNormal);
 // Do the two faces along the edge meet tangentially all along it?
 bool YaxIsSmoothAlong(const YaxBodyData& iData, int iEdge, int iFace, double iAngle);
 
 // Reads a kernel carrier into a new curve or surface of the right kind.
-std::unique_ptr<YaxCurve> YaxMakeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, const Handle(Geom_Curve)& iCurve,
-                                       const YaxCrvLimits& iLimits);
+std::unique_ptr<YaxCurve> YaxMakeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag,
+                                       const Handle(Geom_Curve) & iCurve, const YaxCrvLimits& iLimits);
 std::unique_ptr<YaxSurface> YaxMakeSurface(YaxGeoFactory* iFactory, YaxULONG32 iTag,
-                                           const Handle(Geom_Surface)& iSurface, const YaxSurLimits& iLimits);
+                                           const Handle(Geom_Surface) & iSurface,
+                                           const YaxSurLimits& iLimits);
 std::unique_ptr<YaxPCurve> YaxMakePCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag,
-                                         const Handle(Geom2d_Curve)& iCurve, YaxSurface* iSurface,
+                                         const Handle(Geom2d_Curve) & iCurve, YaxSurface* iSurface,
                                          const YaxCrvLimits& iLimits);
 
 // Gives tags: fresh ones from the factory, or those read from a block.
 class YaxTagSource {
  public:
   explicit YaxTagSource(YaxGeoFactory& iFactory) : _factory(iFactory) {}
-  YaxTagSource(YaxGeoFactory& iFactory, const std::vector<YaxULONG32>* iStored) : _factory(iFactory), _stored(iStored) {}
+  YaxTagSource(YaxGeoFactory& iFactory, const std::vector<YaxULONG32>* iStored)
+      : _factory(iFactory), _stored(iStored) {}
   YaxULONG32 Next();
   bool Exhausted() const { return !_stored || _next == _stored->size(); }
   bool Failed() const { return _failed; }
@@ -142,8 +151,8 @@ class YaxTagSource {
 
 // Indexes a shape into a new body; null (factory error set) when the shape is refused. With
 // iDefaultManifolds the live body gets its undeclared manifolds; without, the caller adds them.
-std::unique_ptr<YaxBody> YaxIndexShape(YaxGeoFactory& ioFactory, const TopoDS_Shape& iShape, YaxTagSource& ioTags,
-                                       bool iWithLiveBody, bool iDefaultManifolds);
+std::unique_ptr<YaxBody> YaxIndexShape(YaxGeoFactory& ioFactory, const TopoDS_Shape& iShape,
+                                       YaxTagSource& ioTags, bool iWithLiveBody, bool iDefaultManifolds);
 // The undeclared manifolds of a live body: face patches, free or wire chains, wire ends and
 // isolated points.
 void YaxBuildDefaultManifolds(YaxBody& ioBody, YaxTagSource& ioTags);

@@ -13,10 +13,12 @@
 #include "YaxSurface.h"
 #include "YaxTolerance.h"
 
-bool YaxIsCurveInvariant(const YaxCurve& iCurve, const YaxMathTransformation& iMap, const YaxTolerance& iTolerance);
+bool YaxIsCurveInvariant(const YaxCurve& iCurve, const YaxMathTransformation& iMap,
+                         const YaxTolerance& iTolerance);
 bool YaxIsSurfaceInvariant(const YaxSurface& iSurface, const YaxMathTransformation& iMap,
                            const YaxTolerance& iTolerance);
 // Replaces ioMap by the smallest rigid motion with the same image of the carrier of iGeometry (a
 // point, curve, surface, cell or manifold); false, ioMap unchanged, when nothing was stripped or the
 // motion is not rigid.
-bool YaxReduceTransformation(const YaxGeometry* iGeometry, YaxMathTransformation& ioMap, const YaxTolerance& iTolerance);
+bool YaxReduceTransformation(const YaxGeometry* iGeometry, YaxMathTransformation& ioMap,
+                             const YaxTolerance& iTolerance);
