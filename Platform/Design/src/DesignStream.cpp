@@ -3,9 +3,11 @@
 //   version | count | per record: kind, group tag, declarative tag, roles (items of face tags),
 //   edge lists (tags, 0 for none), keys (tags), ints, doubles, vectors, frames, transformations
 //
-// The block restores bodies, cells and manifolds with their tags before it reads this, so a tag is
-// looked up, never made. When a block holds no split or declarative manifold of its own, the split
+// The block restores the body's cells and manifolds with their tags before it reads this, but
+// registers them with the factory only afterwards: tags are looked up in the body itself. When a block holds no split or declarative manifold of its own, the split
 // and the draft or pattern are made again from the faces.
+
+#include <unordered_map>
 
 #include "DesignStore.h"
 #include "YaxMathStream.h"
@@ -28,7 +30,21 @@ void WriteList(YaxMathStream& oStream, const std::vector<T>& iValues, Write iWri
 
 class RecordReader {
  public:
-  RecordReader(YaxMathStream& iStream, YaxLiveBody& iBody) : _stream(iStream), _body(iBody) {}
+  RecordReader(YaxMathStream& iStream, YaxLiveBody& iBody) : _stream(iStream), _body(iBody) {
+    YaxListPtrYaxFace faces;
+    YaxListPtrYaxEdge edges;
+    iBody.GetBody()->GetFaces(faces);
+    iBody.GetBody()->GetEdges(edges);
+    for (YaxFace* face : faces) Know(face);
+    for (YaxEdge* edge : edges) Know(edge);
+    for (const auto& manifold : iBody.GetManifolds()) Know(manifold.get());
+    for (const auto& manifold : iBody.GetDeclarativeManifolds()) Know(manifold.get());
+  }
+  void Know(YaxGeometry* iObject) { _byTag[iObject->GetPersistentTag()] = iObject; }
+  YaxGeometry* Find(YaxULONG32 iTag, YaxULONG32 iType) const {
+    const auto found = _byTag.find(iTag);
+    return found != _byTag.end() && found->second->IsATypeOf(iType) ? found->second : nullptr;
+  }
 
   bool Count(YaxULONG32& oCount) { return _stream.ReadULong(oCount) >= 0 && oCount <= kMaxCount; }
 
@@ -45,7 +61,7 @@ class RecordReader {
   bool Object(YaxGeometry*& oObject, YaxULONG32 iType, bool iNullable) {
     YaxULONG32 tag = 0;
     if (_stream.ReadULong(tag) < 0) return false;
-    oObject = _body.GetBody()->GetContainer()->FindObjectFromTag(tag, iType);
+    oObject = Find(tag, iType);
     return oObject || (iNullable && tag == YaxNoTag);
   }
   bool Face(YaxFace*& oFace) {
@@ -65,6 +81,7 @@ class RecordReader {
  private:
   YaxMathStream& _stream;
   YaxLiveBody& _body;
+  std::unordered_map<YaxULONG32, YaxGeometry*> _byTag;
 };
 
 bool RecordReader::Record(DesignRecord& oRecord, YaxULONG32& oGroupTag, YaxULONG32& oDeclarativeTag) {
@@ -94,7 +111,8 @@ bool RecordReader::Record(DesignRecord& oRecord, YaxULONG32& oGroupTag, YaxULONG
 }
 
 // Makes again the manifold structure that a record asks for, when the block did not carry it.
-bool RestoreManifolds(YaxLiveBody& ioBody, DesignRecord& ioRecord, YaxULONG32 iDeclarativeTag);
+bool RestoreManifolds(YaxLiveBody& ioBody, const RecordReader& iReader, DesignRecord& ioRecord,
+                      YaxULONG32 iDeclarativeTag);
 
 }  // namespace
 
@@ -137,12 +155,13 @@ std::unique_ptr<YaxBodyDeclarations> DesignStore::Read(YaxLiveBody& iBody, const
     auto record = std::make_unique<DesignRecord>();
     YaxULONG32 groupTag = 0, declarativeTag = 0;
     if (!reader.Record(*record, groupTag, declarativeTag)) return nullptr;
-    if (!RestoreManifolds(iBody, *record, declarativeTag)) return nullptr;
+    if (!RestoreManifolds(iBody, reader, *record, declarativeTag)) return nullptr;
     if (groupTag != YaxNoTag) {
-      if (groupTag == YaxInvalidTag || factory->FindObjectFromTag(groupTag)) return nullptr;
+      if (groupTag == YaxInvalidTag || factory->FindObjectFromTag(groupTag) || reader.Find(groupTag, 1)) return nullptr;
       record->group = std::make_unique<YaxCellManifoldGroup>(factory, groupTag, iBody.GetBody(), record->kind,
                                                              static_cast<int>(k) + 1);
       factory->Register(record->group.get());
+      reader.Know(record->group.get());
     }
     store->Add(std::move(record), false);
   }
@@ -151,7 +170,8 @@ std::unique_ptr<YaxBodyDeclarations> DesignStore::Read(YaxLiveBody& iBody, const
 
 namespace {
 
-bool RestoreManifolds(YaxLiveBody& ioBody, DesignRecord& ioRecord, YaxULONG32 iDeclarativeTag) {
+bool RestoreManifolds(YaxLiveBody& ioBody, const RecordReader& iReader, DesignRecord& ioRecord,
+                      YaxULONG32 iDeclarativeTag) {
   for (const FaceItems& items : ioRecord.roles) SplitForItems(ioBody, items);
   if (ioRecord.kind == YaxDesignKind::DependentFaces) {
     YaxListPtrYaxCellManifold manifolds;
@@ -159,8 +179,7 @@ bool RestoreManifolds(YaxLiveBody& ioBody, DesignRecord& ioRecord, YaxULONG32 iD
     for (YaxCellManifold* manifold : manifolds) ioBody.SetDependent(manifold, true);
   }
   if (iDeclarativeTag == YaxNoTag) return true;
-  YaxGeometry* found = ioBody.GetBody()->GetContainer()->FindObjectFromTag(
-      iDeclarativeTag, static_cast<YaxULONG32>(YaxGeometryType::DeclarativeManifold));
+  YaxGeometry* found = iReader.Find(iDeclarativeTag, static_cast<YaxULONG32>(YaxGeometryType::DeclarativeManifold));
   if (found) {
     ioRecord.declarative = static_cast<YaxDeclarativeManifold*>(found);
     return ioRecord.declarative->GetBody() == ioBody.GetBody();
