@@ -78,13 +78,15 @@ class YaxCellManifoldSHMNavigator : public YaxCellManifoldGroupNavigator {
   // Hold top and bottom fixed.
   YaxBoolean IsReferenceWall() const;
   // Two lists of equal length: the i-th of each are the two sides of one wall.
-  HRESULT GetTopAndBottomCellManifolds(YaxListPtrYaxCellManifold& oTops, YaxListPtrYaxCellManifold& oBottoms) const;
+  HRESULT GetTopAndBottomCellManifolds(YaxListPtrYaxCellManifold& oTops,
+                                       YaxListPtrYaxCellManifold& oBottoms) const;
   HRESULT GetLateralCellManifolds(YaxListPtrYaxCellManifold& oLaterals) const;
   HRESULT GetLateralEdgeCandidates(YaxListPtrYaxEdge& oEdges) const;
   HRESULT GetAnchorCellManifolds(YaxListPtrYaxCellManifold& oAnchors) const;
   // Exactly one edge is set on entry. When it has that role in a declared set, fills those of the
   // others that exist and leaves the rest null; otherwise changes nothing and fails.
-  HRESULT GetLinkedEdges(YaxEdge*& ioTop, YaxEdge*& ioBottom, YaxEdge*& ioLateral1, YaxEdge*& ioLateral2) const;
+  HRESULT GetLinkedEdges(YaxEdge*& ioTop, YaxEdge*& ioBottom, YaxEdge*& ioLateral1,
+                         YaxEdge*& ioLateral2) const;
 };
 
 class YaxCellManifoldPatternNavigator : public YaxCellManifoldGroupNavigator {

@@ -26,7 +26,8 @@ class YaxDRepNavigator;
 // manifolds that meet there.
 class YaxNavigatorPseudoVertex {
  public:
-  YaxNavigatorPseudoVertex(YaxVertex* iVertex, const YaxMathPoint& iPoint, const YaxListPtrYaxCellManifold& iManifolds)
+  YaxNavigatorPseudoVertex(YaxVertex* iVertex, const YaxMathPoint& iPoint,
+                           const YaxListPtrYaxCellManifold& iManifolds)
       : _vertex(iVertex), _point(iPoint), _manifolds(iManifolds) {}
   YaxVertex* GetId() const { return _vertex; }
   const YaxMathPoint& GetMathPoint() const { return _point; }
@@ -59,7 +60,9 @@ class YaxDRepNavigator : public YaxNavigatorBase {
   ~YaxDRepNavigator() override;
 
   YaxDRepNavigator* GetAsDRepNavigator() override { return this; }
-  YaxSoftwareConfiguration* GetSoftwareConfiguration() const override { return _topData.GetSoftwareConfiguration(); }
+  YaxSoftwareConfiguration* GetSoftwareConfiguration() const override {
+    return _topData.GetSoftwareConfiguration();
+  }
   const YaxLiveBody* GetLiveBody() const { return _body; }
 
   HRESULT SetCell(YaxCell* iCell) override;
@@ -88,14 +91,17 @@ class YaxDRepNavigator : public YaxNavigatorBase {
   HRESULT IsVertexSmooth() const;
 
   // The manifolds one dimension up that these bound.
-  HRESULT ComputeBoundedCellManifolds(const YaxListPtrYaxCellManifold& iManifolds, YaxListPtrYaxCellManifold& oBounded);
+  HRESULT ComputeBoundedCellManifolds(const YaxListPtrYaxCellManifold& iManifolds,
+                                      YaxListPtrYaxCellManifold& oBounded);
   // The neighbours of the same dimension across shared borders, each once, without the inputs.
   HRESULT ComputeAdjancentCellManifolds(const YaxListPtrYaxCellManifold& iManifolds,
                                         YaxListPtrYaxCellManifold& oAdjacent);
   // The edges along which a face of one list is tangent to a face of the other.
-  HRESULT ComputeG1Edges(const YaxListPtrYaxFace& iFirst, const YaxListPtrYaxFace& iSecond, YaxListPtrYaxEdge& oEdges);
+  HRESULT ComputeG1Edges(const YaxListPtrYaxFace& iFirst, const YaxListPtrYaxFace& iSecond,
+                         YaxListPtrYaxEdge& oEdges);
   // The drafts that have this face manifold as a neutral face, in declaration order.
-  HRESULT NeutralContextToDraftManifold(const YaxCellManifold* iFace, YaxDeclarativeManifoldHashTable& oDrafts);
+  HRESULT NeutralContextToDraftManifold(const YaxCellManifold* iFace,
+                                        YaxDeclarativeManifoldHashTable& oDrafts);
   // One new group navigator for each group, in declaration order; the caller deletes them.
   HRESULT CreateGroupNavigators(YaxListPtrYaxCellManifoldGroupNavigator& oNavigators);
 
@@ -130,7 +136,8 @@ class YaxDRepNavigator : public YaxNavigatorBase {
 // How the model knows an edge: through the representative of its chain.
 class YaxDRepNavigatorBridge {
  public:
-  YaxDRepNavigatorBridge(const YaxTopData& iTopData, const YaxLiveBody* iBody) : _topData(iTopData), _body(iBody) {}
+  YaxDRepNavigatorBridge(const YaxTopData& iTopData, const YaxLiveBody* iBody)
+      : _topData(iTopData), _body(iBody) {}
   // The edges of the edge's chain, itself included (one for an ordinary edge), in body order.
   HRESULT GetEquivalentCells(const YaxCell* iEdge, YaxListPtrYaxCell& oCells) const;
   // The edge that stands for a set of edges of one chain: the lowest tag, whatever the subset and

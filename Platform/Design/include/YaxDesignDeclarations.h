@@ -162,7 +162,8 @@ class YaxDesignDeclarations {
   // The manifolds of these faces then answer themselves as their dependency object.
   static HRESULT DeclareDependentFaces(YaxLiveBody* iBody, const YaxDesignFaces& iFaces);
   // The faces form a manifold of their own, answered in oManifold.
-  static HRESULT DeclareSplit(YaxLiveBody* iBody, const YaxDesignFaces& iFaces, YaxCellManifold** oManifold = nullptr);
+  static HRESULT DeclareSplit(YaxLiveBody* iBody, const YaxDesignFaces& iFaces,
+                              YaxCellManifold** oManifold = nullptr);
 
   // The number of declarations of a body, and the kind of each (1-based), in order.
   static int GetNumberOfDeclarations(const YaxLiveBody* iBody);
@@ -189,7 +190,8 @@ class YaxCellManifoldGroup : public YaxManifold {
   void GetCellManifolds(YaxListPtrYaxCellManifold& oManifolds) const override;
   YaxMathBox GetBoundingBox() const override;
 
-  YaxCellManifoldGroup(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxBody* iBody, YaxDesignKind iKind, int iRank);
+  YaxCellManifoldGroup(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxBody* iBody, YaxDesignKind iKind,
+                       int iRank);
 
  private:
   YaxDesignKind _kind;

@@ -30,7 +30,8 @@ class YaxGMDirectEditMathUtilities {
   // face; for another face it keeps the turn of iMove about the plane's normal and its slide in the
   // plane. Fails without exactly one planar neutral face, or when the face has no trace there.
   static HRESULT ComputeTransformationForDraftFaceMove(const YaxSoftwareConfiguration* iConfiguration,
-                                                       const YaxFace* iFace, const YaxDeclarativeManifold* iDraft,
+                                                       const YaxFace* iFace,
+                                                       const YaxDeclarativeManifold* iDraft,
                                                        const YaxMathTransformation& iMove,
                                                        YaxMathTransformation& oMotion, int iUnused = 0);
 };

@@ -29,24 +29,18 @@ void EndManifolds(const YaxLiveBody& iBody, const YaxCellManifold* iManifold, Ya
   }
 }
 
-std::unique_ptr<YaxCellManifoldGroupNavigator> NavigatorFor(const YaxLiveBody* iBody, const DesignRecord* iRecord) {
+std::unique_ptr<YaxCellManifoldGroupNavigator> NavigatorFor(const YaxLiveBody* iBody,
+                                                            const DesignRecord* iRecord) {
   switch (iRecord->kind) {
-    case YaxDesignKind::Offset:
-      return std::make_unique<YaxCellManifoldOffsetNavigator>(iBody, iRecord);
-    case YaxDesignKind::SheetMetalWall:
-      return std::make_unique<YaxCellManifoldSHMNavigator>(iBody, iRecord);
-    case YaxDesignKind::Pattern:
-      return std::make_unique<YaxCellManifoldPatternNavigator>(iBody, iRecord);
-    case YaxDesignKind::CartonWall:
-      return std::make_unique<YaxCellManifoldCRTWallNavigator>(iBody, iRecord);
-    case YaxDesignKind::CartonBend:
-      return std::make_unique<YaxCellManifoldCRTBendNavigator>(iBody, iRecord);
+    case YaxDesignKind::Offset: return std::make_unique<YaxCellManifoldOffsetNavigator>(iBody, iRecord);
+    case YaxDesignKind::SheetMetalWall: return std::make_unique<YaxCellManifoldSHMNavigator>(iBody, iRecord);
+    case YaxDesignKind::Pattern: return std::make_unique<YaxCellManifoldPatternNavigator>(iBody, iRecord);
+    case YaxDesignKind::CartonWall: return std::make_unique<YaxCellManifoldCRTWallNavigator>(iBody, iRecord);
+    case YaxDesignKind::CartonBend: return std::make_unique<YaxCellManifoldCRTBendNavigator>(iBody, iRecord);
     case YaxDesignKind::CartonCurvedBend:
       return std::make_unique<YaxCellManifoldCRTCurvedBendNavigator>(iBody, iRecord);
-    case YaxDesignKind::CartonGlue:
-      return std::make_unique<YaxCellManifoldCRTGlueNavigator>(iBody, iRecord);
-    default:
-      return std::make_unique<YaxCellManifoldGroupNavigator>(iBody, iRecord);
+    case YaxDesignKind::CartonGlue: return std::make_unique<YaxCellManifoldCRTGlueNavigator>(iBody, iRecord);
+    default: return std::make_unique<YaxCellManifoldGroupNavigator>(iBody, iRecord);
   }
 }
 
@@ -129,7 +123,8 @@ HRESULT YaxDRepNavigator::CreateGroupNavigators(YaxListPtrYaxCellManifoldGroupNa
 }
 
 HRESULT YaxDRepNavigator::ComputeBoundingCells(const YaxCellManifold* iManifold, YaxListPtrYaxEdge* oEdges,
-                                               YaxListPtrYaxVertex* oVertices, YaxListPtrYaxCellManifold* oManifolds,
+                                               YaxListPtrYaxVertex* oVertices,
+                                               YaxListPtrYaxCellManifold* oManifolds,
                                                YaxListPtrYaxCellManifold* oVertexManifolds) {
   if (!IsOfBody(_body, iManifold)) return E_FAIL;
   if (iManifold->GetDimension() == 1) {
@@ -155,8 +150,10 @@ HRESULT YaxDRepNavigator::ComputeBoundingCells(const YaxCellManifold* iManifold,
   return S_OK;
 }
 
-HRESULT YaxDRepNavigator::ComputeBoundingCells(const YaxListPtrYaxCellManifold& iManifolds, YaxListPtrYaxCell& oCells,
-                                               YaxListPtrYaxCellManifold& oManifolds, YaxListPtrYaxEdge* oCoveredEdges,
+HRESULT YaxDRepNavigator::ComputeBoundingCells(const YaxListPtrYaxCellManifold& iManifolds,
+                                               YaxListPtrYaxCell& oCells,
+                                               YaxListPtrYaxCellManifold& oManifolds,
+                                               YaxListPtrYaxEdge* oCoveredEdges,
                                                YaxListPtrYaxVertex* oCoveredVertices) {
   if (!_body) return E_FAIL;
   YaxListPtrYaxCell cells;

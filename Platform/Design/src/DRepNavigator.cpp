@@ -25,7 +25,8 @@ void YaxDRepNavigator::Clear() {
 
 bool YaxDRepNavigator::Owns(const YaxGeometry* iObject) const {
   if (!_body || !iObject) return false;
-  if (iObject->IsATypeOf(YaxGeometryType::Cell)) return static_cast<const YaxCell*>(iObject)->GetBody() == _body->GetBody();
+  if (iObject->IsATypeOf(YaxGeometryType::Cell))
+    return static_cast<const YaxCell*>(iObject)->GetBody() == _body->GetBody();
   if (iObject->IsATypeOf(YaxGeometryType::Manifold))
     return static_cast<const YaxManifold*>(iObject)->GetBody() == _body->GetBody();
   return false;
@@ -117,7 +118,8 @@ HRESULT YaxDRepNavigator::AdjacentToVertex(const YaxVertex* iVertex) {
   return S_OK;
 }
 
-HRESULT YaxDRepNavigator::AdjacentToManifold(const YaxCellManifold* iManifold, bool iTangentOnly, bool iWithPoints) {
+HRESULT YaxDRepNavigator::AdjacentToManifold(const YaxCellManifold* iManifold, bool iTangentOnly,
+                                             bool iWithPoints) {
   std::vector<Neighbour> neighbours;
   if (!GetNeighbours(*_body, iManifold, neighbours)) return E_FAIL;
   for (const Neighbour& neighbour : neighbours) {
@@ -126,9 +128,12 @@ HRESULT YaxDRepNavigator::AdjacentToManifold(const YaxCellManifold* iManifold, b
     _manifolds.Append(neighbour.manifold);
     _edges.Append(neighbour.edges);
     if (!iWithPoints) continue;
-    if (tangent) _points.Append(tangent->GetMiddlePoint());
-    else if (!neighbour.edges.IsEmpty()) _points.Append(neighbour.edges[1]->GetMiddlePoint());
-    else _points.Append(neighbour.point);
+    if (tangent)
+      _points.Append(tangent->GetMiddlePoint());
+    else if (!neighbour.edges.IsEmpty())
+      _points.Append(neighbour.edges[1]->GetMiddlePoint());
+    else
+      _points.Append(neighbour.point);
   }
   return S_OK;
 }
@@ -155,7 +160,8 @@ HRESULT YaxDRepNavigator::ComputeBorderPseudoVertices(bool iOverDeterminedOnly, 
 
 HRESULT YaxDRepNavigator::ComputeCommonBorderEdges() {
   Clear();
-  if (!_first || !_second || !_second->IsATypeOf(YaxGeometryType::CellManifold)) return _first ? S_OK : E_FAIL;
+  if (!_first || !_second || !_second->IsATypeOf(YaxGeometryType::CellManifold))
+    return _first ? S_OK : E_FAIL;
   const auto* second = static_cast<const YaxCellManifold*>(_second);
   if (second->GetBody() == _body->GetBody()) _body->GetCommonEdges(_first, second, _edges);
   return S_OK;
@@ -179,10 +185,12 @@ HRESULT YaxDRepNavigatorBridge::GetEquivalentCells(const YaxCell* iEdge, YaxList
   return S_OK;
 }
 
-HRESULT YaxDRepNavigatorBridge::GetRepresentative(const YaxListPtrYaxCell& iCells, YaxEdge*& oRepresentative) const {
+HRESULT YaxDRepNavigatorBridge::GetRepresentative(const YaxListPtrYaxCell& iCells,
+                                                  YaxEdge*& oRepresentative) const {
   YaxEdge* representative = nullptr;
   for (const YaxCell* cell : iCells) {
-    if (!_body || !cell || !cell->IsATypeOf(YaxGeometryType::Edge) || cell->GetBody() != _body->GetBody()) return E_FAIL;
+    if (!_body || !cell || !cell->IsATypeOf(YaxGeometryType::Edge) || cell->GetBody() != _body->GetBody())
+      return E_FAIL;
     YaxEdge* own = static_cast<const YaxEdge*>(cell)->GetChainRepresentative();
     if (representative && own != representative) return E_FAIL;
     representative = own;

@@ -39,7 +39,8 @@ HRESULT RefuseNullBody() { return E_FAIL; }
 FaceItems Table(DeclarationInput& ioInput, const std::vector<std::vector<YaxDesignFaces>>& iTable, int iRows,
                 int iColumns, const char* iRole) {
   FaceItems items(static_cast<std::size_t>(iRows) * iColumns);
-  if (static_cast<int>(iTable.size()) > iRows) ioInput.Refuse(std::string("more rows of ") + iRole + " than references");
+  if (static_cast<int>(iTable.size()) > iRows)
+    ioInput.Refuse(std::string("more rows of ") + iRole + " than references");
   for (std::size_t r = 0; r < iTable.size() && static_cast<int>(r) < iRows; ++r) {
     if (static_cast<int>(iTable[r].size()) > iColumns) ioInput.Refuse(std::string("too many ") + iRole);
     for (std::size_t c = 0; c < iTable[r].size() && static_cast<int>(c) < iColumns; ++c)
@@ -88,8 +89,10 @@ HRESULT DeclareLink(YaxLiveBody* iBody, YaxDesignKind iKind, const YaxCartonLink
   FaceItems faces = input.Items(iLink.faces, "faces", false);
   const DesignRecord* first = FindWall(*iBody, iLink.firstSupport);
   const DesignRecord* second = FindWall(*iBody, iLink.secondSupport);
-  if (!first || !second) input.Refuse("a support is no wall of the body");
-  else if (first == second) input.Refuse("both supports are one wall");
+  if (!first || !second)
+    input.Refuse("a support is no wall of the body");
+  else if (first == second)
+    input.Refuse("both supports are one wall");
   if (iLink.firstFrame) input.CheckFrame(*iLink.firstFrame, "first frame");
   if (iLink.secondFrame) input.CheckFrame(*iLink.secondFrame, "second frame");
   input.CheckNumber(iLink.thickness, "thickness");
@@ -125,7 +128,8 @@ bool CreaseFrames(const YaxEdge* iEdge, const YaxFace* iFirst, const YaxFace* iS
 }  // namespace
 
 void YaxDesignDeclarations::InstallReader() {
-  if (YaxLiveBody::GetDeclarationsReader() != &DesignStore::Read) YaxLiveBody::SetDeclarationsReader(&DesignStore::Read);
+  if (YaxLiveBody::GetDeclarationsReader() != &DesignStore::Read)
+    YaxLiveBody::SetDeclarationsReader(&DesignStore::Read);
 }
 
 HRESULT YaxDesignDeclarations::DeclareOffset(YaxLiveBody* iBody, const YaxOffsetDeclaration& iOffset,
@@ -133,7 +137,8 @@ HRESULT YaxDesignDeclarations::DeclareOffset(YaxLiveBody* iBody, const YaxOffset
   if (!iBody) return RefuseNullBody();
   DeclarationInput input(*iBody);
   FaceItems references = input.Items(iOffset.references, "references", true);
-  if (iOffset.numberOfSkins < 0 || iOffset.numberOfSkins > kMaxSkins) input.Refuse("the number of skins is out of range");
+  if (iOffset.numberOfSkins < 0 || iOffset.numberOfSkins > kMaxSkins)
+    input.Refuse("the number of skins is out of range");
   const int rows = static_cast<int>(references.size());
   const int skins = std::clamp(iOffset.numberOfSkins, 0, kMaxSkins);
   FaceItems images = Table(input, iOffset.images, rows, skins, "images");
@@ -154,7 +159,8 @@ HRESULT YaxDesignDeclarations::DeclareOffset(YaxLiveBody* iBody, const YaxOffset
   return Store(*iBody, std::move(record), true, oGroup);
 }
 
-HRESULT YaxDesignDeclarations::DeclareSheetMetalWall(YaxLiveBody* iBody, const YaxSheetMetalWallDeclaration& iWall,
+HRESULT YaxDesignDeclarations::DeclareSheetMetalWall(YaxLiveBody* iBody,
+                                                     const YaxSheetMetalWallDeclaration& iWall,
                                                      YaxCellManifoldGroup** oGroup) {
   if (!iBody) return RefuseNullBody();
   DeclarationInput input(*iBody);
@@ -166,7 +172,8 @@ HRESULT YaxDesignDeclarations::DeclareSheetMetalWall(YaxLiveBody* iBody, const Y
   // Every lateral face is made perpendicular to the first top face.
   if (!tops.empty() && !IsPlanarFace(tops.front().front())) input.Refuse("the first top face is not planar");
   for (const YaxEdge* edge : iWall.lateralEdgeCandidates) input.CheckEdge(edge, "lateral edge", true);
-  std::vector<std::vector<YaxEdge*>> edgeLists{{iWall.lateralEdgeCandidates.begin(), iWall.lateralEdgeCandidates.end()}};
+  std::vector<std::vector<YaxEdge*>> edgeLists{
+      {iWall.lateralEdgeCandidates.begin(), iWall.lateralEdgeCandidates.end()}};
   for (const auto& link : iWall.linkedEdges) {
     const std::vector<YaxEdge*> four{link.top, link.bottom, link.lateral1, link.lateral2};
     for (const YaxEdge* edge : four) input.CheckEdge(edge, "linked edge", false);
@@ -184,7 +191,8 @@ HRESULT YaxDesignDeclarations::DeclareSheetMetalWall(YaxLiveBody* iBody, const Y
 }
 
 HRESULT YaxDesignDeclarations::DeclarePattern(YaxLiveBody* iBody, const YaxPatternDeclaration& iPattern,
-                                              YaxCellManifoldGroup** oGroup, YaxDeclarativeManifold** oManifold) {
+                                              YaxCellManifoldGroup** oGroup,
+                                              YaxDeclarativeManifold** oManifold) {
   if (!iBody) return RefuseNullBody();
   DeclarationInput input(*iBody);
   FaceItems references = input.Items(iPattern.references, "references", false);
@@ -223,8 +231,8 @@ HRESULT YaxDesignDeclarations::DeclarePattern(YaxLiveBody* iBody, const YaxPatte
   AppendManifolds(*iBody, record->Role(kReferences), manifolds);
   AppendManifolds(*iBody, record->Role(kImages), manifolds);
   if (!manifolds.IsEmpty())
-    record->declarative = iBody->AddDeclarativeManifold(YaxDeclarativeKind::Pattern,
-                                                        YaxMathLine(origin, circular ? direction : step), manifolds);
+    record->declarative = iBody->AddDeclarativeManifold(
+        YaxDeclarativeKind::Pattern, YaxMathLine(origin, circular ? direction : step), manifolds);
   if (oManifold) *oManifold = record->declarative;
   return Store(*iBody, std::move(record), true, oGroup);
 }
@@ -239,7 +247,8 @@ HRESULT YaxDesignDeclarations::DeclareDraft(YaxLiveBody* iBody, const YaxDraftDe
   if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
 
   auto record = NewRecord(YaxDesignKind::Draft);
-  const YaxMathVector direction = iDraft.pullingDirection ? iDraft.pullingDirection->GetNormalized() : YaxMathVector();
+  const YaxMathVector direction =
+      iDraft.pullingDirection ? iDraft.pullingDirection->GetNormalized() : YaxMathVector();
   record->ints = {iDraft.pullingDirection ? 1 : 0};
   record->vectors = {direction};
   const YaxMathPoint origin = Centroid(faces);
@@ -247,7 +256,8 @@ HRESULT YaxDesignDeclarations::DeclareDraft(YaxLiveBody* iBody, const YaxDraftDe
   SplitAll(*iBody, *record);
   YaxListPtrYaxCellManifold manifolds;
   AppendManifolds(*iBody, record->Role(kFaces), manifolds);
-  record->declarative = iBody->AddDeclarativeManifold(YaxDeclarativeKind::Draft, YaxMathLine(origin, direction), manifolds);
+  record->declarative =
+      iBody->AddDeclarativeManifold(YaxDeclarativeKind::Draft, YaxMathLine(origin, direction), manifolds);
   if (oManifold) *oManifold = record->declarative;
   return Store(*iBody, std::move(record), false, nullptr);
 }
@@ -273,7 +283,8 @@ HRESULT YaxDesignDeclarations::DeclareCartonBend(YaxLiveBody* iBody, const YaxCa
   return DeclareLink(iBody, YaxDesignKind::CartonBend, iBend, oGroup);
 }
 
-HRESULT YaxDesignDeclarations::DeclareCartonCurvedBend(YaxLiveBody* iBody, const YaxCartonLinkDeclaration& iBend,
+HRESULT YaxDesignDeclarations::DeclareCartonCurvedBend(YaxLiveBody* iBody,
+                                                       const YaxCartonLinkDeclaration& iBend,
                                                        YaxCellManifoldGroup** oGroup) {
   return DeclareLink(iBody, YaxDesignKind::CartonCurvedBend, iBend, oGroup);
 }
@@ -311,7 +322,9 @@ HRESULT YaxDesignDeclarations::DeclareFlatCarton(YaxLiveBody* iBody, const YaxFl
       edge->GetFaces(sides);
       for (YaxFace* side : sides) {
         const auto at = std::find(faces.begin(), faces.end(), side);
-        if (at == faces.end() || at - faces.begin() <= static_cast<std::ptrdiff_t>(i) || !IsStraightEdge(edge)) continue;
+        if (at == faces.end() || at - faces.begin() <= static_cast<std::ptrdiff_t>(i) ||
+            !IsStraightEdge(edge))
+          continue;
         Crease crease{edge, faces[i], side, {}, {}};
         if (!CreaseFrames(edge, crease.first, crease.second, crease.firstFrame, crease.secondFrame))
           input.Refuse("the frames of a crease cannot be computed");
@@ -370,7 +383,8 @@ HRESULT YaxDesignDeclarations::DeclareDependentFaces(YaxLiveBody* iBody, const Y
   return Store(*iBody, std::move(record), false, nullptr);
 }
 
-HRESULT YaxDesignDeclarations::DeclareSplit(YaxLiveBody* iBody, const YaxDesignFaces& iFaces, YaxCellManifold** oManifold) {
+HRESULT YaxDesignDeclarations::DeclareSplit(YaxLiveBody* iBody, const YaxDesignFaces& iFaces,
+                                            YaxCellManifold** oManifold) {
   if (!iBody) return RefuseNullBody();
   DeclarationInput input(*iBody);
   FaceItem faces = input.Faces(iFaces, "faces", true);

@@ -11,7 +11,8 @@ YaxDeclarativeContext* YaxDeclarativeContext::YaxCreateDeclarativeContext(YaxULO
   return new YaxDeclarativeContext(iIndustry);
 }
 
-YaxDeclarativeContext* YaxDeclarativeContext::YaxDuplicateDeclarativeContext(const YaxDeclarativeContext* iContext) {
+YaxDeclarativeContext* YaxDeclarativeContext::YaxDuplicateDeclarativeContext(
+    const YaxDeclarativeContext* iContext) {
   if (!iContext) return nullptr;
   auto* copy = new YaxDeclarativeContext(iContext->_industry);
   copy->_limits = iContext->_limits;
@@ -36,8 +37,9 @@ YaxDeclarativeContext* YaxDeclarativeContext::UnStream(YaxMathStream& iStream) {
 }
 
 const YaxMetaClass* YaxDeclarativeContext::MetaObject() {
-  static const YaxMetaClass* meta = fct_RetrieveMetaObject("YaxDeclarativeContext", 1, YaxBaseUnknown::MetaObject(),
-                                                           "YaxNull", "TorvanePlatformDesign", sizeof(YaxDeclarativeContext));
+  static const YaxMetaClass* meta =
+      fct_RetrieveMetaObject("YaxDeclarativeContext", 1, YaxBaseUnknown::MetaObject(), "YaxNull",
+                             "TorvanePlatformDesign", sizeof(YaxDeclarativeContext));
   return meta;
 }
 

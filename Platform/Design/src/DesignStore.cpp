@@ -42,8 +42,8 @@ DesignRecord* DesignStore::Add(std::unique_ptr<DesignRecord> iRecord, bool iWith
   DesignRecord* record = iRecord.get();
   if (iWithGroup && !record->group) {
     YaxGeoFactory* factory = _body.GetBody()->GetContainer();
-    record->group = std::make_unique<YaxCellManifoldGroup>(factory, factory->NextTag(), _body.GetBody(),
-                                                           record->kind, static_cast<int>(_records.size()) + 1);
+    record->group = std::make_unique<YaxCellManifoldGroup>(
+        factory, factory->NextTag(), _body.GetBody(), record->kind, static_cast<int>(_records.size()) + 1);
     factory->Register(record->group.get());
   }
   _records.push_back(std::move(iRecord));
@@ -63,14 +63,16 @@ const DesignRecord* DesignStore::FindRecord(const YaxCellManifoldGroup* iGroup) 
   return record->group.get() == iGroup ? record : nullptr;
 }
 
-void AppendManifolds(const YaxLiveBody& iBody, const FaceItem& iItem, YaxListPtrYaxCellManifold& ioManifolds) {
+void AppendManifolds(const YaxLiveBody& iBody, const FaceItem& iItem,
+                     YaxListPtrYaxCellManifold& ioManifolds) {
   for (const YaxFace* face : iItem) {
     YaxCellManifold* manifold = iBody.GetCellManifold(face);
     if (manifold && !ioManifolds.Contains(manifold)) ioManifolds.Append(manifold);
   }
 }
 
-void AppendManifolds(const YaxLiveBody& iBody, const FaceItems& iItems, YaxListPtrYaxCellManifold& ioManifolds) {
+void AppendManifolds(const YaxLiveBody& iBody, const FaceItems& iItems,
+                     YaxListPtrYaxCellManifold& ioManifolds) {
   for (const FaceItem& item : iItems) AppendManifolds(iBody, item, ioManifolds);
 }
 
@@ -127,11 +129,13 @@ void DeclarationInput::CheckEdge(const YaxEdge* iEdge, const char* iRole, bool i
     if (iRequired) Refuse(std::string("no ") + iRole);
     return;
   }
-  if (iEdge->GetBody() != _body.GetBody()) Refuse(std::string("the ") + iRole + " is an edge of another body");
+  if (iEdge->GetBody() != _body.GetBody())
+    Refuse(std::string("the ") + iRole + " is an edge of another body");
 }
 
 void DeclarationInput::CheckNumber(double iValue, const char* iRole) {
-  if (!_body.GetBody()->GetContainer()->IsInModel(iValue)) Refuse(std::string("the ") + iRole + " is not finite");
+  if (!_body.GetBody()->GetContainer()->IsInModel(iValue))
+    Refuse(std::string("the ") + iRole + " is not finite");
 }
 
 void DeclarationInput::CheckVector(const YaxMathVector& iVector, const char* iRole, bool iNonZero) {
@@ -189,7 +193,8 @@ void SplitForItems(YaxLiveBody& ioBody, const FaceItems& iItems) {
     }
     for (YaxCellManifold* manifold : order) {
       const YaxListPtrYaxFace& faces = byManifold[manifold];
-      if (static_cast<std::size_t>(faces.Size()) < manifold->GetCells().size()) ioBody.SplitFaceManifold(faces);
+      if (static_cast<std::size_t>(faces.Size()) < manifold->GetCells().size())
+        ioBody.SplitFaceManifold(faces);
     }
   }
 }
@@ -240,7 +245,8 @@ YaxCellManifoldGroup* YaxCellManifoldGroupLayer::GetGroup(const YaxCellManifold*
   return nullptr;
 }
 
-YaxCellManifoldGroupLayer* YaxCellManifoldGroupLayerCatalog::GetCellManifoldRigidBlockLayer(const YaxLiveBody* iBody) {
+YaxCellManifoldGroupLayer* YaxCellManifoldGroupLayerCatalog::GetCellManifoldRigidBlockLayer(
+    const YaxLiveBody* iBody) {
   const DesignStore* store = DesignStore::Find(iBody);
   if (!store) return nullptr;
   const auto& records = store->GetRecords();

@@ -69,7 +69,12 @@ enum IntSlot : int {
   kLinkLaw = 3,
 };
 enum DoubleSlot : int { kPatternAngle = 0, kLinkThickness = 0, kLinkAltitude = 1 };
-enum VectorSlot : int { kPatternStep = 0, kPatternAxisOrigin = 1, kPatternAxisDirection = 2, kDraftDirection = 0 };
+enum VectorSlot : int {
+  kPatternStep = 0,
+  kPatternAxisOrigin = 1,
+  kPatternAxisDirection = 2,
+  kDraftDirection = 0
+};
 
 // The declarations of one live body: what YaxLiveBody keeps and the geometry block stores.
 class DesignStore : public YaxBodyDeclarations {
@@ -90,7 +95,8 @@ class DesignStore : public YaxBodyDeclarations {
   YaxCellManifoldGroupLayer* GetRigidBlockLayer() const;
 
   void Write(std::vector<std::uint8_t>& oBytes) const override;
-  static std::unique_ptr<YaxBodyDeclarations> Read(YaxLiveBody& iBody, const std::uint8_t* iBytes, std::size_t iSize);
+  static std::unique_ptr<YaxBodyDeclarations> Read(YaxLiveBody& iBody, const std::uint8_t* iBytes,
+                                                   std::size_t iSize);
 
  private:
   YaxLiveBody& _body;
@@ -100,7 +106,8 @@ class DesignStore : public YaxBodyDeclarations {
 
 // The distinct face manifolds of the faces of some items, in order.
 void AppendManifolds(const YaxLiveBody& iBody, const FaceItem& iItem, YaxListPtrYaxCellManifold& ioManifolds);
-void AppendManifolds(const YaxLiveBody& iBody, const FaceItems& iItems, YaxListPtrYaxCellManifold& ioManifolds);
+void AppendManifolds(const YaxLiveBody& iBody, const FaceItems& iItems,
+                     YaxListPtrYaxCellManifold& ioManifolds);
 // The manifold of the first face of an item, or null.
 YaxCellManifold* FirstManifold(const YaxLiveBody& iBody, const FaceItem& iItem);
 // Every face of every role, each once, in order.

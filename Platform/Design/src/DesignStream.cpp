@@ -4,8 +4,9 @@
 //   edge lists (tags, 0 for none), keys (tags), ints, doubles, vectors, frames, transformations
 //
 // The block restores the body's cells and manifolds with their tags before it reads this, but
-// registers them with the factory only afterwards: tags are looked up in the body itself. When a block holds no split or declarative manifold of its own, the split
-// and the draft or pattern are made again from the faces.
+// registers them with the factory only afterwards: tags are looked up in the body itself. When a block holds
+// no split or declarative manifold of its own, the split and the draft or pattern are made again from the
+// faces.
 
 #include <unordered_map>
 
@@ -93,8 +94,12 @@ bool RecordReader::Record(DesignRecord& oRecord, YaxULONG32& oGroupTag, YaxULONG
   if (_stream.ReadULong(oGroupTag) < 0 || _stream.ReadULong(oDeclarativeTag) < 0) return false;
   auto item = [&](FaceItem& oItem) { return List(oItem, [&](YaxFace*& oFace) { return Face(oFace); }); };
   auto items = [&](FaceItems& oItems) { return List(oItems, item); };
-  auto edges = [&](std::vector<YaxEdge*>& oEdges) { return List(oEdges, [&](YaxEdge*& oEdge) { return Edge(oEdge); }); };
-  auto key = [&](YaxGeometry*& oKey) { return Object(oKey, static_cast<YaxULONG32>(YaxGeometryType::Geometry), true); };
+  auto edges = [&](std::vector<YaxEdge*>& oEdges) {
+    return List(oEdges, [&](YaxEdge*& oEdge) { return Edge(oEdge); });
+  };
+  auto key = [&](YaxGeometry*& oKey) {
+    return Object(oKey, static_cast<YaxULONG32>(YaxGeometryType::Geometry), true);
+  };
   auto integer = [&](int& oValue) {
     YaxLONG32 value = 0;
     const bool read = _stream.ReadLong(value) >= 0;
@@ -124,7 +129,9 @@ void DesignStore::Write(std::vector<std::uint8_t>& oBytes) const {
     stream.WriteLong(static_cast<YaxLONG32>(record->kind));
     stream.WriteULong(TagOf(record->group.get()));
     stream.WriteULong(TagOf(record->declarative));
-    auto item = [&](const FaceItem& iItem) { WriteList(stream, iItem, [&](YaxFace* face) { stream.WriteULong(TagOf(face)); }); };
+    auto item = [&](const FaceItem& iItem) {
+      WriteList(stream, iItem, [&](YaxFace* face) { stream.WriteULong(TagOf(face)); });
+    };
     WriteList(stream, record->roles, [&](const FaceItems& items) { WriteList(stream, items, item); });
     WriteList(stream, record->edgeLists, [&](const std::vector<YaxEdge*>& edges) {
       WriteList(stream, edges, [&](YaxEdge* edge) { stream.WriteULong(TagOf(edge)); });
@@ -134,7 +141,8 @@ void DesignStore::Write(std::vector<std::uint8_t>& oBytes) const {
     WriteList(stream, record->doubles, [&](double value) { stream.WriteDouble(value); });
     WriteList(stream, record->vectors, [&](const YaxMathVector& value) { stream.WriteVector(value); });
     WriteList(stream, record->frames, [&](const YaxMathAxis& value) { stream.WriteAxis(value); });
-    WriteList(stream, record->transformations, [&](const YaxMathTransformation& value) { stream.WriteTransformation(value); });
+    WriteList(stream, record->transformations,
+              [&](const YaxMathTransformation& value) { stream.WriteTransformation(value); });
   }
   const std::vector<std::uint8_t> bytes = stream.Save();
   oBytes.insert(oBytes.end(), bytes.begin(), bytes.end());
@@ -157,7 +165,8 @@ std::unique_ptr<YaxBodyDeclarations> DesignStore::Read(YaxLiveBody& iBody, const
     if (!reader.Record(*record, groupTag, declarativeTag)) return nullptr;
     if (!RestoreManifolds(iBody, reader, *record, declarativeTag)) return nullptr;
     if (groupTag != YaxNoTag) {
-      if (groupTag == YaxInvalidTag || factory->FindObjectFromTag(groupTag) || reader.Find(groupTag, 1)) return nullptr;
+      if (groupTag == YaxInvalidTag || factory->FindObjectFromTag(groupTag) || reader.Find(groupTag, 1))
+        return nullptr;
       record->group = std::make_unique<YaxCellManifoldGroup>(factory, groupTag, iBody.GetBody(), record->kind,
                                                              static_cast<int>(k) + 1);
       factory->Register(record->group.get());
@@ -179,7 +188,8 @@ bool RestoreManifolds(YaxLiveBody& ioBody, const RecordReader& iReader, DesignRe
     for (YaxCellManifold* manifold : manifolds) ioBody.SetDependent(manifold, true);
   }
   if (iDeclarativeTag == YaxNoTag) return true;
-  YaxGeometry* found = iReader.Find(iDeclarativeTag, static_cast<YaxULONG32>(YaxGeometryType::DeclarativeManifold));
+  YaxGeometry* found =
+      iReader.Find(iDeclarativeTag, static_cast<YaxULONG32>(YaxGeometryType::DeclarativeManifold));
   if (found) {
     ioRecord.declarative = static_cast<YaxDeclarativeManifold*>(found);
     return ioRecord.declarative->GetBody() == ioBody.GetBody();
@@ -190,7 +200,9 @@ bool RestoreManifolds(YaxLiveBody& ioBody, const RecordReader& iReader, DesignRe
   AppendManifolds(ioBody, ioRecord.Role(kFaces), manifolds);
   if (!draft) AppendManifolds(ioBody, ioRecord.Role(kImages), manifolds);
   const YaxMathVector zero;
-  const auto vectorAt = [&](std::size_t i) { return i < ioRecord.vectors.size() ? ioRecord.vectors[i] : zero; };
+  const auto vectorAt = [&](std::size_t i) {
+    return i < ioRecord.vectors.size() ? ioRecord.vectors[i] : zero;
+  };
   YaxMathLine axis;
   if (draft) {
     axis = YaxMathLine(YaxMathPoint(), vectorAt(kDraftDirection));

@@ -23,7 +23,8 @@ const DesignRecord* DraftRecord(const YaxDeclarativeManifold* iDraft) {
 constexpr double kParallelSine = 1.0e-9;
 
 // The trace of a plane (point, normal) on the neutral plane: a point and a unit direction.
-bool Trace(const YaxMathPlane& iNeutral, const YaxMathPoint& iPoint, const YaxMathVector& iNormal, YaxMathLine& oTrace) {
+bool Trace(const YaxMathPlane& iNeutral, const YaxMathPoint& iPoint, const YaxMathVector& iNormal,
+           YaxMathLine& oTrace) {
   const YaxMathVector n = iNeutral.GetNormal();
   YaxMathVector direction = n.Cross(iNormal);
   if (direction.Norm() <= kParallelSine) return false;
@@ -48,7 +49,8 @@ YaxMathTransformation TurnThenSlide(double iAngle, const YaxMathLine& iAxis, con
 
 }  // namespace
 
-YaxManifoldRibbonNavigator::YaxManifoldRibbonNavigator(YaxDRepNavigator* iNavigator, const YaxDeclarativeManifold* iDraft)
+YaxManifoldRibbonNavigator::YaxManifoldRibbonNavigator(YaxDRepNavigator* iNavigator,
+                                                       const YaxDeclarativeManifold* iDraft)
     : _navigator(iNavigator), _draft(iDraft) {}
 
 HRESULT YaxManifoldRibbonNavigator::GetContexts(YaxListPtrYaxCellManifold& oContexts) const {
@@ -69,8 +71,9 @@ HRESULT YaxManifoldRibbonNavigator::GetDraftPullingDirection(YaxMathVector& oDir
 }
 
 HRESULT YaxGMDirectEditMathUtilities::ComputeTransformationForDraftFaceMove(
-    const YaxSoftwareConfiguration* iConfiguration, const YaxFace* iFace, const YaxDeclarativeManifold* iDraft,
-    const YaxMathTransformation& iMove, YaxMathTransformation& oMotion, int iUnused) {
+    const YaxSoftwareConfiguration* iConfiguration, const YaxFace* iFace,
+    const YaxDeclarativeManifold* iDraft, const YaxMathTransformation& iMove, YaxMathTransformation& oMotion,
+    int iUnused) {
   YaxListPtrYaxCellManifold contexts;
   if (!iFace || YaxManifoldRibbonNavigator(nullptr, iDraft).GetContexts(contexts) < 0 || contexts.Size() != 1)
     return E_FAIL;

@@ -21,7 +21,8 @@ constexpr YaxULONG32 kMaxEntries = 1u << 20;
 YaxULONG32 TagOf(const YaxGeometry* iObject) { return iObject ? iObject->GetPersistentTag() : 0; }
 
 bool Near(const YaxMathVector& iFirst, const YaxMathVector& iSecond, double iTolerance) {
-  return std::abs(iFirst.GetX() - iSecond.GetX()) <= iTolerance && std::abs(iFirst.GetY() - iSecond.GetY()) <= iTolerance &&
+  return std::abs(iFirst.GetX() - iSecond.GetX()) <= iTolerance &&
+         std::abs(iFirst.GetY() - iSecond.GetY()) <= iTolerance &&
          std::abs(iFirst.GetZ() - iSecond.GetZ()) <= iTolerance;
 }
 
@@ -34,7 +35,8 @@ bool Near(const YaxMathTransformation& iFirst, const YaxMathTransformation& iSec
   return Near(iFirst.GetVector(), iSecond.GetVector(), kLengthTolerance);
 }
 
-bool SameValue(const YaxGlobalDRepModification::Entry& iFirst, const YaxGlobalDRepModification::Entry& iSecond) {
+bool SameValue(const YaxGlobalDRepModification::Entry& iFirst,
+               const YaxGlobalDRepModification::Entry& iSecond) {
   if (iFirst.isVector != iSecond.isVector) return false;
   return iFirst.isVector ? Near(iFirst.vector, iSecond.vector, kDirectionTolerance)
                          : Near(iFirst.transformation, iSecond.transformation);
@@ -70,8 +72,10 @@ HRESULT YaxGlobalDRepModification::Stream(YaxMathStream& oStream) const {
     oStream.WriteULong(entry.bodyTag, "BodyTag");
     oStream.WriteLong(entry.key, "Key");
     oStream.WriteBoolean(entry.isVector ? 1 : 0, "IsVector");
-    if (entry.isVector) oStream.WriteVector(entry.vector, "Vector");
-    else oStream.WriteTransformation(entry.transformation, "Transformation");
+    if (entry.isVector)
+      oStream.WriteVector(entry.vector, "Vector");
+    else
+      oStream.WriteTransformation(entry.transformation, "Transformation");
   }
   return oStream.IsFailed() ? E_FAIL : S_OK;
 }
@@ -79,18 +83,20 @@ HRESULT YaxGlobalDRepModification::Stream(YaxMathStream& oStream) const {
 HRESULT YaxGlobalDRepModification::UnStream(const YaxGeoFactory* iFactory, YaxMathStream& iStream) {
   YaxLONG32 version = 0;
   YaxULONG32 count = 0;
-  if (iStream.ReadLong(version) < 0 || version != kStreamVersion || iStream.ReadULong(count) < 0 || count > kMaxEntries)
+  if (iStream.ReadLong(version) < 0 || version != kStreamVersion || iStream.ReadULong(count) < 0 ||
+      count > kMaxEntries)
     return E_FAIL;
   std::vector<Entry> entries(count);
   for (Entry& entry : entries) {
     YaxLONG32 key = 0;
     bool isVector = false;
-    if (iStream.ReadULong(entry.manifoldTag) < 0 || iStream.ReadULong(entry.bodyTag) < 0 || iStream.ReadLong(key) < 0 ||
-        iStream.ReadBoolean(isVector) < 0)
+    if (iStream.ReadULong(entry.manifoldTag) < 0 || iStream.ReadULong(entry.bodyTag) < 0 ||
+        iStream.ReadLong(key) < 0 || iStream.ReadBoolean(isVector) < 0)
       return E_FAIL;
     entry.key = key;
     entry.isVector = isVector;
-    const HRESULT value = isVector ? iStream.ReadVector(entry.vector) : iStream.ReadTransformation(entry.transformation);
+    const HRESULT value =
+        isVector ? iStream.ReadVector(entry.vector) : iStream.ReadTransformation(entry.transformation);
     if (value < 0) return E_FAIL;
     if (iFactory) {
       entry.manifold = static_cast<YaxManifold*>(
@@ -108,7 +114,8 @@ void YaxGlobalDRepModification::Dump(std::ostream& oStream) const {
   for (const Entry& entry : _entries) {
     oStream << "  manifold " << entry.manifoldTag << " body " << entry.bodyTag << " key " << entry.key;
     if (entry.isVector)
-      oStream << " vector (" << entry.vector.GetX() << ", " << entry.vector.GetY() << ", " << entry.vector.GetZ() << ")\n";
+      oStream << " vector (" << entry.vector.GetX() << ", " << entry.vector.GetY() << ", "
+              << entry.vector.GetZ() << ")\n";
     else {
       oStream << " transformation\n";
       entry.transformation.Dump(oStream);

@@ -10,7 +10,8 @@
 
 using namespace yax_design;
 
-YaxCellManifoldGroupNavigator::YaxCellManifoldGroupNavigator(const YaxLiveBody* iBody, const DesignRecord* iRecord)
+YaxCellManifoldGroupNavigator::YaxCellManifoldGroupNavigator(const YaxLiveBody* iBody,
+                                                             const DesignRecord* iRecord)
     : _body(iBody), _record(iRecord), _group(iRecord->group.get()) {}
 
 HRESULT YaxCellManifoldGroupNavigator::GetCellManifolds(YaxListPtrYaxCellManifold& oManifolds) const {
@@ -34,7 +35,8 @@ HRESULT AppendRole(const YaxLiveBody& iBody, const FaceItems& iItems, YaxListPtr
 // The rank of the item that holds a face of the manifold, or -1.
 int ItemOf(const FaceItems& iItems, const YaxCellManifold* iManifold) {
   for (std::size_t k = 0; k < iItems.size(); ++k)
-    if (std::any_of(iItems[k].begin(), iItems[k].end(), [&](const YaxFace* face) { return iManifold->Contains(face); }))
+    if (std::any_of(iItems[k].begin(), iItems[k].end(),
+                    [&](const YaxFace* face) { return iManifold->Contains(face); }))
       return static_cast<int>(k);
   return -1;
 }
@@ -43,12 +45,14 @@ int ItemOf(const FaceItems& iItems, const YaxCellManifold* iManifold) {
 
 int YaxCellManifoldOffsetNavigator::GetNumberOfSkins() const { return Record().Int(kOffsetSkins); }
 
-HRESULT YaxCellManifoldOffsetNavigator::GetReferenceCellManifolds(YaxListPtrYaxCellManifold& oReferences) const {
+HRESULT YaxCellManifoldOffsetNavigator::GetReferenceCellManifolds(
+    YaxListPtrYaxCellManifold& oReferences) const {
   return AppendRole(Body(), Record().Role(kReferences), oReferences);
 }
 
 HRESULT YaxCellManifoldOffsetNavigator::GetImages(const YaxCellManifold* iReference, short iSkin,
-                                                  YaxListPtrYaxCellManifold& oImages, double& oDistance) const {
+                                                  YaxListPtrYaxCellManifold& oImages,
+                                                  double& oDistance) const {
   const int skins = GetNumberOfSkins();
   const int row = iReference ? ItemOf(Record().Role(kReferences), iReference) : -1;
   if (row < 0 || iSkin < 0 || iSkin >= skins) return E_FAIL;
@@ -59,7 +63,9 @@ HRESULT YaxCellManifoldOffsetNavigator::GetImages(const YaxCellManifold* iRefere
   return S_OK;
 }
 
-YaxBoolean YaxCellManifoldSHMNavigator::IsReferenceWall() const { return Record().Int(kShmReferenceWall) ? 1 : 0; }
+YaxBoolean YaxCellManifoldSHMNavigator::IsReferenceWall() const {
+  return Record().Int(kShmReferenceWall) ? 1 : 0;
+}
 
 HRESULT YaxCellManifoldSHMNavigator::GetTopAndBottomCellManifolds(YaxListPtrYaxCellManifold& oTops,
                                                                   YaxListPtrYaxCellManifold& oBottoms) const {
@@ -90,10 +96,12 @@ HRESULT YaxCellManifoldSHMNavigator::GetLateralEdgeCandidates(YaxListPtrYaxEdge&
 HRESULT YaxCellManifoldSHMNavigator::GetLinkedEdges(YaxEdge*& ioTop, YaxEdge*& ioBottom, YaxEdge*& ioLateral1,
                                                     YaxEdge*& ioLateral2) const {
   YaxEdge** roles[4] = {&ioTop, &ioBottom, &ioLateral1, &ioLateral2};
-  const auto given = std::count_if(std::begin(roles), std::end(roles), [](YaxEdge** role) { return *role != nullptr; });
+  const auto given =
+      std::count_if(std::begin(roles), std::end(roles), [](YaxEdge** role) { return *role != nullptr; });
   if (given != 1) return E_FAIL;
-  const int slot = static_cast<int>(std::find_if(std::begin(roles), std::end(roles), [](YaxEdge** role) { return *role; }) -
-                                    std::begin(roles));
+  const int slot = static_cast<int>(
+      std::find_if(std::begin(roles), std::end(roles), [](YaxEdge** role) { return *role; }) -
+      std::begin(roles));
   const auto& lists = Record().edgeLists;
   for (std::size_t k = 1; k < lists.size(); ++k) {
     if (lists[k].size() != 4 || lists[k][slot] != *roles[slot]) continue;
@@ -118,7 +126,8 @@ YaxMathVector VectorOf(const DesignRecord& iRecord, std::size_t iSlot) {
 
 YaxMathLine AxisOf(const DesignRecord& iRecord) {
   const YaxMathVector origin = VectorOf(iRecord, kPatternAxisOrigin);
-  return YaxMathLine(YaxMathPoint(origin.GetX(), origin.GetY(), origin.GetZ()), VectorOf(iRecord, kPatternAxisDirection));
+  return YaxMathLine(YaxMathPoint(origin.GetX(), origin.GetY(), origin.GetZ()),
+                     VectorOf(iRecord, kPatternAxisDirection));
 }
 
 // The step raised to a power: a translation by n steps or a rotation by n angles.
@@ -156,7 +165,9 @@ HRESULT YaxCellManifoldPatternNavigator::GetNumberOfInstances(int& oCount) const
   return S_OK;
 }
 
-YaxBoolean YaxCellManifoldPatternNavigator::IsFixedSpacing() const { return Record().Int(kPatternFixed) ? 1 : 0; }
+YaxBoolean YaxCellManifoldPatternNavigator::IsFixedSpacing() const {
+  return Record().Int(kPatternFixed) ? 1 : 0;
+}
 
 HRESULT YaxCellManifoldPatternNavigator::GetPositions(YaxListValShort& oPositions) const {
   const auto positions = PositionsOf(Record());
@@ -189,9 +200,9 @@ HRESULT YaxCellManifoldPatternNavigator::GetNumberOfReferenceCellManifolds(short
   return S_OK;
 }
 
-HRESULT YaxCellManifoldPatternNavigator::GetReferenceCellManifoldImages(short iReference, short iPosition,
-                                                                        YaxCellManifold*& oReference,
-                                                                        YaxListPtrYaxCellManifold& oImages) const {
+HRESULT YaxCellManifoldPatternNavigator::GetReferenceCellManifoldImages(
+    short iReference, short iPosition, YaxCellManifold*& oReference,
+    YaxListPtrYaxCellManifold& oImages) const {
   const FaceItems& references = Record().Role(kReferences);
   const int rank = RankOf(iPosition);
   if (iReference < 1 || iReference > static_cast<int>(references.size()) || rank < 0) return E_FAIL;
@@ -208,15 +219,18 @@ HRESULT YaxCellManifoldPatternNavigator::GetReferenceCellManifoldImages(short iR
   return S_OK;
 }
 
-HRESULT YaxCellManifoldPatternNavigator::GetInstanceDeviation(short iPosition, YaxMathTransformation& oDeviation) const {
+HRESULT YaxCellManifoldPatternNavigator::GetInstanceDeviation(short iPosition,
+                                                              YaxMathTransformation& oDeviation) const {
   const int rank = RankOf(iPosition);
   if (rank < 0) return E_FAIL;
   const auto& deviations = Record().transformations;
-  oDeviation = static_cast<std::size_t>(rank) < deviations.size() ? deviations[rank] : YaxMathTransformation();
+  oDeviation =
+      static_cast<std::size_t>(rank) < deviations.size() ? deviations[rank] : YaxMathTransformation();
   return S_OK;
 }
 
-HRESULT YaxCellManifoldPatternNavigator::GetInstanceTransformation(short iPosition, YaxMathTransformation& oMap) const {
+HRESULT YaxCellManifoldPatternNavigator::GetInstanceTransformation(short iPosition,
+                                                                   YaxMathTransformation& oMap) const {
   if (RankOf(iPosition) < 0) return E_FAIL;
   return StepPower(Record(), iPosition, oMap);
 }
@@ -242,7 +256,8 @@ YaxGeometry* LinkAcross(const DesignStore& iStore, const YaxEdge* iEdge, const Y
   YaxListPtrYaxFace sides;
   iEdge->GetFaces(sides);
   for (const auto& record : iStore.GetRecords()) {
-    const bool link = record->kind == YaxDesignKind::CartonBend || record->kind == YaxDesignKind::CartonCurvedBend ||
+    const bool link = record->kind == YaxDesignKind::CartonBend ||
+                      record->kind == YaxDesignKind::CartonCurvedBend ||
                       record->kind == YaxDesignKind::CartonGlue;
     if (!link) continue;
     if (record->Key(kKey) == iEdge) return KeyOf(*record);
@@ -257,8 +272,10 @@ YaxGeometry* LinkAcross(const DesignStore& iStore, const YaxEdge* iEdge, const Y
 
 YaxGeometry* YaxCellManifoldCRTWallNavigator::GetFace() const { return KeyOf(Record()); }
 
-HRESULT YaxCellManifoldCRTWallNavigator::GetBoundary(const YaxLiveBody* iBody, const YaxSoftwareConfiguration*,
-                                                     YaxListPtrYaxGeometry& oKeys, YaxListValShort& oLoopStarts) const {
+HRESULT YaxCellManifoldCRTWallNavigator::GetBoundary(const YaxLiveBody* iBody,
+                                                     const YaxSoftwareConfiguration*,
+                                                     YaxListPtrYaxGeometry& oKeys,
+                                                     YaxListValShort& oLoopStarts) const {
   if (iBody && iBody != &Body()) return E_FAIL;
   const DesignStore* store = DesignStore::Find(&Body());
   if (!store) return E_FAIL;
@@ -283,7 +300,8 @@ HRESULT YaxCellManifoldCRTWallNavigator::GetBoundary(const YaxLiveBody* iBody, c
   return S_OK;
 }
 
-HRESULT YaxCellManifoldCRTWallNavigator::IsFakeBendAllowed(const YaxSoftwareConfiguration*, bool& oAllowed) const {
+HRESULT YaxCellManifoldCRTWallNavigator::IsFakeBendAllowed(const YaxSoftwareConfiguration*,
+                                                           bool& oAllowed) const {
   oAllowed = Record().Int(kWallFakeBend, 1) != 0;
   return S_OK;
 }
@@ -308,7 +326,8 @@ bool YaxCellManifoldCRTBendNavigator::HasNoTopology() const { return Record().In
 YaxWBExpression* YaxCellManifoldCRTBendNavigator::GetAltitudeLaw(YaxWBFactory* iFactory) const {
   if (!iFactory) return nullptr;
   const auto law = static_cast<YaxAltitudeLawKind>(Record().Int(kLinkLaw));
-  if (law == YaxAltitudeLawKind::Constant) return iFactory->CreateConstant(YaxWBValue(Record().Double(kLinkAltitude)));
+  if (law == YaxAltitudeLawKind::Constant)
+    return iFactory->CreateConstant(YaxWBValue(Record().Double(kLinkAltitude)));
   if (law != YaxAltitudeLawKind::Standard) return nullptr;
   // h(a) = (T/2) sin a above pi/2, T (1 + sin(a)/2) below -pi/2, and T/2 between: the hinge runs
   // from the middle of the board to the outer face of the fold as the bend closes either way.
@@ -320,9 +339,10 @@ YaxWBExpression* YaxCellManifoldCRTBendNavigator::GetAltitudeLaw(YaxWBFactory* i
   YaxWBExpression* half = f.CreateQuotient(t, two);
   YaxWBExpression* sine = f.CreateSin(a);
   YaxWBExpression* above = f.CreateProduct(half, sine);
-  YaxWBExpression* below = f.CreateProduct(t, f.CreateSum(f.CreateIntegerConstant(1), f.CreateQuotient(sine, two)));
-  return f.CreateIfThenElse(f.CreateGreater(a, halfPi),
-                            above, f.CreateIfThenElse(f.CreateLess(a, f.CreateOpposite(halfPi)), below, half));
+  YaxWBExpression* below =
+      f.CreateProduct(t, f.CreateSum(f.CreateIntegerConstant(1), f.CreateQuotient(sine, two)));
+  return f.CreateIfThenElse(f.CreateGreater(a, halfPi), above,
+                            f.CreateIfThenElse(f.CreateLess(a, f.CreateOpposite(halfPi)), below, half));
 }
 
 YaxGeometry* YaxCellManifoldCRTCurvedBendNavigator::GetFoldFace() const { return KeyOf(Record()); }

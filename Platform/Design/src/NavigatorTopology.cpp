@@ -21,7 +21,8 @@ YaxListPtrYaxVertex EndsOf(const YaxCellManifold* iManifold) {
   return ends;
 }
 
-bool FaceNeighbours(const YaxLiveBody& iBody, const YaxCellManifold* iManifold, std::vector<Neighbour>& oNeighbours) {
+bool FaceNeighbours(const YaxLiveBody& iBody, const YaxCellManifold* iManifold,
+                    std::vector<Neighbour>& oNeighbours) {
   YaxListPtrYaxCellManifold found;
   std::vector<YaxListPtrYaxEdge> edges;
   iBody.GetNeighbours(iManifold, false, found, &edges);
@@ -30,7 +31,8 @@ bool FaceNeighbours(const YaxLiveBody& iBody, const YaxCellManifold* iManifold, 
 }
 
 // Edge manifolds that share a vertex with this one.
-bool EdgeNeighbours(const YaxLiveBody& iBody, const YaxCellManifold* iManifold, std::vector<Neighbour>& oNeighbours) {
+bool EdgeNeighbours(const YaxLiveBody& iBody, const YaxCellManifold* iManifold,
+                    std::vector<Neighbour>& oNeighbours) {
   for (const YaxVertex* vertex : EndsOf(iManifold)) {
     YaxListPtrYaxEdge edges;
     vertex->GetEdges(edges);
@@ -47,7 +49,8 @@ bool EdgeNeighbours(const YaxLiveBody& iBody, const YaxCellManifold* iManifold, 
 
 }  // namespace
 
-bool GetNeighbours(const YaxLiveBody& iBody, const YaxCellManifold* iManifold, std::vector<Neighbour>& oNeighbours) {
+bool GetNeighbours(const YaxLiveBody& iBody, const YaxCellManifold* iManifold,
+                   std::vector<Neighbour>& oNeighbours) {
   if (!iManifold || iManifold->GetBody() != iBody.GetBody()) return false;
   if (iManifold->GetDimension() == 2) return FaceNeighbours(iBody, iManifold, oNeighbours);
   if (iManifold->GetDimension() == 1) return EdgeNeighbours(iBody, iManifold, oNeighbours);
@@ -72,15 +75,17 @@ void GetBorderEdges(const YaxLiveBody& iBody, const YaxCellManifold* iManifold, 
       if (oEdges.Contains(edge) || edge->GetKind() == YaxEdgeKind::Inner) continue;
       YaxListPtrYaxFace sides;
       edge->GetFaces(sides);
-      const bool outward = sides.Size() < 2 || std::any_of(sides.begin(), sides.end(), [&](const YaxFace* side) {
-                             return iBody.GetCellManifold(side) != iManifold;
-                           });
+      const bool outward =
+          sides.Size() < 2 || std::any_of(sides.begin(), sides.end(), [&](const YaxFace* side) {
+            return iBody.GetCellManifold(side) != iManifold;
+          });
       if (outward) oEdges.Append(edge);
     }
   }
 }
 
-void GetFaceManifoldsAt(const YaxLiveBody& iBody, const YaxVertex* iVertex, YaxListPtrYaxCellManifold& oManifolds) {
+void GetFaceManifoldsAt(const YaxLiveBody& iBody, const YaxVertex* iVertex,
+                        YaxListPtrYaxCellManifold& oManifolds) {
   YaxListPtrYaxEdge edges;
   iVertex->GetEdges(edges);
   for (const YaxEdge* edge : edges) {
@@ -104,7 +109,8 @@ bool IsSmoothVertex(const YaxLiveBody& iBody, const YaxVertex* iVertex) {
     const YaxEdgeKind kind = edge->GetKind();
     if (kind == YaxEdgeKind::Wire && !edge->IsClosed()) ++wireEdges;
     YaxMathVector tangent;
-    if ((kind == YaxEdgeKind::Wire || kind == YaxEdgeKind::Free) && GetEdgeTangentFrom(edge, iVertex, tangent))
+    if ((kind == YaxEdgeKind::Wire || kind == YaxEdgeKind::Free) &&
+        GetEdgeTangentFrom(edge, iVertex, tangent))
       borderTangents.push_back(tangent);
   }
   faces.RemoveDuplicates();

@@ -19,13 +19,15 @@ struct Neighbour {
 
 // The manifolds of the same dimension across shared borders, each once, in a repeatable order.
 // False for a manifold of another body.
-bool GetNeighbours(const YaxLiveBody& iBody, const YaxCellManifold* iManifold, std::vector<Neighbour>& oNeighbours);
+bool GetNeighbours(const YaxLiveBody& iBody, const YaxCellManifold* iManifold,
+                   std::vector<Neighbour>& oNeighbours);
 // The first shared edge along which the two sides are tangent, or null.
 const YaxEdge* FirstTangentEdge(const YaxLiveBody& iBody, const Neighbour& iNeighbour);
 // The border edges of a face manifold in all loops: edges of its faces with a side out of it.
 void GetBorderEdges(const YaxLiveBody& iBody, const YaxCellManifold* iManifold, YaxListPtrYaxEdge& oEdges);
 // The face manifolds round a vertex, each once.
-void GetFaceManifoldsAt(const YaxLiveBody& iBody, const YaxVertex* iVertex, YaxListPtrYaxCellManifold& oManifolds);
+void GetFaceManifoldsAt(const YaxLiveBody& iBody, const YaxVertex* iVertex,
+                        YaxListPtrYaxCellManifold& oManifolds);
 // Smooth unless three face normals there are independent, two free or wire edges meet at an angle,
 // or a wire ends there.
 bool IsSmoothVertex(const YaxLiveBody& iBody, const YaxVertex* iVertex);
