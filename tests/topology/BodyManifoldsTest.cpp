@@ -3,8 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+
 #include "TopologyShapes.h"
 #include "YaxSurface.h"
+#include "YaxTopTools.h"
 
 using namespace torvane_test;
 
@@ -137,4 +143,64 @@ TEST(BodyManifolds, WireHasOneEdgeManifoldPerStraightRunAndTwoEnds) {
   EXPECT_EQ(wire.body->GetDimension(), 1);
   EXPECT_EQ(wire.Manifolds(1).size(), 3u);
   EXPECT_EQ(wire.Manifolds(0).size(), 2u);
+}
+
+TEST(BodyManifolds, EveryKindOfShapeIsAdopted) {
+  TopoDS_Shell shell;
+  for (TopExp_Explorer ex(Box(), TopAbs_SHELL); ex.More(); ex.Next()) shell = TopoDS::Shell(ex.Current());
+  TopoDS_Compound solids;
+  BRep_Builder builder;
+  builder.MakeCompound(solids);
+  builder.Add(solids, Box());
+  builder.Add(solids, Sphere());
+  const TopoDS_Shape vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Shape();
+  const TopoDS_Shape edge = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0)).Shape();
+  struct Case {
+    TopoDS_Shape shape;
+    int dimension, faceManifolds, edgeManifolds, vertexManifolds;
+  };
+  const Case cases[] = {
+      {solids, 3, 7, 0, 0}, {shell, 2, 6, 0, 0},  {RectangularSheet(), 2, 1, 4, 0},
+      {edge, 1, 0, 1, 2},   {vertex, 0, 0, 0, 1}, {Polyline(), 1, 0, 3, 2},
+  };
+  for (const Case& c : cases) {
+    Adopted adopted(c.shape);
+    ASSERT_NE(adopted.body, nullptr);
+    EXPECT_EQ(adopted.body->GetDimension(), c.dimension);
+    EXPECT_EQ(adopted.Manifolds(2).size(), static_cast<std::size_t>(c.faceManifolds));
+    EXPECT_EQ(adopted.Manifolds(1).size(), static_cast<std::size_t>(c.edgeManifolds));
+    EXPECT_EQ(adopted.Manifolds(0).size(), static_cast<std::size_t>(c.vertexManifolds));
+  }
+  // Made without a live body: cells but no manifolds.
+  YaxGeoFactory factory;
+  YaxBody* bare = YaxCreateBodyFromShape(factory, Box(), false);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(YaxLiveBody::GetLiveBody(bare), nullptr);
+  EXPECT_EQ(bare->GetNumberOfCells(2), 6);
+}
+
+TEST(BodyManifolds, ChainsRunEndToEndAndClosedOnesHaveNoEnds) {
+  Adopted wire(Polyline());
+  YaxEdge* first = wire.Cells<YaxEdge>(1).front();
+  YaxVertex *start = nullptr, *end = nullptr;
+  ASSERT_TRUE(first->GetChainEnds(start, end));
+  EXPECT_EQ(start, first->GetStartVertex());
+  Adopted halves(CylinderOfTwoHalves());
+  for (YaxEdge* edge : halves.Cells<YaxEdge>(1)) {
+    if (edge->GetKind() != YaxEdgeKind::Shared) continue;
+    YaxListPtrYaxEdge run;
+    edge->GetChainRun(run);
+    ASSERT_EQ(run.Size(), 2) << "a rim of two halves";
+    YaxVertex *a = nullptr, *b = nullptr;
+    EXPECT_FALSE(edge->GetChainEnds(a, b));
+    EXPECT_EQ(run[1]->GetChainRepresentative(), run[2]->GetChainRepresentative());
+  }
+  Adopted box(Box());
+  YaxVertex* corner = box.Cells<YaxVertex>(0).front();
+  YaxListPtrYaxFace round;
+  YaxGMDirectEditUtilities::GetAdjacentFaces(nullptr, corner, round);
+  YaxMathVector n1, n2, n3;
+  ASSERT_TRUE(round[1]->GetNormalAtVertex(corner, n1) && round[2]->GetNormalAtVertex(corner, n2) &&
+              round[3]->GetNormalAtVertex(corner, n3));
+  EXPECT_NEAR(std::abs(n1.Cross(n2).Dot(n3)), 1.0, 1e-12) << "three independent normals at a box corner";
 }

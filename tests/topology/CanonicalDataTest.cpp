@@ -6,7 +6,6 @@
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 
-#include "MathMatchers.h"
 #include "TopologyShapes.h"
 #include "YaxMathConstants.h"
 #include "YaxSurface.h"
@@ -217,5 +216,16 @@ TEST(CanonicalData, MiddleOfAnArcAcrossThePeriodIsOnTheArc) {
                  YaxMathPoint(5 * std::cos(angle), 5 * std::sin(angle), 0.0));
       ExpectNear(edge->GetEdgeCurve()->GetPoint(start.GetParam()), edge->GetStartVertex()->GetMathPoint());
     }
+  }
+}
+
+TEST(CanonicalData, ReversedSheetTurnsItsNormal) {
+  for (const auto& [shape, z] :
+       {std::pair{RectangularSheet(), 1.0}, std::pair{RectangularSheet().Reversed(), -1.0}}) {
+    Adopted sheet(shape);
+    YaxMathPlane plane;
+    ASSERT_EQ(YaxTezGMTools::GetPlaneData(sheet.body, sheet.Manifolds(2).front(), nullptr, plane), 1);
+    ExpectNear(plane.GetNormal(), YaxMathVector(0, 0, z));
+    ExpectNear(plane.GetOrigin(), YaxMathPoint(25, 15, 0));
   }
 }

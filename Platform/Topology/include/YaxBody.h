@@ -129,6 +129,10 @@ class YaxEdge : public YaxCell {
   bool IsClosed() const;
   // The edges of its chain (itself included), in body order.
   void GetChain(YaxListPtrYaxEdge& oEdges) const;
+  // The edges of its chain in run order, and the two ends of the run (false, ends untouched, for a
+  // closed chain). The run follows the own direction of the chain's first edge in body order.
+  void GetChainRun(YaxListPtrYaxEdge& oEdges) const;
+  bool GetChainEnds(YaxVertex*& oFirst, YaxVertex*& oLast) const;
   // The edge that stands for its chain: the one with the lowest tag.
   YaxEdge* GetChainRepresentative() const;
   YaxMathPoint GetMiddlePoint() const;
@@ -151,6 +155,10 @@ class YaxFace : public YaxCell {
   int GetOrientation() const;
   // The oriented unit normal at a parameter; false where it degenerates.
   bool GetNormal(const YaxSurParam& iParam, YaxMathVector& oNormal) const;
+  // The (u, v) of one of its vertices, and the oriented normal there; false for another vertex or
+  // where the normal degenerates (a pole, an apex).
+  bool GetParamOfVertex(const YaxVertex* iVertex, YaxSurParam& oParam) const;
+  bool GetNormalAtVertex(const YaxVertex* iVertex, YaxMathVector& oNormal) const;
   void GetBoundingCells(YaxListPtrYaxCell& oCells) const override;
   void GetBoundedCells(YaxListPtrYaxCell& oCells) const override {}
   void GetEdges(YaxListPtrYaxEdge& oEdges) const;

@@ -43,8 +43,8 @@ class YaxSurface : public YaxGeometry {
   // This surface when it is canonical (plane, cylinder, cone, sphere, torus), else null.
   virtual const YaxSurface* GetCanonicalSurface() const { return nullptr; }
   bool IsSameKind(const YaxSurface* iOther) const { return iOther && iOther->GetType() == GetType(); }
-  // Does the unbounded carrier map onto itself under iMap?
-  virtual bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const;
+  // Does the unbounded carrier map onto itself under iMap? (Free-form: the identity only.)
+  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const;
 
   // Canonical data; meaningful for the canonical kinds only (the world frame and 0 otherwise).
   const YaxMathAxis& GetAxisSystem() const { return _axis; }
@@ -76,7 +76,6 @@ class YaxPlane : public YaxCanonicalSurface {
   YaxGeometryType GetType() const override { return YaxGeometryType::Plane; }
   YaxMathPoint GetOrigin() const { return GetAxisSystem().GetOrigin(); }
   YaxMathVector GetNormal() const { return GetAxisSystem().GetThirdDirection(); }
-  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
   using YaxCanonicalSurface::YaxCanonicalSurface;
 };
 
@@ -84,7 +83,6 @@ class YaxCylinder : public YaxCanonicalSurface {
  public:
   YaxGeometryType GetType() const override { return YaxGeometryType::Cylinder; }
   double GetRadius() const { return _radius; }
-  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
   YaxCylinder(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
               const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iRadius)
       : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _radius(iRadius) {}
@@ -105,7 +103,6 @@ class YaxCone : public YaxCanonicalSurface {
   YaxMathPoint GetApex() const;
   double GetScaleU() const { return 1.0; }
   double GetScaleV() const { return 1.0; }
-  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
   YaxCone(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
           const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iRadius, double iAngle)
       : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis),
@@ -122,7 +119,6 @@ class YaxSphere : public YaxCanonicalSurface {
   YaxGeometryType GetType() const override { return YaxGeometryType::Sphere; }
   YaxMathPoint GetCenter() const { return GetAxisSystem().GetOrigin(); }
   double GetRadius() const { return _radius; }
-  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
   YaxSphere(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
             const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iRadius)
       : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis), _radius(iRadius) {}
@@ -137,7 +133,6 @@ class YaxTorus : public YaxCanonicalSurface {
   YaxMathPoint GetCenter() const { return GetAxisSystem().GetOrigin(); }
   double GetMajorRadius() const { return _major; }
   double GetMinorRadius() const { return _minor; }
-  bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
   YaxTorus(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxSurfaceCarrierPtr iCarrier,
            const YaxSurLimits& iLimits, const YaxMathAxis& iAxis, double iMajor, double iMinor)
       : YaxCanonicalSurface(iFactory, iTag, std::move(iCarrier), iLimits, iAxis),

@@ -8,6 +8,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,7 @@ class ShapeIndexer {
     if (!MakeEdges()) return false;
     if (!MakeFaces()) return false;
     LinkEdgesToFaces();
+    IndexFreeWires();
     _data.solid = TopExp_Explorer(_data.shape, TopAbs_SOLID).More();
     _data.dimension = _data.solid ? 3 : !_data.faceShapes.empty() ? 2 : !_data.edgeShapes.empty() ? 1 : 0;
     _data.edgeSmooth.assign(_data.edgeShapes.size(), -1);
@@ -208,6 +210,23 @@ class ShapeIndexer {
       }
     }
     for (std::size_t e = 0; e < _data.edgeShapes.size(); ++e) MakeEdgeCurve(static_cast<int>(e));
+  }
+
+  // Wires outside faces, with each edge's orientation relative to its own direction.
+  void IndexFreeWires() {
+    _data.edgeWire.assign(_data.edgeShapes.size(), -1);
+    _data.edgeWireOrientation.assign(_data.edgeShapes.size(), 0);
+    for (TopExp_Explorer wires(_data.shape, TopAbs_WIRE, TopAbs_FACE); wires.More(); wires.Next()) {
+      std::vector<int> members;
+      for (TopoDS_Iterator it(wires.Current(), Standard_True, Standard_True); it.More(); it.Next()) {
+        const int e = _edgeCell[_edgeMap.FindIndex(it.Value())];
+        if (e < 0 || _data.edgeWire[e] >= 0) continue;
+        _data.edgeWire[e] = static_cast<int>(_data.wires.size());
+        _data.edgeWireOrientation[e] = it.Value().Orientation() == _data.edgeShapes[e].Orientation() ? 1 : -1;
+        members.push_back(e);
+      }
+      if (!members.empty()) _data.wires.push_back(std::move(members));
+    }
   }
 
   YaxPCurve* MakePCurve(int iEdge, const TopoDS_Edge& iUse, const TopoDS_Face& iFace,

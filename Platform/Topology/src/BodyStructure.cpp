@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "TopologyKernel.h"
 
@@ -131,7 +133,7 @@ bool SamePatchAcross(const YaxBodyData& iData, int iEdge, double iLength, double
          n0.Dot(n1) > 0.0;
 }
 
-// Are two edges pieces of one curve?
+// Do two edges lie on one curve?
 bool SameCurve(const YaxBodyData& iData, int iA, int iB, double iLength, double iAngle) {
   const YaxCurve* a = iData.edgeCurves[iA]->GetCurve3D();
   const YaxCurve* b = iData.edgeCurves[iB]->GetCurve3D();
@@ -170,6 +172,49 @@ bool Chainable(const YaxBodyData& iData, int iA, int iB, double iLength, double 
   const YaxEdgeKind ka = iData.EdgeKind(iA);
   if (ka != iData.EdgeKind(iB)) return false;
   return SideGroups(iData, iA) == SideGroups(iData, iB) && SameCurve(iData, iA, iB, iLength, iAngle);
+}
+
+// The edges of a chain in run order and its two ends (-1, -1 when closed). The walk starts at an
+// end, or at the first edge for a closed chain, and is turned to follow the first edge's direction.
+std::pair<std::vector<int>, std::array<int, 2>> RunOf(const YaxBodyData& iData,
+                                                      const std::vector<int>& iChain) {
+  std::unordered_map<int, std::vector<int>> atVertex;
+  for (const int e : iChain)
+    for (const int v : iData.edgeEnds[e]) atVertex[v].push_back(e);
+  int start = iData.edgeEnds[iChain.front()][0];
+  bool closed = true;
+  for (const int e : iChain)
+    for (const int v : iData.edgeEnds[e])
+      if (atVertex[v].size() == 1 && closed) {
+        start = v;
+        closed = false;
+      }
+  std::vector<int> run;
+  std::vector<char> forward;
+  std::unordered_set<int> used;
+  for (int v = start;;) {
+    int next = -1;
+    for (const int e : atVertex[v])
+      if (!used.count(e)) {
+        next = e;
+        break;
+      }
+    if (next < 0) break;
+    used.insert(next);
+    const bool along = iData.edgeEnds[next][0] == v;
+    run.push_back(next);
+    forward.push_back(along);
+    v = along ? iData.edgeEnds[next][1] : iData.edgeEnds[next][0];
+  }
+  int first = start, last = -1;
+  if (!run.empty()) last = forward.back() ? iData.edgeEnds[run.back()][1] : iData.edgeEnds[run.back()][0];
+  const auto at = std::find(run.begin(), run.end(), iChain.front());
+  if (at != run.end() && !forward[at - run.begin()]) {
+    std::reverse(run.begin(), run.end());
+    std::swap(first, last);
+  }
+  if (closed) first = last = -1;
+  return {run, {first, last}};
 }
 
 }  // namespace
@@ -250,4 +295,11 @@ void YaxBuildChains(YaxBodyData& ioData, double iResolution, double iAngularTole
       ioData.vertexCorner[v] = 1;
   }
   ioData.chains = Groups(sets, n, ioData.edgeChain);
+  ioData.chainRuns.clear();
+  ioData.chainEnds.clear();
+  for (const auto& chain : ioData.chains) {
+    auto [run, ends] = RunOf(ioData, chain);
+    ioData.chainRuns.push_back(std::move(run));
+    ioData.chainEnds.push_back(ends);
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
@@ -175,6 +176,20 @@ void YaxEdge::GetChain(YaxListPtrYaxEdge& oEdges) const {
   for (const int e : data.chains[data.edgeChain[GetIndex()]]) oEdges.Append(data.edges[e].get());
 }
 
+void YaxEdge::GetChainRun(YaxListPtrYaxEdge& oEdges) const {
+  const YaxBodyData& data = GetBody()->GetData();
+  for (const int e : data.chainRuns[data.edgeChain[GetIndex()]]) oEdges.Append(data.edges[e].get());
+}
+
+bool YaxEdge::GetChainEnds(YaxVertex*& oFirst, YaxVertex*& oLast) const {
+  const YaxBodyData& data = GetBody()->GetData();
+  const auto& ends = data.chainEnds[data.edgeChain[GetIndex()]];
+  if (ends[0] < 0) return false;
+  oFirst = data.vertices[ends[0]].get();
+  oLast = data.vertices[ends[1]].get();
+  return true;
+}
+
 YaxEdge* YaxEdge::GetChainRepresentative() const {
   const YaxBodyData& data = GetBody()->GetData();
   YaxEdge* best = nullptr;
@@ -210,6 +225,30 @@ bool YaxFace::GetNormal(const YaxSurParam& iParam, YaxMathVector& oNormal) const
   }
   oNormal = YaxToMath(normal);
   return true;
+}
+
+bool YaxFace::GetParamOfVertex(const YaxVertex* iVertex, YaxSurParam& oParam) const {
+  if (!iVertex || iVertex->GetBody() != GetBody()) return false;
+  const YaxBodyData& data = GetBody()->GetData();
+  const auto& edges = data.vertexEdges[iVertex->GetIndex()];
+  const bool bounds = std::any_of(edges.begin(), edges.end(), [&](int e) {
+    const auto& faces = data.edgeFaces[e];
+    return std::find(faces.begin(), faces.end(), GetIndex()) != faces.end();
+  });
+  if (!bounds) return false;
+  try {
+    const gp_Pnt2d uv =
+        BRep_Tool::Parameters(data.vertexShapes[iVertex->GetIndex()], data.faceShapes[GetIndex()]);
+    oParam = YaxSurParam(uv.X(), uv.Y(), GetSurface());
+    return true;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+}
+
+bool YaxFace::GetNormalAtVertex(const YaxVertex* iVertex, YaxMathVector& oNormal) const {
+  YaxSurParam param;
+  return GetParamOfVertex(iVertex, param) && GetNormal(param, oNormal);
 }
 
 void YaxFace::GetBoundingCells(YaxListPtrYaxCell& oCells) const {

@@ -70,19 +70,29 @@ Handle(Geom_Surface) YaxGetGeomSurface(const YaxSurface* iSurface) {
   return iSurface ? iSurface->GetCarrier().surface : Handle(Geom_Surface)();
 }
 
+namespace {
+// Runs a creation, turning a kernel failure into a null answer with the factory's error.
+template <class Make>
+auto Created(YaxGeoFactory& ioFactory, const char* iWhat, Make&& iMake) -> decltype(iMake()) {
+  try {
+    ioFactory.ClearLastError();
+    return iMake();
+  } catch (const Standard_Failure& failure) {
+    ioFactory.SetLastError(std::string(iWhat) + ": " + failure.GetMessageString());
+    return nullptr;
+  }
+}
+}  // namespace
+
 YaxCurve* YaxCreateCurve(YaxGeoFactory& ioFactory, const Handle(Geom_Curve) & iCurve,
                          const YaxCrvLimits& iLimits) {
   if (iCurve.IsNull() || !Finite(iLimits)) {
     ioFactory.SetLastError("YaxCreateCurve: null curve or limits that are not finite");
     return nullptr;
   }
-  try {
-    ioFactory.ClearLastError();
+  return Created(ioFactory, "YaxCreateCurve", [&] {
     return ioFactory.Keep(YaxMakeCurve(&ioFactory, ioFactory.NextTag(), iCurve, iLimits));
-  } catch (const Standard_Failure& failure) {
-    ioFactory.SetLastError(std::string("YaxCreateCurve: ") + failure.GetMessageString());
-    return nullptr;
-  }
+  });
 }
 
 YaxSurface* YaxCreateSurface(YaxGeoFactory& ioFactory, const Handle(Geom_Surface) & iSurface,
@@ -91,13 +101,9 @@ YaxSurface* YaxCreateSurface(YaxGeoFactory& ioFactory, const Handle(Geom_Surface
     ioFactory.SetLastError("YaxCreateSurface: null surface or limits that are not finite");
     return nullptr;
   }
-  try {
-    ioFactory.ClearLastError();
+  return Created(ioFactory, "YaxCreateSurface", [&] {
     return ioFactory.Keep(YaxMakeSurface(&ioFactory, ioFactory.NextTag(), iSurface, iLimits));
-  } catch (const Standard_Failure& failure) {
-    ioFactory.SetLastError(std::string("YaxCreateSurface: ") + failure.GetMessageString());
-    return nullptr;
-  }
+  });
 }
 
 YaxPCurve* YaxCreatePCurve(YaxGeoFactory& ioFactory, const Handle(Geom2d_Curve) & iCurve,
@@ -106,11 +112,7 @@ YaxPCurve* YaxCreatePCurve(YaxGeoFactory& ioFactory, const Handle(Geom2d_Curve) 
     ioFactory.SetLastError("YaxCreatePCurve: null curve, limits that are not finite, or a foreign surface");
     return nullptr;
   }
-  try {
-    ioFactory.ClearLastError();
+  return Created(ioFactory, "YaxCreatePCurve", [&] {
     return ioFactory.Keep(YaxMakePCurve(&ioFactory, ioFactory.NextTag(), iCurve, iSurface, iLimits));
-  } catch (const Standard_Failure& failure) {
-    ioFactory.SetLastError(std::string("YaxCreatePCurve: ") + failure.GetMessageString());
-    return nullptr;
-  }
+  });
 }

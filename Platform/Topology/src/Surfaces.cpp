@@ -48,21 +48,6 @@ bool YaxSurface::GetNormal(const YaxSurParam& iParam, YaxMathVector& oNormal) co
 bool YaxSurface::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
   return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
 }
-bool YaxPlane::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
-  return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
-}
-bool YaxCylinder::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
-  return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
-}
-bool YaxCone::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
-  return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
-}
-bool YaxSphere::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
-  return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
-}
-bool YaxTorus::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {
-  return YaxIsSurfaceInvariant(*this, iMap, GetContainer()->GetTolerance());
-}
 
 double YaxCone::GetHalfAngle() const { return 0.5 * YaxPI - _angle; }
 

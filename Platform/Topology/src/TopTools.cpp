@@ -78,28 +78,11 @@ int YaxTopTools::GetBoundedDomains(const YaxEdge* iEdge, const YaxBody* iBody, Y
                                    int& oOrientation) {
   if (!iEdge || (iBody && iEdge->GetBody() != iBody) || iEdge->GetKind() != YaxEdgeKind::Wire) return 0;
   const YaxBodyData& data = iEdge->GetBody()->GetData();
-  const TopoDS_Edge& own = data.edgeShapes[iEdge->GetIndex()];
-  try {
-    // Free wires only: the wires of faces hold no wire edge.
-    for (TopExp_Explorer wires(data.shape, TopAbs_WIRE, TopAbs_FACE); wires.More(); wires.Next()) {
-      std::vector<int> members;
-      int orientation = 0;
-      for (TopoDS_Iterator it(wires.Current(), Standard_True, Standard_True); it.More(); it.Next()) {
-        const TopoDS_Shape& use = it.Value();
-        const auto found = std::find_if(data.edgeShapes.begin(), data.edgeShapes.end(),
-                                        [&](const TopoDS_Edge& edge) { return edge.IsSame(use); });
-        if (found == data.edgeShapes.end()) continue;
-        members.push_back(static_cast<int>(found - data.edgeShapes.begin()));
-        if (use.IsSame(own)) orientation = use.Orientation() == own.Orientation() ? 1 : -1;
-      }
-      if (orientation == 0) continue;
-      for (const int e : members) oWireEdges.Append(data.edges[e].get());
-      oOrientation = orientation;
-      return 1;
-    }
-  } catch (const Standard_Failure&) {
-  }
-  return 0;
+  const int wire = data.edgeWire[iEdge->GetIndex()];
+  if (wire < 0) return 0;
+  for (const int e : data.wires[wire]) oWireEdges.Append(data.edges[e].get());
+  oOrientation = data.edgeWireOrientation[iEdge->GetIndex()];
+  return 1;
 }
 
 bool YaxTopTools::IsANoxPolyhedralTopology(const YaxBody* iBody) { return iBody && iBody->IsPolyhedral(); }

@@ -87,8 +87,17 @@ struct YaxBodyData {
   std::vector<int> facePatch;
   std::vector<std::vector<int>> patches;
 
-  // Chains of edges: each in body order.
+  // Chains of edges: each in body order, then in run order with its two end vertices (-1 when
+  // closed). A run follows the own direction of the chain's first edge in body order.
   std::vector<std::vector<int>> chains;
+  std::vector<std::vector<int>> chainRuns;
+  std::vector<std::array<int, 2>> chainEnds;
+
+  // Free wires of the shape: their edges in wire order; for each edge its wire (or -1) and its
+  // orientation there relative to its own direction.
+  std::vector<std::vector<int>> wires;
+  std::vector<int> edgeWire;
+  std::vector<int> edgeWireOrientation;
 
   std::vector<std::unique_ptr<YaxGeometry>> geometries;  // points, curves and surfaces of the cells
   std::vector<YaxULONG32> indexTags;  // the tags of the body, cells and geometries, in the order given
