@@ -4,9 +4,13 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Standard_Failure.hxx>
@@ -159,6 +163,101 @@ bool IsTangentAlong(const YaxEdge* iEdge, const YaxFace* iFirst, const YaxFace* 
   if (!GetFaceNormalAt(iFirst, middle, n1) || !GetFaceNormalAt(iSecond, middle, n2)) return false;
   // Both orientations count: the sides of a blend and of its neighbour may run either way.
   return n1.Cross(n2).Norm() <= std::sin(iAngle);
+}
+
+int GetCarrierKind(const YaxFace* iFace) {
+  int kind = -1;
+  Guarded([&] {
+    const TopoDS_Shape shape = YaxGetShape(iFace);
+    if (shape.IsNull()) return false;
+    kind = static_cast<int>(BRepAdaptor_Surface(TopoDS::Face(shape)).GetType());
+    return true;
+  });
+  return kind;
+}
+
+int GetCarrierKind(const YaxEdge* iEdge) {
+  int kind = -1;
+  Guarded([&] {
+    const TopoDS_Shape shape = YaxGetShape(iEdge);
+    if (shape.IsNull()) return false;
+    kind = static_cast<int>(BRepAdaptor_Curve(TopoDS::Edge(shape)).GetType());
+    return true;
+  });
+  return kind;
+}
+
+bool GetOuterExtent(const YaxFace* iFace, double& oArea, YaxMathPoint& oCentroid) {
+  return Guarded([&] {
+    const TopoDS_Shape shape = YaxGetShape(iFace);
+    if (shape.IsNull()) return false;
+    const TopoDS_Face face = TopoDS::Face(shape);
+    const TopoDS_Wire outer = BRepTools::OuterWire(face);
+    TopoDS_Shape filled = face;
+    if (!outer.IsNull()) {
+      BRepBuilderAPI_MakeFace make(BRep_Tool::Surface(face), outer, Standard_True);
+      if (make.IsDone()) filled = make.Face();
+    }
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(filled, props);
+    oArea = std::abs(props.Mass());
+    oCentroid = ToMath(props.CentreOfMass());
+    return oArea > 0.0;
+  });
+}
+
+bool GetExtent(const YaxEdge* iEdge, double& oLength, YaxMathPoint& oCentroid) {
+  return Guarded([&] {
+    const TopoDS_Shape shape = YaxGetShape(iEdge);
+    if (shape.IsNull()) return false;
+    GProp_GProps props;
+    BRepGProp::LinearProperties(shape, props);
+    oLength = props.Mass();
+    oCentroid = ToMath(props.CentreOfMass());
+    return oLength > 0.0;
+  });
+}
+
+bool GetPointOn(const YaxFace* iFace, YaxMathPoint& oPoint) {
+  return Guarded([&] {
+    const TopoDS_Shape shape = YaxGetShape(iFace);
+    if (shape.IsNull()) return false;
+    const TopoDS_Face face = TopoDS::Face(shape);
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    oPoint = ToMath(BRepAdaptor_Surface(face).Value(0.5 * (u0 + u1), 0.5 * (v0 + v1)));
+    return true;
+  });
+}
+
+double DistanceToCarrier(const YaxFace* iFace, const YaxMathPoint& iPoint) {
+  double distance = -1.0;
+  Guarded([&] {
+    const TopoDS_Shape shape = YaxGetShape(iFace);
+    if (shape.IsNull()) return false;
+    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(iPoint.GetX(), iPoint.GetY(), iPoint.GetZ()),
+                                          BRep_Tool::Surface(TopoDS::Face(shape)));
+    if (projection.NbPoints() == 0) return false;
+    distance = projection.LowerDistance();
+    return true;
+  });
+  return distance;
+}
+
+double DistanceToCarrier(const YaxEdge* iEdge, const YaxMathPoint& iPoint) {
+  double distance = -1.0;
+  Guarded([&] {
+    const TopoDS_Shape shape = YaxGetShape(iEdge);
+    if (shape.IsNull()) return false;
+    double first, last;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(shape), first, last);
+    if (curve.IsNull()) return false;
+    GeomAPI_ProjectPointOnCurve projection(gp_Pnt(iPoint.GetX(), iPoint.GetY(), iPoint.GetZ()), curve);
+    if (projection.NbPoints() == 0) return false;
+    distance = projection.LowerDistance();
+    return true;
+  });
+  return distance;
 }
 
 }  // namespace yax_design

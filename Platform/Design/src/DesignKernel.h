@@ -25,3 +25,20 @@ void GetFaceLoops(const YaxFace* iFace, std::vector<std::vector<YaxEdge*>>& oLoo
 bool IsTangentAlong(const YaxEdge* iEdge, const YaxFace* iFirst, const YaxFace* iSecond, double iAngle);
 
 }  // namespace yax_design
+
+namespace yax_design {
+
+// The kernel's kind of the carrier (surface or curve type), -1 when unknown.
+int GetCarrierKind(const YaxFace* iFace);
+int GetCarrierKind(const YaxEdge* iEdge);
+// Area and centroid of a face within its outer loop (holes do not count).
+bool GetOuterExtent(const YaxFace* iFace, double& oArea, YaxMathPoint& oCentroid);
+// Length and centroid of an edge.
+bool GetExtent(const YaxEdge* iEdge, double& oLength, YaxMathPoint& oCentroid);
+// A point of the face, at the middle of its parameters.
+bool GetPointOn(const YaxFace* iFace, YaxMathPoint& oPoint);
+// The distance from a point to the unbounded carrier, or a negative value when it cannot be found.
+double DistanceToCarrier(const YaxFace* iFace, const YaxMathPoint& iPoint);
+double DistanceToCarrier(const YaxEdge* iEdge, const YaxMathPoint& iPoint);
+
+}  // namespace yax_design
