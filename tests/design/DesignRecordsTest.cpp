@@ -6,47 +6,21 @@
 #include <sstream>
 
 #include "DesignShapes.h"
-#include "YaxGMConstraint.h"
-#include "YaxGMMirror.h"
 #include "YaxGlobalDRepModification.h"
 #include "YaxMathStream.h"
 #include "YaxPGMLiveMirrorUtilities.h"
+#include "YaxRuxLiveRelations.h"
+#include "YaxRuxLiveServices.h"
 #include "YaxTransientCellTracker.h"
 
 using namespace torvane_test;
 
-namespace {
-
-// A mirror relation that holds only its plane.
-class PlaneMirror : public YaxGMMirror {
- public:
-  explicit PlaneMirror(const YaxMathPlane& iPlane) : _plane(iPlane) {}
-  HRESULT GetPlane(YaxMathPlane& oPlane) const override {
-    oPlane = _plane;
-    return S_OK;
-  }
-  YaxULONG32 GetId() const override { return 1; }
-  YaxRuxRelationEnum::RelType GetType() const override { return {}; }
-  YaxRuxRelationEnum::RelStatus GetStatus(YaxRuxContext) const override { return {}; }
-  bool IsInactive(YaxRuxContext) const override { return false; }
-  HRESULT SetStatus(YaxRuxRelationEnum::RelStatus) override { return S_OK; }
-  HRESULT Activate() override { return S_OK; }
-  HRESULT Deactivate() override { return S_OK; }
-  int GetSupportIndex() const override { return 0; }
-  HRESULT SetSupportIndex(int) override { return S_OK; }
-  int GetValueMode() const override { return 0; }
-  HRESULT GetCacheData(YaxRuxRelationCacheData&) const override { return E_FAIL; }
-
- private:
-  YaxMathPlane _plane;
-};
-
-}  // namespace
-
 TEST(DesignMirror, ImagesAreFoundGeometricallyAndTheImageOfTheImageIsTheSubject) {
   DesignScene box(Box(100, 60, 40));
-  PlaneMirror plane(YaxMathPlane(YaxMathPoint(50, 0, 0), YaxMathVector(1, 0, 0)));
+  YaxRuxLiveServices relations(&box.factory);
+  YaxGMMirror& plane = *relations.AddMirror(YaxMathPlane(YaxMathPoint(50, 0, 0), YaxMathVector(1, 0, 0)));
   std::unique_ptr<YaxPGMLiveMirrorUtilities> mirrors(YaxPGMCreateGMLiveMirrorUtilities(box.body, nullptr));
+  mirrors->SetRelationServices(&relations);
   mirrors->SetWorkBodies({box.body});
 
   YaxCellManifold* left = box.ManifoldOf(box.FaceAt(0, 0));
@@ -89,7 +63,7 @@ TEST(DesignMirror, ImagesAreFoundGeometricallyAndTheImageOfTheImageIsTheSubject)
                 1e-9);
   }
   // An off-centre plane has no image for the side faces: a normal answer.
-  PlaneMirror off(YaxMathPlane(YaxMathPoint(30, 0, 0), YaxMathVector(1, 0, 0)));
+  YaxGMMirror& off = *relations.AddMirror(YaxMathPlane(YaxMathPoint(30, 0, 0), YaxMathVector(1, 0, 0)));
   YaxCellManifold* none = left;
   YaxBody* noBody = box.body;
   ASSERT_EQ(mirrors->GetMirrorCellManifold(left, box.body, &off, none, noBody), 0);
@@ -102,7 +76,8 @@ TEST(DesignMirror, CurvedFacesAndHolesInsideThemDoNotCount) {
   DesignScene plate(PlateWithHoles(4));
   std::unique_ptr<YaxPGMLiveMirrorUtilities> mirrors(YaxPGMCreateGMLiveMirrorUtilities(nullptr, nullptr));
   mirrors->SetWorkBodies({plate.body});
-  PlaneMirror plane(YaxMathPlane(YaxMathPoint(10, 0, 0), YaxMathVector(1, 0, 0)));
+  YaxRuxLiveServices relations(&plate.factory);
+  YaxGMMirror* plane = relations.AddMirror(YaxMathPlane(YaxMathPoint(10, 0, 0), YaxMathVector(1, 0, 0)));
   auto hole = [&](double x, double y) {
     return plate.ManifoldOf(plate.Face([&](const YaxMathPoint& c) {
       return std::abs(c.GetX() - x) < 1.5 && std::abs(c.GetY() - y) < 1.5 && std::abs(c.GetZ() - 2.5) < 1e-6;
@@ -110,61 +85,14 @@ TEST(DesignMirror, CurvedFacesAndHolesInsideThemDoNotCount) {
   };
   YaxCellManifold* image = nullptr;
   YaxBody* body = nullptr;
-  ASSERT_EQ(mirrors->GetMirrorCellManifold(hole(5, 15), plate.body, &plane, image, body), 0);
+  ASSERT_EQ(mirrors->GetMirrorCellManifold(hole(5, 15), plate.body, plane, image, body), 0);
   EXPECT_EQ(image, hole(15, 15));
   // The top face with its four holes is its own image.
   ASSERT_EQ(
-      mirrors->GetMirrorCellManifold(plate.ManifoldOf(plate.FaceAt(2, 5)), plate.body, &plane, image, body),
+      mirrors->GetMirrorCellManifold(plate.ManifoldOf(plate.FaceAt(2, 5)), plate.body, plane, image, body),
       0);
   EXPECT_EQ(image, plate.ManifoldOf(plate.FaceAt(2, 5)));
 }
-
-namespace {
-
-// A constraint whose supports are given manifolds; only the support query is used.
-class SupportedConstraint : public YaxGMConstraint {
- public:
-  SupportedConstraint(YaxCellManifold* iManifold, YaxBody* iBody) : _manifold(iManifold), _body(iBody) {}
-  HRESULT GetCellManifoldsSupport(int iIndex, YaxListPtrYaxCellManifold& oManifolds,
-                                  YaxListPtrYaxBody& oBodies) const override {
-    if (iIndex != 1 || !_manifold) return E_FAIL;
-    oManifolds.Append(_manifold);
-    oBodies.Append(_body);
-    return S_OK;
-  }
-  YaxGMConstraint* SafeCastToGMConstraint() override { return this; }
-  double GetValue() const override { return 0; }
-  HRESULT SetValue(double) override { return S_OK; }
-  int GetDimensionMode() const override { return 0; }
-  HRESULT SetDimensionMode(int) override { return S_OK; }
-  bool GetFirstOptionalValue(double&) const override { return false; }
-  bool GetSecondOptionalValue(double&) const override { return false; }
-  HRESULT GetConstraintMode(int&) const override { return E_FAIL; }
-  HRESULT GetGMSupport(int, YaxGMSupport*&) const override { return E_FAIL; }
-  HRESULT GetHelpPoint(int, YaxMathPoint&) const override { return E_FAIL; }
-  HRESULT SetHelpPoint(int, const YaxMathPoint&) override { return E_FAIL; }
-  HRESULT UnsetHelpPoint(int) override { return E_FAIL; }
-  HRESULT GetPermanentCellsSupport(YaxListPtrYaxCell&, YaxListPtrYaxBody&) const override { return E_FAIL; }
-  HRESULT GetReferenceConstraint(YaxGMConstraint*&) const override { return E_FAIL; }
-  HRESULT GetOrientation(const int&, int&) const override { return E_FAIL; }
-  YaxULONG32 GetId() const override { return 2; }
-  YaxRuxRelationEnum::RelType GetType() const override { return {}; }
-  YaxRuxRelationEnum::RelStatus GetStatus(YaxRuxContext) const override { return {}; }
-  bool IsInactive(YaxRuxContext) const override { return false; }
-  HRESULT SetStatus(YaxRuxRelationEnum::RelStatus) override { return S_OK; }
-  HRESULT Activate() override { return S_OK; }
-  HRESULT Deactivate() override { return S_OK; }
-  int GetSupportIndex() const override { return 0; }
-  HRESULT SetSupportIndex(int) override { return S_OK; }
-  int GetValueMode() const override { return 0; }
-  HRESULT GetCacheData(YaxRuxRelationCacheData&) const override { return E_FAIL; }
-
- private:
-  YaxCellManifold* _manifold;
-  YaxBody* _body;
-};
-
-}  // namespace
 
 TEST(DesignTracker, DeclaredReplacementsTranslateAndEverythingElseMapsToItself) {
   YaxGeoFactory factory;
@@ -210,13 +138,16 @@ TEST(DesignTracker, DeclaredReplacementsTranslateAndEverythingElseMapsToItself) 
   ASSERT_EQ(tracker.GetTranslatedCellManifoldList(edges[1], after, itself, body), 0);
   EXPECT_EQ(itself, YaxListPtrYaxGeometry{edges[1]});  // an edge between faces stands for itself
 
-  SupportedConstraint split(old[1]->GetCellManifold(), before), deleted(old[2]->GetCellManifold(), before);
+  YaxRuxLiveServices relations(&factory);
+  YaxGMRelation* split = relations.AddFix({old[1]->GetCellManifold(), RuxLabelType::Skin, before});
+  YaxGMRelation* deleted = relations.AddFix({old[2]->GetCellManifold(), RuxLabelType::Skin, before});
+  ASSERT_TRUE(split && deleted) << relations.GetLastError();
   YaxCellManifold* manifold = nullptr;
-  ASSERT_EQ(tracker.GetCellManifoldsSupport(&split, 1, manifold, body), 0);
+  ASSERT_EQ(tracker.GetCellManifoldsSupport(split, 1, manifold, body), 0);
   EXPECT_EQ(manifold, now[1]->GetCellManifold());
   EXPECT_EQ(body, after);
-  EXPECT_LT(tracker.GetCellManifoldsSupport(&deleted, 1, manifold, body), 0);
-  EXPECT_LT(tracker.GetCellManifoldsSupport(&split, 2, manifold, body), 0);
+  EXPECT_LT(tracker.GetCellManifoldsSupport(deleted, 1, manifold, body), 0);
+  EXPECT_LT(tracker.GetCellManifoldsSupport(split, 2, manifold, body), 0);
   EXPECT_LT(tracker.GetCellManifoldsSupport(nullptr, 1, manifold, body), 0);
 
   // The record, read back, answers alike; one that names an unknown tag is refused.
