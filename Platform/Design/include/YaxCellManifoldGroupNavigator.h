@@ -132,8 +132,9 @@ class YaxCellManifoldCRTWallNavigator : public YaxCellManifoldGroupNavigator {
   YaxCellManifoldCRTWallNavigator* GetAsCRTWallNavigator() override { return this; }
 
   YaxGeometry* GetFace() const;
-  // For each loop of the wall's faces, the key of what lies across each edge (a bend or glue on it,
-  // else the edge itself), then the 1-based start of each loop and one entry past the end.
+  // For each loop of the wall's faces, what lies across each edge in loop order (the key of a bend or
+  // glue on it, else the neighbouring face, else the free edge), then the 1-based start of each loop
+  // and one entry past the end.
   HRESULT GetBoundary(const YaxLiveBody* iBody, const YaxSoftwareConfiguration* iConfiguration,
                       YaxListPtrYaxGeometry& oKeys, YaxListValShort& oLoopStarts) const;
   HRESULT IsFakeBendAllowed(const YaxSoftwareConfiguration* iConfiguration, bool& oAllowed) const;

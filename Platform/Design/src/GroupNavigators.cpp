@@ -268,6 +268,17 @@ YaxGeometry* LinkAcross(const DesignStore& iStore, const YaxEdge* iEdge, const Y
   return nullptr;
 }
 
+// What lies across an edge of a wall: the key of a link on it, else the face on the other side, else
+// the free edge itself.
+YaxGeometry* Across(const DesignStore& iStore, YaxEdge* iEdge, const YaxFace* iWallFace) {
+  if (YaxGeometry* link = LinkAcross(iStore, iEdge, iWallFace)) return link;
+  YaxListPtrYaxFace sides;
+  iEdge->GetFaces(sides);
+  for (YaxFace* side : sides)
+    if (side != iWallFace) return side;
+  return iEdge;
+}
+
 }  // namespace
 
 YaxGeometry* YaxCellManifoldCRTWallNavigator::GetFace() const { return KeyOf(Record()); }
@@ -287,10 +298,7 @@ HRESULT YaxCellManifoldCRTWallNavigator::GetBoundary(const YaxLiveBody* iBody,
       GetFaceLoops(face, loops);
       for (const auto& loop : loops) {
         starts.Append(static_cast<short>(keys.Size() + 1));
-        for (YaxEdge* edge : loop) {
-          YaxGeometry* across = LinkAcross(*store, edge, face);
-          keys.Append(across ? across : edge);
-        }
+        for (YaxEdge* edge : loop) keys.Append(Across(*store, edge, face));
       }
     }
   if (starts.IsEmpty()) return E_FAIL;
