@@ -333,6 +333,19 @@ TEST(MathStream, RewindAppendAndListingOfEntries) {
   EXPECT_EQ(tag, -3);
 }
 
+TEST(MathStream, ListingShowsBothLevelsOfAConfiguration) {
+  const auto configuration =
+      YaxCountedPtr<YaxSoftwareConfiguration>::Attach(YaxCreateSoftwareConfiguration(2));
+  configuration->SetModelerLevel(YaxNoxVersionLevel_CrtUpdateMultiCycles);
+  YaxMathStream stream;
+  stream.WriteConfig(configuration.get(), "without solver level");
+  configuration->SetSolverLevel(0x01020304);
+  stream.WriteConfig(configuration.get(), "with one");
+  EXPECT_THAT(stream.ListEntries(),
+              ElementsAre(Field(&YaxMathStreamEntry::value, "modeler 20 solver none"),
+                          Field(&YaxMathStreamEntry::value, "modeler 20 solver 16909060")));
+}
+
 namespace {
 
 // A stream with a value type of its own, as a derived record stream adds.

@@ -96,12 +96,16 @@ TEST(OperatorReplay, RefusesOrFailsABrokenRecord) {
     const char* message;
   };
   const Case cases[] = {
-      {"unknown factory", [](YaxNoxRecord& r) { r.factoryClass = "NoSuchFactory"; },
-       "not a registered stream factory"},
-      {"no factory", [](YaxNoxRecord& r) { r.factoryClass = ""; }, "not a registered stream factory"},
-      {"unlisted operator", [](YaxNoxRecord& r) { r.operatorId = TvUnlisted::Id(); }, "does not list it"},
+      {"unlisted operator", [](YaxNoxRecord& r) { r.operatorId = TvUnlisted::Id(); },
+       "no registered stream factory lists it"},
       {"library path as operator", [](YaxNoxRecord& r) { r.operatorId = "../lib/libevil.so"; },
-       "does not list it"},
+       "no registered stream factory lists it"},
+      {"unlisted operator naming a factory that exists",
+       [](YaxNoxRecord& r) {
+         r.operatorId = TvUnlisted::Id();
+         r.factoryClass = TvTestStreamFactory::kClassName;
+       },
+       "no registered stream factory lists it"},
       {"no run", [](YaxNoxRecord& r) { r.runs.clear(); }, "holds no run"},
       {"writer failed", [](YaxNoxRecord& r) { r.writerFailed = true; }, "marked failed"},
       {"loader refuses", [](YaxNoxRecord& r) { r.version = kTestVersion + 1; },
@@ -119,6 +123,21 @@ TEST(OperatorReplay, RefusesOrFailsABrokenRecord) {
     EXPECT_THAT(result.message.str(), HasSubstr(c.message)) << c.name;
   }
   EXPECT_EQ(TvUnlisted::LoaderCalls(), 0);
+}
+
+// Each registered factory is asked, in order; the factory that the record names decides nothing.
+TEST(OperatorReplay, AnyRegisteredFactoryMayListTheOperator) {
+  YaxNoxOutput messages;
+  YaxNoxRecord scale = ScaleRecord(5, 2.0);
+  YaxNoxRecord accumulate = AccumulateRecord();
+  EXPECT_EQ(accumulate.factoryClass, YaxString(TvMultipleRunStreamFactory::kClassName));
+  for (const char* named : {"NoSuchFactory", "", TvTestStreamFactory::kClassName}) {
+    scale.factoryClass = named;
+    accumulate.factoryClass = named;
+    EXPECT_TRUE(YaxNoxReplay(scale, messages).validated) << "TvScale, record names '" << named << "'";
+    const YaxNoxReplayResult result = YaxNoxReplay(accumulate, messages);
+    EXPECT_TRUE(result.validated) << "TvAccumulate, record names '" << named << "': " << result.message;
+  }
 }
 
 TEST(OperatorReplay, AFurtherRunWithoutAnOperatorFailsTheReplay) {
@@ -181,6 +200,7 @@ TEST_F(CrossProcess, ReplaysASavedRecordInAnotherProcess) {
   EXPECT_THAT(validates.output, HasSubstr("replay of TvScale: validated"));
   EXPECT_THAT(validates.output, HasSubstr("replay of TvAccumulate: validated"));
   const ChildResult differs = ReplayInChild(bad);
+  EXPECT_EQ(differs.exitCode, 0) << differs.output;
   EXPECT_THAT(differs.output, HasSubstr("replay of TvScale: not validated"));
   std::filesystem::remove(good);
   std::filesystem::remove(bad);
@@ -194,17 +214,18 @@ TEST_F(CrossProcess, TheReplayProgramRefusesDamagedFilesAndUnknownOperators) {
 
   // The replay program does not hold the test operators: no factory of its process lists them.
   Save(file, {ScaleRecord(1, 1.0)});
+  // Exact exit codes, so that a sanitizer's finding in the child fails the test too.
   const ChildResult unknown = RunChild({program, file});
-  EXPECT_NE(unknown.exitCode, 0);
-  EXPECT_THAT(unknown.output, HasSubstr("not a registered stream factory"));
+  EXPECT_EQ(unknown.exitCode, 1) << unknown.output;
+  EXPECT_THAT(unknown.output, HasSubstr("no registered stream factory lists it"));
 
   std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
   const ChildResult truncated = RunChild({program, file});
-  EXPECT_NE(truncated.exitCode, 0);
+  EXPECT_EQ(truncated.exitCode, 2) << truncated.output;
   EXPECT_THAT(truncated.output, HasSubstr("truncated"));
 
   const ChildResult missing = RunChild({program, file + ".absent"});
-  EXPECT_NE(missing.exitCode, 0);
+  EXPECT_EQ(missing.exitCode, 2) << missing.output;
   EXPECT_THAT(missing.output, HasSubstr("cannot read the record file"));
   std::filesystem::remove(file);
 }

@@ -25,14 +25,20 @@ class TvAccumulateExtension : public YaxExtGeoOperator {
 };
 
 YaxBaseUnknown* CreateTestFactory() { return new TvTestStreamFactory; }
+YaxBaseUnknown* CreateMultipleRunFactory() { return new TvMultipleRunStreamFactory; }
 YaxBaseUnknown* SeeAsStreamFactory(void* iObject, void*) {
-  return static_cast<YaxINoxStreamFactory*>(static_cast<TvTestStreamFactory*>(iObject));
+  return static_cast<YaxINoxStreamFactory*>(static_cast<YaxBaseUnknown*>(iObject));
 }
 
 const YaxFillDictionary kFactoryEntry(TvTestStreamFactory::MetaObject(), YaxINoxStreamFactory::MetaObject(),
                                       &SeeAsStreamFactory, nullptr, 1);
 const int kFactoryCreator =
     YaxFillDictionary::RegisterFunctionCreation(TvTestStreamFactory::kClassName, &CreateTestFactory);
+const YaxFillDictionary kMultipleRunFactoryEntry(TvMultipleRunStreamFactory::MetaObject(),
+                                                 YaxINoxStreamFactory::MetaObject(), &SeeAsStreamFactory,
+                                                 nullptr, 1);
+const int kMultipleRunFactoryCreator = YaxFillDictionary::RegisterFunctionCreation(
+    TvMultipleRunStreamFactory::kClassName, &CreateMultipleRunFactory);
 
 int gUnlistedLoaderCalls = 0;
 
@@ -64,8 +70,20 @@ const YaxMetaClass* TvTestStreamFactory::GetMetaObject() const { return MetaObje
 
 HRESULT TvTestStreamFactory::GetAvailableOperators(YaxListValYaxString& ioOperators) {
   ioOperators.Append(TvScale::Id());
-  ioOperators.Append(TvAccumulate::Id());
   ioOperators.Append(TvNesting::Id());
+  return S_OK;
+}
+
+const YaxMetaClass* TvMultipleRunStreamFactory::MetaObject() {
+  static const YaxMetaClass* meta =
+      fct_RetrieveMetaObject(kClassName, 1, TvTestStreamFactory::MetaObject(), "YaxNull", "TorvaneTests",
+                             sizeof(TvMultipleRunStreamFactory));
+  return meta;
+}
+const YaxMetaClass* TvMultipleRunStreamFactory::GetMetaObject() const { return MetaObject(); }
+
+HRESULT TvMultipleRunStreamFactory::GetAvailableOperators(YaxListValYaxString& ioOperators) {
+  ioOperators.Append(TvAccumulate::Id());
   return S_OK;
 }
 
@@ -107,6 +125,12 @@ bool TvScale::ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, i
 TvAccumulate::TvAccumulate(double iStart, double iStep)
     : TvRecordable(nullptr, new TvAccumulateExtension), _total(iStart), _step(iStep) {
   GetExtension()->SetOperator(this);
+}
+
+YaxExtNoxReplay* TvAccumulate::IsRecordable(short& oLevel, short& oVersion) {
+  oLevel = kTestLevel;
+  oVersion = kTestVersion;
+  return new TvMultipleRunStreamFactory;
 }
 
 const YaxString& TvAccumulate::Id() {

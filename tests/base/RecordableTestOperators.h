@@ -1,5 +1,5 @@
-// Small recordable operators for the recording and replay tests, with the stream factory that lists
-// them. Their loaders are exported from the test program (built with exported symbols), which is how
+// Small recordable operators for the recording and replay tests, with the two stream factories that
+// list them. Their loaders are exported from the test program (built with exported symbols), which is how
 // a replay finds them.
 //   TvScale       product = value * factor; one run per record
 //   TvAccumulate  total += step on every run; its runs form one multiple-run record
@@ -29,9 +29,18 @@ class TvTestStreamFactory : public YaxExtNoxReplay {
   static constexpr const char* kClassName = "TvTestStreamFactory";
   const YaxMetaClass* GetMetaObject() const override;
   static const YaxMetaClass* MetaObject();
-  // TvScale, TvAccumulate and TvNesting.
+  // TvScale and TvNesting.
   HRESULT GetAvailableOperators(YaxListValYaxString& ioOperators) override;
   HRESULT GetSharedlibOfOperator(const char* iOperator, char*& oLibrary) override;
+};
+
+// Registered after TvTestStreamFactory; lists TvAccumulate only.
+class TvMultipleRunStreamFactory : public TvTestStreamFactory {
+ public:
+  static constexpr const char* kClassName = "TvMultipleRunStreamFactory";
+  const YaxMetaClass* GetMetaObject() const override;
+  static const YaxMetaClass* MetaObject();
+  HRESULT GetAvailableOperators(YaxListValYaxString& ioOperators) override;
 };
 
 // Recordable at kTestLevel and kTestVersion, through a new TvTestStreamFactory.
@@ -68,6 +77,8 @@ class TvAccumulate : public TvRecordable {
   TvAccumulate(double iStart, double iStep);
   static const YaxString& Id();
   const YaxString* GetOperatorId() override { return &Id(); }
+  // Through a new TvMultipleRunStreamFactory.
+  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
   void WriteInput(YaxNoxStream& ioStream) override;
   void WriteOutput(YaxNoxStream& ioStream) override;
   bool ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, int iVersion) override;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 
 #include "WBAltitudeLaw.h"
 #include "WBTestSupport.h"
@@ -23,6 +24,11 @@ struct DerivativeCase {
   const char* text;
   double x, y;
 };
+
+// Names the case after its text, not its bytes (which hold an address, and so change between runs).
+void PrintTo(const DerivativeCase& iCase, std::ostream* oStream) {
+  *oStream << iCase.text << " at x=" << iCase.x << " y=" << iCase.y;
+}
 
 class Derivatives : public ::testing::TestWithParam<DerivativeCase> {};
 

@@ -28,18 +28,19 @@ inline std::string SelfProgram() {
   return length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : std::string();
 }
 
-// iEnvironment entries ("NAME=value") are added to this process's environment.
-inline ChildResult RunChild(const std::vector<std::string>& iArguments,
-                            const std::vector<std::string>& iEnvironment = {}) {
-  std::vector<char*> argv;
-  for (const std::string& argument : iArguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (char** entry = environ; *entry; ++entry) envp.push_back(*entry);
-  for (const std::string& entry : iEnvironment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
+namespace detail {
 
+inline std::vector<char*> NullTerminated(const std::vector<std::string>& iTexts) {
+  std::vector<char*> pointers;
+  for (const std::string& text : iTexts) pointers.push_back(const_cast<char*>(text.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+inline ChildResult Spawn(const std::vector<std::string>& iArguments, char* const* iEnvironment) {
   ChildResult result;
+  if (iArguments.empty()) return result;
+  const std::vector<char*> argv = NullTerminated(iArguments);
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return result;
   posix_spawn_file_actions_t actions;
@@ -48,7 +49,7 @@ inline ChildResult RunChild(const std::vector<std::string>& iArguments,
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), iEnvironment);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);
   if (spawned == 0) {
@@ -67,6 +68,23 @@ inline ChildResult RunChild(const std::vector<std::string>& iArguments,
   }
   close(pipeEnds[0]);
   return result;
+}
+
+}  // namespace detail
+
+// iEnvironment entries ("NAME=value") are added to this process's environment.
+inline ChildResult RunChild(const std::vector<std::string>& iArguments,
+                            const std::vector<std::string>& iEnvironment = {}) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  environment.insert(environment.end(), iEnvironment.begin(), iEnvironment.end());
+  return detail::Spawn(iArguments, detail::NullTerminated(environment).data());
+}
+
+// The child sees exactly iEnvironment ("NAME=value" entries), and nothing of this process's.
+inline ChildResult RunChildInEnvironment(const std::vector<std::string>& iArguments,
+                                         const std::vector<std::string>& iEnvironment) {
+  return detail::Spawn(iArguments, detail::NullTerminated(iEnvironment).data());
 }
 
 }  // namespace torvane::testing

@@ -1,9 +1,10 @@
 // The replay object and the interfaces it implements.
 //
 // YaxINoxStreamFactory is what a library registers in the class dictionary to make its operators
-// replayable: it lists the identifiers of the operators whose loaders (the C symbols "YaxLoad" plus
-// the identifier) the library exports. An operator's IsRecordable answers a new one, which the
-// platform releases.
+// replayable, as an implementation of YaxINoxStreamFactory and with a creator under its class name
+// (YaxDictionary.h): it lists the identifiers of the operators whose loaders (the C symbols "YaxLoad"
+// plus the identifier) the library exports. A replay asks every registered factory in turn. An
+// operator's IsRecordable answers a new one, which the platform releases.
 //
 // YaxExtNoxReplay, the concrete factory that libraries derive from, is also the object in charge of a
 // record while it is written or replayed (see YaxNoxReplayContext in YaxNoxStream.h): what a loader

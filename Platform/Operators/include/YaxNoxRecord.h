@@ -35,7 +35,8 @@ struct YaxNoxRecordedRun {
 
 struct YaxNoxRecord {
   YaxString operatorId;
-  YaxString factoryClass;  // class name of the stream factory that IsRecordable answered
+  YaxString factoryClass;  // class name of the stream factory that IsRecordable answered; kept for readers;
+                           // a replay does not rely on it
   short level = 0;
   short version = 0;
   bool multipleRun = false;

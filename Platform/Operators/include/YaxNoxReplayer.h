@@ -1,16 +1,18 @@
 // Replay of a record in the running process.
 //
-// The record's operator identifier must be listed (GetAvailableOperators) by the stream factory the
-// record names, and that factory must be registered in the class dictionary as an implementation of
-// YaxINoxStreamFactory with a creator under its class name. The loader is then looked up as the C
-// symbol "YaxLoad" plus the identifier among what the process has already loaded; no library is ever
-// loaded for a record. The loader rebuilds the operator from the first input, the operator runs and
-// ValidateOutput compares the recorded output with the run; each later input of a multiple run goes
-// to CreateOrUpdate of the operator's extension, which answers the operator to run next.
+// The record's operator identifier must be listed (GetAvailableOperators) by one of the stream
+// factories registered in the class dictionary as implementations of YaxINoxStreamFactory, each made
+// through the creator registered under its class name; the factory class that the record names is
+// not consulted. The loader is then looked up as the C symbol "YaxLoad" plus the identifier among
+// what the process has already loaded; no library is ever loaded for a record. The loader rebuilds
+// the operator from the first input, the operator runs and ValidateOutput compares the recorded
+// output with the run; each later input of a multiple run goes to CreateOrUpdate of the operator's
+// extension, which answers the operator to run next.
 //
-// The factory is the replay object in charge of the streams: what loaders hand it lives until the
-// replay ends, after the rebuilt operators are deleted. A refused record, a loader or update that
-// gives no operator, a stream that fails and an error raised by the operator fail the replay.
+// The first factory that lists the operator is the replay object in charge of the streams: what
+// loaders hand it lives until the replay ends, after the rebuilt operators are deleted. A refused
+// record, a loader or update that gives no operator, a stream that fails and an error raised by the
+// operator fail the replay.
 #pragma once
 
 #include <vector>

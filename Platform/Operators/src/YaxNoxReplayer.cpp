@@ -61,21 +61,27 @@ class Replay {
     _loader = FindLoader();
   }
 
-  // The registered factory that the record names, when it lists the operator.
+  // The first registered stream factory that lists the operator. Each is made through the creator
+  // registered under its class name and asked in turn; the factory class that the record names is
+  // not trusted for this.
   YaxCountedPtr<YaxExtNoxReplay> FindFactory() const {
-    const std::string& factoryClass = _record.factoryClass.str();
-    YaxDictionaryEntry entry{};
-    const YaxFunctionCreation create = YaxLookupFunctionCreation(factoryClass.c_str());
-    if (factoryClass.empty() || !create ||
-        !YaxLookupImplementation(factoryClass.c_str(), kFactoryInterface, entry))
-      Fail(Subject() + " is refused: '" + factoryClass + "' is not a registered stream factory");
-    const auto object = YaxCountedPtr<YaxBaseUnknown>::Attach(create());
-    auto* factory = dynamic_cast<YaxINoxStreamFactory*>(object.get());
+    for (const YaxDictionaryEntry& entry : YaxListImplementationsOf(kFactoryInterface)) {
+      const YaxFunctionCreation create = YaxLookupFunctionCreation(entry.implementation->GetName());
+      if (!create) continue;
+      const auto object = YaxCountedPtr<YaxBaseUnknown>::Attach(create());
+      YaxBaseUnknown* seen = object && entry.creation ? entry.creation(object.get(), nullptr) : object.get();
+      auto* factory = dynamic_cast<YaxINoxStreamFactory*>(seen);
+      if (!factory || !Lists(*factory)) continue;
+      if (auto* replay = dynamic_cast<YaxExtNoxReplay*>(factory))
+        return YaxCountedPtr<YaxExtNoxReplay>(replay);
+      return YaxCountedPtr<YaxExtNoxReplay>::Attach(new YaxExtNoxReplay);
+    }
+    Fail(Subject() + " is refused: no registered stream factory lists it");
+  }
+
+  bool Lists(YaxINoxStreamFactory& iFactory) const {
     YaxListValYaxString listed;
-    if (!factory || YaxFailed(factory->GetAvailableOperators(listed)) || !listed.Contains(_record.operatorId))
-      Fail(Subject() + " is refused: the stream factory '" + factoryClass + "' does not list it");
-    if (auto* replay = dynamic_cast<YaxExtNoxReplay*>(factory)) return YaxCountedPtr<YaxExtNoxReplay>(replay);
-    return YaxCountedPtr<YaxExtNoxReplay>::Attach(new YaxExtNoxReplay);
+    return YaxSucceeded(iFactory.GetAvailableOperators(listed)) && listed.Contains(_record.operatorId);
   }
 
   YaxNoxLoader FindLoader() const {

@@ -36,6 +36,8 @@ std::uint8_t TwinOf(std::uint8_t iType) {
   }
 }
 
+constexpr std::size_t kDoubleWidth = 8;
+
 // Value width of a fixed-width type, 0 for the types of any length.
 std::size_t WidthOf(Type iType) {
   switch (iType) {
@@ -45,12 +47,12 @@ std::size_t WidthOf(Type iType) {
     case Type::UShort: return 2;
     case Type::Long:
     case Type::ULong: return 4;
-    case Type::Double: return 8;
+    case Type::Double: return kDoubleWidth;
     case Type::Point:
-    case Type::Vector: return 3 * 8;
-    case Type::Plane: return 9 * 8;
+    case Type::Vector: return 3 * kDoubleWidth;
+    case Type::Plane: return 9 * kDoubleWidth;
     case Type::Axis:
-    case Type::Transformation: return 12 * 8;
+    case Type::Transformation: return 12 * kDoubleWidth;
     case Type::Config: return 4 + 4;
     default: return 0;
   }
@@ -243,16 +245,18 @@ bool YaxMathStream::ReadEntry(std::uint8_t iType, const std::uint8_t*& oValue, s
   return true;
 }
 
+// An entry of another width is a mismatch: the stream fails where it stood.
 bool YaxMathStream::ReadFixed(YaxMathStreamType iType, void* oBytes, std::size_t iWidth) {
-  Located entry;
-  const std::uint8_t type = Code(iType);
-  if (_failed || !Locate(_bytes, _position, entry) || (entry.type != type && entry.type != TwinOf(type)) ||
-      entry.valueSize != iWidth) {
+  const std::size_t start = _position;
+  const std::uint8_t* value = nullptr;
+  std::size_t size = 0;
+  if (!ReadEntry(Code(iType), value, size)) return false;
+  if (size != iWidth) {
+    _position = start;
     _failed = true;
     return false;
   }
-  _position = entry.end;
-  if (iWidth) std::memcpy(oBytes, _bytes.data() + entry.valueStart, iWidth);
+  if (iWidth) std::memcpy(oBytes, value, iWidth);
   return true;
 }
 
@@ -477,9 +481,9 @@ std::string YaxMathStream::DescribeValue(std::uint8_t iType, const std::uint8_t*
     case Type::String: return std::string(reinterpret_cast<const char*>(iValue), iSize);
     case Type::Config: {
       const auto modeler = static_cast<std::int32_t>(GetLittleEndian<std::uint32_t>(iValue));
-      const auto solver = static_cast<std::int32_t>(GetLittleEndian<std::uint32_t>(iValue + 5));
+      const auto solver = static_cast<std::int32_t>(GetLittleEndian<std::uint32_t>(iValue + 4));
       return "modeler " + std::to_string(modeler) + " solver " +
-             (iValue[4] ? std::to_string(solver) : "none");
+             (solver != YaxTezLevelNone ? std::to_string(solver) : "none");
     }
     case Type::Double:
     case Type::Point:
