@@ -202,7 +202,7 @@ TEST(DesignStorage, DeclaredBodyReadIntoANewFactoryAnswersAlikeUnderTheSameTags)
   // The two bodies live in two factories; each is written alone and read into a new one.
   for (DesignScene* scene : {&plate, &blank}) {
     const auto before = scene == &plate ? plateBefore : blankBefore;
-    const std::vector<std::uint8_t> bytes = scene->factory.WriteGeometryBlock({scene->body});
+    const std::vector<std::uint8_t> bytes = scene->factory.WriteGeometryBlock(YaxListPtrYaxBody{scene->body});
     YaxListPtrYaxBody bodies;
     std::unique_ptr<YaxGeoFactory> read = YaxGeoFactory::ReadGeometryBlock(bytes, bodies);
     ASSERT_NE(read, nullptr);
@@ -221,7 +221,7 @@ TEST(DesignStorage, DeclaredBodyReadIntoANewFactoryAnswersAlikeUnderTheSameTags)
       EXPECT_EQ(read->FindObjectFromTag(group->GetPersistentTag()), group);
   }
   // A damaged declaration record refuses the whole block.
-  std::vector<std::uint8_t> bytes = plate.factory.WriteGeometryBlock({plate.body});
+  std::vector<std::uint8_t> bytes = plate.factory.WriteGeometryBlock(YaxListPtrYaxBody{plate.body});
   YaxListPtrYaxBody none;
   bytes.resize(bytes.size() - 3);
   EXPECT_EQ(YaxGeoFactory::ReadGeometryBlock(bytes, none), nullptr);
