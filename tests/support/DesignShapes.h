@@ -21,15 +21,9 @@ inline TopoDS_Shape FlatBlank() {
   return sewing.SewedShape();
 }
 
-struct DesignScene {
-  YaxGeoFactory factory;
-  YaxBody* body = nullptr;
-  YaxLiveBody* live = nullptr;
-
-  explicit DesignScene(const TopoDS_Shape& iShape) {
-    body = YaxCreateBodyFromShape(factory, iShape);
-    live = YaxLiveBody::GetLiveBody(body);
-  }
+// An adopted body (factory, body, live body) with the look-ups the design tests use.
+struct DesignScene : Adopted {
+  using Adopted::Adopted;
   // The first face whose centroid passes the test.
   YaxFace* Face(const std::function<bool(const YaxMathPoint&)>& iWhere) const {
     YaxListPtrYaxFace faces;
