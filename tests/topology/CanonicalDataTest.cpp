@@ -113,31 +113,6 @@ TEST(CanonicalData, ShapesPlacedTwiceInOneBodyGiveTheirOwnData) {
   ExpectNear(points[1], ToMath(Placement()) * YaxMathPoint(0, 0, 15));
 }
 
-TEST(CanonicalData, NeighboursOnOneCylinderGiveTheSameNumbers) {
-  Adopted halves(CylinderOfTwoHalves(10, 30));
-  YaxCellManifold* lateral = halves.FaceManifoldOn(YaxGeometryType::Cylinder);
-  ASSERT_NE(lateral, nullptr);
-  ASSERT_EQ(lateral->GetCells().size(), 2u);
-  YaxListPtrYaxFace one;
-  one.Append(static_cast<YaxFace*>(lateral->GetCells()[1]));
-  YaxCellManifold* split = halves.live->SplitFaceManifold(one);
-  ASSERT_NE(split, nullptr);
-  YaxMathPoint p1, p2;
-  YaxMathVector d1, d2;
-  double r1 = 0, r2 = 0;
-  ASSERT_EQ(YaxTezGMTools::GetCylinderData(nullptr, lateral, p1, d1, r1), 1);
-  ASSERT_EQ(YaxTezGMTools::GetCylinderData(nullptr, split, p2, d2, r2), 1);
-  EXPECT_EQ(p1, p2);
-  EXPECT_EQ(d1, d2);
-  EXPECT_EQ(r1, r2);
-  ExpectNear(p1, YaxMathPoint(0, 0, 15));
-  // The split made the two halves meet along shared edges, which are no longer inner.
-  YaxListPtrYaxEdge common;
-  halves.live->GetCommonEdges(lateral, split, common);
-  EXPECT_EQ(common.Size(), 2);
-  for (YaxEdge* edge : common) EXPECT_EQ(edge->GetKind(), YaxEdgeKind::Shared);
-}
-
 // A lateral face of radius 10 and height 30 made of two halves on two kernel surfaces whose axes
 // run opposite ways, from z = 0 up and from z = 30 down, sewn into one shell.
 TopoDS_Shape HalvesOnOpposedSurfaces() {
@@ -152,28 +127,33 @@ TopoDS_Shape HalvesOnOpposedSurfaces() {
   return sewing.SewedShape();
 }
 
-TEST(CanonicalData, ManifoldsOfOnePatchOnOpposedSurfacesGiveTheSameNumbers) {
-  Adopted halves(HalvesOnOpposedSurfaces());
-  YaxCellManifold* lateral = halves.FaceManifoldOn(YaxGeometryType::Cylinder);
-  ASSERT_NE(lateral, nullptr);
-  ASSERT_EQ(lateral->GetCells().size(), 2u);
-  const auto* first = static_cast<YaxFace*>(lateral->GetCells()[0]);
-  const auto* second = static_cast<YaxFace*>(lateral->GetCells()[1]);
-  ASSERT_NE(first->GetSurface(), second->GetSurface());
-  YaxListPtrYaxFace one;
-  one.Append(const_cast<YaxFace*>(second));
-  YaxCellManifold* split = halves.live->SplitFaceManifold(one);
-  ASSERT_NE(split, nullptr);
-  YaxMathPoint p1, p2;
-  YaxMathVector d1, d2;
-  double r1 = 0, r2 = 0;
-  ASSERT_EQ(YaxTezGMTools::GetCylinderData(nullptr, lateral, p1, d1, r1), 1);
-  ASSERT_EQ(YaxTezGMTools::GetCylinderData(nullptr, split, p2, d2, r2), 1);
-  EXPECT_EQ(p1, p2);
-  EXPECT_EQ(d1, d2);
-  EXPECT_EQ(r1, r2);
-  ExpectNear(p1, YaxMathPoint(0, 0, 15));
-  EXPECT_NEAR(std::abs(d1.GetZ()), 1.0, kTol);
+TEST(CanonicalData, NeighboursOnOneCylinderGiveTheSameNumbers) {
+  // Two halves on one kernel surface, and on two that differ in origin and sense.
+  for (const TopoDS_Shape& shape : {CylinderOfTwoHalves(10, 30), HalvesOnOpposedSurfaces()}) {
+    Adopted halves(shape);
+    YaxCellManifold* lateral = halves.FaceManifoldOn(YaxGeometryType::Cylinder);
+    ASSERT_NE(lateral, nullptr);
+    ASSERT_EQ(lateral->GetCells().size(), 2u);
+    YaxListPtrYaxFace one;
+    one.Append(static_cast<YaxFace*>(lateral->GetCells()[1]));
+    YaxCellManifold* split = halves.live->SplitFaceManifold(one);
+    ASSERT_NE(split, nullptr);
+    YaxMathPoint p1, p2;
+    YaxMathVector d1, d2;
+    double r1 = 0, r2 = 0;
+    ASSERT_EQ(YaxTezGMTools::GetCylinderData(nullptr, lateral, p1, d1, r1), 1);
+    ASSERT_EQ(YaxTezGMTools::GetCylinderData(nullptr, split, p2, d2, r2), 1);
+    EXPECT_EQ(p1, p2);
+    EXPECT_EQ(d1, d2);
+    EXPECT_EQ(r1, r2);
+    ExpectNear(p1, YaxMathPoint(0, 0, 15));
+    EXPECT_NEAR(std::abs(d1.GetZ()), 1.0, kTol);
+    // The split made the two halves meet along shared edges, which are no longer inner.
+    YaxListPtrYaxEdge common;
+    halves.live->GetCommonEdges(lateral, split, common);
+    EXPECT_EQ(common.Size(), 2);
+    for (YaxEdge* edge : common) EXPECT_EQ(edge->GetKind(), YaxEdgeKind::Shared);
+  }
 }
 
 TEST(CanonicalData, KindsOfCellsAndBareGeometry) {
