@@ -135,3 +135,27 @@ TEST(GeometryBlock, DeclarationsTravelThroughTheReaderOfTheDesignLayer) {
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(note->note, (std::vector<std::uint8_t>{7, 8, 9}));
 }
+
+TEST(GeometryBlock, AnObjectListedTwiceAndAPCurveOfABodyComeBackAsTheSameObjects) {
+  YaxGeoFactory factory;
+  YaxBody* box = YaxCreateBodyFromShape(factory, Box());
+  ASSERT_NE(box, nullptr);
+  YaxListPtrYaxEdge edges;
+  box->GetEdges(edges);
+  YaxPCurve* pcurve = edges[1]->GetEdgeCurve()->GetPCurves().front();
+  const YaxListPtrYaxGeometry written{box, pcurve, box, pcurve->GetSurface()};
+  YaxListPtrYaxGeometry read;
+  const std::unique_ptr<YaxGeoFactory> copy =
+      YaxGeoFactory::ReadGeometryBlock(factory.WriteGeometryBlock(written), read);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(read.Size(), 4);
+  EXPECT_EQ(read[3], read[1]);
+  for (int i = 1; i <= 4; ++i) {
+    ASSERT_NE(read[i], nullptr);
+    EXPECT_EQ(read[i]->GetPersistentTag(), written[i]->GetPersistentTag());
+    EXPECT_EQ(copy->FindObjectFromTag(written[i]->GetPersistentTag()), read[i]);
+  }
+  YaxListPtrYaxBody bodies;
+  copy->GetBodies(bodies);
+  EXPECT_EQ(bodies.Size(), 1);
+}

@@ -91,6 +91,7 @@ class YaxGeoFactory {
   // A geometry block of bodies, surfaces and p-curves of this factory (each p-curve with its own
   // surface; null and other entries are written as none): magic, version, payload length and
   // checksum, then the factory's tolerances and each entry with its kernel data, tags and manifolds.
+  // An object listed twice comes back as one object at both places.
   std::vector<std::uint8_t> WriteGeometryBlock(const YaxListPtrYaxGeometry& iObjects) const;
   std::vector<std::uint8_t> WriteGeometryBlock(const YaxListPtrYaxBody& iBodies) const;
   // A new factory with the writer's tolerances and the entries in order (nulls where written), or
