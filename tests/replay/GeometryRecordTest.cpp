@@ -138,7 +138,7 @@ TEST(GeometryRecord, EmptyBlocksAndBlocksOfNullsKeepTheStreamInStep) {
   EXPECT_EQ(last, 42);
 }
 
-TEST(GeometryRecord, ASurfaceAndItsPCurveComeBackWithCurveLimits) {
+TEST(GeometryRecord, ASurfaceAndItsPCurveComeBackWithCurveLimitsButNotAsBodies) {
   YaxGeoFactory factory;
   YaxPlane* plane = factory.CreatePlane(YaxMathPlane(), YaxSurLimits(-10, 10, -10, 10));
   ASSERT_NE(plane, nullptr);
@@ -149,6 +149,14 @@ TEST(GeometryRecord, ASurfaceAndItsPCurveComeBackWithCurveLimits) {
   record.WriteGeometryQrx(2, objects);
   // A negative zero and a parameter beyond the curve's own limits must come back as they are.
   record.WriteCrvLimits(YaxCrvLimits(-0.0, 7.25));
+
+  // Read where bodies are expected, the block is refused whole.
+  Replayed asBodies(record.Save());
+  YaxListPtrYaxBody bodies;
+  EXPECT_EQ(asBodies.stream.ReadGeometryQrx(2, bodies), E_FAIL);
+  EXPECT_EQ(bodies.Size(), 2);
+  EXPECT_EQ(bodies[1], nullptr);
+  EXPECT_EQ(asBodies.replay->GetToolCount(), 0);
 
   Replayed replayed(record.Save());
   YaxListPtrYaxGeometry read;

@@ -92,5 +92,8 @@ class YaxNoxStream : public YaxMathStream {
   std::string DescribeValue(std::uint8_t iType, const std::uint8_t* iValue, std::size_t iSize) const override;
 
  private:
+  // The shared reading of a block; iBodiesOnly refuses entries that are no body.
+  HRESULT ReadBlock(int iCount, bool iBodiesOnly, YaxListPtrYaxGeometry& oObjects, YaxGeoFactory** oFactory);
+
   std::unique_ptr<YaxNoxReplayContext> _context;
 };

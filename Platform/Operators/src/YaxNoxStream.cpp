@@ -61,8 +61,8 @@ HRESULT YaxNoxStream::WriteGeometryQrx(const YaxListPtrYaxBody& iBodies, const c
   return WriteGeometryQrx(objects, iLabel);
 }
 
-HRESULT YaxNoxStream::ReadGeometryQrx(int iCount, YaxListPtrYaxGeometry& oObjects, const char* iLabel,
-                                      YaxGeoFactory** oFactory) {
+HRESULT YaxNoxStream::ReadBlock(int iCount, bool iBodiesOnly, YaxListPtrYaxGeometry& oObjects,
+                                YaxGeoFactory** oFactory) {
   // Every entry of a block takes at least one byte, so no record holds more entries than bytes.
   const bool possible = iCount >= 0 && static_cast<std::size_t>(iCount) <= GetBytesLeft();
   auto refuse = [&] {
@@ -76,6 +76,9 @@ HRESULT YaxNoxStream::ReadGeometryQrx(int iCount, YaxListPtrYaxGeometry& oObject
   YaxListPtrYaxGeometry objects;
   auto factory = YaxGeoFactory::ReadGeometryBlock(std::vector<std::uint8_t>(value, value + size), objects);
   if (!factory || objects.Size() != iCount) return refuse();
+  if (iBodiesOnly)
+    for (const YaxGeometry* object : objects)
+      if (object && !object->IsATypeOf(YaxGeometryType::Body)) return refuse();
   YaxExtNoxReplay* replay = GetReplayInCharge("YaxNoxStream::ReadGeometryQrx");
   if (!replay) return refuse();
   if (oFactory) *oFactory = factory.get();
@@ -84,9 +87,14 @@ HRESULT YaxNoxStream::ReadGeometryQrx(int iCount, YaxListPtrYaxGeometry& oObject
   return S_OK;
 }
 
+HRESULT YaxNoxStream::ReadGeometryQrx(int iCount, YaxListPtrYaxGeometry& oObjects, const char* iLabel,
+                                      YaxGeoFactory** oFactory) {
+  return ReadBlock(iCount, false, oObjects, oFactory);
+}
+
 HRESULT YaxNoxStream::ReadGeometryQrx(int iCount, YaxGeometry** oObjects, const char* iLabel) {
   YaxListPtrYaxGeometry objects;
-  const HRESULT result = ReadGeometryQrx(iCount, objects, iLabel);
+  const HRESULT result = ReadBlock(iCount, false, objects, nullptr);
   if (oObjects)
     for (int k = 0; k < iCount; ++k) oObjects[k] = k < objects.Size() ? objects[k + 1] : nullptr;
   return result;
@@ -94,16 +102,9 @@ HRESULT YaxNoxStream::ReadGeometryQrx(int iCount, YaxGeometry** oObjects, const 
 
 HRESULT YaxNoxStream::ReadGeometryQrx(int iCount, YaxListPtrYaxBody& oBodies, const char* iLabel) {
   YaxListPtrYaxGeometry objects;
-  HRESULT result = ReadGeometryQrx(iCount, objects, iLabel);
-  for (const YaxGeometry* object : objects)
-    if (object && !object->IsATypeOf(YaxGeometryType::Body)) result = E_FAIL;
-  if (YaxFailed(result)) {
-    SetFailed();
-    for (int k = 0; k < objects.Size(); ++k) oBodies.Append(nullptr);
-    return result;
-  }
+  const HRESULT result = ReadBlock(iCount, true, objects, nullptr);
   for (YaxGeometry* object : objects) oBodies.Append(static_cast<YaxBody*>(object));
-  return S_OK;
+  return result;
 }
 
 HRESULT YaxNoxStream::WriteCrvLimits(const YaxCrvLimits& iLimits, const char* iLabel) {
