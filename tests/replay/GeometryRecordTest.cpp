@@ -29,10 +29,19 @@ YaxGeometry* Sentinel() {
   return point;
 }
 
+// A box with one face drafted, and a sheet.
 struct BoxAndSheet {
   YaxGeoFactory factory{1e-4, 100, 1e5};
-  YaxBody* box = YaxCreateBodyFromShape(factory, Box());
-  YaxBody* sheet = YaxCreateBodyFromShape(factory, RectangularSheet());
+  YaxBody* box = factory.CreateBody(Box());
+  YaxBody* sheet = factory.CreateBody(RectangularSheet());
+  YaxDeclarativeManifold* draft = Draft(box->FaceAt({0, 30, 20}));
+
+  YaxDeclarativeManifold* Draft(YaxCellManifold* iFace) {
+    YaxListPtrYaxCellManifold faces;
+    faces.Append(iFace);
+    return box->GetLiveBody()->AddDeclarativeManifold(
+        YaxDeclarativeKind::Draft, YaxMathLine(YaxMathPoint(), YaxMathVector(0, 0, 1)), faces);
+  }
 
   std::vector<std::uint8_t> Record() const {
     YaxNoxStream record;
@@ -47,7 +56,7 @@ struct BoxAndSheet {
 
 TEST(GeometryRecord, BodiesComeBackInOrderInOneNewFactoryUnderTheirTags) {
   const BoxAndSheet written;
-  ASSERT_TRUE(written.box && written.sheet);
+  ASSERT_TRUE(written.box && written.sheet && written.draft);
   Replayed replayed(written.Record());
   YaxGeometry* read[3] = {Sentinel(), Sentinel(), Sentinel()};
   ASSERT_EQ(replayed.stream.ReadGeometryQrx(3, read), S_OK);
@@ -72,6 +81,7 @@ TEST(GeometryRecord, BodiesComeBackInOrderInOneNewFactoryUnderTheirTags) {
     for (const YaxCellManifold* manifold : manifolds)
       EXPECT_NE(factory->FindObjectFromTag(manifold->GetPersistentTag(), 0x1100003), nullptr);
   }
+  EXPECT_NE(factory->FindObjectFromTag(written.draft->GetPersistentTag(), 0x1600003), nullptr);
 }
 
 TEST(GeometryRecord, AChangedByteFailsTheStreamWithNullEntries) {
