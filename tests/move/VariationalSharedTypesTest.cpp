@@ -3,6 +3,7 @@
 #include "VarTezEntity.h"
 #include "YaxVariationalLists.h"
 #include "YaxVariationalTypes.h"
+#include "entities/YaxVarEntity.h"
 
 namespace {
 
