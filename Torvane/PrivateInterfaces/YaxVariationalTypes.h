@@ -35,19 +35,19 @@ constexpr bool YaxIsSoftGroupType(int iKind) {
 }
 
 // The canonical type of a modeler geometry, as the constraint tools and the solver description see
-// it. Unknown geometries are handled as a direction; NoGeometry stands for a missing or unsupported
-// one.
+// it: the relation interfaces' geometry types, plus Unknown (handled as a direction) and NoGeometry
+// for a missing or unsupported geometry.
 enum class YaxVarGeoType : int {
-  Point = 0,
-  Line = 1,
-  Circle = 2,
-  Curve = 3,
-  Plane = 4,
-  Cylinder = 5,
-  Cone = 6,
-  Sphere = 7,
-  Torus = 8,
-  Surface = 9,
+  Point = YaxRuxEnum::Point,
+  Line = YaxRuxEnum::Line,
+  Circle = YaxRuxEnum::Circle,
+  Curve = YaxRuxEnum::Curve,
+  Plane = YaxRuxEnum::Plane,
+  Cylinder = YaxRuxEnum::Cylinder,
+  Cone = YaxRuxEnum::Cone,
+  Sphere = YaxRuxEnum::Sphere,
+  Torus = YaxRuxEnum::Torus,
+  Surface = YaxRuxEnum::Surface,
   Unknown = 10,
   NoGeometry = 13,
 };
