@@ -28,10 +28,11 @@ struct SizeTerm {
 
 class Statement {
  public:
-  Statement(tvs::Problem* ioProblem, const YaxCSNode& iNode, const StatementOptions& iOptions)
-      : _problem(ioProblem), _node(iNode), _options(iOptions) {}
+  Statement(ScalarSink* ioSink, const YaxCSNode& iNode, const StatementOptions& iOptions)
+      : _sink(ioSink), _node(iNode), _options(iOptions) {}
 
-  bool Dry() const { return _problem == nullptr; }
+  bool Dry() const { return _sink == nullptr; }
+  ScalarSink* Sink() const { return _sink; }
   const YaxCSNode& Node() const { return _node; }
   bool LogicalOnly() const { return _options.logicalOnly; }
   int Count() const { return static_cast<int>(_node.args.size()); }
@@ -80,8 +81,7 @@ class Statement {
       const double size = _options.present ? Arg(term.arg).written.sizes[term.index]
                                            : Arg(term.arg).start.state.sizes[term.index];
       startValue += term.coefficient * size;
-      const tvs::UnitId mirror = _problem->AddScalar(size);
-      _problem->SetHoldClass(mirror, tvs::HoldClass::Measured);
+      const tvs::UnitId mirror = _sink->AddAuxiliary(size);
       Primitive tie;
       tie.kind = P::SizeRelation;
       tie.s0 = Feature::ValueOf(mirror);
@@ -95,8 +95,7 @@ class Statement {
       scalars.push_back(_node.variable->unit);
       coefficients.push_back(-iDimSign);
     }
-    const tvs::UnitId aux = _problem->AddScalar(startValue);
-    _problem->SetHoldClass(aux, tvs::HoldClass::Measured);
+    const tvs::UnitId aux = _sink->AddAuxiliary(startValue);
     scalars.insert(scalars.begin(), aux);
     coefficients.insert(coefficients.begin(), 1.0);
     sum.scalars = std::move(scalars);
@@ -106,19 +105,10 @@ class Statement {
     return tvs::Dimension::Bound(aux);
   }
 
-  tvs::ConstraintId Finish() {
-    if (Dry()) return 0;
-    _problem->Begin(_options.priority);
-    for (const Primitive& primitive : _primitives)
-      if (!_problem->Add(primitive)) {
-        _problem->End();
-        return tvs::kInvalid;
-      }
-    return _problem->End();
-  }
+  std::vector<Primitive> TakePrimitives() { return std::move(_primitives); }
 
  private:
-  tvs::Problem* _problem;
+  ScalarSink* _sink;
   const YaxCSNode& _node;
   StatementOptions _options;
   std::vector<Primitive> _primitives;
@@ -470,7 +460,7 @@ bool Tangency(Statement& s) {
         s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
         return true;
       case K::Torus:
-        if (!StartParallel(pa, pb)) return s.Dry();
+        // A torus touches a plane it lies on along a circle.
         s.Add(Dirs(P::Parallel, s.D(b), s.D(a)));
         s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 1, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
         return true;
@@ -578,7 +568,7 @@ bool StateGeometric(Statement& s) {
 bool Directed(LeafKind iKind) { return iKind != K::Point && iKind != K::Sphere; }
 
 // Instance j is instance i translated by the steps between them along the pattern's line.
-bool LinearPattern(Statement& s, tvs::Problem* ioProblem) {
+bool LinearPattern(Statement& s) {
   const YaxCSNode& node = s.Node();
   int previous = -1;
   for (int i = 1; i < s.Count(); ++i) {
@@ -596,11 +586,10 @@ bool LinearPattern(Statement& s, tvs::Problem* ioProblem) {
       along.sign = tvs::Sign::Plus;
       if (between.size() == 1) {
         along.dim = tvs::Dimension::Bound(between.front());
-      } else if (ioProblem) {
+      } else if (ScalarSink* sink = s.Sink()) {
         double start = 0.0;
-        for (tvs::UnitId unit : between) start += ioProblem->Scalar(unit);
-        const tvs::UnitId sum = ioProblem->AddScalar(start);
-        ioProblem->SetHoldClass(sum, tvs::HoldClass::Measured);
+        for (tvs::UnitId unit : between) start += sink->ValueOf(unit);
+        const tvs::UnitId sum = sink->AddAuxiliary(start);
         Primitive total = Make(P::Linear);
         total.scalars = {sum};
         total.coefficients = {1.0};
@@ -650,20 +639,51 @@ double ImposedValue(const YaxCSNode& iNode) {
   return dimension ? dimension->GetDimValue() : 0.0;
 }
 
-tvs::ConstraintId StateConstraint(tvs::Problem& ioProblem, const YaxCSNode& iNode,
-                                  const StatementOptions& iOptions) {
-  if (!iNode.IsActive() || !ArgumentsActive(iNode)) return tvs::kInvalid;
-  Statement statement(&ioProblem, iNode, iOptions);
+bool StatePrimitives(ScalarSink& ioSink, const YaxCSNode& iNode, const StatementOptions& iOptions,
+                     std::vector<tvs::Primitive>& oPrimitives) {
+  if (!iNode.IsActive() || !ArgumentsActive(iNode)) return false;
+  Statement statement(&ioSink, iNode, iOptions);
   bool stated = false;
   switch (iNode.kind) {
     case NodeKind::Constraint: stated = StateGeometric(statement); break;
-    case NodeKind::Pattern:
-      stated = iNode.type == YaxTezType::LinearPattern && LinearPattern(statement, &ioProblem);
-      break;
+    case NodeKind::Pattern: stated = iNode.type == YaxTezType::LinearPattern && LinearPattern(statement); break;
     case NodeKind::Equation: stated = Equation(statement); break;
     default: break;
   }
-  return stated ? statement.Finish() : tvs::kInvalid;
+  if (stated) oPrimitives = statement.TakePrimitives();
+  return stated;
+}
+
+namespace {
+
+// Auxiliary scalars go into the problem being stated, with no hold of their own.
+class ProblemSink : public ScalarSink {
+ public:
+  explicit ProblemSink(tvs::Problem& ioProblem) : _problem(ioProblem) {}
+  tvs::UnitId AddAuxiliary(double iValue) override {
+    const tvs::UnitId unit = _problem.AddScalar(iValue);
+    _problem.SetHoldClass(unit, tvs::HoldClass::Measured);
+    return unit;
+  }
+  double ValueOf(tvs::UnitId iUnit) const override { return _problem.Scalar(iUnit); }
+
+ private:
+  tvs::Problem& _problem;
+};
+
+}  // namespace
+
+tvs::ConstraintId StateConstraint(tvs::Problem& ioProblem, const YaxCSNode& iNode, const StatementOptions& iOptions) {
+  ProblemSink sink(ioProblem);
+  std::vector<tvs::Primitive> primitives;
+  if (!StatePrimitives(sink, iNode, iOptions, primitives)) return tvs::kInvalid;
+  ioProblem.Begin(iOptions.priority);
+  for (const tvs::Primitive& primitive : primitives)
+    if (!ioProblem.Add(primitive)) {
+      ioProblem.End();
+      return tvs::kInvalid;
+    }
+  return ioProblem.End();
 }
 
 bool CanState(YaxTezType iType, const std::vector<YaxCSNode*>& iArgs) {

@@ -14,6 +14,19 @@ struct StatementOptions {
   bool present = false;  // auxiliary scalars start from the present places, not the start places
 };
 
+// Where a statement declares the auxiliary scalars it needs: the problem being built, or a test's
+// own units. Auxiliary scalars have no hold: they follow the sizes they sum.
+class ScalarSink {
+ public:
+  virtual ~ScalarSink() = default;
+  virtual tvs::UnitId AddAuxiliary(double iValue) = 0;
+  virtual double ValueOf(tvs::UnitId iUnit) const = 0;
+};
+
+// The primitives of one constraint, pattern or equation; false when it cannot be stated.
+bool StatePrimitives(ScalarSink& ioSink, const YaxCSNode& iNode, const StatementOptions& iOptions,
+                     std::vector<tvs::Primitive>& oPrimitives);
+
 // Answers the core's id, or tvs::kInvalid when an argument is inactive or the kind cannot be stated.
 tvs::ConstraintId StateConstraint(tvs::Problem& ioProblem, const YaxCSNode& iNode,
                                   const StatementOptions& iOptions);
