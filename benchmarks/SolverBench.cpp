@@ -72,12 +72,15 @@ void BM_Truss(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     Truss truss(n);
-    if (truss.scene.solver.Run() != 0) state.SkipWithError("the truss did not solve");
-    else if (truss.WorstError() > kRightTo) state.SkipWithError("a truss point is off its place");
+    if (truss.scene.solver.Run() != 0)
+      state.SkipWithError("the truss did not solve");
+    else if (truss.WorstError() > kRightTo)
+      state.SkipWithError("a truss point is off its place");
   }
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_Truss)->Name("truss")->Arg(100)->Arg(685)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Truss)->Name("truss")->Arg(100)->Arg(685)->Arg(10000)->Arg(100000)->Unit(
+    benchmark::kMillisecond);
 
 void BM_Chain(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -89,7 +92,8 @@ void BM_Chain(benchmark::State& state) {
     for (int i = 0; i <= n; ++i) points.push_back(&scene.AddPoint({i * half, (i % 2) * half, 0}));
     scene.solver.FixGeometryToggle(points.front());
     const int middle = n / 2;
-    for (int i = 0; i < n; ++i) scene.Dimension<YaxCSDistance>(i == middle ? kLong : 1.0, points[i], points[i + 1]);
+    for (int i = 0; i < n; ++i)
+      scene.Dimension<YaxCSDistance>(i == middle ? kLong : 1.0, points[i], points[i + 1]);
     if (scene.solver.Run() != 0) {
       state.SkipWithError("the chain did not solve");
       continue;
@@ -161,7 +165,8 @@ void BM_Conflict(benchmark::State& state) {
     Truss truss(n);
     const int a = n / 2, b = n / 2 + 4;
     const double length = (HelixPoint(a) - HelixPoint(b)).Norm();
-    truss.edges.push_back({a, b, &truss.scene.Dimension<YaxCSDistance>(1.1 * length, truss.points[a], truss.points[b])});
+    truss.edges.push_back(
+        {a, b, &truss.scene.Dimension<YaxCSDistance>(1.1 * length, truss.points[a], truss.points[b])});
     truss.scene.solver.Run();
     // Exactly the ten distances among the five points a .. b are named.
     int named = 0;

@@ -34,7 +34,7 @@ struct FaultyModel {
 TEST(SolverDiagnosis, NamesEachFaultAndSolvesTheRest) {
   FaultyModel m;
   for (YaxCSEntity* e : std::initializer_list<YaxCSEntity*>{&m.planesHeld, &m.planesBroken, &m.pointsHeld,
-                                                           &m.pointsBroken, &m.ab, &m.bc, &m.ac, &m.healthy})
+                                                            &m.pointsBroken, &m.ab, &m.bc, &m.ac, &m.healthy})
     e->SetUserObj(e);
   EXPECT_EQ(m.s.solver.Run(), 2);  // broken, but another component was changed
 

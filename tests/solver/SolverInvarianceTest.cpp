@@ -40,12 +40,14 @@ struct Bracket {
     scene.Move(*top, move);
   }
   std::vector<V3> Places() const {
-    return {top->origin,  top->direction,  side->origin,    side->direction, back->origin,
-            back->direction, edge->origin, edge->direction, fillet->origin, fillet->direction};
+    return {top->origin,     top->direction, side->origin,    side->direction, back->origin,
+            back->direction, edge->origin,   edge->direction, fillet->origin,  fillet->direction};
   }
 };
 
-double OffsetOf(const V3& iOrigin, const V3& iNormal, const V3& iPoint) { return (iPoint - iOrigin).Dot(iNormal.Unit()); }
+double OffsetOf(const V3& iOrigin, const V3& iNormal, const V3& iPoint) {
+  return (iPoint - iOrigin).Dot(iNormal.Unit());
+}
 
 TEST(SolverInvariance, ATurnedAndShiftedProblemGivesTheTurnedAndShiftedAnswer) {
   Bracket plain{Rigid{}};

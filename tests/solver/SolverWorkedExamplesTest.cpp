@@ -99,7 +99,9 @@ std::vector<Example> Examples() {
          b.scene.Constrain<YaxCSCoincidence>(&side, &x1);
          b.scene.Move(z1, Translation(0, 0, 5));
          EXPECT_EQ(b.scene.solver.Run(), 0);
-         for (const auto& [calls, what] : {std::pair{&z1.calls, "Z1"}, {&f.calls, "F"}, {&top.calls, "top line"},
+         for (const auto& [calls, what] : {std::pair{&z1.calls, "Z1"},
+                                           {&f.calls, "F"},
+                                           {&top.calls, "top line"},
                                            {&side.calls, "side line"}})
            ExpectMotion(*calls, Translation(0, 0, 5), what);
          EXPECT_NEAR(f.size0, 10.0, 1e-9);

@@ -27,7 +27,8 @@ struct Rigid {
   double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   double v[3] = {0, 0, 0};
   V3 Point(const V3& p) const {
-    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + v[0], m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + v[1],
+    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + v[0],
+            m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + v[1],
             m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + v[2]};
   }
   V3 Vector(const V3& p) const { return Point(p) - V3{v[0], v[1], v[2]}; }
@@ -224,7 +225,8 @@ class Scene {
     return e;
   }
   template <class C>
-  C& Dimension(double value, YaxCSGeometryLeaf* a, YaxCSGeometryLeaf* b = nullptr, YaxCSGeometryLeaf* c = nullptr) {
+  C& Dimension(double value, YaxCSGeometryLeaf* a, YaxCSGeometryLeaf* b = nullptr,
+               YaxCSGeometryLeaf* c = nullptr) {
     auto& e = Own(std::make_unique<C>());
     e.SetDimValue(value);
     lastCode = solver.AddConstraint(&e, a, b, c);

@@ -169,11 +169,14 @@ Primitive EqualSizes(Feature iS0, Feature iS1) {
   p.dim = tvs::Dimension{0.0, tvs::kInvalid, 1.0};
   return p;
 }
+// A point on a surface: its origin, its direction unless it is a sphere, its sizes (the second for
+// a torus only).
 Primitive OnSurface(P iKind, Feature iP, const Statement& iS, int iSurface, Feature iSize0) {
   Primitive p = Two(iKind, iP, iS.O(iSurface));
-  p.d = iS.D(iSurface);
+  const LeafKind kind = iS.KindOf(iSurface);
+  if (kind != K::Sphere) p.d = iS.D(iSurface);
   p.s0 = iSize0;
-  p.s1 = iS.S(iSurface, 1);
+  if (kind == K::Torus) p.s1 = iS.S(iSurface, 1);
   return p;
 }
 
@@ -646,7 +649,9 @@ bool StatePrimitives(ScalarSink& ioSink, const YaxCSNode& iNode, const Statement
   bool stated = false;
   switch (iNode.kind) {
     case NodeKind::Constraint: stated = StateGeometric(statement); break;
-    case NodeKind::Pattern: stated = iNode.type == YaxTezType::LinearPattern && LinearPattern(statement); break;
+    case NodeKind::Pattern:
+      stated = iNode.type == YaxTezType::LinearPattern && LinearPattern(statement);
+      break;
     case NodeKind::Equation: stated = Equation(statement); break;
     default: break;
   }
@@ -673,7 +678,8 @@ class ProblemSink : public ScalarSink {
 
 }  // namespace
 
-tvs::ConstraintId StateConstraint(tvs::Problem& ioProblem, const YaxCSNode& iNode, const StatementOptions& iOptions) {
+tvs::ConstraintId StateConstraint(tvs::Problem& ioProblem, const YaxCSNode& iNode,
+                                  const StatementOptions& iOptions) {
   ProblemSink sink(ioProblem);
   std::vector<tvs::Primitive> primitives;
   if (!StatePrimitives(sink, iNode, iOptions, primitives)) return tvs::kInvalid;
