@@ -545,11 +545,7 @@ TEST_P(EveryConstraintKind, DerivativesMatchFiniteDifferences) {
   for (auto& node : args) node->entity = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EveryConstraintKind, testing::ValuesIn(Cases()), [](const auto& info) {
-  std::string name = info.param.name;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, EveryConstraintKind, testing::ValuesIn(Cases()),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 }  // namespace

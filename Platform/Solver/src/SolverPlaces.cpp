@@ -125,6 +125,17 @@ Place PresentPlace(const YaxCSNode& iNode) {
   return place;
 }
 
+int SizeCountOf(YaxTezType iType) {
+  switch (LeafKindOf(iType)) {
+    case LeafKind::Circle:
+    case LeafKind::Cylinder:
+    case LeafKind::Cone:
+    case LeafKind::Sphere: return 1;
+    case LeafKind::Torus: return 2;
+    default: return 0;
+  }
+}
+
 tvs::UnitKind UnitKindOf(const YaxCSNode& iNode) {
   switch (LeafKindOf(iNode.type)) {
     case LeafKind::Point: return tvs::UnitKind::Point;

@@ -19,6 +19,9 @@ struct Place {
 Place PresentPlace(const YaxCSNode& iNode);
 Place PlaceOf(const tvs::LeafState& iState);
 
+// How many sizes a leaf of this type has: a radius or half-angle, or a torus's two radii.
+int SizeCountOf(YaxTezType iType);
+
 // The core's kind of unit for a leaf node.
 tvs::UnitKind UnitKindOf(const YaxCSNode& iNode);
 

@@ -11,17 +11,6 @@ using namespace torvane::solver;
 
 namespace {
 
-int SizeCountOf(YaxTezType iType) {
-  switch (LeafKindOf(iType)) {
-    case LeafKind::Circle:
-    case LeafKind::Cylinder:
-    case LeafKind::Cone:
-    case LeafKind::Sphere: return 1;
-    case LeafKind::Torus: return 2;
-    default: return 0;
-  }
-}
-
 bool IsStatement(const YaxCSNode& iNode) {
   return iNode.kind == NodeKind::Constraint || iNode.kind == NodeKind::Pattern ||
          iNode.kind == NodeKind::Equation;
@@ -140,18 +129,19 @@ tvs::Motion WorldMotion(const StartPlace& iFrame, const double iM[2][2], const d
 }  // namespace
 
 int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, const double iM[3][3], const double* iV) {
-  if (!iGeometry || !iM) return kRefusedNull;
-  YaxCSNode* node = _model->NodeOf(iGeometry);
-  if (!node) return kRefusedForeign;
+  int code = 0;
+  YaxCSNode* node = Held(iGeometry, code);
+  if (!node) return code;
+  if (!iM) return kRefusedNull;
   node->hasMove = true;
   node->move = MotionFrom(iM, iV);
   return 0;
 }
 
 int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, double iSize0, double iSize1) {
-  if (!iGeometry) return kRefusedNull;
-  YaxCSNode* node = _model->NodeOf(iGeometry);
-  if (!node) return kRefusedForeign;
+  int code = 0;
+  YaxCSNode* node = Held(iGeometry, code);
+  if (!node) return code;
   node->sizeGoalCount = SizeCountOf(node->type);
   node->sizeGoals[0] = iSize0;
   node->sizeGoals[1] = iSize1;
@@ -163,9 +153,10 @@ int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, double iSize0,
 }
 
 int YaxConstraintSolver::SetDynamicMove2D(YaxCSEntity* iEntity, const double iM[2][2], const double iV[2]) {
-  if (!iEntity || !iM) return kRefusedNull;
-  YaxCSNode* node = _model->NodeOf(iEntity);
-  if (!node) return kRefusedForeign;
+  int code = 0;
+  YaxCSNode* node = Held(iEntity, code);
+  if (!node) return code;
+  if (!iM) return kRefusedNull;
   ReadStartPlace(*node);
   // The frame: the entity's sketch, a sketch itself, or a set's first member's sketch.
   const YaxCSNode* frame = node->kind == NodeKind::Sketch ? node : node->sketch;

@@ -24,17 +24,6 @@ bool IsLeafNode(const YaxCSNode& iNode) {
 // The unit that moves a leaf node as a whole: a sketch's body, otherwise the leaf itself.
 tvs::UnitId MovingUnit(const YaxCSNode& iNode) { return iNode.unit; }
 
-int SizeCount(YaxTezType iType) {
-  switch (LeafKindOf(iType)) {
-    case LeafKind::Circle:
-    case LeafKind::Cylinder:
-    case LeafKind::Cone:
-    case LeafKind::Sphere: return 1;
-    case LeafKind::Torus: return 2;
-    default: return 0;
-  }
-}
-
 void SetSize(YaxCSEntity& ioEntity, int iIndex, double iValue) {
   switch (ioEntity.GetType()) {
     case YaxTezType::Circle:
@@ -67,7 +56,7 @@ void WriteLeaf(YaxCSNode& ioNode, const tvs::Motion& iTotal, const double iSizes
     ioNode.written.moved = true;
     ioNode.changedByRun = true;
   }
-  for (int k = 0; k < SizeCount(ioNode.type); ++k)
+  for (int k = 0; k < SizeCountOf(ioNode.type); ++k)
     if (iSizes[k] != ioNode.written.sizes[k]) {
       SetSize(*ioNode.entity, k, iSizes[k]);
       ioNode.written.sizes[k] = iSizes[k];
