@@ -190,3 +190,25 @@ TEST(SolverAutoConstraining, CreateAndAddConstraintSpeaksTheHostsSense) {
 }
 
 }  // namespace
+
+namespace {
+
+// Missing help points are filled with the nearest point of each argument; given ones stay.
+TEST(SolverHelpData, InitializeHelpPointsFillsOnlyWhatIsMissing) {
+  Scene s;
+  Cylinder& cylinder = s.AddCylinder({0, 0, 0}, {0, 0, 1}, 2);
+  Sphere& sphere = s.AddSphere({5, 0, 0}, 1);
+  auto& tangency = s.Constrain<YaxCSTangency>(&cylinder, &sphere);
+  const double given[3] = {9, 9, 9};
+  tangency.UpdateHelpPoint(&sphere, given);
+  ASSERT_EQ(s.solver.InitializeHelpPoints(), 0);
+  double onCylinder[3], onSphere[3];
+  ASSERT_TRUE(tangency.GetHelpPoint(&cylinder, onCylinder));
+  EXPECT_NEAR(onCylinder[0], 2.0, 1e-12);
+  EXPECT_NEAR(onCylinder[1], 0.0, 1e-12);
+  ASSERT_TRUE(tangency.GetHelpPoint(&sphere, onSphere));
+  EXPECT_EQ(onSphere[0], 9.0);
+  EXPECT_EQ(cylinder.calls.Total() + sphere.calls.Total(), 0);
+}
+
+}  // namespace

@@ -216,6 +216,7 @@ int YaxConstraintSolver::EvalDiscrepancy(YaxCSConstraint* iConstraint, double& o
   constexpr int kHolds = 0, kBroken = 1, kValueOff = 2;
   if (!node) return kBroken;
   for (const auto& other : _model->Nodes()) ReadStartPlace(*other);
+  if (node->kind == NodeKind::Constraint) FillHelpPoints(*node);
   const Evaluation evaluation = Evaluate(*_model, *node);
   if (!evaluation.evaluable) return kBroken;
   oDiscrepancy = evaluation.discrepancy;
@@ -237,7 +238,12 @@ int YaxConstraintSolver::GetStatus(const YaxCSEntity* iEntity) const {
   }
 }
 
-int YaxConstraintSolver::InitializeHelpPoints() { return 0; }
+int YaxConstraintSolver::InitializeHelpPoints() {
+  for (const auto& node : _model->Nodes()) ReadStartPlace(*node);
+  for (const auto& node : _model->Nodes())
+    if (node->IsActive() && node->kind == NodeKind::Constraint) FillHelpPoints(*node);
+  return 0;
+}
 
 int YaxConstraintSolver::ComputeChirality(YaxCSConstraint* iConstraint, int& oAlignment, int& oOrientation,
                                           int& oHalf1, int& oHalf2) {

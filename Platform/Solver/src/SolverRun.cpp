@@ -277,6 +277,8 @@ int SolverModel::Run() {
       node->helpBeforeRun = constraint->GetHelpData();
   }
   BuildProblem();
+  for (const auto& node : _nodes)
+    if (node->IsActive() && node->kind == NodeKind::Constraint) FillHelpPoints(*node);
   StateRequests();
   initiallySatisfied = HardConstraintsHold(false);
   const tvs::SolveReport report = _problem->Solve();
