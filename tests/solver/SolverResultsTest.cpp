@@ -212,3 +212,39 @@ TEST(SolverHelpData, InitializeHelpPointsFillsOnlyWhatIsMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A set composes what it is told: a second run undoes the old total and gives the new one, while
+// each member gets the world increment.
+TEST(SolverRigidSets, ASecondRunGivesTheSetItsNewTotalAndTheMembersTheIncrement) {
+  Scene s;
+  Plane& face = s.AddPlane({100, 0, 0}, {1, 0, 0});
+  Line& edge = s.AddLine({100, 0, 0}, {0, 1, 0});
+  RigidSet& set = s.AddSet();
+  s.solver.MoveGeometryToRigidSet(&face, &set);
+  s.solver.MoveGeometryToRigidSet(&edge, &set);
+  s.solver.FixGeometryToggle(&edge);
+  const V3 hinge{100, 0, 0}, axis{0, 1, 0};
+  s.Move(face, Turn(hinge, axis, 0.1));
+  ASSERT_EQ(s.solver.Run(), 0);
+  s.Move(face, Turn(hinge, axis, 0.2));
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(set.calls.motions, 3);
+  double m[3][3], v[3];
+  ASSERT_TRUE(set.GetPlacement(m, v));
+  Rigid placed;
+  for (int i = 0; i < 3; ++i) {
+    placed.v[i] = v[i];
+    for (int j = 0; j < 3; ++j) placed.m[i][j] = m[i][j];
+  }
+  const Rigid total = Turn(hinge, axis, 0.2), increment = Turn(hinge, axis, 0.1);
+  for (const V3 p : {V3{0, 0, 0}, V3{1, 2, 3}}) {
+    EXPECT_NEAR((placed.Point(p) - total.Point(p)).Norm(), 0.0, 1e-9);
+    EXPECT_NEAR((face.calls.last.Point(p) - increment.Point(p)).Norm(), 0.0, 1e-9);
+  }
+  EXPECT_EQ(face.calls.motions, 2);
+  EXPECT_NEAR((face.direction - V3{std::cos(0.2), 0, -std::sin(0.2)}).Norm(), 0.0, 1e-9);
+}
+
+}  // namespace
