@@ -184,7 +184,9 @@ int YaxConstraintSolver::SetFixationStiffness(YaxCSGeometry* iGeometry, double i
   int code = kAccepted;
   YaxCSNode* node = Held(iGeometry, code);
   if (!node) return code;
-  node->fixationRank = iStiffness;
+  // The last call counts: a positive stiffness is a rank, any other a hard fixation.
+  node->fixationRank = iStiffness > 0.0 ? iStiffness : 0.0;
+  node->stiffFixed = !(iStiffness > 0.0);
   _model->MarkChanged();
   return kAccepted;
 }

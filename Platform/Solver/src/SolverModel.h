@@ -69,6 +69,7 @@ struct YaxCSNode {
   std::vector<YaxCSNode*> members;  // a set's members in order of addition
   bool fixed = false;
   double fixationRank = 0.0;  // > 0: a soft fixation of that rank
+  bool stiffFixed = false;    // fixed by a stiffness that is not positive
   bool hasMove = false;
   tvs::Motion move;
   int sizeGoalCount = 0;
@@ -101,6 +102,7 @@ struct YaxCSNode {
   std::vector<YaxCSGeomConstraint::HelpData> helpBeforeRun;
 
   bool IsActive() const { return entity != nullptr; }
+  bool IsFixed() const { return fixed || stiffFixed; }
   static void Bind(YaxCSEntity& ioEntity, YaxCSNode* iNode) { ioEntity._node = iNode; }
 };
 

@@ -27,7 +27,7 @@ bool IsOverDefinable(const YaxCSNode& iNode) {
 
 bool AllArgumentsFixed(const YaxCSNode& iNode) {
   for (const YaxCSNode* arg : iNode.args)
-    if (arg && !arg->fixed && !(arg->sets.size() == 1 && arg->sets.front()->fixed)) return false;
+    if (arg && !arg->IsFixed() && !(arg->sets.size() == 1 && arg->sets.front()->IsFixed())) return false;
   return !iNode.args.empty();
 }
 
@@ -84,7 +84,7 @@ int GeometryStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
         overDefined || status == YaxTezStatusOverDefined || status == YaxTezStatusOverDefinedWithBroken;
   }
   if (overDefined) return YaxTezStatusOverDefined;
-  if (iNode.fixed) return YaxTezStatusFixed;
+  if (iNode.IsFixed()) return YaxTezStatusFixed;
   return YaxTezStatusOverDefinedWithBroken;  // 3 for a geometry: no fault
 }
 

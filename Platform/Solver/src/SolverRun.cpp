@@ -176,7 +176,7 @@ void SolverModel::BuildProblem() {
         problem.InSketch(node->unit, node->sketch->unit);
     }
     if (node->kind == NodeKind::Variable) continue;
-    if (node->fixed) {
+    if (node->IsFixed()) {
       problem.Fix(node->unit);
       if (node->planeUnit != tvs::kInvalid) problem.Fix(node->planeUnit);
     }
@@ -285,8 +285,10 @@ int SolverModel::Run() {
   WriteBack();
   hasRun = true;
   satisfied = HardConstraintsHold(true);
-  lastCode = report.code;
-  if (lastCode == 0 && !satisfied) lastCode = AnyChangedByRun() ? 2 : 1;
+  // 0 exactly when the hard constraints hold (those with no unknown only on request).
+  if (satisfied) lastCode = 0;
+  else if (report.code != 0) lastCode = report.code;
+  else lastCode = AnyChangedByRun() ? 2 : 1;
   return lastCode;
 }
 
@@ -364,8 +366,8 @@ bool SolverModel::NoUnknown(const YaxCSNode& iNode) const {
   bool allFixed = true;
   for (const YaxCSNode* arg : iNode.args) {
     if (!arg) continue;
-    const bool fixed = arg->fixed || (!arg->sets.empty() && arg->sets.front()->fixed) ||
-                       (arg->sketch && arg->sketch->fixed && arg->fixed);
+    const bool fixed = arg->IsFixed() || (!arg->sets.empty() && arg->sets.front()->IsFixed()) ||
+                       (arg->sketch && arg->sketch->IsFixed() && arg->IsFixed());
     allFixed = allFixed && (fixed || arg->kind == NodeKind::Variable);
     const YaxCSNode* set = arg->sets.empty() ? nullptr : arg->sets.front();
     if (!set || (commonSet && set != commonSet)) allInOneSet = false;
