@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "YaxCSConstraint.h"
@@ -159,6 +160,7 @@ class SolverModel {
   void StateRequests();
   void StateHingesAndLeaders();
   void WriteBack();
+  void PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTotals) const;
   bool AnyChangedByRun() const;
 
  public:
