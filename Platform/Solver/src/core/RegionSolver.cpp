@@ -128,7 +128,9 @@ void RegionSolver::Index() {
   }
   // The model's size also counts what the region's constraints reach outside it.
   for (ConstraintId c : _constraints)
-    for (const Primitive& prim : _p.constraints[c].primitives)
+    for (const Primitive& prim : _p.constraints[c].primitives) {
+      if (prim.kind != PrimitiveKind::Angle && prim.kind != PrimitiveKind::SignedAngle)
+        size = std::max(size, std::abs(DimensionValue(prim.dim, _p.units)));
       for (const Feature* f : {&prim.p, &prim.q}) {
         if (f->unit == kInvalid || _p.units[f->unit].kind == UnitKind::Scalar ||
             _p.units[f->unit].kind == UnitKind::Body)
@@ -137,6 +139,7 @@ void RegionSolver::Index() {
         low = low.cwiseMin(o);
         high = high.cwiseMax(o);
       }
+    }
   _length = std::max({low.x() <= high.x() ? (high - low).norm() : 0.0, size, 1e-6});
   for (double& s : _colScale) s = s != 0.0 ? _length : 1.0;
 }
