@@ -430,7 +430,7 @@ void Disturb(const Arrangement& iSetup) {
     *d.direction = (*d.direction + V3{0.02, 0.03, -0.01}).Unit();
     *d.size0 += 0.013;
   }
-  if (iSetup.leaves.size() == 1) *iSetup.leaves[0].size0 += 0.05;
+  if (iSetup.leaves.size() == 1) *iSetup.leaves[0].size0 += 0.05, *iSetup.leaves[0].size1 += 0.05;
 }
 
 TEST_P(EveryConstraintKind, SolvesFromADisturbedStart) {

@@ -38,7 +38,7 @@ TEST(SolverResults, UndoRunRestoresByIncrementsAndARepeatCallsNothing) {
   EXPECT_NEAR(m.free.origin.Norm(), 6.0, 1e-9);
   m.s.solver.UndoRun();
   EXPECT_NEAR(m.free.origin.Norm(), 4.0, 1e-9);
-  EXPECT_TRUE(m.s.solver.IsInitiallySatisfied());
+  EXPECT_FALSE(m.s.solver.IsInitiallySatisfied()) << "before the last run the distance was 4, not 6";
 }
 
 TEST(SolverResults, AnErasedLeafLeavesItsConstraintsInactive) {

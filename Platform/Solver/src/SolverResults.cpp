@@ -53,7 +53,11 @@ int ConstraintStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
     return YaxTezStatusSatisfied;
   };
   switch (problem.VerdictOf(id)) {
-    case tvs::Verdict::Satisfied: return whenHolding();
+    case tvs::Verdict::Satisfied:
+      // An imposed dimension that the others wholly imply is over-defined, its value agreeing.
+      if (IsOverDefinable(iNode) && problem.Redundancy(id) == tvs::Implication::Wholly)
+        return YaxTezStatusOverDefined;
+      return whenHolding();
     case tvs::Verdict::Redundant:
       return IsOverDefinable(iNode) ? YaxTezStatusOverDefined : YaxTezStatusSatisfied;
     case tvs::Verdict::Conflict:
