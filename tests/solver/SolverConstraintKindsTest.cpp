@@ -433,6 +433,18 @@ void Disturb(const Arrangement& iSetup) {
   if (iSetup.leaves.size() == 1) *iSetup.leaves[0].size0 += 0.05, *iSetup.leaves[0].size1 += 0.05;
 }
 
+// Also tilts the leaves that Disturb keeps (the first and a third) off the world axes: a direction exactly
+// along an axis sits where the core's choice of a frame about it switches, and a difference quotient across
+// that switch compares two frames.
+void DisturbAll(const Arrangement& iSetup) {
+  Disturb(iSetup);
+  for (std::size_t i = 0; i < iSetup.leaves.size(); i += 2) {
+    const Data& kept = iSetup.leaves[i];
+    *kept.origin = *kept.origin + V3{-0.011, 0.007, 0.013};
+    *kept.direction = (*kept.direction + V3{-0.013, 0.017, 0.011}).Unit();
+  }
+}
+
 TEST_P(EveryConstraintKind, SolvesFromADisturbedStart) {
   const KindCase& c = GetParam();
   Scene scene;
@@ -489,7 +501,7 @@ TEST_P(EveryConstraintKind, DerivativesMatchFiniteDifferences) {
   Scene scene;
   const Arrangement setup = c.build(scene);
   ASSERT_EQ(scene.lastCode, 0);
-  Disturb(setup);
+  DisturbAll(setup);
 
   CoreUnits core;
   std::vector<std::unique_ptr<YaxCSNode>> args;
