@@ -248,3 +248,29 @@ TEST(SolverRigidSets, ASecondRunGivesTheSetItsNewTotalAndTheMembersTheIncrement)
 }
 
 }  // namespace
+
+namespace {
+
+// Leading arguments form arcs from leader to follower; a constraint may sit in a loop of them.
+TEST(SolverAnalyses, LeadingConstraintsInAndOutOfLoops) {
+  Scene s;
+  Plane& a = s.AddPlane({0, 0, 0}, {1, 0, 0});
+  Plane& b = s.AddPlane({10, 0, 0}, {1, 0, 0});
+  Plane& c = s.AddPlane({20, 0, 0}, {1, 0, 0});
+  auto& ab = s.Dimension<YaxCSDistance>(10, &a, &b);
+  auto& ba = s.Constrain<YaxCSParallelism>(&b, &a);
+  auto& bc = s.Dimension<YaxCSDistance>(10, &b, &c);
+  auto& plain = s.Constrain<YaxCSParallelism>(&a, &c);
+  ab.SetArgLeading(0, true);
+  ba.SetArgLeading(0, true);
+  bc.SetArgLeading(0, true);
+  ASSERT_EQ(s.solver.Run(), 0);
+  YaxListPtrYaxCSEntity loop, none, chain;
+  EXPECT_EQ(s.solver.GetLeadingConstraintStatus(&ab, loop), 2);
+  EXPECT_EQ(loop, (YaxListPtrYaxCSEntity{&ab, &ba}));
+  EXPECT_EQ(s.solver.GetLeadingConstraintStatus(&plain, none), 0);
+  EXPECT_EQ(s.solver.GetLeadingConstraintStatus(&bc, chain), 1);
+  EXPECT_EQ(chain.Size(), 0);
+}
+
+}  // namespace
