@@ -263,6 +263,9 @@ TEST(SolverCoreStayInPlace, DraggedFaceDragsItsPartnerByTranslation) {
   EXPECT_EQ(f.p.MoveStatusOf(f.x1), MoveStatus::Reached);
   ExpectTranslation(f.p, f.x1, 15, 0, 0);
   ExpectTranslation(f.p, f.x0, 15, 0, 0);
+  f.p.Undo();
+  EXPECT_EQ(scenes::PointOf(f.p, f.x1)[0], 100.0);
+  EXPECT_EQ(scenes::PointOf(f.p, f.x0)[0], 0.0);
 }
 
 TEST(SolverCoreStayInPlace, FrozenPartnerBlocksTheDragAndSoftOneFollows) {
