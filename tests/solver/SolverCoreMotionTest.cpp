@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -243,6 +244,25 @@ TEST(SolverCoreHinge, FourBarStaysOnItsBranch) {
   EXPECT_NEAR(scenes::Distance(pb, pc), 4.5, 1e-9);
   EXPECT_LT(CrossZ(Sub(pc, pb), Sub(pd, pb)), 0.0);
   EXPECT_GT(pc[1], 0.0);
+}
+
+// A point of a sketch stays free within the sketch and rides with it when the sketch is moved.
+TEST(SolverCoreStayInPlace, SketchPointRidesWithItsSketch) {
+  Problem p;
+  const UnitId sketch = p.AddBody();
+  const UnitId point = scenes::AddPoint(p, {3, 4, 0});
+  ASSERT_TRUE(p.InSketch(point, sketch));
+  Motion turn;
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  const double rotation[9] = {c, -s, 0, s, c, 0, 0, 0, 1};  // half a radian about z
+  std::copy(rotation, rotation + 9, turn.rotation);
+  turn.translation[0] = 1, turn.translation[1] = 2, turn.translation[2] = 7;
+  p.SetMove(sketch, turn);
+  ASSERT_EQ(p.Solve().code, 0);
+  const Point x = scenes::PointOf(p, point);
+  EXPECT_NEAR(x[0], 1 + 3 * c - 4 * s, 1e-9);
+  EXPECT_NEAR(x[1], 2 + 3 * s + 4 * c, 1e-9);
+  EXPECT_NEAR(x[2], 7, 1e-9);
 }
 
 // X1 (x = 100) and X0 (x = 0) at distance 100; X1 dragged by 15 along x.

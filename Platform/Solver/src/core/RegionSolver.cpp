@@ -33,10 +33,11 @@ struct Item {
   UnitId unit = kInvalid;
   GoalPart part = GoalPart::Place;
   UnitState goal{};
+  bool ridesSketch = false;  // a hold of a 2D leaf: its start place carried by its sketch's motion
   bool dropped = false;
 };
 
-enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle, SettleTurned };
+enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle };
 
 struct Stage {
   Mode mode;
@@ -56,7 +57,7 @@ class RegionSolver {
 
   void Index();
   void BuildStages();
-  void AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part, bool fromStart);
+  void AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part);
   int AddItem(Item item) {
     _items.push_back(std::move(item));
     return static_cast<int>(_items.size()) - 1;
@@ -113,8 +114,7 @@ void RegionSolver::Index() {
   }
   for (size_t u = 0; u < _p.units.size(); ++u) {
     const UnitId carrier = CarrierOf(static_cast<UnitId>(u), _p.units);
-    if (!_free[carrier] || _p.units[u].kind == UnitKind::Scalar || _p.units[u].kind == UnitKind::Body)
-      continue;
+    if (!_free[carrier] || _p.units[u].kind == UnitKind::Scalar) continue;
     const Vec3 o = WorldOrigin(static_cast<UnitId>(u), _p.units);
     low = low.cwiseMin(o);
     high = high.cwiseMax(o);
@@ -144,17 +144,16 @@ void RegionSolver::Index() {
   for (double& s : _colScale) s = s != 0.0 ? _length : 1.0;
 }
 
-void RegionSolver::AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part,
-                                bool fromStart) {
+void RegionSolver::AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part) {
   for (UnitId u : units) {
     Item item;
     item.unit = u;
     item.part = part;
     item.goal = _p.start[u];
+    item.ridesSketch = _p.units[u].sketch != kInvalid;
     if (GoalTargets(_p.units[u], item.goal, part).empty()) continue;
     stage.items.push_back(AddItem(std::move(item)));
   }
-  (void)fromStart;
 }
 
 namespace {
@@ -325,7 +324,7 @@ void RegionSolver::BuildStages() {
   }
   auto stage = [&](Mode mode, const std::vector<UnitId>& list, GoalPart part) {
     Stage s{mode, {}};
-    AddGoalItems(s, list, part, true);
+    AddGoalItems(s, list, part);
     if (!s.items.empty()) _stages.push_back(std::move(s));
   };
   std::vector<UnitId> rigidAndSurfaces = bodies;
@@ -380,7 +379,15 @@ void RegionSolver::ToDense(const RowBuffer& rows, const std::vector<double>* shi
 }
 
 void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const {
-  const std::vector<DofTarget> targets = GoalTargets(_p.units[item.unit], item.goal, item.part);
+  UnitState goal = item.goal;
+  if (item.ridesSketch) {
+    // The sketch's present motion from its start: R = R_now R_start^T, t = t_now - R t_start.
+    const UnitId sketch = CarrierOf(_p.units[item.unit].sketch, _p.units);
+    const UnitData& now = _p.units[sketch];
+    const Mat3 r = now.rotation * _p.start[sketch].rotation.transpose();
+    goal = MovedState(_p.units[item.unit], item.goal, r, now.translation - r * _p.start[sketch].translation);
+  }
+  const std::vector<DofTarget> targets = GoalTargets(_p.units[item.unit], goal, item.part);
   a.setZero(static_cast<int>(targets.size()), _n);
   b.resize(static_cast<int>(targets.size()));
   for (size_t i = 0; i < targets.size(); ++i) {
