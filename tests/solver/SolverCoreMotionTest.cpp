@@ -265,6 +265,33 @@ TEST(SolverCoreStayInPlace, SketchPointRidesWithItsSketch) {
   EXPECT_NEAR(x[2], 7, 1e-9);
 }
 
+// A face at a variable distance from a fixed one, the variable limited to 10: a drag stops there.
+TEST(SolverCoreStayInPlace, DragStopsAtAnActiveLimit) {
+  Problem p;
+  const UnitId x0 = scenes::AddPlane(p, {0, 0, 0}, {1, 0, 0});
+  p.Fix(x0);
+  const UnitId x1 = scenes::AddPlane(p, {5, 0, 0}, {1, 0, 0});
+  const UnitId gap = p.AddScalar(5);
+  p.SetLimits(gap, 0, 10, true, true);
+  p.Begin();
+  Primitive parallel = Make(PrimitiveKind::Parallel);
+  parallel.d = Feature::DirectionOf(x0);
+  parallel.e = Feature::DirectionOf(x1);
+  p.Add(parallel);
+  Primitive offset = Make(PrimitiveKind::PointPlaneOffset);
+  offset.p = Feature::OriginOf(x1);
+  offset.q = Feature::OriginOf(x0);
+  offset.d = Feature::DirectionOf(x0);
+  offset.dim = Dimension::Bound(gap);
+  p.Add(offset);
+  p.End();
+  p.SetMove(x1, Translation(15, 0, 0));
+  ASSERT_EQ(p.Solve().code, 0);
+  EXPECT_EQ(p.MoveStatusOf(x1), MoveStatus::Partial);
+  EXPECT_NEAR(scenes::PointOf(p, x1)[0], 10, 1e-9);
+  EXPECT_NEAR(p.Scalar(gap), 10, 1e-12);
+}
+
 // X1 (x = 100) and X0 (x = 0) at distance 100; X1 dragged by 15 along x.
 struct Faces {
   Problem p;

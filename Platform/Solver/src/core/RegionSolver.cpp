@@ -71,6 +71,7 @@ class RegionSolver {
 
   Outcome Newton(double lambda);
   bool AcceptTriangular(RegionResult& result);
+  Eigen::VectorXd LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b);
   Outcome NewtonDense(double lambda);
   Outcome NewtonSparse(double lambda);
   void RunStages(Lexicographic& lex);
@@ -484,6 +485,44 @@ void RegionSolver::Load(const std::vector<UnitState>& s) {
   for (size_t i = 0; i < _units.size(); ++i) LoadState(_p.units[_units[i]], s[i]);
 }
 
+// Active limits are hard: a scalar whose step would cross one is held on it with the hard rows, and
+// the step is taken again, until no limit is crossed (an active set, per Newton step).
+Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b) {
+  std::vector<std::pair<int, double>> pins;  // column, scaled step onto the limit
+  for (;;) {
+    Eigen::MatrixXd hard(a.rows() + static_cast<int>(pins.size()), _n);
+    Eigen::VectorXd rhs(hard.rows());
+    hard.topRows(a.rows()) = a;
+    rhs.head(a.rows()) = b;
+    for (size_t k = 0; k < pins.size(); ++k) {
+      const int row = static_cast<int>(a.rows() + k);
+      hard.row(row).setZero();
+      hard(row, pins[k].first) = 1.0;
+      rhs[row] = pins[k].second;
+    }
+    Lexicographic lex(_n);
+    lex.LeastSquares(hard, rhs);
+    RunStages(lex);
+    const Eigen::VectorXd step = lex.Step();
+    bool pinned = false;
+    for (UnitId u : _units) {
+      const UnitData& unit = _p.units[u];
+      if (unit.kind != UnitKind::Scalar || (!unit.lowActive && !unit.highActive)) continue;
+      const int col = _offset[u];
+      if (std::any_of(pins.begin(), pins.end(), [&](const auto& pin) { return pin.first == col; })) continue;
+      const double next = unit.value + step[col] * _colScale[col];
+      if (unit.lowActive && next < unit.low) {
+        pins.push_back({col, (unit.low - unit.value) / _colScale[col]});
+        pinned = true;
+      } else if (unit.highActive && next > unit.high) {
+        pins.push_back({col, (unit.high - unit.value) / _colScale[col]});
+        pinned = true;
+      }
+    }
+    if (!pinned) return step;
+  }
+}
+
 RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
   Eigen::MatrixXd a;
   Eigen::VectorXd b;
@@ -494,10 +533,7 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
     for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
     ToDense(_hardRows, &_hardInitial, lambda, a, b);
     const double merit = b.squaredNorm();
-    Lexicographic lex(_n);
-    lex.LeastSquares(a, b);
-    RunStages(lex);
-    Eigen::VectorXd step = lex.Step();
+    Eigen::VectorXd step = LimitedStep(a, b);
 
     // Trust region: no turn or travel larger than a fixed share per step.
     double largest = 0;
