@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -245,6 +246,52 @@ TEST(SolverCoreHinge, FourBarStaysOnItsBranch) {
   EXPECT_GT(pc[1], 0.0);
 }
 
+// A point of a sketch stays free within the sketch and rides with it when the sketch is moved.
+TEST(SolverCoreStayInPlace, SketchPointRidesWithItsSketch) {
+  Problem p;
+  const UnitId sketch = p.AddBody();
+  const UnitId point = scenes::AddPoint(p, {3, 4, 0});
+  ASSERT_TRUE(p.InSketch(point, sketch));
+  Motion turn;
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  const double rotation[9] = {c, -s, 0, s, c, 0, 0, 0, 1};  // half a radian about z
+  std::copy(rotation, rotation + 9, turn.rotation);
+  turn.translation[0] = 1, turn.translation[1] = 2, turn.translation[2] = 7;
+  p.SetMove(sketch, turn);
+  ASSERT_EQ(p.Solve().code, 0);
+  const Point x = scenes::PointOf(p, point);
+  EXPECT_NEAR(x[0], 1 + 3 * c - 4 * s, 1e-9);
+  EXPECT_NEAR(x[1], 2 + 3 * s + 4 * c, 1e-9);
+  EXPECT_NEAR(x[2], 7, 1e-9);
+}
+
+// A face at a variable distance from a fixed one, the variable limited to 10: a drag stops there.
+TEST(SolverCoreStayInPlace, DragStopsAtAnActiveLimit) {
+  Problem p;
+  const UnitId x0 = scenes::AddPlane(p, {0, 0, 0}, {1, 0, 0});
+  p.Fix(x0);
+  const UnitId x1 = scenes::AddPlane(p, {5, 0, 0}, {1, 0, 0});
+  const UnitId gap = p.AddScalar(5);
+  p.SetLimits(gap, 0, 10, true, true);
+  p.Begin();
+  Primitive parallel = Make(PrimitiveKind::Parallel);
+  parallel.d = Feature::DirectionOf(x0);
+  parallel.e = Feature::DirectionOf(x1);
+  p.Add(parallel);
+  Primitive offset = Make(PrimitiveKind::PointPlaneOffset);
+  offset.p = Feature::OriginOf(x1);
+  offset.q = Feature::OriginOf(x0);
+  offset.d = Feature::DirectionOf(x0);
+  offset.dim = Dimension::Bound(gap);
+  p.Add(offset);
+  p.End();
+  p.SetMove(x1, Translation(15, 0, 0));
+  ASSERT_EQ(p.Solve().code, 0);
+  EXPECT_EQ(p.MoveStatusOf(x1), MoveStatus::Partial);
+  EXPECT_NEAR(scenes::PointOf(p, x1)[0], 10, 1e-9);
+  EXPECT_NEAR(p.Scalar(gap), 10, 1e-12);
+}
+
 // X1 (x = 100) and X0 (x = 0) at distance 100; X1 dragged by 15 along x.
 struct Faces {
   Problem p;
@@ -263,6 +310,9 @@ TEST(SolverCoreStayInPlace, DraggedFaceDragsItsPartnerByTranslation) {
   EXPECT_EQ(f.p.MoveStatusOf(f.x1), MoveStatus::Reached);
   ExpectTranslation(f.p, f.x1, 15, 0, 0);
   ExpectTranslation(f.p, f.x0, 15, 0, 0);
+  f.p.Undo();
+  EXPECT_EQ(scenes::PointOf(f.p, f.x1)[0], 100.0);
+  EXPECT_EQ(scenes::PointOf(f.p, f.x0)[0], 0.0);
 }
 
 TEST(SolverCoreStayInPlace, FrozenPartnerBlocksTheDragAndSoftOneFollows) {

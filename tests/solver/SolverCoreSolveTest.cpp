@@ -105,27 +105,30 @@ TEST(SolverCoreDecomposition, EachFaultIsNamedAndHealthyPartsSolve) {
   EXPECT_FALSE(p.Changed(q));
 }
 
-TEST(SolverCoreConflict, TheStallNamesTheTenDistancesAmongFivePoints) {
-  Problem p;
-  const int n = 60;
-  const scenes::Truss truss = scenes::MakeTruss(p, n);
-  const int m = n / 2;
-  const ConstraintId extra =
-      scenes::AddDistance(p, truss.points[m], truss.points[m + 4],
-                          1.1 * scenes::Distance(scenes::TrussPoint(m), scenes::TrussPoint(m + 4)));
-  const Point before = scenes::PointOf(p, truss.points[m]);
-  EXPECT_EQ(p.Solve().code, 1);
-  std::vector<ConstraintId> expected{extra};
-  for (int i = m + 1; i <= m + 4; ++i)
-    for (int k = 1; k <= 3; ++k)
-      if (i - k >= m) expected.push_back(truss.distances[3 * (i - 3) + (k - 1)]);
-  ASSERT_EQ(expected.size(), 10u);
-  std::vector<ConstraintId> named;
-  for (int c = 0; c < p.ConstraintCount(); ++c)
-    if (p.VerdictOf(c) == Verdict::Conflict) named.push_back(c);
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(named, expected);
-  EXPECT_EQ(scenes::PointOf(p, truss.points[m]), before);
+// Small enough for the least-squares stall, and large enough for the circuits of the rows that the
+// matching leaves over.
+TEST(SolverCoreConflict, TheTenDistancesAmongFivePointsAreNamed) {
+  for (int n : {60, 400}) {
+    Problem p;
+    const scenes::Truss truss = scenes::MakeTruss(p, n);
+    const int m = n / 2;
+    const ConstraintId extra =
+        scenes::AddDistance(p, truss.points[m], truss.points[m + 4],
+                            1.1 * scenes::Distance(scenes::TrussPoint(m), scenes::TrussPoint(m + 4)));
+    const Point before = scenes::PointOf(p, truss.points[m]);
+    EXPECT_EQ(p.Solve().code, 1);
+    std::vector<ConstraintId> expected{extra};
+    for (int i = m + 1; i <= m + 4; ++i)
+      for (int k = 1; k <= 3; ++k)
+        if (i - k >= m) expected.push_back(truss.distances[3 * (i - 3) + (k - 1)]);
+    ASSERT_EQ(expected.size(), 10u);
+    std::vector<ConstraintId> named;
+    for (int c = 0; c < p.ConstraintCount(); ++c)
+      if (p.VerdictOf(c) == Verdict::Conflict) named.push_back(c);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(named, expected) << n;
+    EXPECT_EQ(scenes::PointOf(p, truss.points[m]), before);
+  }
 }
 
 }  // namespace

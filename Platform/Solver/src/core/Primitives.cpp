@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace tvs::core {
 namespace {
@@ -196,14 +197,11 @@ void PointPlaneOffset(const Operands& o, int sign, RowWriter& w) {
   w.End();
 }
 
+// (q - p) . d: the plane offset read from the other end.
 void AlongDirection(const Operands& o, int sign, RowWriter& w) {
-  const Vec3 gap = o.q.v - o.p.v;
-  w.Begin(gap.dot(o.d.v) - sign * o.dimValue, true);
-  w.Add(o.q, o.d.v);
-  w.Add(o.p, -o.d.v);
-  w.Add(o.d, gap);
-  w.AddScalar(o.dim, -sign * o.scale);
-  w.End();
+  Operands swapped = o;
+  std::swap(swapped.p, swapped.q);
+  PointPlaneOffset(swapped, sign, w);
 }
 
 void Distance(const Operands& o, const SizeOperand& s, RowWriter& w) {

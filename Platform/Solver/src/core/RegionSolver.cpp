@@ -33,10 +33,11 @@ struct Item {
   UnitId unit = kInvalid;
   GoalPart part = GoalPart::Place;
   UnitState goal{};
+  bool ridesSketch = false;  // a hold of a 2D leaf: its start place carried by its sketch's motion
   bool dropped = false;
 };
 
-enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle, SettleTurned };
+enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle };
 
 struct Stage {
   Mode mode;
@@ -56,7 +57,7 @@ class RegionSolver {
 
   void Index();
   void BuildStages();
-  void AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part, bool fromStart);
+  void AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part);
   int AddItem(Item item) {
     _items.push_back(std::move(item));
     return static_cast<int>(_items.size()) - 1;
@@ -70,6 +71,7 @@ class RegionSolver {
 
   Outcome Newton(double lambda);
   bool AcceptTriangular(RegionResult& result);
+  Eigen::VectorXd LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b);
   Outcome NewtonDense(double lambda);
   Outcome NewtonSparse(double lambda);
   void RunStages(Lexicographic& lex);
@@ -113,8 +115,7 @@ void RegionSolver::Index() {
   }
   for (size_t u = 0; u < _p.units.size(); ++u) {
     const UnitId carrier = CarrierOf(static_cast<UnitId>(u), _p.units);
-    if (!_free[carrier] || _p.units[u].kind == UnitKind::Scalar || _p.units[u].kind == UnitKind::Body)
-      continue;
+    if (!_free[carrier] || _p.units[u].kind == UnitKind::Scalar) continue;
     const Vec3 o = WorldOrigin(static_cast<UnitId>(u), _p.units);
     low = low.cwiseMin(o);
     high = high.cwiseMax(o);
@@ -144,17 +145,16 @@ void RegionSolver::Index() {
   for (double& s : _colScale) s = s != 0.0 ? _length : 1.0;
 }
 
-void RegionSolver::AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part,
-                                bool fromStart) {
+void RegionSolver::AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part) {
   for (UnitId u : units) {
     Item item;
     item.unit = u;
     item.part = part;
     item.goal = _p.start[u];
+    item.ridesSketch = _p.units[u].sketch != kInvalid;
     if (GoalTargets(_p.units[u], item.goal, part).empty()) continue;
     stage.items.push_back(AddItem(std::move(item)));
   }
-  (void)fromStart;
 }
 
 namespace {
@@ -325,7 +325,7 @@ void RegionSolver::BuildStages() {
   }
   auto stage = [&](Mode mode, const std::vector<UnitId>& list, GoalPart part) {
     Stage s{mode, {}};
-    AddGoalItems(s, list, part, true);
+    AddGoalItems(s, list, part);
     if (!s.items.empty()) _stages.push_back(std::move(s));
   };
   std::vector<UnitId> rigidAndSurfaces = bodies;
@@ -380,7 +380,15 @@ void RegionSolver::ToDense(const RowBuffer& rows, const std::vector<double>* shi
 }
 
 void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const {
-  const std::vector<DofTarget> targets = GoalTargets(_p.units[item.unit], item.goal, item.part);
+  UnitState goal = item.goal;
+  if (item.ridesSketch) {
+    // The sketch's present motion from its start: R = R_now R_start^T, t = t_now - R t_start.
+    const UnitId sketch = CarrierOf(_p.units[item.unit].sketch, _p.units);
+    const UnitData& now = _p.units[sketch];
+    const Mat3 r = now.rotation * _p.start[sketch].rotation.transpose();
+    goal = MovedState(_p.units[item.unit], item.goal, r, now.translation - r * _p.start[sketch].translation);
+  }
+  const std::vector<DofTarget> targets = GoalTargets(_p.units[item.unit], goal, item.part);
   a.setZero(static_cast<int>(targets.size()), _n);
   b.resize(static_cast<int>(targets.size()));
   for (size_t i = 0; i < targets.size(); ++i) {
@@ -477,6 +485,44 @@ void RegionSolver::Load(const std::vector<UnitState>& s) {
   for (size_t i = 0; i < _units.size(); ++i) LoadState(_p.units[_units[i]], s[i]);
 }
 
+// Active limits are hard: a scalar whose step would cross one is held on it with the hard rows, and
+// the step is taken again, until no limit is crossed (an active set, per Newton step).
+Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b) {
+  std::vector<std::pair<int, double>> pins;  // column, scaled step onto the limit
+  for (;;) {
+    Eigen::MatrixXd hard(a.rows() + static_cast<int>(pins.size()), _n);
+    Eigen::VectorXd rhs(hard.rows());
+    hard.topRows(a.rows()) = a;
+    rhs.head(a.rows()) = b;
+    for (size_t k = 0; k < pins.size(); ++k) {
+      const int row = static_cast<int>(a.rows() + k);
+      hard.row(row).setZero();
+      hard(row, pins[k].first) = 1.0;
+      rhs[row] = pins[k].second;
+    }
+    Lexicographic lex(_n);
+    lex.LeastSquares(hard, rhs);
+    RunStages(lex);
+    const Eigen::VectorXd step = lex.Step();
+    bool pinned = false;
+    for (UnitId u : _units) {
+      const UnitData& unit = _p.units[u];
+      if (unit.kind != UnitKind::Scalar || (!unit.lowActive && !unit.highActive)) continue;
+      const int col = _offset[u];
+      if (std::any_of(pins.begin(), pins.end(), [&](const auto& pin) { return pin.first == col; })) continue;
+      const double next = unit.value + step[col] * _colScale[col];
+      if (unit.lowActive && next < unit.low) {
+        pins.push_back({col, (unit.low - unit.value) / _colScale[col]});
+        pinned = true;
+      } else if (unit.highActive && next > unit.high) {
+        pins.push_back({col, (unit.high - unit.value) / _colScale[col]});
+        pinned = true;
+      }
+    }
+    if (!pinned) return step;
+  }
+}
+
 RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
   Eigen::MatrixXd a;
   Eigen::VectorXd b;
@@ -487,10 +533,7 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
     for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
     ToDense(_hardRows, &_hardInitial, lambda, a, b);
     const double merit = b.squaredNorm();
-    Lexicographic lex(_n);
-    lex.LeastSquares(a, b);
-    RunStages(lex);
-    Eigen::VectorXd step = lex.Step();
+    Eigen::VectorXd step = LimitedStep(a, b);
 
     // Trust region: no turn or travel larger than a fixed share per step.
     double largest = 0;

@@ -15,6 +15,10 @@ constexpr double kBlockStepFloor = 1e-14;  // relative to the block's own size
 constexpr double kBlockMaxTurn = 0.6;      // radians per step
 constexpr int kMaxBlockDofs = 48;          // dense blocks beyond this are left to the whole-region path
 
+// Blocks are small: their matrices live inline, with no allocation per Newton step.
+using BlockMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, kMaxBlockDofs, kMaxBlockDofs>;
+using BlockVector = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, kMaxBlockDofs, 1>;
+
 struct RowRef {
   ConstraintId constraint;
   int primitive;
@@ -88,8 +92,8 @@ class BlockSolver {
   bool Solve(const std::vector<RowRef>& rows, const std::vector<int>& columns);
 
  private:
-  void EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns, Eigen::VectorXd& r,
-                    Eigen::MatrixXd& j, std::vector<bool>* lengths);
+  void EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns, BlockVector& r,
+                    BlockMatrix& j);
 
   Problem::Impl& _p;
   const std::vector<UnitId>& _units;
@@ -101,7 +105,7 @@ class BlockSolver {
 };
 
 void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns,
-                               Eigen::VectorXd& r, Eigen::MatrixXd& j, std::vector<bool>* lengths) {
+                               BlockVector& r, BlockMatrix& j) {
   const int m = static_cast<int>(rows.size());
   r.resize(m);
   j.setZero(m, static_cast<int>(columns.size()));
@@ -115,7 +119,6 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vecto
     }
     const int k = rows[i].row;
     r[i] = _buffer.values[k];
-    if (lengths) lengths->push_back(_buffer.lengths[k]);
     for (int e = _buffer.begin[k]; e < _buffer.begin[k + 1]; ++e) {
       const RowEntry& entry = _buffer.entries[e];
       const int col = _offset[entry.unit] + entry.dof;
@@ -127,9 +130,8 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vecto
 }
 
 bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>& columns) {
-  Eigen::VectorXd r;
-  Eigen::MatrixXd j;
-  std::vector<bool> lengths;
+  BlockVector r;
+  BlockMatrix j;
   // The block's own size: the largest coordinate it starts from, so that the floor is relative.
   double size = 1.0;
   for (int col : columns) {
@@ -139,13 +141,12 @@ bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>&
   }
   double previous = 1e300;
   for (int it = 0; it < kBlockIterations; ++it) {
-    lengths.clear();
-    EvaluateRows(rows, columns, r, j, &lengths);
+    EvaluateRows(rows, columns, r, j);
     const double norm = r.lpNorm<Eigen::Infinity>();
     if (norm == 0.0) return true;
-    Eigen::PartialPivLU<Eigen::MatrixXd> lu(j);
+    const Eigen::PartialPivLU<BlockMatrix> lu(j);
     if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return false;
-    Eigen::VectorXd step = lu.solve(-r);
+    BlockVector step = lu.solve(-r);
     if (!step.allFinite()) return false;
     double largest = 0;
     for (size_t c = 0; c < columns.size(); ++c)
@@ -166,7 +167,7 @@ bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>&
     if (it > 8 && norm >= previous) return norm <= 1e-12 * size;
     previous = norm;
   }
-  EvaluateRows(rows, columns, r, j, nullptr);
+  EvaluateRows(rows, columns, r, j);
   return r.lpNorm<Eigen::Infinity>() <= 1e-10 * size;
 }
 

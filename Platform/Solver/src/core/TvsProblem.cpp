@@ -426,6 +426,12 @@ void Problem::Revert() {
   for (size_t u = 0; u < _impl->units.size(); ++u) core::LoadState(_impl->units[u], _impl->start[u]);
 }
 
+void Problem::Undo() {
+  // Units declared after the last Solve have no earlier place and keep theirs.
+  for (size_t u = 0; u < _impl->beforeSolve.size() && u < _impl->units.size(); ++u)
+    core::LoadState(_impl->units[u], _impl->beforeSolve[u]);
+}
+
 LeafState Problem::Leaf(UnitId iUnit) const {
   LeafState s;
   if (!Valid(*_impl, iUnit)) return s;

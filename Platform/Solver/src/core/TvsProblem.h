@@ -7,8 +7,8 @@
 //   2. State constraints: Begin a constraint with its priority, add its residual primitives, End it.
 //   3. State requests: moves, size goals, targets, soft fixings, hinges.
 //   4. Solve(); read Unit*(), Motion(), Verdict(), MoveStatus(), the analyses.
-//   5. Optionally Accept() (the solution becomes the next start place) or Revert() (back to the start),
-//      change values, requests or tolerances, and Solve() again.
+//   5. Optionally Accept() (the solution becomes the next start place), Revert() (back to the start)
+//      or Undo() (back to before the last Solve); change values, requests or tolerances; Solve() again.
 // The Problem owns all its data; ids are dense indices from 0 in order of declaration, and every
 // result depends only on that order, never on addresses. Angles are radians. Inputs that are not finite
 // are refused (the call returns kInvalid and records nothing); no result is ever NaN.
@@ -282,6 +282,7 @@ class Problem {
   SolveReport Solve();
   void Accept();  // the present solution becomes the start place of the next Solve
   void Revert();  // back to the start place
+  void Undo();    // back to the place before the last Solve
 
   // Reading back: the present (solved) state, and the motion from the start place: for a member or
   // body the body's motion, for a leaf with a reached move the requested motion, otherwise the
