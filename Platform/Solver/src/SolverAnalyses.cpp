@@ -12,8 +12,7 @@ using namespace torvane::solver;
 namespace {
 
 bool IsDimensionOrEquation(const YaxCSNode& iNode) {
-  return iNode.kind == NodeKind::Equation ||
-         dynamic_cast<const YaxCSGeomDimConstraint*>(iNode.entity) != nullptr;
+  return iNode.kind == NodeKind::Equation || DimensionOf(iNode) != nullptr;
 }
 
 // Every node that iNode links to directly.
@@ -74,7 +73,7 @@ int YaxConstraintSolver::GetLeadingConstraintStatus(YaxCSConstraint* iConstraint
                                                     YaxListPtrYaxCSEntity& oLoop) {
   constexpr int kNoLeader = 0, kNoLoop = 1, kLoopHolding = 2, kLoopBroken = 3;
   YaxCSNode* node = _model->NodeOf(iConstraint);
-  const auto* geometric = node ? dynamic_cast<const YaxCSGeomConstraint*>(node->entity) : nullptr;
+  const auto* geometric = node ? GeometricOf(*node) : nullptr;
   if (!geometric) return kNoLeader;
   // Arcs leader -> follower, one per leading argument and other argument of a constraint.
   struct Arc {
@@ -85,7 +84,7 @@ int YaxConstraintSolver::GetLeadingConstraintStatus(YaxCSConstraint* iConstraint
   std::vector<Arc> arcs;
   bool leads = false;
   for (const auto& other : _model->Nodes()) {
-    const auto* c = dynamic_cast<const YaxCSGeomConstraint*>(other->entity);
+    const auto* c = GeometricOf(*other);
     if (!c || other->kind != NodeKind::Constraint) continue;
     for (std::size_t i = 0; i < other->args.size(); ++i) {
       if (!c->IsArgLeading(static_cast<int>(i))) continue;

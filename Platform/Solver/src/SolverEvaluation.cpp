@@ -91,18 +91,6 @@ Measured Measure(const YaxCSNode& iNode) {
   }
 }
 
-bool IsDimension(YaxTezType iType) {
-  switch (iType) {
-    case YaxTezType::Distance:
-    case YaxTezType::Angle:
-    case YaxTezType::Radius:
-    case YaxTezType::ApexAngle:
-    case YaxTezType::MajorRadius:
-    case YaxTezType::MinorRadius: return true;
-    default: return false;
-  }
-}
-
 // Lends the arguments unit ids of the evaluation problem for the time of one statement, so that the
 // node's ids in the model's own problem are left as they were.
 class LentUnits {
@@ -148,7 +136,7 @@ Evaluation Evaluate(const SolverModel& iModel, const YaxCSNode& iNode) {
   Evaluation result;
   for (const YaxCSNode* arg : iNode.args)
     if (!arg && iNode.kind != NodeKind::Pattern) return result;
-  const Measured measured = IsDimension(iNode.type) ? Measure(iNode) : Measured{};
+  const Measured measured = IsDimensionType(iNode.type) ? Measure(iNode) : Measured{};
   result.hasValue = measured.ok;
   result.value = measured.value;
 
@@ -185,7 +173,7 @@ Evaluation Evaluate(const SolverModel& iModel, const YaxCSNode& iNode) {
   result.evaluable = true;
   result.discrepancy = problem.Discrepancy(whole);
   result.logicalHolds = result.discrepancy <= 1.0;
-  if (!result.logicalHolds && IsDimension(iNode.type)) {
+  if (!result.logicalHolds && IsDimensionType(iNode.type)) {
     const tvs::ConstraintId logical = StateConstraint(problem, iNode, {true, tvs::Priority::Hard(), true});
     result.logicalHolds = logical == tvs::kInvalid || problem.Discrepancy(logical) <= 1.0;
   }

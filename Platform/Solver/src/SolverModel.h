@@ -109,6 +109,28 @@ struct YaxCSNode {
 
 namespace torvane::solver {
 
+// A constraint node always holds a geometric constraint; dimensions are told by their type.
+inline YaxCSGeomConstraint* GeometricOf(const YaxCSNode& iNode) {
+  return iNode.kind == NodeKind::Constraint && iNode.entity ? static_cast<YaxCSGeomConstraint*>(iNode.entity)
+                                                            : nullptr;
+}
+inline bool IsDimensionType(YaxTezType iType) {
+  switch (iType) {
+    case YaxTezType::Distance:
+    case YaxTezType::Angle:
+    case YaxTezType::Radius:
+    case YaxTezType::MajorRadius:
+    case YaxTezType::MinorRadius:
+    case YaxTezType::ApexAngle: return true;
+    default: return false;
+  }
+}
+inline const YaxCSGeomDimConstraint* DimensionOf(const YaxCSNode& iNode) {
+  return GeometricOf(iNode) && IsDimensionType(iNode.type)
+             ? static_cast<const YaxCSGeomDimConstraint*>(iNode.entity)
+             : nullptr;
+}
+
 class SolverModel {
  public:
   SolverModel() = default;

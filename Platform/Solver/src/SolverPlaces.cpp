@@ -130,7 +130,7 @@ Vec3 NearestOn(const YaxCSNode& iLeaf, const Vec3& iNear) {
 
 // Gives each argument without a help point the point of it nearest to the other argument.
 void FillHelpPoints(const YaxCSNode& iNode) {
-  auto* constraint = dynamic_cast<YaxCSGeomConstraint*>(iNode.entity);
+  auto* constraint = GeometricOf(iNode);
   if (!constraint || iNode.args.size() < 2) return;
   for (std::size_t i = 0; i < 2; ++i) {
     const auto* leaf = static_cast<const YaxCSGeometryLeaf*>(iNode.args[i]->entity);

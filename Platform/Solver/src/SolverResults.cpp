@@ -19,8 +19,7 @@ bool IsStatement(const YaxCSNode& iNode) {
 bool IsOverDefinable(const YaxCSNode& iNode) {
   // Only imposed dimensions and equations can be over-defined.
   if (iNode.kind == NodeKind::Equation) return true;
-  if (iNode.kind != NodeKind::Constraint || !dynamic_cast<const YaxCSGeomDimConstraint*>(iNode.entity))
-    return false;
+  if (!DimensionOf(iNode)) return false;
   return !(iNode.variable && iNode.variable->IsActive() &&
            !static_cast<const YaxCSVariable*>(iNode.variable->entity)->IsFixed());
 }

@@ -85,7 +85,7 @@ void WriteVariable(YaxCSNode& ioNode, double iValue) {
 
 // Help points ride with the leaf that keys them.
 void MoveHelpPoints(YaxCSNode& ioConstraint, const std::vector<tvs::Motion>& iIncrements) {
-  auto* constraint = dynamic_cast<YaxCSGeomConstraint*>(ioConstraint.entity);
+  auto* constraint = GeometricOf(ioConstraint);
   if (!constraint) return;
   std::vector<YaxCSGeomConstraint::HelpData> help = constraint->GetHelpData();
   bool moved = false;
@@ -274,8 +274,7 @@ int SolverModel::Run() {
     node->beforeRun = node->written;
     node->changedByRun = false;
     node->moveStatus = 0;
-    if (auto* constraint = dynamic_cast<YaxCSGeomConstraint*>(node->entity))
-      node->helpBeforeRun = constraint->GetHelpData();
+    if (auto* constraint = GeometricOf(*node)) node->helpBeforeRun = constraint->GetHelpData();
   }
   BuildProblem();
   for (const auto& node : _nodes)
@@ -398,8 +397,7 @@ int SolverModel::UndoRun() {
       case NodeKind::RigidSet: WriteSet(*node, before.total); break;
       case NodeKind::Variable: WriteVariable(*node, before.value); break;
       default:
-        if (auto* constraint = dynamic_cast<YaxCSGeomConstraint*>(node->entity))
-          constraint->RestoreHelpData(node->helpBeforeRun);
+        if (auto* constraint = GeometricOf(*node)) constraint->RestoreHelpData(node->helpBeforeRun);
         break;
     }
     node->written.moved = before.moved;

@@ -640,7 +640,7 @@ bool ArgumentsActive(const YaxCSNode& iNode) {
 }  // namespace
 
 double ImposedValue(const YaxCSNode& iNode) {
-  const auto* dimension = dynamic_cast<const YaxCSGeomDimConstraint*>(iNode.entity);
+  const YaxCSGeomDimConstraint* dimension = DimensionOf(iNode);
   return dimension ? dimension->GetDimValue() : 0.0;
 }
 
