@@ -60,6 +60,12 @@ TEST(SolverDiagnosis, NamesEachFaultAndSolvesTheRest) {
   YaxListPtrYaxCSEntity conflictDims, conflictLogical;
   EXPECT_EQ(m.s.solver.IsRedundant(&m.pointsBroken, conflictDims, conflictLogical), 3);
   EXPECT_EQ(conflictDims, (YaxListPtrYaxCSEntity{&m.pointsHeld}));
+
+  // Undoing the run moves the healthy part back; the statuses stay those of the run.
+  m.s.solver.UndoRun();
+  EXPECT_NEAR((m.y1.origin - m.y0.origin).Dot(m.y1.direction), 40.0, 1e-9);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.planesBroken), 2);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.healthy), 4);
 }
 
 TEST(SolverDiagnosis, ComponentsLinkThroughConstraintsOnly) {

@@ -146,7 +146,7 @@ Evaluation Evaluate(const SolverModel& iModel, const YaxCSNode& iNode) {
   for (YaxCSNode* arg : iNode.args) {
     if (!arg || !arg->IsActive()) continue;
     if (arg->kind == NodeKind::Variable) {
-      arg->unit = problem.AddScalar(arg->written.value);
+      arg->unit = problem.AddScalar(static_cast<const YaxCSVariable*>(arg->entity)->GetValue());
       problem.Fix(arg->unit);
       continue;
     }
@@ -164,7 +164,8 @@ Evaluation Evaluate(const SolverModel& iModel, const YaxCSNode& iNode) {
     problem.Fix(sketch->planeUnit);
   }
   if (iNode.variable && iNode.variable->IsActive()) {
-    iNode.variable->unit = problem.AddScalar(iNode.variable->written.value);
+    iNode.variable->unit =
+        problem.AddScalar(static_cast<const YaxCSVariable*>(iNode.variable->entity)->GetValue());
     problem.Fix(iNode.variable->unit);
   }
   const StatementOptions full{false, tvs::Priority::Hard(), true};

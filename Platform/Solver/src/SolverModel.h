@@ -93,6 +93,7 @@ struct YaxCSNode {
   tvs::UnitId unit = tvs::kInvalid;
   tvs::UnitId planeUnit = tvs::kInvalid;  // a sketch's plane leaf, riding on its body unit
   std::vector<tvs::ConstraintId> constraints;
+  bool stated = false;  // a statement node that the last stated problem holds
 
   // Results.
   torvane::solver::Written written;
@@ -161,6 +162,8 @@ class SolverModel {
   YaxCSNode* NodeOfConstraint(tvs::ConstraintId iId) const {
     return iId >= 0 && iId < static_cast<int>(_byConstraint.size()) ? _byConstraint[iId] : nullptr;
   }
+  // The problem of the last run or query, as it stands; null before any.
+  tvs::Problem* LastProblem() const { return _problem.get(); }
   bool ProblemIsCurrent() const { return _problem && !_structureChanged; }
   void EnsureProblem();
 

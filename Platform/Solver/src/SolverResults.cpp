@@ -41,9 +41,10 @@ bool InOneSet(const YaxCSNode& iNode) {
 }
 
 int ConstraintStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
-  if (!iModel.hasRun) return YaxTezStatusNoRun;
+  // Statuses describe the last run: a statement added since has none.
+  if (!iModel.hasRun || !iNode.stated || !iModel.LastProblem()) return YaxTezStatusNoRun;
   if (iNode.constraints.empty()) return YaxTezStatusConflict;
-  tvs::Problem& problem = const_cast<SolverModel&>(iModel).Problem();
+  tvs::Problem& problem = *iModel.LastProblem();
   const tvs::ConstraintId id = iNode.constraints.front();
   const bool holds = problem.Holds(id);
   const auto whenHolding = [&] {

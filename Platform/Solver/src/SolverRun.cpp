@@ -196,6 +196,7 @@ void SolverModel::BuildProblem() {
         if (YaxCSNode* stepNode = NodeOf(step))
           problem.SetHoldClass(stepNode->unit, tvs::HoldClass::PatternStep);
     }
+    node->stated = node->IsActive();
     const tvs::ConstraintId id = StateConstraint(problem, *node, {false, PriorityOf(*node), false});
     if (id == tvs::kInvalid) continue;
     node->constraints.push_back(id);
@@ -402,8 +403,7 @@ int SolverModel::UndoRun() {
     }
     node->written.moved = before.moved;
   }
-  // The core's state is the solution that was undone: state it again on the next query.
-  MarkChanged();
+  // Statuses stay those of the run; the next run states the problem afresh.
   return 0;
 }
 

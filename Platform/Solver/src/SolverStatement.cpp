@@ -71,7 +71,9 @@ class Statement {
     const bool bound = iDimSign != 0.0 && _node.variable && _node.variable->IsActive();
     const double dimValue = iDimSign != 0.0 && !bound ? std::fabs(ImposedValue(_node)) : 0.0;
     const double variableValue =
-        !bound ? 0.0 : (_options.present ? _node.variable->written.value : _node.variable->startValue);
+        !bound ? 0.0
+               : (_options.present ? static_cast<const YaxCSVariable*>(_node.variable->entity)->GetValue()
+                                   : _node.variable->startValue);
     double startValue = iConstant + iDimSign * (bound ? variableValue : dimValue);
     Primitive sum;
     sum.kind = P::Linear;
