@@ -191,3 +191,42 @@ TEST(SolverLoading, HelpDataIsStoredOnTheConstraintBeforeItIsAdded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pairs that the table allows but that this solver cannot state yet are refused with their own code,
+// so that a caller never takes an ignored constraint for a solved one.
+TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
+  Scene scene;
+  Point& p = scene.AddPoint({0, 0, 0});
+  Line& l = scene.AddLine({0, 0, 0}, {1, 0, 0});
+  Circle& c = scene.AddCircle({0, 0, 0}, {0, 0, 1}, 1);
+  Plane& pl = scene.AddPlane({0, 0, 0}, {0, 0, 1});
+  Sphere& sp = scene.AddSphere({0, 0, 0}, 1);
+  Cone& co = scene.AddCone({0, 0, 0}, {0, 0, 1}, 0.3);
+  Torus& to = scene.AddTorus({0, 0, 0}, {0, 0, 1}, 3, 1);
+  const auto refused = [&](YaxCSGeomConstraint& iConstraint, YaxCSGeometryLeaf* a, YaxCSGeometryLeaf* b,
+                           YaxCSGeometryLeaf* third = nullptr) {
+    EXPECT_EQ(scene.solver.AddConstraint(&iConstraint, a, b, third), YaxConstraintSolver::kRefusedKind);
+    EXPECT_EQ(iConstraint.GetNode(), nullptr);
+  };
+  YaxCSCoincidence onSphere, onCone, onTorus;
+  refused(onSphere, &c, &sp);
+  refused(onCone, &c, &co);
+  refused(onTorus, &c, &to);
+  YaxCSDistance toCircle, lineCircle, circlePlane;
+  refused(toCircle, &p, &c);
+  refused(lineCircle, &l, &c);
+  refused(circlePlane, &c, &pl);
+  YaxCSTangency planeCone, coneSphere;
+  refused(planeCone, &pl, &co);
+  refused(coneSphere, &co, &sp);
+  YaxCSSymmetry lines;
+  refused(lines, &l, &l, &pl);
+  YaxCSCircularPattern pattern;
+  YaxCSGeometryLeaf* leaves[] = {&p, &p};
+  pattern.SetGeometries(&l, 2, leaves, nullptr, nullptr);
+  EXPECT_EQ(scene.solver.AddPattern(&pattern), YaxConstraintSolver::kRefusedKind);
+}
+
+}  // namespace
