@@ -231,13 +231,7 @@ TEST(SolverRigidSets, ASecondRunGivesTheSetItsNewTotalAndTheMembersTheIncrement)
   s.Move(face, Turn(hinge, axis, 0.2));
   ASSERT_EQ(s.solver.Run(), 0);
   EXPECT_EQ(set.calls.motions, 3);
-  double m[3][3], v[3];
-  ASSERT_TRUE(set.GetPlacement(m, v));
-  Rigid placed;
-  for (int i = 0; i < 3; ++i) {
-    placed.v[i] = v[i];
-    for (int j = 0; j < 3; ++j) placed.m[i][j] = m[i][j];
-  }
+  const Rigid placed = PlacementOf(set);
   const Rigid total = Turn(hinge, axis, 0.2), increment = Turn(hinge, axis, 0.1);
   for (const V3 p : {V3{0, 0, 0}, V3{1, 2, 3}}) {
     EXPECT_NEAR((placed.Point(p) - total.Point(p)).Norm(), 0.0, 1e-9);

@@ -177,13 +177,7 @@ std::vector<Example> Examples() {
          ExpectMotion(x1.calls, turn, "X1");
          ExpectMotion(a.calls, turn, "A");
          EXPECT_EQ(set.calls.motions, 1);
-         double m[3][3], v[3];
-         set.GetPlacement(m, v);
-         Rigid placed;
-         for (int i = 0; i < 3; ++i) {
-           placed.v[i] = v[i];
-           for (int j = 0; j < 3; ++j) placed.m[i][j] = m[i][j];
-         }
+         const Rigid placed = PlacementOf(set);
          EXPECT_NEAR((placed.Point({7, 8, 9}) - turn.Point({7, 8, 9})).Norm(), 0.0, kClose);
        }},
       {"turn a face about an edge, with a distance",

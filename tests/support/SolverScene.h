@@ -154,6 +154,13 @@ inline std::string CaseName(std::string iName) {
   return iName;
 }
 
+// The placement a set has composed from what it was told.
+inline Rigid PlacementOf(const YaxCSRigidSet& iSet) {
+  Rigid placed;
+  iSet.GetPlacement(placed.m, placed.v);
+  return placed;
+}
+
 // Owns a solver and the entities handed to it. The entities go first, each unregistering itself.
 class Scene {
  public:
