@@ -734,11 +734,11 @@ RegionResult RegionSolver::Run() {
   if (lambda < 1.0 && !stalled) {
     // Continuation could not finish: take the least-squares answer from the start for the diagnosis.
     Load(initial);
-    stalled = Newton(1.0) != Outcome::Converged;
+    Newton(1.0);
   }
-  result.solved = HardWithinTolerance() && (lambda >= 1.0 || !stalled || true);
-  result.stalled = !result.solved || (stalled && !HardWithinTolerance());
-  if (!result.solved) result.stalled = true;
+  // Solved when the hard rows hold within tolerance, exactly or as a least-squares answer.
+  result.solved = HardWithinTolerance();
+  result.stalled = !result.solved;
   Diagnose(result);
   return result;
 }

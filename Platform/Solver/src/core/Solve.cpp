@@ -384,7 +384,6 @@ SolveReport Problem::Solve() {
     MoveStatus status = MoveStatus::None;
     if (HasRequest(unit)) {
       bool reached = true;
-      const UnitState now = core::SaveState(unit);
       if (unit.hasTarget) reached = reached && std::abs(unit.value - unit.target) <= p.linear;
       for (int k = 0; k < unit.sizeGoalCount; ++k)
         reached = reached && std::abs(unit.sizes[k] - unit.sizeGoals[k]) <= p.linear;
@@ -409,7 +408,6 @@ SolveReport Problem::Solve() {
           reached = reached && off <= p.linear && turn <= p.angular;
         }
       }
-      (void)now;
       status = reached ? MoveStatus::Reached : (p.changed[u] ? MoveStatus::Partial : MoveStatus::Blocked);
     }
     p.moveStatus[u] = status;
