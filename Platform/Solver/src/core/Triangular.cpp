@@ -1,0 +1,351 @@
+#include "core/Triangular.h"
+
+#include <Eigen/LU>
+#include <Eigen/SparseCore>
+#include <Eigen/SparseLU>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvs::core {
+namespace {
+
+constexpr int kBlockIterations = 30;
+constexpr double kBlockStepFloor = 1e-14;  // relative to the block's own size
+constexpr double kBlockMaxTurn = 0.6;      // radians per step
+constexpr int kMaxBlockDofs = 48;          // dense blocks beyond this are left to the whole-region path
+
+// Blocks are small: their matrices live inline, with no allocation per Newton step.
+using BlockMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, kMaxBlockDofs, kMaxBlockDofs>;
+using BlockVector = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, kMaxBlockDofs, 1>;
+
+struct RowRef {
+  ConstraintId constraint;
+  int primitive;
+  int row;
+};
+
+// Strongly connected components of the dependency graph (column j needs the columns of the row
+// matched to it), emitted dependencies first.
+std::vector<std::vector<int>> Components(const std::vector<std::vector<int>>& iNeeds) {
+  const int n = static_cast<int>(iNeeds.size());
+  std::vector<int> index(n, -1), low(n, 0), stack;
+  std::vector<bool> onStack(n, false);
+  std::vector<std::vector<int>> out;
+  int counter = 0;
+  struct Frame {
+    int node;
+    size_t next;
+  };
+  std::vector<Frame> calls;
+  for (int root = 0; root < n; ++root) {
+    if (index[root] >= 0) continue;
+    calls.push_back({root, 0});
+    index[root] = low[root] = counter++;
+    stack.push_back(root);
+    onStack[root] = true;
+    while (!calls.empty()) {
+      Frame& f = calls.back();
+      if (f.next < iNeeds[f.node].size()) {
+        const int w = iNeeds[f.node][f.next++];
+        if (index[w] < 0) {
+          index[w] = low[w] = counter++;
+          stack.push_back(w);
+          onStack[w] = true;
+          calls.push_back({w, 0});
+        } else if (onStack[w]) {
+          low[f.node] = std::min(low[f.node], index[w]);
+        }
+        continue;
+      }
+      const int v = f.node;
+      calls.pop_back();
+      if (!calls.empty()) low[calls.back().node] = std::min(low[calls.back().node], low[v]);
+      if (low[v] != index[v]) continue;
+      std::vector<int> block;
+      int w;
+      do {
+        w = stack.back();
+        stack.pop_back();
+        onStack[w] = false;
+        block.push_back(w);
+      } while (w != v);
+      std::sort(block.begin(), block.end());
+      out.push_back(std::move(block));
+    }
+  }
+  return out;
+}
+
+class BlockSolver {
+ public:
+  BlockSolver(Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<bool>& free,
+              const std::vector<int>& offset, int n)
+      : _p(p), _units(units), _free(free), _offset(offset), _unitOfColumn(n), _dofOfColumn(n) {
+    for (UnitId u : units)
+      for (int j = 0; j < OwnDofCount(p.units[u]); ++j) {
+        _unitOfColumn[offset[u] + j] = u;
+        _dofOfColumn[offset[u] + j] = j;
+      }
+  }
+
+  bool Solve(const std::vector<RowRef>& rows, const std::vector<int>& columns);
+
+ private:
+  void EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns, BlockVector& r,
+                    BlockMatrix& j);
+
+  Problem::Impl& _p;
+  const std::vector<UnitId>& _units;
+  const std::vector<bool>& _free;
+  const std::vector<int>& _offset;
+  std::vector<UnitId> _unitOfColumn;
+  std::vector<int> _dofOfColumn;
+  RowBuffer _buffer;
+};
+
+void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns,
+                               BlockVector& r, BlockMatrix& j) {
+  const int m = static_cast<int>(rows.size());
+  r.resize(m);
+  j.setZero(m, static_cast<int>(columns.size()));
+  const EvalContext context{_p.units, _free};
+  for (int i = 0; i < m; ++i) {
+    if (i == 0 || rows[i].constraint != rows[i - 1].constraint ||
+        rows[i].primitive != rows[i - 1].primitive) {
+      _buffer.Clear();
+      const ConstraintData& c = _p.constraints[rows[i].constraint];
+      EvaluatePrimitive(c.primitives[rows[i].primitive], c.signs[rows[i].primitive], context, _buffer);
+    }
+    const int k = rows[i].row;
+    r[i] = _buffer.values[k];
+    for (int e = _buffer.begin[k]; e < _buffer.begin[k + 1]; ++e) {
+      const RowEntry& entry = _buffer.entries[e];
+      const int col = _offset[entry.unit] + entry.dof;
+      const auto it = std::lower_bound(columns.begin(), columns.end(), col);
+      if (it != columns.end() && *it == col)
+        j(i, static_cast<int>(it - columns.begin())) += entry.coefficient;
+    }
+  }
+}
+
+bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>& columns) {
+  BlockVector r;
+  BlockMatrix j;
+  // The block's own size: the largest coordinate it starts from, so that the floor is relative.
+  double size = 1.0;
+  for (int col : columns) {
+    const UnitData& unit = _p.units[_unitOfColumn[col]];
+    size =
+        std::max({size, unit.origin.lpNorm<Eigen::Infinity>(), unit.translation.lpNorm<Eigen::Infinity>()});
+  }
+  double previous = 1e300;
+  for (int it = 0; it < kBlockIterations; ++it) {
+    EvaluateRows(rows, columns, r, j);
+    const double norm = r.lpNorm<Eigen::Infinity>();
+    if (norm == 0.0) return true;
+    const Eigen::PartialPivLU<BlockMatrix> lu(j);
+    if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return false;
+    BlockVector step = lu.solve(-r);
+    if (!step.allFinite()) return false;
+    double largest = 0;
+    for (size_t c = 0; c < columns.size(); ++c)
+      if (DofTypeOf(_p.units[_unitOfColumn[columns[c]]], _dofOfColumn[columns[c]]) == DofType::Angle)
+        largest = std::max(largest, std::abs(step[static_cast<int>(c)]) / kBlockMaxTurn);
+    if (largest > 1.0) step /= largest;
+    std::vector<double> unitStep;
+    size_t c = 0;
+    while (c < columns.size()) {
+      const UnitId u = _unitOfColumn[columns[c]];
+      unitStep.assign(OwnDofCount(_p.units[u]), 0.0);
+      for (; c < columns.size() && _unitOfColumn[columns[c]] == u; ++c)
+        unitStep[_dofOfColumn[columns[c]]] = step[static_cast<int>(c)];
+      ApplyStep(_p.units[u], unitStep);
+    }
+    const double stepSize = step.lpNorm<Eigen::Infinity>();
+    if (stepSize <= kBlockStepFloor * size) return true;
+    if (it > 8 && norm >= previous) return norm <= 1e-12 * size;
+    previous = norm;
+  }
+  EvaluateRows(rows, columns, r, j);
+  return r.lpNorm<Eigen::Infinity>() <= 1e-10 * size;
+}
+
+}  // namespace
+
+std::vector<int> MatchRows(const RowColumns& iRows, int iColumns) {
+  const int m = iRows.Rows();
+  std::vector<int> rowMatch(m, -1), colMatch(iColumns, -1);
+  // Greedy, latest column first: a row usually determines the last-declared unit it names.
+  for (int i = 0; i < m; ++i)
+    for (int k = iRows.begin[i + 1] - 1; k >= iRows.begin[i]; --k)
+      if (colMatch[iRows.columns[k]] < 0) {
+        colMatch[iRows.columns[k]] = i;
+        rowMatch[i] = iRows.columns[k];
+        break;
+      }
+  // Augmenting paths for the rest (iterative depth-first search).
+  std::vector<int> stamp(iColumns, -1);
+  struct Step {
+    int row;
+    int next;
+  };
+  std::vector<Step> path;
+  std::vector<int> via;  // the column taken at each level
+  for (int start = 0; start < m; ++start) {
+    if (rowMatch[start] >= 0) continue;
+    path.assign(1, {start, iRows.begin[start]});
+    via.clear();
+    bool found = false;
+    while (!path.empty() && !found) {
+      Step& s = path.back();
+      if (s.next >= iRows.begin[s.row + 1]) {
+        path.pop_back();
+        if (!via.empty()) via.pop_back();
+        continue;
+      }
+      const int col = iRows.columns[s.next++];
+      if (stamp[col] == start) continue;
+      stamp[col] = start;
+      via.push_back(col);
+      if (colMatch[col] < 0) {
+        found = true;
+        break;
+      }
+      path.push_back({colMatch[col], iRows.begin[colMatch[col]]});
+    }
+    if (!found) continue;
+    for (size_t k = 0; k < path.size(); ++k) {
+      rowMatch[path[k].row] = via[k];
+      colMatch[via[k]] = path[k].row;
+    }
+  }
+  return rowMatch;
+}
+
+namespace {
+
+// A row's share of a circuit below this fraction of the largest is rounding.
+constexpr double kCircuitShare = 1e-9;
+
+std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>& hard,
+                               const std::vector<RowRef>& refs, const std::vector<int>& rowOfColumn,
+                               const std::vector<int>& extras, const std::vector<bool>& free,
+                               const std::vector<int>& offset, int n) {
+  RowBuffer rows;
+  const EvalContext context{p.units, free};
+  for (ConstraintId c : hard) {
+    const ConstraintData& data = p.constraints[c];
+    for (size_t k = 0; k < data.primitives.size(); ++k)
+      EvaluatePrimitive(data.primitives[k], data.signs[k], context, rows);
+  }
+  // J_matched^T: column i is the row matched to dof i.
+  std::vector<int> columnOfRow(rows.Count(), -1);
+  for (int col = 0; col < n; ++col) columnOfRow[rowOfColumn[col]] = col;
+  std::vector<Eigen::Triplet<double>> triplets;
+  for (int i = 0; i < rows.Count(); ++i) {
+    if (columnOfRow[i] < 0) continue;
+    for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k)
+      triplets.emplace_back(offset[rows.entries[k].unit] + rows.entries[k].dof, columnOfRow[i],
+                            rows.entries[k].coefficient);
+  }
+  Eigen::SparseMatrix<double> jt(n, n);
+  jt.setFromTriplets(triplets.begin(), triplets.end());
+  jt.makeCompressed();
+  Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
+  lu.compute(jt);
+  std::vector<ExtraRow> out;
+  for (int e : extras) {
+    ExtraRow extra;
+    extra.constraint = refs[e].constraint;
+    extra.residual = std::abs(rows.values[e]) / p.Tolerance(rows.lengths[e]);
+    if (lu.info() == Eigen::Success) {
+      Eigen::VectorXd j = Eigen::VectorXd::Zero(n);
+      for (int k = rows.begin[e]; k < rows.begin[e + 1]; ++k)
+        j[offset[rows.entries[k].unit] + rows.entries[k].dof] -= rows.entries[k].coefficient;
+      const Eigen::VectorXd y = lu.solve(j);
+      const double largest = y.lpNorm<Eigen::Infinity>();
+      for (int col = 0; col < n; ++col)
+        if (std::abs(y[col]) > kCircuitShare * largest)
+          extra.circuit.push_back(refs[rowOfColumn[col]].constraint);
+    }
+    extra.circuit.push_back(extra.constraint);
+    std::sort(extra.circuit.begin(), extra.circuit.end());
+    extra.circuit.erase(std::unique(extra.circuit.begin(), extra.circuit.end()), extra.circuit.end());
+    out.push_back(std::move(extra));
+  }
+  return out;
+}
+
+}  // namespace
+
+TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
+                                 const std::vector<ConstraintId>& iHard, const RowBuffer& iRows,
+                                 const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs) {
+  TriangularResult result;
+  if (iRows.Count() < iDofs || iDofs == 0) return result;
+  // Rows with the columns of every unit they touch.
+  std::vector<RowRef> refs;
+  refs.reserve(iDofs);
+  for (ConstraintId c : iHard) {
+    const ConstraintData& data = ioProblem.constraints[c];
+    for (size_t k = 0; k < data.primitives.size(); ++k)
+      for (int row = 0; row < RowCount(data.primitives[k].kind); ++row)
+        refs.push_back({c, static_cast<int>(k), row});
+  }
+  if (static_cast<int>(refs.size()) != iRows.Count()) return result;
+  RowColumns structure;
+  structure.columns.reserve(4 * iRows.entries.size());
+  std::vector<UnitId> touched;
+  for (int row = 0; row < iRows.Count(); ++row) {
+    touched.clear();
+    for (int e = iRows.begin[row]; e < iRows.begin[row + 1]; ++e) touched.push_back(iRows.entries[e].unit);
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (UnitId u : touched)
+      for (int j = 0; j < OwnDofCount(ioProblem.units[u]); ++j) structure.columns.push_back(iOffset[u] + j);
+    structure.begin.push_back(static_cast<int>(structure.columns.size()));
+  }
+  const std::vector<int> match = MatchRows(structure, iDofs);
+  std::vector<int> rowOfColumn(iDofs, -1), extras;
+  for (int i = 0; i < iRows.Count(); ++i) {
+    if (match[i] < 0)
+      extras.push_back(i);
+    else
+      rowOfColumn[match[i]] = i;
+  }
+  if (static_cast<int>(extras.size()) != iRows.Count() - iDofs) return result;
+  std::vector<std::vector<int>> needs(iDofs);
+  for (int col = 0; col < iDofs; ++col) {
+    const int row = rowOfColumn[col];
+    for (int k = structure.begin[row]; k < structure.begin[row + 1]; ++k)
+      if (structure.columns[k] != col) needs[col].push_back(structure.columns[k]);
+  }
+  const std::vector<std::vector<int>> blocks = Components(needs);
+  // A large block is a region that does not decompose; the sparse path serves it better.
+  for (const std::vector<int>& block : blocks)
+    if (static_cast<int>(block.size()) > kMaxBlockDofs) return result;
+
+  std::vector<UnitState> saved;
+  for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
+  BlockSolver solver(ioProblem, iUnits, iFree, iOffset, iDofs);
+  std::vector<int> rowsOfBlock;
+  std::vector<RowRef> rows;
+  for (const std::vector<int>& block : blocks) {
+    rowsOfBlock.clear();
+    for (int col : block) rowsOfBlock.push_back(rowOfColumn[col]);
+    std::sort(rowsOfBlock.begin(), rowsOfBlock.end());
+    rows.clear();
+    for (int i : rowsOfBlock) rows.push_back(refs[i]);
+    if (!solver.Solve(rows, block)) {
+      for (size_t i = 0; i < iUnits.size(); ++i) LoadState(ioProblem.units[iUnits[i]], saved[i]);
+      return result;
+    }
+  }
+  result.solved = true;
+  if (!extras.empty())
+    result.extras = Circuits(ioProblem, iHard, refs, rowOfColumn, extras, iFree, iOffset, iDofs);
+  return result;
+}
+
+}  // namespace tvs::core
