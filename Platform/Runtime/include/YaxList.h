@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "YaxFatal.h"
+#include "YaxString.h"
+#include "YaxTypes.h"
 
 template <class T>
 class YaxList {
@@ -174,3 +176,6 @@ using YaxRawCollPV = YaxListPtr<void>;
 using YaxRawCollint = YaxListVal<int>;
 using YaxRawColldouble = YaxListVal<double>;
 using YaxListValShort = YaxListVal<short>;
+using YaxListValYaxBoolean = YaxListVal<YaxBoolean>;
+using YaxListValYaxString = YaxListVal<YaxString>;
+using YaxRawCollYaxULONG32 = YaxListVal<YaxULONG32>;
