@@ -129,6 +129,8 @@ enum class Sign : std::int8_t { Minus = -1, Auto = 0, Plus = 1 };
 enum class PrimitiveKind : std::uint8_t {
   Coincident,          // p == q                                                   [3]
   PointOnLine,         // p on the line (q, d)                                     [2]
+  PointOnOffsetLine,   // p on the line (q + sign * dim * axis, d): the contact line of two tangent
+                       // surfaces, stated directly since two incidences are singular there [2]
   PointPlaneOffset,    // (p - q) . d == sign * dim                                [1]
   PointPointDistance,  // |p - q| == dim   (dim 0: use Coincident)                 [1]
   PointLineDistance,   // |(p - q) x d| == dim  (dim 0: use PointOnLine)           [1]
@@ -309,8 +311,10 @@ class Problem {
   Implication Redundancy(ConstraintId iConstraint, std::vector<ConstraintId>* oDependsOn = nullptr);
   std::vector<FreeMotion> DegreesOfFreedom(UnitId iUnit);
 
- private:
+  // The core's own state; its definition is private to the core's sources.
   struct Impl;
+
+ private:
   std::unique_ptr<Impl> _impl;
 };
 

@@ -1,0 +1,313 @@
+// Analyses at the present place: components, redundancy, degrees of freedom, and motions to report.
+#include "core/ProblemImpl.h"
+
+#include <Eigen/QR>
+#include <Eigen/SVD>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvs {
+
+using core::ConstraintData;
+using core::Mat3;
+using core::UnitData;
+using core::Vec3;
+
+namespace {
+
+// Above this many dofs a component is too large for the dense analyses; they answer conservatively.
+constexpr int kAnalysisDofLimit = 600;
+constexpr double kRank = 1e-9;
+
+// The linearised hard constraints of a component, scaled as the solver scales them.
+struct Linearised {
+  Eigen::MatrixXd j;
+  std::vector<ConstraintId> rowOwner;
+  std::vector<int> offset;
+  std::vector<UnitId> units;
+  int dofs = 0;
+};
+
+Linearised Linearise(Problem::Impl& p, int component) {
+  Linearised lin;
+  lin.offset.assign(p.units.size(), -1);
+  std::vector<bool> free(p.units.size(), false);
+  for (size_t u = 0; u < p.units.size(); ++u)
+    if (p.unitComponent[u] == component && p.IsLinked(static_cast<UnitId>(u))) {
+      free[u] = true;
+      lin.offset[u] = lin.dofs;
+      lin.units.push_back(static_cast<UnitId>(u));
+      lin.dofs += core::OwnDofCount(p.units[u]);
+    }
+  if (lin.dofs > kAnalysisDofLimit) return lin;
+  const core::EvalContext context{p.units, free};
+  core::RowBuffer rows;
+  for (size_t c = 0; c < p.constraints.size(); ++c) {
+    const ConstraintData& data = p.constraints[c];
+    if (!data.active || p.constraintComponent[c] != component || data.priority.strength != Strength::Hard)
+      continue;
+    const int before = rows.Count();
+    for (size_t k = 0; k < data.primitives.size(); ++k)
+      core::EvaluatePrimitive(data.primitives[k], data.signs[k] != 0 ? data.signs[k] : 1, context, rows);
+    lin.rowOwner.insert(lin.rowOwner.end(), rows.Count() - before, static_cast<ConstraintId>(c));
+  }
+  lin.j.setZero(rows.Count(), lin.dofs);
+  for (int i = 0; i < rows.Count(); ++i)
+    for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k) {
+      const core::RowEntry& e = rows.entries[k];
+      lin.j(i, lin.offset[e.unit] + e.dof) += e.coefficient;
+    }
+  return lin;
+}
+
+int Rank(const Eigen::MatrixXd& m) {
+  if (m.rows() == 0 || m.cols() == 0) return 0;
+  Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(m);
+  qr.setThreshold(kRank);
+  return static_cast<int>(qr.rank());
+}
+
+Motion ToMotion(const Mat3& r, const Vec3& t) {
+  Motion m;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) m.rotation[3 * i + j] = r(i, j);
+    m.translation[i] = t[i];
+  }
+  return m;
+}
+
+// The least rotation that turns a onto b.
+Mat3 LeastTurn(const Vec3& a, const Vec3& b) {
+  const Vec3 c = a.cross(b);
+  const double s = c.norm();
+  const double angle = std::atan2(s, a.dot(b));
+  if (angle == 0.0) return Mat3::Identity();
+  const Vec3 axis = s > 0 ? Vec3(c / s) : core::FrameOf(a).e1;
+  return Eigen::AngleAxisd(angle, axis).toRotationMatrix();
+}
+
+}  // namespace
+
+Motion Problem::MotionOf(UnitId iUnit) const {
+  Impl& p = *_impl;
+  if (iUnit < 0 || iUnit >= UnitCount()) return {};
+  const UnitData& unit = p.units[iUnit];
+  if (unit.kind == UnitKind::Scalar) return {};
+  const UnitId carrier = core::CarrierOf(iUnit, p.units);
+  if (carrier != iUnit || core::IsRigidKind(unit.kind)) {
+    // Motion from the start place: present (R, t) after the inverse of the start's.
+    const UnitData& c = p.units[carrier];
+    const core::UnitState& s = p.start[carrier];
+    const Mat3 r = c.rotation * s.rotation.transpose();
+    return ToMotion(r, c.translation - r * s.translation);
+  }
+  if (unit.hasMove && p.moveStatus[iUnit] == MoveStatus::Reached)
+    return ToMotion(unit.moveRotation, unit.moveTranslation);
+  const core::UnitState& s = p.start[iUnit];
+  const Vec3 o0 = s.origin, o1 = unit.origin;
+  const bool directed = unit.kind != UnitKind::Point && unit.kind != UnitKind::Sphere;
+  const Mat3 r = directed ? LeastTurn(s.direction, unit.direction) : Mat3::Identity();
+  Vec3 pivot = o0;
+  if (unit.kind == UnitKind::Plane && !r.isIdentity(0.0)) {
+    // A plane turns about the line where its old and new places meet.
+    const Vec3 n0 = s.direction, n1 = unit.direction;
+    const Vec3 line = n0.cross(n1);
+    const double h0 = n0.dot(o0), h1 = n1.dot(o1);
+    const double d = line.squaredNorm();
+    if (d > 1e-24) pivot = (h0 * n1.cross(line) + h1 * line.cross(n0)) / d;
+  }
+  Vec3 t = pivot - r * pivot;
+  const Vec3 moved = r * o0 + t;
+  Vec3 gap = o1 - moved;
+  if (unit.kind == UnitKind::Line || unit.kind == UnitKind::Cylinder)
+    gap -= gap.dot(unit.direction) * unit.direction;
+  if (unit.kind == UnitKind::Plane) gap = gap.dot(unit.direction) * unit.direction;
+  t += gap;
+  Motion m = ToMotion(r, t);
+  return m;
+}
+
+int Problem::ComponentOf(UnitId iUnit) const {
+  if (iUnit < 0 || iUnit >= UnitCount()) return kInvalid;
+  _impl->BuildComponents();
+  return _impl->unitComponent[iUnit];
+}
+
+int Problem::ComponentOfConstraint(ConstraintId iConstraint) const {
+  if (iConstraint < 0 || iConstraint >= ConstraintCount()) return kInvalid;
+  _impl->BuildComponents();
+  return _impl->constraintComponent[iConstraint];
+}
+
+std::vector<UnitId> Problem::UnitsOfComponent(int iComponent) const {
+  _impl->BuildComponents();
+  std::vector<UnitId> out;
+  for (size_t u = 0; u < _impl->units.size(); ++u)
+    if (_impl->unitComponent[u] == iComponent) out.push_back(static_cast<UnitId>(u));
+  return out;
+}
+
+std::vector<ConstraintId> Problem::ConstraintsOfComponent(int iComponent) const {
+  _impl->BuildComponents();
+  std::vector<ConstraintId> out;
+  for (size_t c = 0; c < _impl->constraints.size(); ++c)
+    if (_impl->constraintComponent[c] == iComponent && !_impl->constraints[c].internal)
+      out.push_back(static_cast<ConstraintId>(c));
+  return out;
+}
+
+// The rank that c adds to the other hard constraints tells how much of it they imply; the rows of the
+// others that share a left null vector with c's rows are what it depends on.
+Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<ConstraintId>* oDependsOn) {
+  if (oDependsOn) oDependsOn->clear();
+  if (iConstraint < 0 || iConstraint >= ConstraintCount()) return Implication::Independent;
+  Impl& p = *_impl;
+  p.ResolveSigns();
+  p.ComputePivots();
+  p.BuildComponents();
+  const int component = p.constraintComponent[iConstraint];
+  if (component < 0) return Implication::Independent;
+  const Priority saved = p.constraints[iConstraint].priority;
+  p.constraints[iConstraint].priority = Priority::Hard();
+  const Linearised lin = Linearise(p, component);
+  p.constraints[iConstraint].priority = saved;
+  if (lin.dofs > kAnalysisDofLimit) return Implication::Independent;
+  std::vector<int> mine, others;
+  for (size_t i = 0; i < lin.rowOwner.size(); ++i)
+    (lin.rowOwner[i] == iConstraint ? mine : others).push_back(static_cast<int>(i));
+  if (mine.empty()) return Implication::Independent;
+  Eigen::MatrixXd a(others.size(), lin.dofs), all(lin.j.rows(), lin.dofs);
+  for (size_t i = 0; i < others.size(); ++i) a.row(static_cast<int>(i)) = lin.j.row(others[i]);
+  for (size_t i = 0; i < others.size(); ++i) all.row(static_cast<int>(i)) = lin.j.row(others[i]);
+  for (size_t i = 0; i < mine.size(); ++i) all.row(static_cast<int>(others.size() + i)) = lin.j.row(mine[i]);
+  const int added = Rank(all) - Rank(a);
+  if (added == static_cast<int>(mine.size())) return Implication::Independent;
+  if (oDependsOn && all.rows() > 0) {
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(all);
+    qr.setThreshold(kRank);
+    const int r = static_cast<int>(qr.rank());
+    const Eigen::MatrixXd q = qr.householderQ();
+    const Eigen::MatrixXd left = q.rightCols(all.rows() - r);
+    const Eigen::MatrixXd leftMine = left.bottomRows(mine.size());
+    Eigen::JacobiSVD<Eigen::MatrixXd> svd(leftMine, Eigen::ComputeFullV);
+    int rank = 0;
+    for (int k = 0; k < svd.singularValues().size(); ++k)
+      if (svd.singularValues()[k] > 1e-9) ++rank;
+    const Eigen::MatrixXd z = left * svd.matrixV().leftCols(rank);
+    for (size_t i = 0; i < others.size(); ++i) {
+      const ConstraintId c = lin.rowOwner[others[i]];
+      if (z.row(static_cast<int>(i)).norm() > 1e-7 && !p.constraints[c].internal &&
+          (oDependsOn->empty() || oDependsOn->back() != c))
+        oDependsOn->push_back(c);
+    }
+    std::sort(oDependsOn->begin(), oDependsOn->end());
+    oDependsOn->erase(std::unique(oDependsOn->begin(), oDependsOn->end()), oDependsOn->end());
+  }
+  if (added > 0) return Implication::Partly;
+  bool othersHold = true;
+  for (size_t c = 0; c < p.constraints.size(); ++c)
+    if (static_cast<int>(c) != iConstraint && p.constraintComponent[c] == component &&
+        p.constraints[c].active && p.constraints[c].priority.strength == Strength::Hard &&
+        p.Discrepancy(p.constraints[c]) > 1.0)
+      othersHold = false;
+  const bool holds = p.Discrepancy(p.constraints[iConstraint]) <= 1.0;
+  return holds || !othersHold ? Implication::Wholly : Implication::Conflict;
+}
+
+// A basis of the motions left to the unit: the null space of the hard rows, read on the unit's dofs,
+// each as a twist (turn w, velocity v of the pivot). Pure translations come first.
+std::vector<FreeMotion> Problem::DegreesOfFreedom(UnitId iUnit) {
+  std::vector<FreeMotion> out;
+  if (iUnit < 0 || iUnit >= UnitCount()) return out;
+  Impl& p = *_impl;
+  p.ResolveSigns();
+  p.ComputePivots();
+  p.BuildComponents();
+  const UnitId carrier = core::CarrierOf(iUnit, p.units);
+  if (!p.IsLinked(carrier)) return out;
+  const Linearised lin = Linearise(p, p.unitComponent[carrier]);
+  if (lin.dofs > kAnalysisDofLimit) return out;
+  const UnitData& unit = p.units[carrier];
+  const int own = core::OwnDofCount(unit);
+  Eigen::MatrixXd null;
+  if (lin.j.rows() == 0) {
+    null = Eigen::MatrixXd::Identity(lin.dofs, lin.dofs);
+  } else {
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(lin.j.transpose());
+    qr.setThreshold(kRank);
+    const Eigen::MatrixXd q = qr.householderQ();
+    null = q.rightCols(lin.dofs - qr.rank());
+  }
+  const Eigen::MatrixXd mine = null.middleRows(lin.offset[carrier], own);
+  // Twists of the unit's dofs: columns of (w; v) for each dof.
+  Eigen::MatrixXd twist = Eigen::MatrixXd::Zero(6, own);
+  const core::NormalFrame frame = core::FrameOf(unit.direction);
+  switch (unit.kind) {
+    case UnitKind::Body:
+    case UnitKind::Curve:
+    case UnitKind::Surface: twist.setIdentity(); break;
+    case UnitKind::Plane:
+      twist.block<3, 1>(3, 0) = unit.direction;
+      twist.block<3, 1>(0, 1) = frame.e1;
+      twist.block<3, 1>(0, 2) = frame.e2;
+      break;
+    case UnitKind::Line:
+    case UnitKind::Cylinder:
+      twist.block<3, 1>(3, 0) = frame.e1;
+      twist.block<3, 1>(3, 1) = frame.e2;
+      twist.block<3, 1>(0, 2) = frame.e1;
+      twist.block<3, 1>(0, 3) = frame.e2;
+      break;
+    case UnitKind::Scalar: return out;
+    default:
+      twist.block<3, 3>(3, 0).setIdentity();
+      if (unit.kind == UnitKind::Circle || unit.kind == UnitKind::Cone || unit.kind == UnitKind::Torus) {
+        twist.block<3, 1>(0, 3) = frame.e1;
+        twist.block<3, 1>(0, 4) = frame.e2;
+      }
+      break;
+  }
+  const Eigen::MatrixXd motions = twist * mine;  // 6 x q
+  Eigen::JacobiSVD<Eigen::MatrixXd> all(motions, Eigen::ComputeFullU);
+  int rank = 0;
+  for (int k = 0; k < all.singularValues().size(); ++k)
+    if (all.singularValues()[k] > 1e-8) ++rank;
+  if (rank == 0) return out;
+  const Eigen::MatrixXd basis = all.matrixU().leftCols(rank);  // 6 x rank
+  // Translations: the part of the span whose turn is zero.
+  Eigen::JacobiSVD<Eigen::MatrixXd> turns(basis.topRows(3), Eigen::ComputeFullV);
+  int turnRank = 0;
+  for (int k = 0; k < turns.singularValues().size(); ++k)
+    if (turns.singularValues()[k] > 1e-8) ++turnRank;
+  const Eigen::MatrixXd v = turns.matrixV();
+  const Vec3 pivot =
+      core::IsRigidKind(unit.kind) ? Vec3(unit.rotation * unit.pivot + unit.translation) : unit.origin;
+  for (int k = turnRank; k < rank; ++k) {
+    const Eigen::VectorXd t = basis * v.col(k);
+    FreeMotion m;
+    m.type = FreeMotion::Type::Translation;
+    const Vec3 dir = t.tail<3>().normalized();
+    for (int i = 0; i < 3; ++i) m.direction[i] = dir[i];
+    out.push_back(m);
+  }
+  for (int k = 0; k < turnRank; ++k) {
+    const Eigen::VectorXd t = basis * v.col(k);
+    const Vec3 w = t.head<3>(), vel = t.tail<3>();
+    const double w2 = w.squaredNorm();
+    FreeMotion m;
+    const double pitch = w.dot(vel) / w2;
+    const Vec3 point = pivot + w.cross(vel) / w2;
+    m.type = std::abs(pitch) > 1e-9 ? FreeMotion::Type::Screw : FreeMotion::Type::Rotation;
+    m.pitch = m.type == FreeMotion::Type::Screw ? pitch : 0.0;
+    const Vec3 dir = w.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m.point[i] = point[i];
+      m.direction[i] = dir[i];
+    }
+    out.push_back(m);
+  }
+  return out;
+}
+
+}  // namespace tvs

@@ -1,0 +1,67 @@
+#include "core/Lexicographic.h"
+
+#include <Eigen/QR>
+
+namespace tvs::core {
+namespace {
+
+// Pivots below this fraction of the largest are rank deficiency (rows are scaled to unit size).
+constexpr double kRankThreshold = 1e-10;
+// A level whose rows are implied by the earlier ones is consistent when what is left of its right-hand
+// side is rounding.
+constexpr double kConsistency = 1e-9;
+
+}  // namespace
+
+Lexicographic::Lexicographic(int iDofs)
+    : _x(Eigen::VectorXd::Zero(iDofs)), _basis(Eigen::MatrixXd::Identity(iDofs, iDofs)) {}
+
+double Lexicographic::LeastSquares(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB) {
+  double residual = 0;
+  Solve(iA, iB, false, &residual);
+  return residual;
+}
+
+bool Lexicographic::ExactOrDrop(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB) {
+  return Solve(iA, iB, true, nullptr);
+}
+
+// With M = A N and c = b - A x: M^T P = Q R, so M = P R^T Q^T. Writing z = Q w, only the first r
+// entries of w (r the rank) reach the rows, and the last k - r columns of N Q are the freedom left.
+bool Lexicographic::Solve(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, bool iExact,
+                          double* oResidual) {
+  const Eigen::VectorXd rhs = iB - iA * _x;
+  const int k = Freedom();
+  if (iA.rows() == 0) return true;
+  if (k == 0) {
+    const double left = rhs.norm();
+    if (oResidual) *oResidual = left;
+    return left <= kConsistency * (1.0 + iB.norm());
+  }
+  const Eigen::MatrixXd m = iA * _basis;
+  Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(m.transpose());
+  qr.setThreshold(kRankThreshold);
+  const int r = static_cast<int>(qr.rank());
+  const Eigen::VectorXd c = qr.colsPermutation().transpose() * rhs;
+  // The packed factor holds the reflectors below its diagonal: keep only R.
+  const Eigen::MatrixXd upper = qr.matrixR().topLeftCorner(r, m.rows()).triangularView<Eigen::Upper>();
+  const Eigen::MatrixXd rt = upper.transpose();  // m x r
+  Eigen::VectorXd w1;
+  double left = 0;
+  if (iExact) {
+    w1 = rt.topRows(r).triangularView<Eigen::Lower>().solve(c.head(r));
+    left = (c.tail(m.rows() - r) - rt.bottomRows(m.rows() - r) * w1).norm();
+    if (left > kConsistency * (1.0 + rhs.norm())) return false;
+  } else {
+    w1 = rt.householderQr().solve(c);
+    left = (rt * w1 - c).norm();
+  }
+  if (oResidual) *oResidual = left;
+  Eigen::MatrixXd turned = _basis * qr.householderQ();
+  Eigen::VectorXd z = turned.leftCols(r) * w1;
+  _x += z;
+  _basis = turned.rightCols(k - r);
+  return true;
+}
+
+}  // namespace tvs::core

@@ -1,0 +1,32 @@
+// Strict priorities for one linearised step: each level is solved only within the freedom that the
+// levels before it leave. The step is x + N z, N an orthonormal basis of the remaining freedom; every
+// level solves for z and shrinks N. Dense; meant for regions of a few hundred dofs.
+#pragma once
+
+#include <Eigen/Core>
+
+namespace tvs::core {
+
+class Lexicographic {
+ public:
+  explicit Lexicographic(int iDofs);
+
+  // Minimises |A x - b| over the remaining freedom (minimum norm in it), then keeps that optimum.
+  // Answers the residual norm left.
+  double LeastSquares(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB);
+  // Meets A x = b exactly if the remaining freedom allows it, and keeps it; otherwise changes nothing
+  // and answers false.
+  bool ExactOrDrop(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB);
+
+  const Eigen::VectorXd& Step() const { return _x; }
+  int Freedom() const { return static_cast<int>(_basis.cols()); }
+  const Eigen::MatrixXd& Basis() const { return _basis; }
+
+ private:
+  bool Solve(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, bool iExact, double* oResidual);
+
+  Eigen::VectorXd _x;
+  Eigen::MatrixXd _basis;
+};
+
+}  // namespace tvs::core

@@ -1,0 +1,565 @@
+#include "core/Primitives.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace tvs::core {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// Below this length (relative to 1) a vector has no direction; a fixed axis stands in for it, so a
+// singular start is left by the same nudge every time.
+constexpr double kTiny = 1e-300;
+
+double Wrap(double iAngle) {
+  double a = std::remainder(iAngle, 2.0 * kPi);
+  if (a <= -kPi) a += 2.0 * kPi;
+  return a;
+}
+
+Vec3 SafeUnit(const Vec3& v, const Vec3& iFallbackAxis) {
+  const double n = v.norm();
+  if (n < kTiny) return FrameOf(iFallbackAxis).e1;
+  return v / n;
+}
+
+class RowWriter {
+ public:
+  RowWriter(RowBuffer& ioRows) : _rows(ioRows) {}
+  void Begin(double iValue, bool iLength) {
+    _rows.values.push_back(iValue);
+    _rows.lengths.push_back(iLength);
+  }
+  void Add(const FeatureValue& iFeature, const Vec3& iGradient) {
+    if (iFeature.owner == kInvalid) return;
+    for (int j = 0; j < iFeature.dofs; ++j) {
+      const double c = iGradient.dot(iFeature.J.col(j));
+      if (c != 0.0) _rows.entries.push_back({iFeature.owner, j, c});
+    }
+  }
+  void AddScalar(const FeatureValue& iFeature, double iGradient) {
+    if (iFeature.owner == kInvalid) return;
+    for (int j = 0; j < iFeature.dofs; ++j) {
+      const double c = iGradient * iFeature.J(0, j);
+      if (c != 0.0) _rows.entries.push_back({iFeature.owner, j, c});
+    }
+  }
+  void End() { _rows.begin.push_back(static_cast<int>(_rows.entries.size())); }
+
+ private:
+  RowBuffer& _rows;
+};
+
+// Two rows w . e1(m), w . e2(m) over the frame normal to m, with their gradients in w and m (the frame's
+// reference axis held, so these are the exact derivatives of the rows as evaluated).
+struct TangentRows {
+  double value[2];
+  Vec3 gradW[2];
+  Vec3 gradM[2];
+};
+
+TangentRows Tangent(const Vec3& w, const Vec3& m) {
+  const Vec3 magnitude = m.cwiseAbs();
+  int axis = 0;
+  if (magnitude.y() < magnitude[axis]) axis = 1;
+  if (magnitude.z() < magnitude[axis]) axis = 2;
+  const Vec3 a = Vec3::Unit(axis);
+  const Vec3 u = a - a.dot(m) * m;
+  const double un = u.norm();
+  const Vec3 e1 = u / un;
+  const Vec3 e2 = m.cross(e1);
+  TangentRows t;
+  t.value[0] = w.dot(e1);
+  t.value[1] = w.dot(e2);
+  t.gradW[0] = e1;
+  t.gradW[1] = e2;
+  const Vec3 v = w - w.dot(e1) * e1;
+  t.gradM[0] = -(v.dot(m) * a + a.dot(m) * v) / un;
+  const Vec3 z = w.cross(m);
+  const Vec3 zp = z - z.dot(e1) * e1;
+  t.gradM[1] = e1.cross(w) - (zp.dot(m) * a + a.dot(m) * zp) / un;
+  return t;
+}
+
+struct Operands {
+  FeatureValue p, q, d, e, axis, s0, s1, dim;
+  double scale = 1.0;  // of the dimension's scalar
+  double dimValue = 0;
+};
+
+FeatureValue Evaluate(const Feature& f, const EvalContext& c) {
+  if (f.unit == kInvalid) {
+    // A constant point or direction in space.
+    FeatureValue constant;
+    if (f.role == Feature::Role::LocalPoint || f.role == Feature::Role::LocalDirection)
+      constant.v = Eigen::Map<const Vec3>(f.local);
+    return constant;
+  }
+  return EvaluateFeature(f, c.units, c.free);
+}
+
+Operands Load(const Primitive& iPrimitive, const EvalContext& c) {
+  Operands o;
+  o.p = Evaluate(iPrimitive.p, c);
+  o.q = Evaluate(iPrimitive.q, c);
+  o.d = Evaluate(iPrimitive.d, c);
+  o.e = Evaluate(iPrimitive.e, c);
+  o.axis = Evaluate(iPrimitive.axis, c);
+  o.s0 = Evaluate(iPrimitive.s0, c);
+  o.s1 = Evaluate(iPrimitive.s1, c);
+  if (iPrimitive.dim.scalar != kInvalid) {
+    o.dim = Evaluate(Feature::ValueOf(iPrimitive.dim.scalar), c);
+    o.scale = iPrimitive.dim.scale;
+    o.dimValue = o.scale * o.dim.v.x();
+  } else {
+    o.dimValue = iPrimitive.dim.constant;
+  }
+  return o;
+}
+
+// The size a surface primitive compares with: its size feature if given, else its dimension.
+struct SizeOperand {
+  double value;
+  const FeatureValue* feature;
+  double scale;
+};
+
+SizeOperand SizeFor(const Primitive& iPrimitive, const Operands& o) {
+  if (iPrimitive.s0.unit != kInvalid) return {o.s0.v.x(), &o.s0, 1.0};
+  return {o.dimValue, &o.dim, o.scale};
+}
+
+void WriteTangent(RowWriter& w, const TangentRows& t, const FeatureValue& wPlus, const FeatureValue* wMinus,
+                  const FeatureValue& m, bool iLength) {
+  for (int i = 0; i < 2; ++i) {
+    w.Begin(t.value[i], iLength);
+    w.Add(wPlus, t.gradW[i]);
+    if (wMinus) w.Add(*wMinus, -t.gradW[i]);
+    w.Add(m, t.gradM[i]);
+    w.End();
+  }
+}
+
+void PointOnLine(const Operands& o, RowWriter& w) {
+  WriteTangent(w, Tangent(o.p.v - o.q.v, o.d.v), o.p, &o.q, o.d, true);
+}
+
+// w = p - q - sign dim a, in the frame of d.
+void PointOnOffsetLine(const Operands& o, int sign, RowWriter& w) {
+  const double offset = sign * o.dimValue;
+  const TangentRows t = Tangent(o.p.v - o.q.v - offset * o.axis.v, o.d.v);
+  for (int i = 0; i < 2; ++i) {
+    w.Begin(t.value[i], true);
+    w.Add(o.p, t.gradW[i]);
+    w.Add(o.q, -t.gradW[i]);
+    w.Add(o.axis, -offset * t.gradW[i]);
+    w.Add(o.d, t.gradM[i]);
+    w.AddScalar(o.dim, -sign * o.scale * t.gradW[i].dot(o.axis.v));
+    w.End();
+  }
+}
+
+// e parallel to sign * d: the chord e - sign d, which is normal to the bisector m = (d + sign e)/|..|,
+// in the frame of m. Regular from any start but the opposite sense.
+void Parallel(const Operands& o, int sign, RowWriter& w) {
+  const Vec3 chord = o.e.v - sign * o.d.v;
+  const Vec3 sum = o.d.v + sign * o.e.v;
+  const double n = std::max(sum.norm(), kTiny);
+  const Vec3 m = sum / n;
+  const TangentRows t = Tangent(chord, m);
+  const Mat3 project = (Mat3::Identity() - m * m.transpose()) / n;
+  for (int i = 0; i < 2; ++i) {
+    const Vec3 gm = project * t.gradM[i];
+    w.Begin(t.value[i], false);
+    w.Add(o.d, -sign * t.gradW[i] + gm);
+    w.Add(o.e, t.gradW[i] + sign * gm);
+    w.End();
+  }
+}
+
+void Coincident(const Operands& o, RowWriter& w) {
+  for (int i = 0; i < 3; ++i) {
+    w.Begin(o.p.v[i] - o.q.v[i], true);
+    w.Add(o.p, Vec3::Unit(i));
+    w.Add(o.q, -Vec3::Unit(i));
+    w.End();
+  }
+}
+
+void PointPlaneOffset(const Operands& o, int sign, RowWriter& w) {
+  const Vec3 gap = o.p.v - o.q.v;
+  w.Begin(gap.dot(o.d.v) - sign * o.dimValue, true);
+  w.Add(o.p, o.d.v);
+  w.Add(o.q, -o.d.v);
+  w.Add(o.d, gap);
+  w.AddScalar(o.dim, -sign * o.scale);
+  w.End();
+}
+
+void AlongDirection(const Operands& o, int sign, RowWriter& w) {
+  const Vec3 gap = o.q.v - o.p.v;
+  w.Begin(gap.dot(o.d.v) - sign * o.dimValue, true);
+  w.Add(o.q, o.d.v);
+  w.Add(o.p, -o.d.v);
+  w.Add(o.d, gap);
+  w.AddScalar(o.dim, -sign * o.scale);
+  w.End();
+}
+
+void Distance(const Operands& o, const SizeOperand& s, RowWriter& w) {
+  const Vec3 gap = o.p.v - o.q.v;
+  const Vec3 u = SafeUnit(gap, Vec3::UnitZ());
+  w.Begin(gap.norm() - s.value, true);
+  w.Add(o.p, u);
+  w.Add(o.q, -u);
+  w.AddScalar(*s.feature, -s.scale);
+  w.End();
+}
+
+void AxisDistance(const Operands& o, const SizeOperand& s, RowWriter& w) {
+  const Vec3 gap = o.p.v - o.q.v;
+  const Vec3 h = gap - gap.dot(o.d.v) * o.d.v;
+  const Vec3 u = SafeUnit(h, o.d.v);
+  w.Begin(h.norm() - s.value, true);
+  w.Add(o.p, u);
+  w.Add(o.q, -u);
+  w.Add(o.d, -gap.dot(o.d.v) * u);
+  w.AddScalar(*s.feature, -s.scale);
+  w.End();
+}
+
+// Signed length of the common perpendicular of the lines (p, d) and (q, e): sign (q - p) . c / |c| with
+// c = d x e. Lines that are parallel are measured from q to the first line instead.
+void LineLineDistance(const Operands& o, int sign, RowWriter& w) {
+  const Vec3 c = o.d.v.cross(o.e.v);
+  const double cn = c.norm();
+  if (cn < 1e-9) {
+    Operands swapped = o;
+    swapped.p = o.q;
+    swapped.q = o.p;
+    AxisDistance(swapped, {o.dimValue, &o.dim, o.scale}, w);
+    return;
+  }
+  const Vec3 gap = o.q.v - o.p.v;
+  const Vec3 cu = c / cn;
+  const Vec3 k = (gap - gap.dot(cu) * cu) / cn;
+  w.Begin(sign * gap.dot(cu) - o.dimValue, true);
+  w.Add(o.q, sign * cu);
+  w.Add(o.p, -sign * cu);
+  w.Add(o.d, sign * o.e.v.cross(k));
+  w.Add(o.e, sign * k.cross(o.d.v));
+  w.AddScalar(o.dim, -o.scale);
+  w.End();
+}
+
+void Perpendicular(const Operands& o, RowWriter& w) {
+  w.Begin(o.d.v.dot(o.e.v), false);
+  w.Add(o.d, o.e.v);
+  w.Add(o.e, o.d.v);
+  w.End();
+}
+
+// Unsigned angle atan2(|d x e|, d . e) - value; at a parallel start the normal of the frame of d
+// stands in for the undefined axis.
+void Angle(const Operands& o, RowWriter& w) {
+  const Vec3 c = o.d.v.cross(o.e.v);
+  const double s = c.norm();
+  const double co = o.d.v.dot(o.e.v);
+  const Vec3 cu = SafeUnit(c, o.d.v);
+  const double rho2 = std::max(s * s + co * co, kTiny);
+  w.Begin(std::atan2(s, co) - o.dimValue, false);
+  w.Add(o.d, (co * o.e.v.cross(cu) - s * o.e.v) / rho2);
+  w.Add(o.e, (co * cu.cross(o.d.v) - s * o.d.v) / rho2);
+  w.AddScalar(o.dim, -o.scale);
+  w.End();
+}
+
+// Signed angle about the axis: atan2((d x e) . a, d . e), regular at 0 and pi, compared modulo 2 pi.
+void SignedAngle(const Operands& o, RowWriter& w) {
+  const Vec3& d = o.d.v;
+  const Vec3& e = o.e.v;
+  const Vec3& a = o.axis.v;
+  const double y = d.cross(e).dot(a);
+  const double x = d.dot(e);
+  const double rho2 = std::max(x * x + y * y, kTiny);
+  w.Begin(Wrap(std::atan2(y, x) - o.dimValue), false);
+  w.Add(o.d, (x * e.cross(a) - y * e) / rho2);
+  w.Add(o.e, (x * a.cross(d) - y * d) / rho2);
+  w.Add(o.axis, x * d.cross(e) / rho2);
+  w.AddScalar(o.dim, -o.scale);
+  w.End();
+}
+
+// Angle between p - q (apex) and sign d equals the half-angle.
+void PointOnCone(const Operands& o, int sign, const SizeOperand& s, RowWriter& w) {
+  const Vec3 gap = o.p.v - o.q.v;
+  const Vec3 axis = sign * o.d.v;
+  const Vec3 c = gap.cross(axis);
+  const double sn = c.norm();
+  const double co = gap.dot(axis);
+  const Vec3 cu = SafeUnit(c, axis);
+  const double rho2 = std::max(sn * sn + co * co, kTiny);
+  const Vec3 gGap = (co * axis.cross(cu) - sn * axis) / rho2;
+  const Vec3 gAxis = (co * cu.cross(gap) - sn * gap) / rho2;
+  w.Begin(std::atan2(sn, co) - s.value, false);
+  w.Add(o.p, gGap);
+  w.Add(o.q, -gGap);
+  w.Add(o.d, sign * gAxis);
+  w.AddScalar(*s.feature, -s.scale);
+  w.End();
+}
+
+void PointOnTorus(const Operands& o, RowWriter& w) {
+  const Vec3 gap = o.p.v - o.q.v;
+  const Vec3& n = o.d.v;
+  const double z = gap.dot(n);
+  const Vec3 h = gap - z * n;
+  const double rho = h.norm();
+  const Vec3 hu = SafeUnit(h, n);
+  const double major = o.s0.v.x();
+  const double minor = o.s1.v.x();
+  const double dist = std::hypot(rho - major, z);
+  const double inv = 1.0 / std::max(dist, kTiny);
+  const double gRho = (rho - major) * inv;
+  const double gZ = z * inv;
+  const Vec3 gGap = gRho * hu + gZ * n;
+  w.Begin(dist - minor, true);
+  w.Add(o.p, gGap);
+  w.Add(o.q, -gGap);
+  w.Add(o.d, -gRho * z * hu + gZ * gap);
+  w.AddScalar(o.s0, -gRho);
+  w.AddScalar(o.s1, -1.0);
+  w.End();
+}
+
+void PointOnCircle(const Operands& o, const SizeOperand& s, RowWriter& w) {
+  const Vec3 gap = o.p.v - o.q.v;
+  w.Begin(gap.dot(o.d.v), true);
+  w.Add(o.p, o.d.v);
+  w.Add(o.q, -o.d.v);
+  w.Add(o.d, gap);
+  w.End();
+  Distance(o, s, w);
+}
+
+void SizeRelation(const Primitive& iPrimitive, const Operands& o, RowWriter& w, bool iLength) {
+  if (iPrimitive.s1.unit != kInvalid) {
+    w.Begin(o.s0.v.x() - (iPrimitive.dim.scale * o.s1.v.x() + iPrimitive.dim.constant), iLength);
+    w.AddScalar(o.s0, 1.0);
+    w.AddScalar(o.s1, -iPrimitive.dim.scale);
+  } else {
+    w.Begin(o.s0.v.x() - o.dimValue, iLength);
+    w.AddScalar(o.s0, 1.0);
+    w.AddScalar(o.dim, -o.scale);
+  }
+  w.End();
+}
+
+void Linear(const Primitive& iPrimitive, const EvalContext& c, RowWriter& w) {
+  double sum = iPrimitive.constant;
+  std::vector<FeatureValue> values;
+  for (UnitId s : iPrimitive.scalars) values.push_back(Evaluate(Feature::ValueOf(s), c));
+  for (size_t i = 0; i < values.size(); ++i) sum += iPrimitive.coefficients[i] * values[i].v.x();
+  w.Begin(sum, false);
+  for (size_t i = 0; i < values.size(); ++i) w.AddScalar(values[i], iPrimitive.coefficients[i]);
+  w.End();
+}
+
+void Function(const Primitive& iPrimitive, const EvalContext& c, RowWriter& w) {
+  std::vector<FeatureValue> values;
+  std::vector<double> x;
+  for (UnitId s : iPrimitive.scalars) {
+    values.push_back(Evaluate(Feature::ValueOf(s), c));
+    x.push_back(values.back().v.x());
+  }
+  std::vector<double> gradient(x.size(), 0.0);
+  const double f = iPrimitive.function ? iPrimitive.function(x, gradient) : 0.0;
+  w.Begin(std::isfinite(f) ? f : 0.0, false);
+  for (size_t i = 0; i < values.size(); ++i)
+    if (std::isfinite(gradient[i])) w.AddScalar(values[i], gradient[i]);
+  w.End();
+}
+
+// p equals the shape point at the help parameters: S(t) in the shape's start frame carried by its
+// unit's motion. The help parameters are scalars held in e (unit) and axis (unit) Value features.
+void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w) {
+  const UnitData& shapeUnit = c.units[iPrimitive.shape];
+  const UnitId carrier = CarrierOf(iPrimitive.shape, c.units);
+  const UnitData& frame = c.units[carrier];
+  const int count = shapeUnit.shape->ParameterCount();
+  const FeatureValue t0 = Evaluate(Feature::ValueOf(iPrimitive.e.unit), c);
+  const FeatureValue t1 = count > 1 ? Evaluate(Feature::ValueOf(iPrimitive.axis.unit), c) : FeatureValue{};
+  const double params[2] = {t0.v.x(), t1.v.x()};
+  double point[3];
+  double derivatives[2][3];
+  shapeUnit.shape->Evaluate(params, point, derivatives);
+  Feature local;
+  local.unit = iPrimitive.shape;
+  local.role = Feature::Role::LocalPoint;
+  for (int i = 0; i < 3; ++i) local.local[i] = point[i];
+  const FeatureValue s = Evaluate(local, c);
+  const Vec3 d0 = frame.rotation * Eigen::Map<const Vec3>(derivatives[0]);
+  const Vec3 d1 = frame.rotation * Eigen::Map<const Vec3>(derivatives[1]);
+  for (int i = 0; i < 3; ++i) {
+    w.Begin(o.p.v[i] - s.v[i], true);
+    w.Add(o.p, Vec3::Unit(i));
+    w.Add(s, -Vec3::Unit(i));
+    w.AddScalar(t0, -d0[i]);
+    if (count > 1) w.AddScalar(t1, -d1[i]);
+    w.End();
+  }
+}
+
+}  // namespace
+
+void RowBuffer::Clear() {
+  values.clear();
+  lengths.clear();
+  begin.assign(1, 0);
+  entries.clear();
+}
+
+double DimensionValue(const Dimension& iDimension, const std::vector<UnitData>& iUnits) {
+  if (iDimension.scalar == kInvalid) return iDimension.constant;
+  return iDimension.scale * iUnits[iDimension.scalar].value;
+}
+
+void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext& iContext,
+                       RowBuffer& oRows) {
+  const Operands o = Load(iPrimitive, iContext);
+  RowWriter w(oRows);
+  const int sign = iSign < 0 ? -1 : 1;
+  switch (iPrimitive.kind) {
+    case PrimitiveKind::Coincident: return Coincident(o, w);
+    case PrimitiveKind::PointOnLine: return PointOnLine(o, w);
+    case PrimitiveKind::PointOnOffsetLine: return PointOnOffsetLine(o, sign, w);
+    case PrimitiveKind::PointPlaneOffset: return PointPlaneOffset(o, sign, w);
+    case PrimitiveKind::PointPointDistance:
+    case PrimitiveKind::PointOnSphere: return Distance(o, SizeFor(iPrimitive, o), w);
+    case PrimitiveKind::PointLineDistance:
+    case PrimitiveKind::PointOnCylinder: return AxisDistance(o, SizeFor(iPrimitive, o), w);
+    case PrimitiveKind::LineLineDistance: return LineLineDistance(o, sign, w);
+    case PrimitiveKind::AlongDirection: return AlongDirection(o, sign, w);
+    case PrimitiveKind::Parallel: return Parallel(o, sign, w);
+    case PrimitiveKind::Perpendicular: return Perpendicular(o, w);
+    case PrimitiveKind::Angle: return Angle(o, w);
+    case PrimitiveKind::SignedAngle: return SignedAngle(o, w);
+    case PrimitiveKind::PointOnCone: return PointOnCone(o, sign, SizeFor(iPrimitive, o), w);
+    case PrimitiveKind::PointOnTorus: return PointOnTorus(o, w);
+    case PrimitiveKind::PointOnCircle: return PointOnCircle(o, SizeFor(iPrimitive, o), w);
+    case PrimitiveKind::SizeRelation: {
+      const bool angle = iContext.units[iPrimitive.s0.unit].kind == UnitKind::Cone;
+      return SizeRelation(iPrimitive, o, w, !angle);
+    }
+    case PrimitiveKind::PointOnShape: return PointOnShape(iPrimitive, o, iContext, w);
+    case PrimitiveKind::Linear: return Linear(iPrimitive, iContext, w);
+    case PrimitiveKind::Function: return Function(iPrimitive, iContext, w);
+  }
+}
+
+namespace {
+
+double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
+  const Operands o = Load(iPrimitive, c);
+  switch (iPrimitive.kind) {
+    case PrimitiveKind::PointPlaneOffset: return (o.p.v - o.q.v).dot(o.d.v);
+    case PrimitiveKind::AlongDirection: return (o.q.v - o.p.v).dot(o.d.v);
+    case PrimitiveKind::LineLineDistance: return (o.q.v - o.p.v).dot(o.d.v.cross(o.e.v));
+    case PrimitiveKind::Parallel: return o.d.v.dot(o.e.v);
+    case PrimitiveKind::PointOnCone: return (o.p.v - o.q.v).dot(o.d.v);
+    default: return 1.0;
+  }
+}
+
+}  // namespace
+
+int StartSign(const Primitive& iPrimitive, const EvalContext& iContext) {
+  if (iPrimitive.sign != Sign::Auto) return static_cast<int>(iPrimitive.sign);
+  return SignedMeasure(iPrimitive, iContext) < 0 ? -1 : 1;
+}
+
+bool KeepsSign(const Primitive& iPrimitive, int iSign, const EvalContext& iContext) {
+  const double m = SignedMeasure(iPrimitive, iContext);
+  if (iPrimitive.kind == PrimitiveKind::Parallel) return m * iSign > 0;
+  // A side is kept while the measure does not cross zero by more than the dimension allows; at a
+  // zero dimension either side is the boundary itself.
+  const Operands o = Load(iPrimitive, iContext);
+  if (std::abs(o.dimValue) < 1e-12) return true;
+  return m * iSign > -1e-9 * (1.0 + std::abs(o.dimValue));
+}
+
+double MeasuredValue(const Primitive& iPrimitive, int iSign, const EvalContext& iContext) {
+  const Operands o = Load(iPrimitive, iContext);
+  RowBuffer rows;
+  EvaluatePrimitive(iPrimitive, iSign, iContext, rows);
+  switch (iPrimitive.kind) {
+    case PrimitiveKind::PointPlaneOffset:
+    case PrimitiveKind::AlongDirection:
+    case PrimitiveKind::PointPointDistance:
+    case PrimitiveKind::PointLineDistance:
+    case PrimitiveKind::LineLineDistance:
+      return std::abs(rows.values[0] + (iPrimitive.kind == PrimitiveKind::PointPointDistance ||
+                                                iPrimitive.kind == PrimitiveKind::PointLineDistance ||
+                                                iPrimitive.kind == PrimitiveKind::LineLineDistance
+                                            ? o.dimValue
+                                            : iSign * o.dimValue));
+    case PrimitiveKind::Angle: return rows.values[0] + o.dimValue;
+    case PrimitiveKind::SignedAngle: return Wrap(rows.values[0] + o.dimValue);
+    case PrimitiveKind::SizeRelation: return o.s0.v.x();
+    default: return 0.0;
+  }
+}
+
+int RowCount(PrimitiveKind iKind) {
+  switch (iKind) {
+    case PrimitiveKind::Coincident:
+    case PrimitiveKind::PointOnShape: return 3;
+    case PrimitiveKind::PointOnLine:
+    case PrimitiveKind::PointOnOffsetLine:
+    case PrimitiveKind::Parallel:
+    case PrimitiveKind::PointOnCircle: return 2;
+    default: return 1;
+  }
+}
+
+Feature ConstantFeature(const Vec3& iValue, bool iDirection) {
+  Feature f;
+  f.unit = kInvalid;
+  f.role = iDirection ? Feature::Role::LocalDirection : Feature::Role::LocalPoint;
+  for (int i = 0; i < 3; ++i) f.local[i] = iValue[i];
+  return f;
+}
+
+// Rows that put a member leaf's locus at a goal locus: its direction along the goal's, and its origin
+// on the goal's point, axis or plane as its kind asks.
+std::vector<Primitive> LocusRows(UnitId leaf, UnitKind kind, const Vec3& origin, const Vec3& direction,
+                                 GoalPart part) {
+  std::vector<Primitive> rows;
+  const bool hasDirection = kind != UnitKind::Point && kind != UnitKind::Sphere;
+  if (part == GoalPart::Direction && hasDirection) {
+    Primitive p;
+    p.kind = PrimitiveKind::Parallel;
+    p.d = ConstantFeature(direction, true);
+    p.e = Feature::DirectionOf(leaf);
+    p.sign = Sign::Plus;
+    rows.push_back(p);
+  }
+  if (part == GoalPart::Place) {
+    Primitive p;
+    p.p = Feature::OriginOf(leaf);
+    p.q = ConstantFeature(origin, false);
+    p.d = ConstantFeature(direction, true);
+    if (kind == UnitKind::Line || kind == UnitKind::Cylinder) {
+      p.kind = PrimitiveKind::PointOnLine;
+    } else if (kind == UnitKind::Plane) {
+      p.kind = PrimitiveKind::PointPlaneOffset;
+      p.sign = Sign::Plus;
+    } else {
+      p.kind = PrimitiveKind::Coincident;
+    }
+    rows.push_back(p);
+  }
+  return rows;
+}
+
+}  // namespace tvs::core

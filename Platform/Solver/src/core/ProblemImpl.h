@@ -1,0 +1,41 @@
+// The state behind tvs::Problem, shared by the files that load, solve and diagnose it.
+#pragma once
+
+#include "core/Primitives.h"
+
+namespace tvs {
+
+struct Problem::Impl {
+  double linear = 1e-3;
+  double angular = 1e-6;
+  std::vector<core::UnitData> units;
+  std::vector<core::UnitState> start;  // the place that holds, moves and signs refer to
+  std::vector<core::ConstraintData> constraints;
+  core::ConstraintData pending;
+  bool building = false;
+  bool pendingValid = true;
+
+  // Results of the last Solve.
+  bool solved = false;
+  std::vector<Verdict> verdicts;
+  std::vector<MoveStatus> moveStatus;
+  std::vector<bool> changed;
+  std::vector<core::UnitState> beforeSolve;
+
+  // Derived before each solve.
+  std::vector<int> unitComponent;
+  std::vector<int> constraintComponent;
+  int componentCount = 0;
+
+  void ResolveSigns();
+  void BuildComponents();
+  void ComputePivots();
+  bool IsLinked(UnitId iUnit) const;  // has dofs of its own in a solve
+  std::vector<UnitId> CarriersOf(const core::ConstraintData& iConstraint) const;
+  std::vector<UnitId> FreeCarriersOf(const core::ConstraintData& iConstraint) const;
+  double Tolerance(bool iLength) const { return iLength ? linear : angular; }
+  // Largest residual of a constraint at the present place, in tolerances.
+  double Discrepancy(const core::ConstraintData& iConstraint) const;
+};
+
+}  // namespace tvs

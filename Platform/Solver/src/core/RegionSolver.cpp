@@ -1,0 +1,663 @@
+#include "core/RegionSolver.h"
+
+#include "core/Lexicographic.h"
+#include "core/SparseSteps.h"
+#include "core/Triangular.h"
+
+#include <Eigen/QR>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvs::core {
+namespace {
+
+constexpr int kMaxNewton = 60;
+constexpr int kMaxLineSearch = 10;
+constexpr int kMaxContinuationSteps = 64;
+constexpr double kMinLambdaStep = 1.0 / 256.0;
+constexpr double kStepConverged = 1e-12;   // scaled step size below which a Newton loop has settled
+constexpr double kRowConverged = 1e-12;    // scaled residual of a row that holds exactly
+constexpr double kMaxTurn = 0.6;           // radians per Newton step, so that no branch is jumped
+constexpr double kMaxTravel = 0.6;         // region sizes per Newton step
+constexpr double kConflictShare = 1e-5;    // of the largest residual at a stall: the row is in conflict
+constexpr double kLeftNullSupport = 1e-7;  // a row this present in a left null vector is redundant
+
+// One thing a stage meets or approaches: the rows of a constraint (or of rows the core makes), or a
+// goal on one part of a unit.
+struct Item {
+  ConstraintId constraint = kInvalid;
+  std::vector<Primitive> rows;  // core-made rows (a member's goal)
+  UnitId unit = kInvalid;
+  GoalPart part = GoalPart::Place;
+  UnitState goal{};
+  bool dropped = false;
+};
+
+enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle, SettleTurned };
+
+struct Stage {
+  Mode mode;
+  std::vector<int> items;
+};
+
+class RegionSolver {
+ public:
+  RegionSolver(Problem::Impl& p, const std::vector<UnitId>& units,
+               const std::vector<ConstraintId>& constraints)
+      : _p(p), _units(units), _constraints(constraints) {}
+
+  RegionResult Run();
+
+ private:
+  enum class Outcome : std::uint8_t { Converged, Stalled, Failed };
+
+  void Index();
+  void BuildStages();
+  void AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part, bool fromStart);
+  int AddItem(Item item) {
+    _items.push_back(std::move(item));
+    return static_cast<int>(_items.size()) - 1;
+  }
+
+  void Evaluate(const ConstraintData& c, RowBuffer& rows) const;
+  void EvaluateItemRows(const Item& item, RowBuffer& rows) const;
+  void ToDense(const RowBuffer& rows, const std::vector<double>* shift, double lambda, Eigen::MatrixXd& a,
+               Eigen::VectorXd& b) const;
+  void GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const;
+
+  Outcome Newton(double lambda);
+  Outcome NewtonDense(double lambda);
+  Outcome NewtonSparse(double lambda);
+  void RunStages(Lexicographic& lex);
+  double HardMerit(double lambda) const;
+  void Apply(const Eigen::VectorXd& scaledStep, double factor);
+  bool KeepsSigns() const;
+  bool HardWithinTolerance() const;
+  void Diagnose(RegionResult& result);
+  void Save(std::vector<UnitState>& s) const;
+  void Load(const std::vector<UnitState>& s);
+
+  Problem::Impl& _p;
+  const std::vector<UnitId>& _units;
+  const std::vector<ConstraintId>& _constraints;
+  std::vector<bool> _free;
+  std::vector<int> _offset;
+  std::vector<double> _colScale;
+  int _n = 0;
+  double _length = 1.0;
+  std::vector<ConstraintId> _hard;
+  RowBuffer _hardRows;
+  std::vector<int> _hardRowOwner;
+  std::vector<double> _hardInitial;  // hard residuals at the present place, for continuation
+  std::vector<Item> _items;
+  std::vector<Stage> _stages;
+  int _requestStages = 0;  // stages before the holds of staying in place
+  int _iterations = 0;
+};
+
+void RegionSolver::Index() {
+  _free.assign(_p.units.size(), false);
+  _offset.assign(_p.units.size(), -1);
+  Vec3 low = Vec3::Constant(1e300), high = Vec3::Constant(-1e300);
+  double size = 0;
+  for (UnitId u : _units) {
+    _free[u] = true;
+    _offset[u] = _n;
+    const UnitData& unit = _p.units[u];
+    for (int j = 0; j < OwnDofCount(unit); ++j) _colScale.push_back(DofTypeOf(unit, j) == DofType::Length);
+    _n += OwnDofCount(unit);
+  }
+  for (size_t u = 0; u < _p.units.size(); ++u) {
+    const UnitId carrier = CarrierOf(static_cast<UnitId>(u), _p.units);
+    if (!_free[carrier] || _p.units[u].kind == UnitKind::Scalar || _p.units[u].kind == UnitKind::Body)
+      continue;
+    const Vec3 o = WorldOrigin(static_cast<UnitId>(u), _p.units);
+    low = low.cwiseMin(o);
+    high = high.cwiseMax(o);
+    if (_p.units[u].kind != UnitKind::Cone)
+      size = std::max({size, std::abs(_p.units[u].sizes[0]), std::abs(_p.units[u].sizes[1])});
+  }
+  _length = std::max({low.x() <= high.x() ? (high - low).norm() : 0.0, size, 1e-6});
+  for (double& s : _colScale) s = s != 0.0 ? _length : 1.0;
+}
+
+void RegionSolver::AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part,
+                                bool fromStart) {
+  for (UnitId u : units) {
+    Item item;
+    item.unit = u;
+    item.part = part;
+    item.goal = _p.start[u];
+    if (GoalTargets(_p.units[u], item.goal, part).empty()) continue;
+    stage.items.push_back(AddItem(std::move(item)));
+  }
+  (void)fromStart;
+}
+
+namespace {
+
+// The goal state of a unit moved from its start place by (r, t).
+UnitState MovedState(const UnitData& unit, const UnitState& start, const Mat3& r, const Vec3& t) {
+  UnitState goal = start;
+  if (IsRigidKind(unit.kind)) {
+    goal.rotation = r * start.rotation;
+    goal.translation = r * start.translation + t;
+  } else {
+    goal.origin = r * start.origin + t;
+    goal.direction = (r * start.direction).normalized();
+  }
+  return goal;
+}
+
+}  // namespace
+
+void RegionSolver::BuildStages() {
+  const auto& units = _p.units;
+  std::vector<ConstraintId> early, late;
+  for (ConstraintId c : _constraints) {
+    const ConstraintData& data = _p.constraints[c];
+    if (data.priority.strength == Strength::Hard)
+      _hard.push_back(c);
+    else if (data.priority.strength == Strength::Soft && data.priority.rank <= kEarlySoftRank)
+      early.push_back(c);
+    else
+      late.push_back(c);
+  }
+  auto byRank = [&](ConstraintId a, ConstraintId b) {
+    const double ra = _p.constraints[a].priority.rank, rb = _p.constraints[b].priority.rank;
+    return ra != rb ? ra < rb : a < b;
+  };
+  std::stable_sort(early.begin(), early.end(), byRank);
+  for (ConstraintId c : early) {
+    Item item;
+    item.constraint = c;
+    _stages.push_back({Mode::ExactEach, {AddItem(std::move(item))}});
+  }
+
+  // Moves: sizes, then directions, then places; then a body takes the motion asked of its member;
+  // then targets.
+  Stage sizes{Mode::LeastSquares, {}}, directions{Mode::LeastSquares, {}}, places{Mode::LeastSquares, {}};
+  Stage bodyTakes{Mode::ExactEach, {}}, targets{Mode::LeastSquares, {}};
+  for (size_t i = 0; i < units.size(); ++i) {
+    const UnitId u = static_cast<UnitId>(i);
+    const UnitData& unit = units[u];
+    const UnitId carrier = CarrierOf(u, units);
+    if (!_free[carrier]) continue;
+    if (unit.hasTarget && unit.kind == UnitKind::Scalar) {
+      Item item;
+      item.unit = u;
+      item.part = GoalPart::Sizes;
+      item.goal = _p.start[u];
+      item.goal.value = unit.target;
+      targets.items.push_back(AddItem(std::move(item)));
+    }
+    if (unit.sizeGoalCount > 0 && carrier == u) {
+      Item item;
+      item.unit = u;
+      item.part = GoalPart::Sizes;
+      item.goal = _p.start[u];
+      for (int k = 0; k < unit.sizeGoalCount; ++k) item.goal.sizes[k] = unit.sizeGoals[k];
+      sizes.items.push_back(AddItem(std::move(item)));
+    }
+    if (!unit.hasMove) continue;
+    const UnitState goal = MovedState(unit, _p.start[u], unit.moveRotation, unit.moveTranslation);
+    if (carrier == u) {
+      for (GoalPart part : {GoalPart::Direction, GoalPart::Place}) {
+        Item item;
+        item.unit = u;
+        item.part = part;
+        item.goal = goal;
+        (part == GoalPart::Direction ? directions : places).items.push_back(AddItem(std::move(item)));
+      }
+      continue;
+    }
+    for (GoalPart part : {GoalPart::Direction, GoalPart::Place}) {
+      Item item;
+      item.rows = LocusRows(u, unit.kind, goal.origin, goal.direction, part);
+      if (item.rows.empty()) continue;
+      (part == GoalPart::Direction ? directions : places).items.push_back(AddItem(std::move(item)));
+    }
+    const UnitState bodyGoal =
+        MovedState(units[carrier], _p.start[carrier], unit.moveRotation, unit.moveTranslation);
+    for (GoalPart part : {GoalPart::Direction, GoalPart::Place}) {
+      Item item;
+      item.unit = carrier;
+      item.part = part;
+      item.goal = bodyGoal;
+      bodyTakes.items.push_back(AddItem(std::move(item)));
+    }
+  }
+  for (Stage* s : {&sizes, &directions, &places, &bodyTakes, &targets})
+    if (!s->items.empty()) _stages.push_back(std::move(*s));
+
+  // By rising rank: soft constraints, springs and the holds of softly fixed units.
+  struct Ranked {
+    double rank;
+    int order;  // leaders first, then constraints and units by declaration
+    Stage stage;
+  };
+  std::vector<Ranked> ranked;
+  for (ConstraintId c : late) {
+    const ConstraintData& data = _p.constraints[c];
+    Item item;
+    item.constraint = c;
+    const Mode mode = data.priority.strength == Strength::Spring ? Mode::LeastSquares : Mode::ExactEach;
+    ranked.push_back({data.priority.rank, 1 + c, {mode, {AddItem(std::move(item))}}});
+  }
+  for (size_t i = 0; i < units.size(); ++i) {
+    const UnitId u = static_cast<UnitId>(i);
+    const UnitData& unit = units[u];
+    const UnitId carrier = CarrierOf(u, units);
+    if (unit.softFixRank <= 0 || !_free[carrier]) continue;
+    Stage stage{Mode::ExactEach, {}};
+    for (GoalPart part : {GoalPart::Sizes, GoalPart::Direction, GoalPart::Place}) {
+      Item item;
+      if (carrier == u) {
+        item.unit = u;
+        item.part = part;
+        item.goal = _p.start[u];
+        if (GoalTargets(unit, item.goal, part).empty()) continue;
+      } else {
+        item.rows = LocusRows(u, unit.kind, _p.start[u].origin, _p.start[u].direction, part);
+        if (item.rows.empty()) continue;
+      }
+      stage.items.push_back(AddItem(std::move(item)));
+    }
+    const int order = (unit.leader ? -1 : 1) * (1 << 20) + static_cast<int>(_p.constraints.size()) + u;
+    ranked.push_back({unit.softFixRank, order, std::move(stage)});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
+  });
+  for (Ranked& r : ranked) _stages.push_back(std::move(r.stage));
+
+  _requestStages = static_cast<int>(_stages.size());
+
+  // Staying in place, group by group.
+  std::vector<UnitId> patternLines, patternSteps, surfaces, bodies, hinges, curves, points, variables;
+  for (UnitId u : _units) {
+    const UnitData& unit = units[u];
+    if (unit.kind == UnitKind::Body || (IsRigidKind(unit.kind) && unit.holdClass == HoldClass::Surface)) {
+      bodies.push_back(u);
+      continue;
+    }
+    switch (unit.holdClass) {
+      case HoldClass::PatternLine: patternLines.push_back(u); break;
+      case HoldClass::PatternStep: patternSteps.push_back(u); break;
+      case HoldClass::Surface: surfaces.push_back(u); break;
+      case HoldClass::Curve: curves.push_back(u); break;
+      case HoldClass::Point: points.push_back(u); break;
+      case HoldClass::Variable: variables.push_back(u); break;
+      case HoldClass::Measured: break;
+    }
+    for (ConstraintId c : unit.hingeOf) {
+      bool active = _p.Discrepancy(_p.constraints[c]) > 1.0;
+      for (const Primitive& prim : _p.constraints[c].primitives)
+        if (prim.dim.scalar != kInvalid && units[prim.dim.scalar].hasTarget) active = true;
+      if (active && unit.kind != UnitKind::Scalar) {
+        hinges.push_back(u);
+        break;
+      }
+    }
+  }
+  auto stage = [&](Mode mode, const std::vector<UnitId>& list, GoalPart part) {
+    Stage s{mode, {}};
+    AddGoalItems(s, list, part, true);
+    if (!s.items.empty()) _stages.push_back(std::move(s));
+  };
+  std::vector<UnitId> rigidAndSurfaces = bodies;
+  rigidAndSurfaces.insert(rigidAndSurfaces.end(), surfaces.begin(), surfaces.end());
+  std::sort(rigidAndSurfaces.begin(), rigidAndSurfaces.end());
+  stage(Mode::ExactEach, patternLines, GoalPart::Direction);  // a
+  stage(Mode::ExactEach, patternLines, GoalPart::Place);
+  stage(Mode::ExactEach, patternSteps, GoalPart::Sizes);
+  stage(Mode::ExactThenSettle, surfaces, GoalPart::Sizes);              // b
+  stage(Mode::ExactThenSettle, rigidAndSurfaces, GoalPart::Direction);  // c
+  stage(Mode::ExactEach, hinges, GoalPart::Place);                      // d
+  stage(Mode::ExactThenSettle, rigidAndSurfaces, GoalPart::Place);      // e
+  stage(Mode::ExactThenSettle, curves, GoalPart::Sizes);                // f
+  stage(Mode::ExactThenSettle, curves, GoalPart::Direction);
+  stage(Mode::ExactThenSettle, curves, GoalPart::Place);
+  stage(Mode::ExactThenSettle, points, GoalPart::Place);        // g
+  stage(Mode::ExactThenSettle, patternLines, GoalPart::Place);  // h
+  stage(Mode::ExactThenSettle, hinges, GoalPart::Place);
+  stage(Mode::ExactThenSettle, variables, GoalPart::Sizes);
+}
+
+void RegionSolver::Evaluate(const ConstraintData& c, RowBuffer& rows) const {
+  const EvalContext context{_p.units, _free};
+  for (size_t i = 0; i < c.primitives.size(); ++i)
+    EvaluatePrimitive(c.primitives[i], c.signs[i], context, rows);
+}
+
+void RegionSolver::EvaluateItemRows(const Item& item, RowBuffer& rows) const {
+  if (item.constraint != kInvalid) return Evaluate(_p.constraints[item.constraint], rows);
+  const EvalContext context{_p.units, _free};
+  for (const Primitive& prim : item.rows) EvaluatePrimitive(prim, 1, context, rows);
+}
+
+// Scaled rows: lengths over the region size, length dofs times it, so every entry is of order one
+// whatever the model's size. The continuation subtracts (1 - lambda) times the start residual.
+void RegionSolver::ToDense(const RowBuffer& rows, const std::vector<double>* shift, double lambda,
+                           Eigen::MatrixXd& a, Eigen::VectorXd& b) const {
+  const int m = rows.Count();
+  a.setZero(m, _n);
+  b.resize(m);
+  for (int i = 0; i < m; ++i) {
+    const double rowScale = rows.lengths[i] ? 1.0 / _length : 1.0;
+    double value = rows.values[i];
+    if (shift) value -= (1.0 - lambda) * (*shift)[i];
+    b[i] = -value * rowScale;
+    for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k) {
+      const RowEntry& e = rows.entries[k];
+      const int col = _offset[e.unit] + e.dof;
+      a(i, col) += e.coefficient * _colScale[col] * rowScale;
+    }
+  }
+}
+
+void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const {
+  const std::vector<DofTarget> targets = GoalTargets(_p.units[item.unit], item.goal, item.part);
+  a.setZero(static_cast<int>(targets.size()), _n);
+  b.resize(static_cast<int>(targets.size()));
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const int col = _offset[item.unit] + targets[i].dof;
+    a(static_cast<int>(i), col) = 1.0;
+    b[static_cast<int>(i)] = targets[i].value / _colScale[col];
+  }
+}
+
+void RegionSolver::RunStages(Lexicographic& lex) {
+  Eigen::MatrixXd a;
+  Eigen::VectorXd b;
+  RowBuffer rows;
+  auto load = [&](const Item& item) {
+    if (item.unit != kInvalid) return GoalToDense(item, a, b);
+    rows.Clear();
+    EvaluateItemRows(item, rows);
+    ToDense(rows, nullptr, 1.0, a, b);
+  };
+  for (const Stage& stage : _stages) {
+    if (lex.Freedom() == 0) return;
+    if (stage.mode == Mode::LeastSquares) {
+      std::vector<Eigen::MatrixXd> blocks;
+      std::vector<Eigen::VectorXd> rhs;
+      int m = 0;
+      for (int i : stage.items) {
+        load(_items[i]);
+        blocks.push_back(a);
+        rhs.push_back(b);
+        m += static_cast<int>(a.rows());
+      }
+      Eigen::MatrixXd all(m, _n);
+      Eigen::VectorXd allB(m);
+      int row = 0;
+      for (size_t k = 0; k < blocks.size(); ++k) {
+        all.middleRows(row, blocks[k].rows()) = blocks[k];
+        allB.segment(row, blocks[k].rows()) = rhs[k];
+        row += static_cast<int>(blocks[k].rows());
+      }
+      lex.LeastSquares(all, allB);
+      continue;
+    }
+    std::vector<int> dropped;
+    for (int i : stage.items) {
+      Item& item = _items[i];
+      if (!item.dropped) {
+        load(item);
+        if (lex.ExactOrDrop(a, b)) continue;
+        item.dropped = true;
+      }
+      dropped.push_back(i);
+    }
+    if (stage.mode != Mode::ExactThenSettle || dropped.empty()) continue;
+    for (int i : dropped) {
+      load(_items[i]);
+      lex.LeastSquares(a, b);
+    }
+  }
+}
+
+double RegionSolver::HardMerit(double lambda) const {
+  RowBuffer rows;
+  for (ConstraintId c : _hard) Evaluate(_p.constraints[c], rows);
+  double sum = 0;
+  for (int i = 0; i < rows.Count(); ++i) {
+    const double v =
+        (rows.values[i] - (1.0 - lambda) * _hardInitial[i]) * (rows.lengths[i] ? 1.0 / _length : 1.0);
+    sum += v * v;
+  }
+  return sum;
+}
+
+void RegionSolver::Apply(const Eigen::VectorXd& scaledStep, double factor) {
+  std::vector<double> step;
+  for (UnitId u : _units) {
+    UnitData& unit = _p.units[u];
+    const int count = OwnDofCount(unit);
+    step.assign(count, 0.0);
+    for (int j = 0; j < count; ++j) step[j] = factor * scaledStep[_offset[u] + j] * _colScale[_offset[u] + j];
+    ApplyStep(unit, step);
+    if (unit.kind == UnitKind::Scalar) {
+      if (unit.lowActive) unit.value = std::max(unit.value, unit.low);
+      if (unit.highActive) unit.value = std::min(unit.value, unit.high);
+    }
+  }
+}
+
+void RegionSolver::Save(std::vector<UnitState>& s) const {
+  s.clear();
+  for (UnitId u : _units) s.push_back(SaveState(_p.units[u]));
+}
+
+void RegionSolver::Load(const std::vector<UnitState>& s) {
+  for (size_t i = 0; i < _units.size(); ++i) LoadState(_p.units[_units[i]], s[i]);
+}
+
+RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
+  Eigen::MatrixXd a;
+  Eigen::VectorXd b;
+  int idle = 0;
+  for (int it = 0; it < kMaxNewton; ++it) {
+    ++_iterations;
+    _hardRows.Clear();
+    for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
+    ToDense(_hardRows, &_hardInitial, lambda, a, b);
+    const double merit = b.squaredNorm();
+    Lexicographic lex(_n);
+    lex.LeastSquares(a, b);
+    RunStages(lex);
+    Eigen::VectorXd step = lex.Step();
+    // Trust region: no turn or travel larger than a fixed share per step.
+    double largest = 0;
+    for (int j = 0; j < _n; ++j)
+      largest = std::max(largest, std::abs(step[j]) / (_colScale[j] == 1.0 ? kMaxTurn : kMaxTravel));
+    if (largest > 1.0) step /= largest;
+    const double size = step.lpNorm<Eigen::Infinity>();
+    const double gradient = (a.transpose() * b).lpNorm<Eigen::Infinity>();
+    std::vector<UnitState> saved;
+    Save(saved);
+    double factor = 1.0;
+    Apply(step, factor);
+    if (merit > kRowConverged * kRowConverged) {
+      int k = 0;
+      while (HardMerit(lambda) > merit && k++ < kMaxLineSearch) {
+        Load(saved);
+        factor *= 0.5;
+        Apply(step, factor);
+      }
+    }
+    if (size * factor < kStepConverged) {
+      const double now = HardMerit(lambda);
+      if (now <= kRowConverged * kRowConverged * std::max<double>(1, b.size())) return Outcome::Converged;
+      if (gradient < 1e-9 * std::sqrt(merit) || ++idle > 2) return Outcome::Stalled;
+    }
+  }
+  const double now = HardMerit(lambda);
+  if (now <= 1e-16 * std::max<double>(1, b.size())) return Outcome::Converged;
+  return Outcome::Failed;
+}
+
+RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
+  SparseGaussNewton gn(_n);
+  double damping = 1e-9;
+  double merit = HardMerit(lambda);
+  int idle = 0;
+  for (int it = 0; it < kMaxNewton; ++it) {
+    ++_iterations;
+    _hardRows.Clear();
+    for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
+    gn.Load(_hardRows, _offset, _colScale, _length, &_hardInitial, lambda);
+    std::vector<UnitState> saved;
+    Save(saved);
+    bool accepted = false;
+    Eigen::VectorXd step;
+    for (int k = 0; k < kMaxLineSearch && !accepted; ++k) {
+      step = gn.Step(damping);
+      double largest = 0;
+      for (int j = 0; j < _n; ++j)
+        largest = std::max(largest, std::abs(step[j]) / (_colScale[j] == 1.0 ? kMaxTurn : kMaxTravel));
+      if (largest > 1.0) step /= largest;
+      Apply(step, 1.0);
+      const double now = HardMerit(lambda);
+      if (now < merit || now <= 1e-28) {
+        accepted = true;
+        damping = std::max(damping * 0.1, 1e-12);
+        const double gain = merit - now;
+        merit = now;
+        if (gain < 1e-12 * merit) ++idle;
+      } else {
+        Load(saved);
+        damping *= 10.0;
+      }
+    }
+    const double tiny = 1e-24 * std::max(1, _hardRows.Count());
+    if (merit <= tiny) return Outcome::Converged;
+    if (!accepted || step.lpNorm<Eigen::Infinity>() < kStepConverged || idle > 2) return Outcome::Stalled;
+  }
+  return merit <= 1e-16 ? Outcome::Converged : Outcome::Failed;
+}
+
+RegionSolver::Outcome RegionSolver::Newton(double lambda) {
+  return _n <= kDenseDofLimit ? NewtonDense(lambda) : NewtonSparse(lambda);
+}
+
+bool RegionSolver::KeepsSigns() const {
+  const EvalContext context{_p.units, _free};
+  for (ConstraintId c : _constraints) {
+    const ConstraintData& data = _p.constraints[c];
+    for (size_t i = 0; i < data.primitives.size(); ++i)
+      if (!KeepsSign(data.primitives[i], data.signs[i], context)) return false;
+  }
+  return true;
+}
+
+bool RegionSolver::HardWithinTolerance() const {
+  for (ConstraintId c : _hard)
+    if (_p.Discrepancy(_p.constraints[c]) > 1.0) return false;
+  return true;
+}
+
+void RegionSolver::Diagnose(RegionResult& result) {
+  _hardRows.Clear();
+  _hardRowOwner.clear();
+  for (ConstraintId c : _hard) {
+    const int before = _hardRows.Count();
+    Evaluate(_p.constraints[c], _hardRows);
+    _hardRowOwner.insert(_hardRowOwner.end(), _hardRows.Count() - before, c);
+  }
+  std::vector<bool> conflict(_hardRows.Count(), false), redundant(_hardRows.Count(), false);
+  Eigen::VectorXd scaled(_hardRows.Count());
+  for (int i = 0; i < _hardRows.Count(); ++i)
+    scaled[i] = _hardRows.values[i] * (_hardRows.lengths[i] ? 1.0 / _length : 1.0);
+  if (result.stalled) {
+    const double largest = scaled.lpNorm<Eigen::Infinity>();
+    for (int i = 0; i < scaled.size(); ++i) conflict[i] = std::abs(scaled[i]) > kConflictShare * largest;
+  } else if (_n <= kDenseDofLimit && _hardRows.Count() > 0 && _hardRows.Count() <= 4 * kDenseDofLimit) {
+    // Rows on which some left null vector of the Jacobian rests are implied by the others.
+    Eigen::MatrixXd a;
+    Eigen::VectorXd b;
+    ToDense(_hardRows, nullptr, 1.0, a, b);
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
+    qr.setThreshold(1e-9);
+    const int r = static_cast<int>(qr.rank());
+    if (r < a.rows()) {
+      const Eigen::MatrixXd q = qr.householderQ();
+      const Eigen::MatrixXd left = q.rightCols(a.rows() - r);
+      for (int i = 0; i < a.rows(); ++i) redundant[i] = left.row(i).norm() > kLeftNullSupport;
+    }
+  }
+  for (int i = 0; i < _hardRows.Count(); ++i) {
+    const ConstraintId c = _hardRowOwner[i];
+    if (conflict[i] && (result.conflicts.empty() || result.conflicts.back() != c))
+      result.conflicts.push_back(c);
+    if (redundant[i] && (result.redundant.empty() || result.redundant.back() != c))
+      result.redundant.push_back(c);
+  }
+  for (const Item& item : _items)
+    if (item.dropped && item.constraint != kInvalid) result.dropped.push_back(item.constraint);
+}
+
+RegionResult RegionSolver::Run() {
+  RegionResult result;
+  Index();
+  BuildStages();
+  _hardRows.Clear();
+  for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
+  _hardInitial = _hardRows.values;
+
+  if (_requestStages == 0 && SolveTriangular(_p, _units, _hard, _free, _offset, _n)) {
+    result.solved = KeepsSigns() && HardWithinTolerance();
+    if (result.solved) return result;
+    _hardRows.Clear();
+  }
+
+  std::vector<UnitState> good;
+  Save(good);
+  std::vector<UnitState> initial = good;
+  Load(initial);
+  double lambda = 0.0, stepSize = 1.0;
+  bool stalled = false;
+  for (int steps = 0; steps < kMaxContinuationSteps && lambda < 1.0; ++steps) {
+    const double next = std::min(1.0, lambda + stepSize);
+    const Outcome outcome = Newton(next);
+    if (outcome == Outcome::Converged && KeepsSigns()) {
+      lambda = next;
+      Save(good);
+      stepSize = std::min(1.0, stepSize * 2.0);
+      continue;
+    }
+    if (outcome == Outcome::Stalled && next == 1.0 && lambda == 0.0) {
+      stalled = true;
+      break;
+    }
+    Load(good);
+    stepSize *= 0.5;
+    if (stepSize < kMinLambdaStep) {
+      stalled = outcome == Outcome::Stalled;
+      break;
+    }
+  }
+  result.iterations = _iterations;
+  if (lambda < 1.0 && !stalled) {
+    // Continuation could not finish: take the least-squares answer from the start for the diagnosis.
+    Load(initial);
+    stalled = Newton(1.0) != Outcome::Converged;
+  }
+  result.solved = HardWithinTolerance() && (lambda >= 1.0 || !stalled || true);
+  result.stalled = !result.solved || (stalled && !HardWithinTolerance());
+  if (!result.solved) result.stalled = true;
+  Diagnose(result);
+  return result;
+}
+
+}  // namespace
+
+RegionResult SolveRegion(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
+                         const std::vector<ConstraintId>& iConstraints) {
+  RegionSolver solver(ioProblem, iUnits, iConstraints);
+  return solver.Run();
+}
+
+}  // namespace tvs::core

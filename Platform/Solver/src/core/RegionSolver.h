@@ -1,0 +1,25 @@
+// Solves one region of a component: the units it may move and the constraints among them, with the
+// priorities, continuation from the present place, and the diagnosis of what failed.
+#pragma once
+
+#include "core/ProblemImpl.h"
+
+namespace tvs::core {
+
+struct RegionResult {
+  bool solved = false;
+  bool stalled = false;  // the hard rows cannot hold together: a least-squares stall
+  std::vector<ConstraintId> conflicts;
+  std::vector<ConstraintId> redundant;
+  std::vector<ConstraintId> dropped;
+  int iterations = 0;
+};
+
+// Region sizes up to this many dofs are solved with strict priorities by dense elimination; larger
+// ones by a sparse damped Gauss-Newton method whose steps are of least norm.
+inline constexpr int kDenseDofLimit = 240;
+
+RegionResult SolveRegion(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
+                         const std::vector<ConstraintId>& iConstraints);
+
+}  // namespace tvs::core

@@ -1,0 +1,439 @@
+// Solving: components, the disturbed region of each, verdicts and statuses.
+#include "core/RegionSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tvs {
+
+using core::ConstraintData;
+using core::UnitData;
+using core::UnitState;
+using core::Vec3;
+
+namespace {
+
+// A failed component is still written when every hard residual is under this many tolerances.
+constexpr double kNearMiss = 10.0;
+
+class UnionFind {
+ public:
+  explicit UnionFind(int n) : _parent(n) { std::iota(_parent.begin(), _parent.end(), 0); }
+  int Find(int x) {
+    while (_parent[x] != x) x = _parent[x] = _parent[_parent[x]];
+    return x;
+  }
+  void Join(int a, int b) {
+    a = Find(a);
+    b = Find(b);
+    if (a != b) _parent[std::max(a, b)] = std::min(a, b);
+  }
+
+ private:
+  std::vector<int> _parent;
+};
+
+bool SameState(const UnitState& a, const UnitState& b) {
+  return a.origin == b.origin && a.direction == b.direction && a.sizes[0] == b.sizes[0] &&
+         a.sizes[1] == b.sizes[1] && a.rotation == b.rotation && a.translation == b.translation &&
+         a.value == b.value;
+}
+
+}  // namespace
+
+bool Problem::Impl::IsLinked(UnitId iUnit) const {
+  const UnitData& unit = units[iUnit];
+  return unit.body == kInvalid && !unit.fixed;
+}
+
+std::vector<UnitId> Problem::Impl::CarriersOf(const ConstraintData& iConstraint) const {
+  std::vector<UnitId> out;
+  auto add = [&](UnitId u) {
+    if (u != kInvalid) out.push_back(core::CarrierOf(u, units));
+  };
+  for (const Primitive& p : iConstraint.primitives) {
+    for (const Feature* f : {&p.p, &p.q, &p.d, &p.e, &p.axis, &p.s0, &p.s1}) add(f->unit);
+    add(p.dim.scalar);
+    add(p.shape);
+    for (UnitId s : p.scalars) add(s);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::vector<UnitId> Problem::Impl::FreeCarriersOf(const ConstraintData& iConstraint) const {
+  std::vector<UnitId> out = CarriersOf(iConstraint);
+  std::erase_if(out, [&](UnitId u) { return units[u].fixed; });
+  return out;
+}
+
+void Problem::Impl::ResolveSigns() {
+  const std::vector<bool> none(units.size(), false);
+  const core::EvalContext context{units, none};
+  for (ConstraintData& c : constraints)
+    for (size_t i = 0; i < c.primitives.size(); ++i)
+      if (c.signs[i] == 0) c.signs[i] = static_cast<std::int8_t>(core::StartSign(c.primitives[i], context));
+}
+
+void Problem::Impl::ComputePivots() {
+  // A body turns about its members' mean start origin, which keeps its rotation well scaled.
+  std::vector<Vec3> sum(units.size(), Vec3::Zero());
+  std::vector<int> count(units.size(), 0);
+  for (const UnitData& unit : units) {
+    if (unit.body == kInvalid || unit.kind == UnitKind::Body) continue;
+    const UnitId root = core::RootBody(unit.body, units);
+    sum[root] += unit.origin;
+    ++count[root];
+  }
+  for (size_t u = 0; u < units.size(); ++u) {
+    UnitData& unit = units[u];
+    if (unit.kind != UnitKind::Body && !core::IsRigidKind(unit.kind)) continue;
+    if (unit.kind == UnitKind::Body) unit.pivot = count[u] > 0 ? Vec3(sum[u] / count[u]) : unit.origin;
+    if (core::IsRigidKind(unit.kind) && unit.kind != UnitKind::Body) unit.pivot = unit.origin;
+  }
+}
+
+double Problem::Impl::Discrepancy(const ConstraintData& iConstraint) const {
+  const std::vector<bool> none(units.size(), false);
+  const core::EvalContext context{units, none};
+  core::RowBuffer rows;
+  for (size_t i = 0; i < iConstraint.primitives.size(); ++i) {
+    const int sign = iConstraint.signs[i] != 0 ? iConstraint.signs[i]
+                                               : core::StartSign(iConstraint.primitives[i], context);
+    core::EvaluatePrimitive(iConstraint.primitives[i], sign, context, rows);
+  }
+  double worst = 0;
+  for (int i = 0; i < rows.Count(); ++i)
+    worst = std::max(worst, std::abs(rows.values[i]) / Tolerance(rows.lengths[i]));
+  return worst;
+}
+
+void Problem::Impl::BuildComponents() {
+  // For the analyses: everything that constraints, bodies and sketches link, fixed units included.
+  UnionFind uf(static_cast<int>(units.size()));
+  for (size_t u = 0; u < units.size(); ++u) {
+    if (units[u].body != kInvalid) uf.Join(static_cast<int>(u), units[u].body);
+    if (units[u].sketch != kInvalid) uf.Join(static_cast<int>(u), units[u].sketch);
+  }
+  for (const ConstraintData& c : constraints) {
+    if (!c.active) continue;
+    std::vector<UnitId> all;
+    for (const Primitive& p : c.primitives) {
+      for (const Feature* f : {&p.p, &p.q, &p.d, &p.e, &p.axis, &p.s0, &p.s1})
+        if (f->unit != kInvalid) all.push_back(f->unit);
+      if (p.dim.scalar != kInvalid) all.push_back(p.dim.scalar);
+      if (p.shape != kInvalid) all.push_back(p.shape);
+      for (UnitId s : p.scalars) all.push_back(s);
+    }
+    for (size_t k = 1; k < all.size(); ++k) uf.Join(all[0], all[k]);
+  }
+  unitComponent.assign(units.size(), -1);
+  std::vector<int> numberOfRoot(units.size(), -1);
+  componentCount = 0;
+  for (size_t u = 0; u < units.size(); ++u) {
+    const int root = uf.Find(static_cast<int>(u));
+    if (numberOfRoot[root] < 0) numberOfRoot[root] = componentCount++;
+    unitComponent[u] = numberOfRoot[root];
+  }
+  constraintComponent.assign(constraints.size(), -1);
+  for (size_t c = 0; c < constraints.size(); ++c) {
+    const std::vector<UnitId> carriers = CarriersOf(constraints[c]);
+    if (!carriers.empty()) constraintComponent[c] = unitComponent[carriers.front()];
+  }
+}
+
+namespace {
+
+// One component of the solve: its free units and the constraints on them, with the constraints
+// around each unit for widening the region.
+struct SolveComponent {
+  std::vector<UnitId> units;
+  std::vector<ConstraintId> constraints;
+};
+
+std::vector<SolveComponent> SolveComponents(Problem::Impl& p) {
+  // A fixed unit does not link two components.
+  const int n = static_cast<int>(p.units.size());
+  UnionFind uf(n);
+  std::vector<std::vector<UnitId>> carriersOf(p.constraints.size());
+  for (size_t c = 0; c < p.constraints.size(); ++c) {
+    if (!p.constraints[c].active) continue;
+    carriersOf[c] = p.FreeCarriersOf(p.constraints[c]);
+    for (size_t k = 1; k < carriersOf[c].size(); ++k) uf.Join(carriersOf[c][0], carriersOf[c][k]);
+  }
+  std::vector<int> index(n, -1);
+  std::vector<SolveComponent> out;
+  for (UnitId u = 0; u < n; ++u) {
+    if (!p.IsLinked(u)) continue;
+    const int root = uf.Find(u);
+    if (index[root] < 0) {
+      index[root] = static_cast<int>(out.size());
+      out.emplace_back();
+    }
+    out[index[root]].units.push_back(u);
+  }
+  for (size_t c = 0; c < p.constraints.size(); ++c)
+    if (!carriersOf[c].empty())
+      out[index[uf.Find(carriersOf[c][0])]].constraints.push_back(static_cast<ConstraintId>(c));
+  return out;
+}
+
+bool HasRequest(const UnitData& u) { return u.hasMove || u.sizeGoalCount > 0 || u.hasTarget; }
+
+class ComponentRun {
+ public:
+  ComponentRun(Problem::Impl& p, const SolveComponent& c) : _p(p), _c(c) {}
+
+  // Answers whether the hard constraints hold; the component is left solved, or as it was.
+  bool Run(int& iterations, bool& oNearMiss, bool& oChanged);
+
+ private:
+  std::vector<UnitId> Seeds() const;
+  std::vector<ConstraintId> Inside(const std::vector<bool>& inRegion) const;
+  bool Widen(std::vector<bool>& inRegion, std::vector<UnitId>& region) const;
+  void Verdicts(const core::RegionResult& r, bool solved);
+
+  Problem::Impl& _p;
+  const SolveComponent& _c;
+};
+
+std::vector<UnitId> ComponentRun::Seeds() const {
+  std::vector<UnitId> seeds;
+  for (UnitId u : _c.units) {
+    if (HasRequest(_p.units[u])) seeds.push_back(u);
+  }
+  for (size_t u = 0; u < _p.units.size(); ++u)
+    if (HasRequest(_p.units[u]) && _p.units[u].body != kInvalid) {
+      const UnitId carrier = core::CarrierOf(static_cast<UnitId>(u), _p.units);
+      if (!_p.units[carrier].fixed) seeds.push_back(carrier);
+    }
+  for (ConstraintId c : _c.constraints)
+    if (_p.Discrepancy(_p.constraints[c]) > 1.0)
+      for (UnitId u : _p.FreeCarriersOf(_p.constraints[c])) seeds.push_back(u);
+  std::sort(seeds.begin(), seeds.end());
+  seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
+  std::erase_if(seeds, [&](UnitId u) { return !std::binary_search(_c.units.begin(), _c.units.end(), u); });
+  return seeds;
+}
+
+std::vector<ConstraintId> ComponentRun::Inside(const std::vector<bool>& inRegion) const {
+  std::vector<ConstraintId> out;
+  for (ConstraintId c : _c.constraints) {
+    const std::vector<UnitId> carriers = _p.FreeCarriersOf(_p.constraints[c]);
+    if (std::all_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; }))
+      out.push_back(c);
+  }
+  return out;
+}
+
+// Adds the units of left-out constraints that are now broken, then doubles the region through the
+// constraints around it. Answers false when nothing is left out that is broken.
+bool ComponentRun::Widen(std::vector<bool>& inRegion, std::vector<UnitId>& region) const {
+  std::vector<UnitId> added;
+  for (ConstraintId c : _c.constraints) {
+    const std::vector<UnitId> carriers = _p.FreeCarriersOf(_p.constraints[c]);
+    const bool touches = std::any_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
+    const bool inside = std::all_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
+    if (!touches || inside || _p.Discrepancy(_p.constraints[c]) <= 1.0) continue;
+    for (UnitId u : carriers)
+      if (!inRegion[u]) added.push_back(u);
+  }
+  if (added.empty()) return false;
+  const size_t goal = 2 * (region.size() + added.size());
+  for (UnitId u : added)
+    if (!inRegion[u]) {
+      inRegion[u] = true;
+      region.push_back(u);
+    }
+  bool grew = true;
+  while (region.size() < goal && grew) {
+    grew = false;
+    for (ConstraintId c : _c.constraints) {
+      const std::vector<UnitId> carriers = _p.FreeCarriersOf(_p.constraints[c]);
+      if (!std::any_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; })) continue;
+      for (UnitId u : carriers)
+        if (!inRegion[u] && region.size() < goal) {
+          inRegion[u] = true;
+          region.push_back(u);
+          grew = true;
+        }
+    }
+  }
+  std::sort(region.begin(), region.end());
+  return true;
+}
+
+void ComponentRun::Verdicts(const core::RegionResult& r, bool solved) {
+  for (ConstraintId c : _c.constraints) {
+    Verdict v = Verdict::Satisfied;
+    if (!solved) v = Verdict::Blocked;
+    if (std::binary_search(r.redundant.begin(), r.redundant.end(), c) ||
+        std::find(r.redundant.begin(), r.redundant.end(), c) != r.redundant.end())
+      v = solved ? Verdict::Redundant : v;
+    if (std::find(r.conflicts.begin(), r.conflicts.end(), c) != r.conflicts.end()) v = Verdict::Conflict;
+    if (std::find(r.dropped.begin(), r.dropped.end(), c) != r.dropped.end()) v = Verdict::Dropped;
+    if (_p.constraints[c].priority.strength != Strength::Hard && v == Verdict::Blocked) v = Verdict::Dropped;
+    if (_p.constraints[c].priority.strength == Strength::Spring && v == Verdict::Dropped && solved)
+      v = Verdict::Satisfied;
+    _p.verdicts[c] = v;
+  }
+}
+
+bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
+  std::vector<UnitId> region = Seeds();
+  int dofs = 0;
+  for (UnitId u : _c.units) dofs += core::OwnDofCount(_p.units[u]);
+  // A small undisturbed component is still analysed, for its redundancies.
+  if (region.empty() && dofs <= core::kDenseDofLimit) region = _c.units;
+  if (region.empty()) {
+    core::RegionResult none;
+    Verdicts(none, true);
+    return true;
+  }
+  std::vector<UnitState> before;
+  for (UnitId u : _c.units) before.push_back(core::SaveState(_p.units[u]));
+  std::vector<bool> inRegion(_p.units.size(), false);
+  for (UnitId u : region) inRegion[u] = true;
+  core::RegionResult result;
+  for (;;) {
+    const std::vector<ConstraintId> inside = Inside(inRegion);
+    result = core::SolveRegion(_p, region, inside);
+    iterations += result.iterations;
+    if (!result.solved || region.size() == _c.units.size()) break;
+    if (!Widen(inRegion, region)) break;
+    for (size_t i = 0; i < _c.units.size(); ++i) core::LoadState(_p.units[_c.units[i]], before[i]);
+  }
+  bool solved = result.solved;
+  if (solved) {
+    for (ConstraintId c : _c.constraints)
+      if (_p.constraints[c].priority.strength == Strength::Hard && _p.Discrepancy(_p.constraints[c]) > 1.0)
+        solved = false;
+  }
+  oNearMiss = false;
+  if (!solved) {
+    bool near = true;
+    for (ConstraintId c : _c.constraints)
+      if (_p.constraints[c].priority.strength == Strength::Hard &&
+          _p.Discrepancy(_p.constraints[c]) > kNearMiss)
+        near = false;
+    oNearMiss = near;
+    if (!near)
+      for (size_t i = 0; i < _c.units.size(); ++i) core::LoadState(_p.units[_c.units[i]], before[i]);
+    if (result.conflicts.empty() && !near) result.stalled = true;
+  }
+  oChanged = false;
+  for (size_t i = 0; i < _c.units.size(); ++i)
+    if (!SameState(core::SaveState(_p.units[_c.units[i]]), before[i])) oChanged = true;
+  Verdicts(result, solved);
+  return solved;
+}
+
+}  // namespace
+
+SolveReport Problem::Solve() {
+  Impl& p = *_impl;
+  SolveReport report;
+  p.ResolveSigns();
+  p.ComputePivots();
+  p.BuildComponents();
+  p.beforeSolve.clear();
+  for (const UnitData& u : p.units) p.beforeSolve.push_back(core::SaveState(u));
+  p.verdicts.assign(p.constraints.size(), Verdict::NotSolved);
+  for (size_t c = 0; c < p.constraints.size(); ++c)
+    if (p.constraints[c].active && p.FreeCarriersOf(p.constraints[c]).empty())
+      p.verdicts[c] = Verdict::NoUnknown;
+
+  bool anyChanged = false, anyNear = false;
+  for (const SolveComponent& component : SolveComponents(p)) {
+    ++report.components;
+    bool near = false, changed = false;
+    if (!ComponentRun(p, component).Run(report.iterations, near, changed)) ++report.failedComponents;
+    anyChanged = anyChanged || changed;
+    anyNear = anyNear || near;
+  }
+  report.code = report.failedComponents == 0 ? 0 : (anyNear || anyChanged ? 2 : 1);
+
+  for (size_t u = 0; u < p.units.size(); ++u) {
+    p.changed[u] = !SameState(core::SaveState(p.units[u]), p.beforeSolve[u]);
+    if (p.units[u].body != kInvalid)
+      p.changed[u] = p.changed[core::RootBody(p.units[u].body, p.units)] ||
+                     !SameState(core::SaveState(p.units[core::RootBody(p.units[u].body, p.units)]),
+                                p.beforeSolve[core::RootBody(p.units[u].body, p.units)]);
+  }
+  for (size_t u = 0; u < p.units.size(); ++u) {
+    const UnitData& unit = p.units[u];
+    MoveStatus status = MoveStatus::None;
+    if (HasRequest(unit)) {
+      bool reached = true;
+      const UnitState now = core::SaveState(unit);
+      if (unit.hasTarget) reached = reached && std::abs(unit.value - unit.target) <= p.linear;
+      for (int k = 0; k < unit.sizeGoalCount; ++k)
+        reached = reached && std::abs(unit.sizes[k] - unit.sizeGoals[k]) <= p.linear;
+      if (unit.hasMove) {
+        const Vec3 o = core::WorldOrigin(static_cast<UnitId>(u), p.units);
+        const Vec3 d = core::WorldDirection(static_cast<UnitId>(u), p.units);
+        const Vec3 goalO = unit.moveRotation * p.start[u].origin + unit.moveTranslation;
+        const Vec3 goalD = unit.moveRotation * p.start[u].direction;
+        if (unit.kind == UnitKind::Body || core::IsRigidKind(unit.kind)) {
+          const core::Mat3 r = unit.moveRotation * p.start[u].rotation;
+          const Vec3 t = unit.moveRotation * p.start[u].translation + unit.moveTranslation;
+          const UnitData& carrier = p.units[core::CarrierOf(static_cast<UnitId>(u), p.units)];
+          reached = reached && (carrier.rotation - r).norm() <= p.angular &&
+                    (carrier.translation - t).norm() <= p.linear;
+        } else {
+          const Vec3 gap = o - goalO;
+          double off = gap.norm();
+          if (unit.kind == UnitKind::Plane) off = std::abs(gap.dot(goalD));
+          if (unit.kind == UnitKind::Line || unit.kind == UnitKind::Cylinder)
+            off = (gap - gap.dot(goalD) * goalD).norm();
+          const double turn = std::atan2(d.cross(goalD).norm(), d.dot(goalD));
+          reached = reached && off <= p.linear && turn <= p.angular;
+        }
+      }
+      (void)now;
+      status = reached ? MoveStatus::Reached : (p.changed[u] ? MoveStatus::Partial : MoveStatus::Blocked);
+    }
+    p.moveStatus[u] = status;
+  }
+  p.solved = true;
+  return report;
+}
+
+Verdict Problem::VerdictOf(ConstraintId iConstraint) const {
+  if (iConstraint < 0 || iConstraint >= static_cast<int>(_impl->verdicts.size())) return Verdict::NotSolved;
+  return _impl->verdicts[iConstraint];
+}
+
+MoveStatus Problem::MoveStatusOf(UnitId iUnit) const {
+  if (iUnit < 0 || iUnit >= static_cast<int>(_impl->moveStatus.size())) return MoveStatus::None;
+  return _impl->moveStatus[iUnit];
+}
+
+bool Problem::Holds(ConstraintId iConstraint) const { return Discrepancy(iConstraint) <= 1.0; }
+
+double Problem::Discrepancy(ConstraintId iConstraint, double* oMeasured) const {
+  if (iConstraint < 0 || iConstraint >= ConstraintCount()) return 0.0;
+  const ConstraintData& c = _impl->constraints[iConstraint];
+  if (oMeasured) {
+    *oMeasured = 0.0;
+    const std::vector<bool> none(_impl->units.size(), false);
+    const core::EvalContext context{_impl->units, none};
+    for (size_t i = 0; i < c.primitives.size(); ++i) {
+      const int sign = c.signs[i] != 0 ? c.signs[i] : core::StartSign(c.primitives[i], context);
+      const double m = core::MeasuredValue(c.primitives[i], sign, context);
+      if (m != 0.0) {
+        *oMeasured = m;
+        break;
+      }
+    }
+  }
+  return _impl->Discrepancy(c);
+}
+
+bool Problem::Changed(UnitId iUnit) const {
+  return iUnit >= 0 && iUnit < static_cast<int>(_impl->changed.size()) && _impl->changed[iUnit];
+}
+
+}  // namespace tvs

@@ -1,0 +1,280 @@
+#include "core/Triangular.h"
+
+#include <Eigen/LU>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvs::core {
+namespace {
+
+constexpr int kBlockIterations = 30;
+constexpr double kBlockStepFloor = 1e-14;  // relative to the block's own size
+constexpr double kBlockMaxTurn = 0.6;      // radians per step
+
+struct RowRef {
+  ConstraintId constraint;
+  int primitive;
+  int row;
+};
+
+// Strongly connected components of the dependency graph (column j needs the columns of the row
+// matched to it), emitted dependencies first.
+std::vector<std::vector<int>> Components(const std::vector<std::vector<int>>& iNeeds) {
+  const int n = static_cast<int>(iNeeds.size());
+  std::vector<int> index(n, -1), low(n, 0), stack;
+  std::vector<bool> onStack(n, false);
+  std::vector<std::vector<int>> out;
+  int counter = 0;
+  struct Frame {
+    int node;
+    size_t next;
+  };
+  std::vector<Frame> calls;
+  for (int root = 0; root < n; ++root) {
+    if (index[root] >= 0) continue;
+    calls.push_back({root, 0});
+    index[root] = low[root] = counter++;
+    stack.push_back(root);
+    onStack[root] = true;
+    while (!calls.empty()) {
+      Frame& f = calls.back();
+      if (f.next < iNeeds[f.node].size()) {
+        const int w = iNeeds[f.node][f.next++];
+        if (index[w] < 0) {
+          index[w] = low[w] = counter++;
+          stack.push_back(w);
+          onStack[w] = true;
+          calls.push_back({w, 0});
+        } else if (onStack[w]) {
+          low[f.node] = std::min(low[f.node], index[w]);
+        }
+        continue;
+      }
+      const int v = f.node;
+      calls.pop_back();
+      if (!calls.empty()) low[calls.back().node] = std::min(low[calls.back().node], low[v]);
+      if (low[v] != index[v]) continue;
+      std::vector<int> block;
+      int w;
+      do {
+        w = stack.back();
+        stack.pop_back();
+        onStack[w] = false;
+        block.push_back(w);
+      } while (w != v);
+      std::sort(block.begin(), block.end());
+      out.push_back(std::move(block));
+    }
+  }
+  return out;
+}
+
+class BlockSolver {
+ public:
+  BlockSolver(Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<bool>& free,
+              const std::vector<int>& offset, int n)
+      : _p(p), _units(units), _free(free), _offset(offset), _unitOfColumn(n), _dofOfColumn(n) {
+    for (UnitId u : units)
+      for (int j = 0; j < OwnDofCount(p.units[u]); ++j) {
+        _unitOfColumn[offset[u] + j] = u;
+        _dofOfColumn[offset[u] + j] = j;
+      }
+  }
+
+  bool Solve(const std::vector<RowRef>& rows, const std::vector<int>& columns);
+
+ private:
+  void EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns, Eigen::VectorXd& r,
+                    Eigen::MatrixXd& j, std::vector<bool>* lengths);
+
+  Problem::Impl& _p;
+  const std::vector<UnitId>& _units;
+  const std::vector<bool>& _free;
+  const std::vector<int>& _offset;
+  std::vector<UnitId> _unitOfColumn;
+  std::vector<int> _dofOfColumn;
+  RowBuffer _buffer;
+};
+
+void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns,
+                               Eigen::VectorXd& r, Eigen::MatrixXd& j, std::vector<bool>* lengths) {
+  const int m = static_cast<int>(rows.size());
+  r.resize(m);
+  j.setZero(m, static_cast<int>(columns.size()));
+  const EvalContext context{_p.units, _free};
+  for (int i = 0; i < m; ++i) {
+    if (i == 0 || rows[i].constraint != rows[i - 1].constraint ||
+        rows[i].primitive != rows[i - 1].primitive) {
+      _buffer.Clear();
+      const ConstraintData& c = _p.constraints[rows[i].constraint];
+      EvaluatePrimitive(c.primitives[rows[i].primitive], c.signs[rows[i].primitive], context, _buffer);
+    }
+    const int k = rows[i].row;
+    r[i] = _buffer.values[k];
+    if (lengths) lengths->push_back(_buffer.lengths[k]);
+    for (int e = _buffer.begin[k]; e < _buffer.begin[k + 1]; ++e) {
+      const RowEntry& entry = _buffer.entries[e];
+      const int col = _offset[entry.unit] + entry.dof;
+      const auto it = std::lower_bound(columns.begin(), columns.end(), col);
+      if (it != columns.end() && *it == col)
+        j(i, static_cast<int>(it - columns.begin())) += entry.coefficient;
+    }
+  }
+}
+
+bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>& columns) {
+  Eigen::VectorXd r;
+  Eigen::MatrixXd j;
+  std::vector<bool> lengths;
+  // The block's own size: the largest coordinate it starts from, so that the floor is relative.
+  double size = 1.0;
+  for (int col : columns) {
+    const UnitData& unit = _p.units[_unitOfColumn[col]];
+    size =
+        std::max({size, unit.origin.lpNorm<Eigen::Infinity>(), unit.translation.lpNorm<Eigen::Infinity>()});
+  }
+  double previous = 1e300;
+  for (int it = 0; it < kBlockIterations; ++it) {
+    lengths.clear();
+    EvaluateRows(rows, columns, r, j, &lengths);
+    const double norm = r.lpNorm<Eigen::Infinity>();
+    if (norm == 0.0) return true;
+    Eigen::PartialPivLU<Eigen::MatrixXd> lu(j);
+    if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return false;
+    Eigen::VectorXd step = lu.solve(-r);
+    if (!step.allFinite()) return false;
+    double largest = 0;
+    for (size_t c = 0; c < columns.size(); ++c)
+      if (DofTypeOf(_p.units[_unitOfColumn[columns[c]]], _dofOfColumn[columns[c]]) == DofType::Angle)
+        largest = std::max(largest, std::abs(step[static_cast<int>(c)]) / kBlockMaxTurn);
+    if (largest > 1.0) step /= largest;
+    std::vector<double> unitStep;
+    size_t c = 0;
+    while (c < columns.size()) {
+      const UnitId u = _unitOfColumn[columns[c]];
+      unitStep.assign(OwnDofCount(_p.units[u]), 0.0);
+      for (; c < columns.size() && _unitOfColumn[columns[c]] == u; ++c)
+        unitStep[_dofOfColumn[columns[c]]] = step[static_cast<int>(c)];
+      ApplyStep(_p.units[u], unitStep);
+    }
+    const double stepSize = step.lpNorm<Eigen::Infinity>();
+    if (stepSize <= kBlockStepFloor * size) return true;
+    if (it > 8 && norm >= previous) return norm <= 1e-12 * size;
+    previous = norm;
+  }
+  EvaluateRows(rows, columns, r, j, nullptr);
+  return r.lpNorm<Eigen::Infinity>() <= 1e-10 * size;
+}
+
+}  // namespace
+
+std::vector<int> MatchRows(const std::vector<std::vector<int>>& iRowColumns, int iColumns) {
+  const int m = static_cast<int>(iRowColumns.size());
+  std::vector<int> rowMatch(m, -1), colMatch(iColumns, -1);
+  // Greedy, latest column first: a row usually determines the last-declared unit it names.
+  for (int i = 0; i < m; ++i)
+    for (auto it = iRowColumns[i].rbegin(); it != iRowColumns[i].rend(); ++it)
+      if (colMatch[*it] < 0) {
+        colMatch[*it] = i;
+        rowMatch[i] = *it;
+        break;
+      }
+  // Augmenting paths for the rest (iterative depth-first search).
+  std::vector<int> stamp(iColumns, -1);
+  struct Step {
+    int row;
+    size_t next;
+  };
+  for (int start = 0; start < m; ++start) {
+    if (rowMatch[start] >= 0) continue;
+    std::vector<Step> path{{start, 0}};
+    std::vector<int> via;  // the column taken at each level
+    bool found = false;
+    while (!path.empty() && !found) {
+      Step& s = path.back();
+      if (s.next >= iRowColumns[s.row].size()) {
+        path.pop_back();
+        if (!via.empty()) via.pop_back();
+        continue;
+      }
+      const int col = iRowColumns[s.row][s.next++];
+      if (stamp[col] == start) continue;
+      stamp[col] = start;
+      via.push_back(col);
+      if (colMatch[col] < 0) {
+        found = true;
+        break;
+      }
+      path.push_back({colMatch[col], 0});
+    }
+    if (!found) continue;
+    for (size_t k = 0; k < path.size(); ++k) {
+      const int row = path[k].row;
+      const int col = via[k];
+      rowMatch[row] = col;
+      colMatch[col] = row;
+    }
+  }
+  return rowMatch;
+}
+
+bool SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
+                     const std::vector<ConstraintId>& iHard, const std::vector<bool>& iFree,
+                     const std::vector<int>& iOffset, int iDofs) {
+  // Rows with the columns of every unit they touch.
+  std::vector<RowRef> refs;
+  std::vector<std::vector<int>> rowColumns;
+  RowBuffer buffer;
+  const EvalContext context{ioProblem.units, iFree};
+  std::vector<UnitId> touched;
+  for (ConstraintId c : iHard) {
+    const ConstraintData& data = ioProblem.constraints[c];
+    for (size_t k = 0; k < data.primitives.size(); ++k) {
+      buffer.Clear();
+      EvaluatePrimitive(data.primitives[k], data.signs[k], context, buffer);
+      for (int row = 0; row < buffer.Count(); ++row) {
+        touched.clear();
+        for (int e = buffer.begin[row]; e < buffer.begin[row + 1]; ++e)
+          touched.push_back(buffer.entries[e].unit);
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        std::vector<int> columns;
+        for (UnitId u : touched)
+          for (int j = 0; j < OwnDofCount(ioProblem.units[u]); ++j) columns.push_back(iOffset[u] + j);
+        refs.push_back({c, static_cast<int>(k), row});
+        rowColumns.push_back(std::move(columns));
+      }
+    }
+  }
+  if (static_cast<int>(refs.size()) != iDofs || iDofs == 0) return false;
+  const std::vector<int> match = MatchRows(rowColumns, iDofs);
+  std::vector<int> rowOfColumn(iDofs, -1);
+  for (int i = 0; i < iDofs; ++i) {
+    if (match[i] < 0) return false;
+    rowOfColumn[match[i]] = i;
+  }
+  std::vector<std::vector<int>> needs(iDofs);
+  for (int col = 0; col < iDofs; ++col)
+    for (int other : rowColumns[rowOfColumn[col]])
+      if (other != col) needs[col].push_back(other);
+  const std::vector<std::vector<int>> blocks = Components(needs);
+
+  std::vector<UnitState> saved;
+  for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
+  BlockSolver solver(ioProblem, iUnits, iFree, iOffset, iDofs);
+  for (const std::vector<int>& block : blocks) {
+    std::vector<int> rowsOfBlock;
+    for (int col : block) rowsOfBlock.push_back(rowOfColumn[col]);
+    std::sort(rowsOfBlock.begin(), rowsOfBlock.end());
+    std::vector<RowRef> rows;
+    for (int i : rowsOfBlock) rows.push_back(refs[i]);
+    if (!solver.Solve(rows, block)) {
+      for (size_t i = 0; i < iUnits.size(); ++i) LoadState(ioProblem.units[iUnits[i]], saved[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tvs::core

@@ -1,0 +1,132 @@
+// The numerical core against geometry: solving from disturbed starts, decomposition and diagnosis,
+// continuation, hinges, staying in place, and what it refuses.
+#include "SolverCoreScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace tvs {
+namespace {
+
+using scenes::Point;
+constexpr double kPi = std::numbers::pi;
+
+TEST(SolverCoreTruss, DisturbedStartSolvesToTheExactHelix) {
+  for (int n : {12, 200}) {
+    Problem p;
+    const scenes::Truss truss = scenes::MakeTruss(p, n);
+    const SolveReport report = p.Solve();
+    EXPECT_EQ(report.code, 0) << n;
+    EXPECT_LT(scenes::TrussError(p, truss), 1e-9) << n;
+    for (ConstraintId c : truss.distances) EXPECT_EQ(p.VerdictOf(c), Verdict::Satisfied);
+  }
+}
+
+TEST(SolverCoreLattice, RedundantButConsistentGridSolves) {
+  Problem p;
+  const scenes::Lattice lattice = scenes::MakeLattice(p, 3);
+  EXPECT_EQ(p.Solve().code, 0);
+  EXPECT_LT(scenes::LatticeError(p, lattice), 1e-8);
+}
+
+TEST(SolverCoreChain, StretchedLinkMovesOnlyWhatItMust) {
+  Problem p;
+  const scenes::Chain chain = scenes::MakeChain(p, 16);
+  EXPECT_EQ(p.Solve().code, 0);
+  EXPECT_LT(scenes::ChainError(p, chain), 1e-9);
+  // The points before the stretched link stay where they were.
+  const double step = std::sqrt(3.0) / 2.0;
+  for (int i = 0; i <= 8; ++i) {
+    const Point x = scenes::PointOf(p, chain.points[i]);
+    EXPECT_NEAR(x[0], i * step, 1e-12);
+    EXPECT_NEAR(x[1], (i % 2) * 0.5, 1e-12);
+  }
+}
+
+// One model, four components: two planes at two distances (a conflict), a point held at two
+// distances from points too far apart (a conflict), a point on four planes through one point (a
+// consistent redundancy), and a disturbed triangle that only needs solving.
+TEST(SolverCoreDecomposition, EachFaultIsNamedAndHealthyPartsSolve) {
+  Problem p;
+  const UnitId x0 = scenes::AddPlane(p, {0, 0, 0}, {1, 0, 0});
+  const UnitId x1 = scenes::AddPlane(p, {100, 0, 0}, {1, 0, 0});
+  const ConstraintId d100 = scenes::AddPlaneDistance(p, x0, x1, 100);
+  const ConstraintId d90 = scenes::AddPlaneDistance(p, x0, x1, 90);
+
+  const UnitId a = scenes::AddPoint(p, {0, 0, 50});
+  const UnitId b = scenes::AddPoint(p, {10, 0, 50});
+  p.Fix(a);
+  p.Fix(b);
+  const UnitId q = scenes::AddPoint(p, {5, 1, 50});
+  const ConstraintId qa = scenes::AddDistance(p, q, a, 3);
+  const ConstraintId qb = scenes::AddDistance(p, q, b, 3);
+
+  const UnitId r = scenes::AddPoint(p, {1, 2, -30});
+  std::vector<ConstraintId> onPlanes;
+  const Point normals[4] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  for (const Point& n : normals) {
+    const UnitId plane = scenes::AddPlane(p, {1, 2, -30}, n);
+    p.Fix(plane);
+    p.Begin();
+    Primitive on;
+    on.kind = PrimitiveKind::PointPlaneOffset;
+    on.p = Feature::OriginOf(r);
+    on.q = Feature::OriginOf(plane);
+    on.d = Feature::DirectionOf(plane);
+    p.Add(on);
+    onPlanes.push_back(p.End());
+  }
+
+  const UnitId t0 = scenes::AddPoint(p, {0, 0, 200});
+  const UnitId t1 = scenes::AddPoint(p, {1.1, 0, 200});
+  const UnitId t2 = scenes::AddPoint(p, {0.4, 0.9, 200});
+  p.Fix(t0);
+  const ConstraintId e01 = scenes::AddDistance(p, t0, t1, 1);
+  const ConstraintId e12 = scenes::AddDistance(p, t1, t2, 1);
+  const ConstraintId e20 = scenes::AddDistance(p, t2, t0, 1);
+
+  const SolveReport report = p.Solve();
+  EXPECT_EQ(report.code, 2);
+  EXPECT_EQ(p.VerdictOf(d100), Verdict::Conflict);
+  EXPECT_EQ(p.VerdictOf(d90), Verdict::Conflict);
+  EXPECT_EQ(p.VerdictOf(qa), Verdict::Conflict);
+  EXPECT_EQ(p.VerdictOf(qb), Verdict::Conflict);
+  for (ConstraintId c : onPlanes) EXPECT_EQ(p.VerdictOf(c), Verdict::Redundant);
+  for (ConstraintId c : {e01, e12, e20}) {
+    EXPECT_EQ(p.VerdictOf(c), Verdict::Satisfied);
+    EXPECT_TRUE(p.Holds(c));
+  }
+  // The failed components stay exactly where they were.
+  EXPECT_EQ(scenes::PointOf(p, x1)[0], 100.0);
+  EXPECT_EQ(scenes::PointOf(p, q)[1], 1.0);
+  EXPECT_FALSE(p.Changed(x0));
+  EXPECT_FALSE(p.Changed(q));
+}
+
+TEST(SolverCoreConflict, TheStallNamesTheTenDistancesAmongFivePoints) {
+  Problem p;
+  const int n = 60;
+  const scenes::Truss truss = scenes::MakeTruss(p, n);
+  const int m = n / 2;
+  const ConstraintId extra =
+      scenes::AddDistance(p, truss.points[m], truss.points[m + 4],
+                          1.1 * scenes::Distance(scenes::TrussPoint(m), scenes::TrussPoint(m + 4)));
+  const Point before = scenes::PointOf(p, truss.points[m]);
+  EXPECT_EQ(p.Solve().code, 1);
+  std::vector<ConstraintId> expected{extra};
+  for (int i = m + 1; i <= m + 4; ++i)
+    for (int k = 1; k <= 3; ++k)
+      if (i - k >= m) expected.push_back(truss.distances[3 * (i - 3) + (k - 1)]);
+  ASSERT_EQ(expected.size(), 10u);
+  std::vector<ConstraintId> named;
+  for (int c = 0; c < p.ConstraintCount(); ++c)
+    if (p.VerdictOf(c) == Verdict::Conflict) named.push_back(c);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(named, expected);
+  EXPECT_EQ(scenes::PointOf(p, truss.points[m]), before);
+}
+
+}  // namespace
+}  // namespace tvs
