@@ -224,15 +224,18 @@ TEST(IncrementalSolver, FourBarLoopStaysOnItsBranch) {
       blank.Fold(crank, coupler, b, kAlongY, normalOf(a, b), normalOf(b, c), 0.0, 0.0, nullptr, free[0], b);
   const Blank::Bend atC =
       blank.Fold(coupler, rocker, c, kAlongY, normalOf(b, c), normalOf(c, d), 0.0, 0.0, nullptr, free[1], c);
-  blank.Fold(rocker, ground, d, kAlongY, normalOf(c, d), normalOf(d, a), 0.0, 0.0, nullptr, free[2], d);
+  const Blank::Bend atD =
+      blank.Fold(rocker, ground, d, kAlongY, normalOf(c, d), normalOf(d, a), 0.0, 0.0, nullptr, free[2], d);
   // The free angles start where the geometry is, as the carton code sets them.
-  for (const auto* bend : {&atB, &atC}) {
+  for (const auto* bend : {&atB, &atC, &atD}) {
     double measured = 0.0;
     bend->angle->Evaluate(measured);
     bend->angle->GetVariable()->SetValue(measured);
   }
   double start = 0.0;
   atA.angle->Evaluate(start);
+  crankAngle->SetValue(start);
+  ASSERT_TRUE(blank.Solver().Check());
   crankAngle->SetValue(start + 0.25);
 
   ASSERT_EQ(blank.Solver().Update(), 0);
@@ -438,6 +441,45 @@ TEST(IncrementalSolver, SimulateDragsAFreeVariableForOneUpdate) {
   ASSERT_EQ(blank.Solver().Update(), 0);
   EXPECT_NEAR(angle->GetValue(), kPi / 4, 1e-6);
   EXPECT_EQ(angle->GetStatus(), 0);
+}
+
+// 2D leaves and their sets stay in z = 0; the angle of two 2D lines runs counter-clockwise from the
+// first to the second, and a distance along a 2D line is signed.
+TEST(IncrementalSolver, PlanarLeavesTurnInTheirPlane) {
+  Blank blank;
+  YaxITezLine2D* base = YaxITezLine2D::Create(blank.Factory(), 0, 0, 1, 0);
+  base->Fix();
+  YaxITezPoint2D* anchor = YaxITezPoint2D::Create(blank.Factory(), 0, 0);
+  anchor->Fix();
+  YaxITezRigidSet* arm = blank.Wall();
+  YaxITezLine2D* armLine = YaxITezLine2D::Create(blank.Factory(), 0, 0, 1, 0);
+  YaxITezPoint2D* tip = YaxITezPoint2D::Create(blank.Factory(), 10, 0);
+  YaxITezPoint2D* pivot = YaxITezPoint2D::Create(blank.Factory(), 0, 0);
+  arm->AddGeometry(armLine);
+  arm->AddGeometry(tip);
+  arm->AddGeometry(pivot);
+  YaxITezCoincidence::Create(blank.Factory(), anchor, pivot);
+  YaxITezAngle* angle = YaxITezAngle::Create(blank.Factory(), base, armLine, nullptr);
+  ASSERT_NE(angle, nullptr);
+  YaxITezDistance* along = YaxITezDistance::Create(blank.Factory(), tip, anchor, base);
+  ASSERT_NE(along, nullptr);
+  // Bound to a free variable, the distance follows the turn: (Q - P) . d, signed.
+  YaxITezVariable* reach = blank.Variable(YaxITezVariable::Length, 10, false);
+  along->SetVariable(reach);
+
+  struct Step {
+    double angle;
+    Vec tip;
+  };
+  for (const Step& step : {Step{kPi / 3, {5, 8.660254, 0}}, Step{2 * kPi / 3, {-5, 8.660254, 0}}}) {
+    angle->SetValue(step.angle);
+    ASSERT_EQ(blank.Solver().Update(), 0) << step.angle;
+    Vec at{0, 0, 0};
+    tip->GetCoordinates(at[0], at[1]);
+    EXPECT_THAT(at, IsNear(step.tip, 1e-5));
+    EXPECT_THAT(Image(*arm, {10, 0, 0}), IsNear(step.tip, 1e-5));
+    EXPECT_NEAR(reach->GetValue(), step.tip[0], 1e-5);
+  }
 }
 
 }  // namespace
