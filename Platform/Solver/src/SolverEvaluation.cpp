@@ -1,0 +1,195 @@
+#include "SolverEvaluation.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "SolverPlaces.h"
+#include "SolverStatement.h"
+#include "SolverVectors.h"
+
+namespace torvane::solver {
+
+namespace {
+
+struct Measured {
+  bool ok = false;
+  double value = 0.0;
+};
+
+double OffsetFromPlane(const Place& iPoint, const Place& iPlane) {
+  return std::fabs((iPoint.origin - iPlane.origin).Dot(iPlane.direction));
+}
+double DistanceToAxis(const Place& iPoint, const Place& iAxis) {
+  return (iPoint.origin - iAxis.origin).Cross(iAxis.direction).Norm();
+}
+// The length of the common perpendicular; for parallel lines, their distance apart.
+double LinesApart(const Place& a, const Place& b) {
+  const Vec3 n = a.direction.Cross(b.direction);
+  const double s = n.Norm();
+  if (s < 1e-12) return DistanceToAxis(b, a);
+  return std::fabs((b.origin - a.origin).Dot(n * (1.0 / s)));
+}
+
+// A skin distance to a round surface of radius r from a centre or axis distance c.
+double Skin(double iC, double iR) { return std::fabs(iC - iR); }
+
+Measured MeasureDistance(const YaxCSNode& iNode) {
+  const auto& args = iNode.args;
+  if (args.size() == 3) {
+    const Place p = PresentPlace(*args[0]), q = PresentPlace(*args[1]), l = PresentPlace(*args[2]);
+    return {true, std::fabs((q.origin - p.origin).Dot(l.direction))};
+  }
+  int a = 0, b = 1;
+  LeafKind ka = LeafKindOf(args[0]->type), kb = LeafKindOf(args[1]->type);
+  if (kb < ka) std::swap(a, b), std::swap(ka, kb);
+  const Place pa = PresentPlace(*args[a]), pb = PresentPlace(*args[b]);
+  using K = LeafKind;
+  const double ra = pa.sizes[0], rb = pb.sizes[0];
+  if (ka == K::Point && kb == K::Point) return {true, (pa.origin - pb.origin).Norm()};
+  if (ka == K::Point && kb == K::Line) return {true, DistanceToAxis(pa, pb)};
+  if (ka == K::Point && kb == K::Plane) return {true, OffsetFromPlane(pa, pb)};
+  if (ka == K::Point && kb == K::Cylinder) return {true, Skin(DistanceToAxis(pa, pb), rb)};
+  if (ka == K::Point && kb == K::Sphere) return {true, Skin((pa.origin - pb.origin).Norm(), rb)};
+  if (ka == K::Line && kb == K::Line) return {true, LinesApart(pa, pb)};
+  if (ka == K::Line && kb == K::Plane) return {true, OffsetFromPlane(pa, pb)};
+  if (ka == K::Line && kb == K::Cylinder) return {true, Skin(LinesApart(pa, pb), rb)};
+  if (ka == K::Line && kb == K::Sphere) return {true, Skin(DistanceToAxis(pb, pa), rb)};
+  if (ka == K::Plane && kb == K::Plane) return {true, OffsetFromPlane(pb, pa)};
+  if (ka == K::Plane && kb == K::Cylinder) return {true, Skin(OffsetFromPlane(pb, pa), rb)};
+  if (ka == K::Plane && kb == K::Sphere) return {true, Skin(OffsetFromPlane(pb, pa), rb)};
+  if (ka == K::Cylinder && kb == K::Cylinder) return {true, Skin(LinesApart(pa, pb), ra + rb)};
+  if (ka == K::Cylinder && kb == K::Sphere) return {true, Skin(DistanceToAxis(pb, pa), ra + rb)};
+  if (ka == K::Sphere && kb == K::Sphere) return {true, Skin((pa.origin - pb.origin).Norm(), ra + rb)};
+  return {};
+}
+
+// Signed in (-pi, pi] about an axis: atan2((d x e) . axis, d . e).
+double SignedAngle(const Vec3& d, const Vec3& e, const Vec3& axis) {
+  return std::atan2(d.Cross(e).Dot(axis), d.Dot(e));
+}
+
+Measured MeasureAngle(const YaxCSNode& iNode) {
+  const auto& args = iNode.args;
+  const Place a = PresentPlace(*args[0]), b = PresentPlace(*args[1]);
+  if (args.size() == 3)
+    return {true, SignedAngle(a.direction, b.direction, PresentPlace(*args[2]).direction)};
+  if (args[0]->type == YaxTezType::Line2D && args[1]->type == YaxTezType::Line2D && args[0]->sketch &&
+      args[0]->sketch == args[1]->sketch)
+    return {true, SignedAngle(a.direction, b.direction, PresentPlace(*args[0]->sketch).direction)};
+  return {true, AngleBetween(a.direction, b.direction)};
+}
+
+Measured Measure(const YaxCSNode& iNode) {
+  switch (iNode.type) {
+    case YaxTezType::Distance: return MeasureDistance(iNode);
+    case YaxTezType::Angle: return MeasureAngle(iNode);
+    case YaxTezType::Radius:
+    case YaxTezType::ApexAngle:
+    case YaxTezType::MajorRadius: return {true, PresentPlace(*iNode.args[0]).sizes[0]};
+    case YaxTezType::MinorRadius: return {true, PresentPlace(*iNode.args[0]).sizes[1]};
+    default: return {};
+  }
+}
+
+bool IsDimension(YaxTezType iType) {
+  switch (iType) {
+    case YaxTezType::Distance:
+    case YaxTezType::Angle:
+    case YaxTezType::Radius:
+    case YaxTezType::ApexAngle:
+    case YaxTezType::MajorRadius:
+    case YaxTezType::MinorRadius: return true;
+    default: return false;
+  }
+}
+
+// Lends the arguments unit ids of the evaluation problem for the time of one statement, so that the
+// node's ids in the model's own problem are left as they were.
+class LentUnits {
+ public:
+  explicit LentUnits(const YaxCSNode& iNode) : _node(const_cast<YaxCSNode&>(iNode)) {
+    for (YaxCSNode* arg : _node.args) {
+      if (arg) _saved.push_back({arg, arg->unit, arg->planeUnit});
+      if (arg && arg->sketch) _saved.push_back({arg->sketch, arg->sketch->unit, arg->sketch->planeUnit});
+    }
+    if (_node.variable) _saved.push_back({_node.variable, _node.variable->unit, _node.variable->planeUnit});
+  }
+  ~LentUnits() {
+    for (const auto& [node, unit, plane] : _saved) node->unit = unit, node->planeUnit = plane;
+  }
+
+ private:
+  struct Saved {
+    YaxCSNode* node;
+    tvs::UnitId unit, plane;
+  };
+  YaxCSNode& _node;
+  std::vector<Saved> _saved;
+};
+
+tvs::LeafState StateOf(const Place& iPlace) {
+  tvs::LeafState state;
+  iPlace.origin.CopyTo(state.origin);
+  iPlace.direction.CopyTo(state.direction);
+  state.sizes[0] = iPlace.sizes[0];
+  state.sizes[1] = iPlace.sizes[1];
+  return state;
+}
+
+}  // namespace
+
+bool MeasureDimension(const YaxCSNode& iNode, double& oValue) {
+  const Measured measured = Measure(iNode);
+  if (measured.ok) oValue = measured.value;
+  return measured.ok;
+}
+
+Evaluation Evaluate(const SolverModel& iModel, const YaxCSNode& iNode) {
+  Evaluation result;
+  for (const YaxCSNode* arg : iNode.args)
+    if (!arg && iNode.kind != NodeKind::Pattern) return result;
+  const Measured measured = IsDimension(iNode.type) ? Measure(iNode) : Measured{};
+  result.hasValue = measured.ok;
+  result.value = measured.value;
+
+  tvs::Problem problem;
+  problem.SetTolerances(iModel.linearTolerance, iModel.angularTolerance);
+  LentUnits lent(iNode);
+  for (YaxCSNode* arg : iNode.args) {
+    if (!arg || !arg->IsActive()) continue;
+    if (arg->kind == NodeKind::Variable) {
+      arg->unit = problem.AddScalar(arg->written.value);
+      problem.Fix(arg->unit);
+      continue;
+    }
+    const tvs::LeafState state = StateOf(PresentPlace(*arg));
+    arg->unit =
+        problem.AddLeaf(arg->kind == NodeKind::Sketch ? tvs::UnitKind::Plane : UnitKindOf(*arg), state);
+    arg->planeUnit = arg->unit;
+    problem.Fix(arg->unit);
+  }
+  // Two 2D lines of one sketch measure their angle about its normal.
+  for (YaxCSNode* arg : iNode.args) {
+    if (!arg || !arg->sketch || !arg->sketch->IsActive()) continue;
+    YaxCSNode* sketch = arg->sketch;
+    sketch->planeUnit = problem.AddLeaf(tvs::UnitKind::Plane, StateOf(PresentPlace(*sketch)));
+    problem.Fix(sketch->planeUnit);
+  }
+  if (iNode.variable && iNode.variable->IsActive()) {
+    iNode.variable->unit = problem.AddScalar(iNode.variable->written.value);
+    problem.Fix(iNode.variable->unit);
+  }
+  const StatementOptions full{false, tvs::Priority::Hard(), true};
+  const tvs::ConstraintId whole = StateConstraint(problem, iNode, full);
+  if (whole == tvs::kInvalid) return result;
+  result.evaluable = true;
+  result.discrepancy = problem.Discrepancy(whole);
+  result.logicalHolds = result.discrepancy <= 1.0;
+  if (!result.logicalHolds && IsDimension(iNode.type)) {
+    const tvs::ConstraintId logical = StateConstraint(problem, iNode, {true, tvs::Priority::Hard(), true});
+    result.logicalHolds = logical == tvs::kInvalid || problem.Discrepancy(logical) <= 1.0;
+  }
+  return result;
+}
+
+}  // namespace torvane::solver

@@ -1,0 +1,214 @@
+// Construction, modes and loading: every adding call answers 0 or a positive refusal code, and a
+// refused entity makes no node.
+#include "SolverModel.h"
+#include "SolverStatement.h"
+#include "YaxConstraintSolver.h"
+
+using torvane::solver::IsSupported;
+using torvane::solver::LeafKind;
+using torvane::solver::LeafKindOf;
+using torvane::solver::NodeKind;
+using torvane::solver::SolverModel;
+
+namespace {
+
+constexpr int kAccepted = 0;
+
+// The kind of a constraint argument, or None for a null one.
+LeafKind ArgumentKind(const YaxCSGeometryLeaf* iLeaf) {
+  return iLeaf ? LeafKindOf(iLeaf->GetType()) : LeafKind::None;
+}
+
+}  // namespace
+
+YaxConstraintSolver::YaxConstraintSolver(int iLevel, int iReserved)
+    : _model(std::make_unique<SolverModel>()) {}
+
+YaxConstraintSolver::~YaxConstraintSolver() = default;
+
+SolverModel& YaxConstraintSolver::Model() { return *_model; }
+const SolverModel& YaxConstraintSolver::Model() const { return *_model; }
+
+int YaxConstraintSolver::SetTolerances(double iLinear, double iAngular) {
+  if (!(iLinear > 0.0) || !(iAngular > 0.0)) return kRefusedKind;
+  _model->linearTolerance = iLinear;
+  _model->angularTolerance = iAngular;
+  _model->MarkChanged();
+  return kAccepted;
+}
+
+void YaxConstraintSolver::GetTolerances(double& oLinear, double& oAngular) const {
+  oLinear = _model->linearTolerance;
+  oAngular = _model->angularTolerance;
+}
+
+// Recording and the solving heuristics are the solver's own concern: these modes change nothing.
+int YaxConstraintSolver::SetStreamTool(YaxCSStreamToolGM*) { return kAccepted; }
+int YaxConstraintSolver::UseNew3DRigidificationHeuristic(int) { return kAccepted; }
+int YaxConstraintSolver::SetSolvingMode(int) { return kAccepted; }
+int YaxConstraintSolver::SetDynamicMoveMode(int) { return kAccepted; }
+int YaxConstraintSolver::SetOutputMode(int) { return kAccepted; }
+int YaxConstraintSolver::SetOptimisationMode(int) { return kAccepted; }
+int YaxConstraintSolver::SetDegreesOfFreedomMode(int) { return kAccepted; }
+int YaxConstraintSolver::SetDiagnosticsMode(int) { return kAccepted; }
+
+int YaxConstraintSolver::SetCheckUnsolvableConstraintsMode(int iMode) {
+  _model->checkUnsolvable = iMode;
+  return kAccepted;
+}
+
+int YaxConstraintSolver::AddSketch(YaxCSSketch* iSketch) {
+  if (!iSketch) return kRefusedNull;
+  if (iSketch->GetNode()) return iSketch->GetNode()->owner == _model.get() ? kAccepted : kRefusedForeign;
+  _model->Register(*iSketch, NodeKind::Sketch);
+  return kAccepted;
+}
+
+int YaxConstraintSolver::AddGeometry(YaxCSGeometryLeaf* iLeaf) {
+  if (!iLeaf) return kRefusedNull;
+  if (iLeaf->GetType() == YaxTezType::Sketch) return AddSketch(static_cast<YaxCSSketch*>(iLeaf));
+  if (iLeaf->GetNode()) return iLeaf->GetNode()->owner == _model.get() ? kAccepted : kRefusedForeign;
+  if (LeafKindOf(iLeaf->GetType()) == LeafKind::None) return kRefusedKind;
+  _model->Register(*iLeaf, NodeKind::Leaf);
+  return kAccepted;
+}
+
+int YaxConstraintSolver::AddRigidSet(YaxCSRigidSet* iSet) {
+  if (!iSet) return kRefusedNull;
+  if (iSet->GetNode()) return iSet->GetNode()->owner == _model.get() ? kAccepted : kRefusedForeign;
+  _model->Register(*iSet, NodeKind::RigidSet);
+  return kAccepted;
+}
+
+int YaxConstraintSolver::MoveGeometryToRigidSet(YaxCSGeometryLeaf* iLeaf, YaxCSRigidSet* iSet) {
+  if (!iLeaf || !iSet) return kRefusedNull;
+  YaxCSNode* leaf = _model->NodeOf(iLeaf);
+  YaxCSNode* set = _model->NodeOf(iSet);
+  if (!leaf || !set) return kRefusedForeign;
+  for (const YaxCSNode* present : leaf->sets)
+    if (present == set) return kAccepted;
+  leaf->sets.push_back(set);
+  set->members.push_back(leaf);
+  _model->MarkChanged();
+  return kAccepted;
+}
+
+int YaxConstraintSolver::AddFreeVariable(YaxCSVariable* iVariable) {
+  if (!iVariable) return kRefusedNull;
+  if (iVariable->GetNode()) return iVariable->GetNode()->owner == _model.get() ? kAccepted : kRefusedForeign;
+  _model->Register(*iVariable, NodeKind::Variable);
+  return kAccepted;
+}
+
+int YaxConstraintSolver::AddConstraint(YaxCSGeomConstraint* iConstraint, YaxCSGeometryLeaf* iLeaf1,
+                                       YaxCSGeometryLeaf* iLeaf2, YaxCSGeometryLeaf* iLeaf3) {
+  if (!iConstraint || !iLeaf1) return kRefusedNull;
+  if (iConstraint->GetNode())
+    return iConstraint->GetNode()->owner == _model.get() ? kAccepted : kRefusedForeign;
+  YaxCSGeometryLeaf* const leaves[3] = {iLeaf1, iLeaf2, iLeaf3};
+  std::vector<YaxCSNode*> args;
+  for (YaxCSGeometryLeaf* leaf : leaves) {
+    if (!leaf) continue;
+    YaxCSNode* node = _model->NodeOf(leaf);
+    if (!node) return kRefusedForeign;
+    args.push_back(node);
+  }
+  if (!iLeaf2 && iLeaf3) return kRefusedNull;
+  if (!IsSupported(iConstraint->GetType(), ArgumentKind(iLeaf1), ArgumentKind(iLeaf2), ArgumentKind(iLeaf3)))
+    return kRefusedPair;
+  if (!torvane::solver::CanState(iConstraint->GetType(), args)) return kRefusedKind;
+  YaxCSNode* node = _model->Register(*iConstraint, NodeKind::Constraint);
+  node->args = std::move(args);
+  return kAccepted;
+}
+
+int YaxConstraintSolver::AddPattern(YaxCSPattern* iPattern) {
+  if (!iPattern) return kRefusedNull;
+  if (iPattern->GetNode()) return iPattern->GetNode()->owner == _model.get() ? kAccepted : kRefusedForeign;
+  YaxCSNode* line = _model->NodeOf(iPattern->GetLine());
+  if (!line || LeafKindOf(iPattern->GetLine()->GetType()) != LeafKind::Line) return kRefusedForeign;
+  if (iPattern->GetType() != YaxTezType::LinearPattern) return kRefusedKind;
+  std::vector<YaxCSNode*> args{line};
+  for (YaxCSGeometryLeaf* leaf : iPattern->GetLeaves()) {
+    YaxCSNode* node = leaf ? _model->NodeOf(leaf) : nullptr;
+    if (leaf && !node) return kRefusedForeign;
+    args.push_back(node);
+  }
+  for (YaxCSVariable* step : iPattern->GetSteps())
+    if (step && !_model->NodeOf(step) && AddFreeVariable(step) != kAccepted) return kRefusedForeign;
+  YaxCSNode* node = _model->Register(*iPattern, NodeKind::Pattern);
+  node->args = std::move(args);
+  return kAccepted;
+}
+
+int YaxConstraintSolver::AddEquation(YaxCSEquation* iEquation) {
+  if (!iEquation) return kRefusedNull;
+  if (iEquation->GetNode()) return iEquation->GetNode()->owner == _model.get() ? kAccepted : kRefusedForeign;
+  if (iEquation->GetType() != YaxTezType::LinearEquation) return kRefusedKind;
+  std::vector<YaxCSNode*> args;
+  for (YaxCSVariable* variable : static_cast<YaxCSLinearEquation*>(iEquation)->GetVariables()) {
+    if (!variable) return kRefusedNull;
+    if (!_model->NodeOf(variable) && AddFreeVariable(variable) != kAccepted) return kRefusedForeign;
+    args.push_back(_model->NodeOf(variable));
+  }
+  YaxCSNode* node = _model->Register(*iEquation, NodeKind::Equation);
+  node->args = std::move(args);
+  return kAccepted;
+}
+
+int YaxConstraintSolver::SetConstraintVariable(YaxCSConstraint* iConstraint, YaxCSVariable* iVariable) {
+  if (!iConstraint || !iVariable) return kRefusedNull;
+  if (!_model->NodeOf(iVariable)) {
+    const int code = AddFreeVariable(iVariable);
+    if (code != kAccepted) return code;
+  }
+  // Any constraint is accepted; only a dimension uses its variable.
+  if (YaxCSNode* node = _model->NodeOf(iConstraint)) node->variable = _model->NodeOf(iVariable);
+  _model->MarkChanged();
+  return kAccepted;
+}
+
+int YaxConstraintSolver::FixGeometryToggle(YaxCSGeometry* iGeometry) {
+  YaxCSNode* node = _model->NodeOf(iGeometry);
+  if (!iGeometry) return kRefusedNull;
+  if (!node) return kRefusedForeign;
+  node->fixed = true;
+  _model->MarkChanged();
+  return kAccepted;
+}
+
+int YaxConstraintSolver::SetFixationStiffness(YaxCSGeometry* iGeometry, double iStiffness) {
+  YaxCSNode* node = _model->NodeOf(iGeometry);
+  if (!iGeometry) return kRefusedNull;
+  if (!node) return kRefusedForeign;
+  node->fixationRank = iStiffness;
+  _model->MarkChanged();
+  return kAccepted;
+}
+
+int YaxConstraintSolver::SetConstraintStiffness(YaxCSConstraint* iConstraint, double iStiffness) {
+  YaxCSNode* node = _model->NodeOf(iConstraint);
+  if (!iConstraint) return kRefusedNull;
+  if (!node) return kRefusedForeign;
+  node->constraintRank = iStiffness;
+  _model->MarkChanged();
+  return kAccepted;
+}
+
+int YaxConstraintSolver::SetSpringStiffness(YaxCSConstraint* iConstraint, double iStiffness) {
+  YaxCSNode* node = _model->NodeOf(iConstraint);
+  if (!iConstraint) return kRefusedNull;
+  if (!node) return kRefusedForeign;
+  node->springRank = iStiffness;
+  _model->MarkChanged();
+  return kAccepted;
+}
+
+int YaxConstraintSolver::SetConstraintLeadingSoftness(YaxCSConstraint* iConstraint, double iSoftness) {
+  YaxCSNode* node = _model->NodeOf(iConstraint);
+  if (!iConstraint) return kRefusedNull;
+  if (!node) return kRefusedForeign;
+  node->leadingSoftness = iSoftness;
+  _model->MarkChanged();
+  return kAccepted;
+}

@@ -1,0 +1,175 @@
+// The solver's own records of the entities it holds, and the model that YaxConstraintSolver drives.
+// The face reads each entity once into these records, states the problem to the numerical core in
+// its terms, and writes the core's answers back through the entities' callbacks.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "YaxCSConstraint.h"
+#include "YaxCSConstraintDescr.h"
+#include "YaxCSEntity.h"
+#include "core/TvsProblem.h"
+
+namespace torvane::solver {
+
+class SolverModel;
+
+enum class NodeKind : unsigned char { Leaf, Sketch, RigidSet, Variable, Constraint, Pattern, Equation };
+
+// The kinds of leaves that the pair table and the translation into residuals distinguish.
+// 2D leaves count as their 3D kinds, and a sketch as a plane.
+enum class LeafKind : unsigned char {
+  None,
+  Point,
+  Line,
+  Circle,
+  Plane,
+  Cylinder,
+  Cone,
+  Sphere,
+  Torus,
+  Curve,
+  Surface
+};
+
+LeafKind LeafKindOf(YaxTezType iType);
+bool IsSupported(YaxTezType iConstraint, LeafKind iFirst, LeafKind iSecond, LeafKind iThird);
+
+// A leaf's place as read at its start: origin, unit direction, sizes, and a sketch's frame.
+struct StartPlace {
+  tvs::LeafState state;
+  double u[3] = {1, 0, 0};
+  double v[3] = {0, 1, 0};
+};
+
+// What has been told to the caller about an entity since its start place: the total motion and
+// the sizes, so that each callback is an increment and what did not change is never called.
+struct Written {
+  tvs::Motion total;
+  double sizes[2] = {0, 0};
+  double value = 0.0;
+  bool moved = false;
+};
+
+}  // namespace torvane::solver
+
+struct YaxCSNode {
+  torvane::solver::SolverModel* owner = nullptr;
+  YaxCSEntity* entity = nullptr;  // null once erased or deleted: the node is then inactive
+  torvane::solver::NodeKind kind = torvane::solver::NodeKind::Leaf;
+  YaxTezType type = YaxTezType::Nothing;
+  int order = 0;
+
+  // Geometry.
+  bool read = false;
+  torvane::solver::StartPlace start;
+  YaxCSNode* sketch = nullptr;      // a 2D leaf's sketch, found at reading
+  std::vector<YaxCSNode*> sets;     // a leaf's sets (two weld them)
+  std::vector<YaxCSNode*> members;  // a set's members in order of addition
+  bool fixed = false;
+  double fixationRank = 0.0;  // > 0: a soft fixation of that rank
+  bool hasMove = false;
+  tvs::Motion move;
+  int sizeGoalCount = 0;
+  double sizeGoals[2] = {0, 0};
+
+  // Variables.
+  double startValue = 0.0;
+  bool hasTarget = false;
+  double target = 0.0;
+  bool measured = false;  // free and bound to a dimension
+
+  // Constraints, patterns and equations.
+  std::vector<YaxCSNode*> args;   // constraint arguments, pattern leaves (line first), equation variables
+  YaxCSNode* variable = nullptr;  // a dimension's bound variable
+  double constraintRank = 0.0;    // > 0: soft of that rank
+  double springRank = 0.0;        // > 0: a spring of that rank
+  double leadingSoftness = 1.0;
+
+  // The core's ids in the problem being solved.
+  tvs::UnitId unit = tvs::kInvalid;
+  tvs::UnitId planeUnit = tvs::kInvalid;  // a sketch's plane leaf, riding on its body unit
+  std::vector<tvs::ConstraintId> constraints;
+
+  // Results.
+  torvane::solver::Written written;
+  torvane::solver::Written beforeRun;
+  bool changedByRun = false;
+  int moveStatus = 0;
+  int status = 0;
+  std::vector<YaxCSGeomConstraint::HelpData> helpBeforeRun;
+
+  bool IsActive() const { return entity != nullptr; }
+  static void Bind(YaxCSEntity& ioEntity, YaxCSNode* iNode) { ioEntity._node = iNode; }
+};
+
+namespace torvane::solver {
+
+class SolverModel {
+ public:
+  SolverModel() = default;
+  ~SolverModel();
+
+  double linearTolerance = 1e-3;
+  double angularTolerance = 1e-6;
+  int checkUnsolvable = 0;
+
+  // Registry.
+  YaxCSNode* NodeOf(const YaxCSEntity* iEntity) const;
+  YaxCSNode* Register(YaxCSEntity& iEntity, NodeKind iKind);
+  void Forget(YaxCSNode& ioNode);
+  const std::vector<std::unique_ptr<YaxCSNode>>& Nodes() const { return _nodes; }
+  void MarkChanged() { _structureChanged = true; }
+
+  // Solving and results.
+  int Run();
+  int UndoRun();
+  bool satisfied = true;
+  bool initiallySatisfied = true;
+  bool hasRun = false;
+  int lastCode = 0;
+
+  // The problem as last stated to the core; rebuilt when the structure changed.
+  tvs::Problem& Problem();
+  // The node that each of the core's constraints states.
+  YaxCSNode* NodeOfConstraint(tvs::ConstraintId iId) const {
+    return iId >= 0 && iId < static_cast<int>(_byConstraint.size()) ? _byConstraint[iId] : nullptr;
+  }
+  bool ProblemIsCurrent() const { return _problem && !_structureChanged; }
+  void EnsureProblem();
+
+  // Automatic constraining patterns.
+  struct AutoPattern {
+    int type = 0;
+    int filter1 = 1;
+    int filter2 = 1;
+    bool couples = false;
+    std::vector<YaxCSEntity*> firsts;
+    std::vector<YaxCSEntity*> seconds;
+  };
+  std::vector<AutoPattern> autoPatterns;
+  int autoWeightType = 0;
+
+ private:
+  void ReadStartPlaces();
+  void BuildProblem();
+  void StateRequests();
+  void StateHingesAndLeaders();
+  void WriteBack();
+  bool AnyChangedByRun() const;
+
+ public:
+  // The hard constraints hold at the present places (after a run) or the start places (before).
+  bool HardConstraintsHold(bool iAfterRun) const;
+  static bool ArgumentsLive(const YaxCSNode& iNode);
+  bool NoUnknown(const YaxCSNode& iNode) const;
+
+ private:
+  std::vector<std::unique_ptr<YaxCSNode>> _nodes;
+  std::vector<YaxCSNode*> _byConstraint;
+  std::unique_ptr<tvs::Problem> _problem;
+  bool _structureChanged = true;
+};
+
+}  // namespace torvane::solver

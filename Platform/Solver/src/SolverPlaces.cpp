@@ -1,0 +1,145 @@
+#include "SolverPlaces.h"
+
+namespace torvane::solver {
+
+namespace {
+
+void ReadPoint(const YaxCSPoint& iPoint, tvs::LeafState& oState) {
+  iPoint.GetCoord(oState.origin[0], oState.origin[1], oState.origin[2]);
+}
+
+template <class Leaf>
+void ReadOriginNormal(const Leaf& iLeaf, tvs::LeafState& oState) {
+  iLeaf.GetOrigin(oState.origin[0], oState.origin[1], oState.origin[2]);
+  iLeaf.GetNormal(oState.direction[0], oState.direction[1], oState.direction[2]);
+}
+
+template <class Leaf>
+void ReadAxis(const Leaf& iLeaf, tvs::LeafState& oState) {
+  iLeaf.GetAxisOrigin(oState.origin[0], oState.origin[1], oState.origin[2]);
+  iLeaf.GetAxisDirection(oState.direction[0], oState.direction[1], oState.direction[2]);
+}
+
+void ReadLeaf(const YaxCSEntity& iEntity, StartPlace& oStart) {
+  tvs::LeafState& s = oStart.state;
+  switch (iEntity.GetType()) {
+    case YaxTezType::Point:
+    case YaxTezType::Point2D: ReadPoint(static_cast<const YaxCSPoint&>(iEntity), s); break;
+    case YaxTezType::Line:
+    case YaxTezType::Line2D: {
+      const auto& line = static_cast<const YaxCSLine&>(iEntity);
+      line.GetOrigin(s.origin[0], s.origin[1], s.origin[2]);
+      line.GetDirection(s.direction[0], s.direction[1], s.direction[2]);
+      break;
+    }
+    case YaxTezType::Circle:
+    case YaxTezType::Circle2D: {
+      const auto& circle = static_cast<const YaxCSCircle&>(iEntity);
+      circle.GetCenter(s.origin[0], s.origin[1], s.origin[2]);
+      circle.GetNormal(s.direction[0], s.direction[1], s.direction[2]);
+      s.sizes[0] = circle.GetRadius();
+      break;
+    }
+    case YaxTezType::Plane: ReadOriginNormal(static_cast<const YaxCSPlane&>(iEntity), s); break;
+    case YaxTezType::Cylinder: {
+      const auto& cylinder = static_cast<const YaxCSCylinder&>(iEntity);
+      ReadAxis(cylinder, s);
+      s.sizes[0] = cylinder.GetRadius();
+      break;
+    }
+    case YaxTezType::Cone: {
+      const auto& cone = static_cast<const YaxCSCone&>(iEntity);
+      ReadAxis(cone, s);
+      s.sizes[0] = cone.GetAngle();
+      break;
+    }
+    case YaxTezType::Sphere: {
+      const auto& sphere = static_cast<const YaxCSSphere&>(iEntity);
+      sphere.GetCenter(s.origin[0], s.origin[1], s.origin[2]);
+      s.sizes[0] = sphere.GetRadius();
+      break;
+    }
+    case YaxTezType::Torus: {
+      const auto& torus = static_cast<const YaxCSTorus&>(iEntity);
+      torus.GetCenter(s.origin[0], s.origin[1], s.origin[2]);
+      torus.GetNormal(s.direction[0], s.direction[1], s.direction[2]);
+      s.sizes[0] = torus.GetMajorRadius();
+      s.sizes[1] = torus.GetMinorRadius();
+      break;
+    }
+    case YaxTezType::Sketch: {
+      // As an argument a sketch is the plane through o of normal u x v.
+      static_cast<const YaxCSSketch&>(iEntity).GetCoordinateSystem(s.origin, oStart.u, oStart.v);
+      Vec3(oStart.u).Cross(Vec3(oStart.v)).CopyTo(s.direction);
+      break;
+    }
+    default: break;
+  }
+  Vec3(s.direction).Unit().CopyTo(s.direction);
+}
+
+const YaxCSLeaf2D* AsLeaf2D(const YaxCSEntity& iEntity) {
+  switch (iEntity.GetType()) {
+    case YaxTezType::Point2D: return static_cast<const YaxCSPoint2D*>(&iEntity);
+    case YaxTezType::Line2D: return static_cast<const YaxCSLine2D*>(&iEntity);
+    case YaxTezType::Circle2D: return static_cast<const YaxCSCircle2D*>(&iEntity);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void ReadStartPlace(YaxCSNode& ioNode) {
+  if (ioNode.read || !ioNode.entity) return;
+  ioNode.read = true;
+  if (ioNode.kind == NodeKind::Variable) {
+    ioNode.startValue = static_cast<const YaxCSVariable*>(ioNode.entity)->GetValue();
+    ioNode.written.value = ioNode.startValue;
+    return;
+  }
+  if (ioNode.kind != NodeKind::Leaf && ioNode.kind != NodeKind::Sketch) return;
+  ReadLeaf(*ioNode.entity, ioNode.start);
+  ioNode.written.sizes[0] = ioNode.start.state.sizes[0];
+  ioNode.written.sizes[1] = ioNode.start.state.sizes[1];
+  if (const YaxCSLeaf2D* leaf2D = AsLeaf2D(*ioNode.entity)) {
+    YaxCSSketch* sketch = leaf2D->GetSketch();
+    ioNode.sketch = ioNode.owner->NodeOf(sketch);
+  }
+}
+
+Place PlaceOf(const tvs::LeafState& iState) {
+  Place place;
+  place.origin = Vec3(iState.origin);
+  place.direction = Vec3(iState.direction);
+  place.sizes[0] = iState.sizes[0];
+  place.sizes[1] = iState.sizes[1];
+  return place;
+}
+
+Place PresentPlace(const YaxCSNode& iNode) {
+  Place place = PlaceOf(iNode.start.state);
+  place.origin = Apply(iNode.written.total, place.origin);
+  place.direction = Rotate(iNode.written.total, place.direction);
+  place.sizes[0] = iNode.written.sizes[0];
+  place.sizes[1] = iNode.written.sizes[1];
+  return place;
+}
+
+tvs::UnitKind UnitKindOf(const YaxCSNode& iNode) {
+  switch (LeafKindOf(iNode.type)) {
+    case LeafKind::Point: return tvs::UnitKind::Point;
+    case LeafKind::Line: return tvs::UnitKind::Line;
+    case LeafKind::Circle: return tvs::UnitKind::Circle;
+    case LeafKind::Plane: return tvs::UnitKind::Plane;
+    case LeafKind::Cylinder: return tvs::UnitKind::Cylinder;
+    case LeafKind::Cone: return tvs::UnitKind::Cone;
+    case LeafKind::Sphere: return tvs::UnitKind::Sphere;
+    case LeafKind::Torus: return tvs::UnitKind::Torus;
+    case LeafKind::Curve: return tvs::UnitKind::Curve;
+    case LeafKind::Surface: return tvs::UnitKind::Surface;
+    case LeafKind::None: break;
+  }
+  return tvs::UnitKind::Point;
+}
+
+}  // namespace torvane::solver

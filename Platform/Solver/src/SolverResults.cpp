@@ -1,0 +1,286 @@
+// Moves, runs and what a run leaves to read: move statuses, satisfaction, statuses and discrepancies.
+#include <cmath>
+
+#include "SolverEvaluation.h"
+#include "SolverPlaces.h"
+#include "SolverStatement.h"
+#include "SolverVectors.h"
+#include "YaxConstraintSolver.h"
+
+using namespace torvane::solver;
+
+namespace {
+
+int SizeCountOf(YaxTezType iType) {
+  switch (LeafKindOf(iType)) {
+    case LeafKind::Circle:
+    case LeafKind::Cylinder:
+    case LeafKind::Cone:
+    case LeafKind::Sphere: return 1;
+    case LeafKind::Torus: return 2;
+    default: return 0;
+  }
+}
+
+bool IsStatement(const YaxCSNode& iNode) {
+  return iNode.kind == NodeKind::Constraint || iNode.kind == NodeKind::Pattern ||
+         iNode.kind == NodeKind::Equation;
+}
+
+bool IsOverDefinable(const YaxCSNode& iNode) {
+  // Only imposed dimensions and equations can be over-defined.
+  if (iNode.kind == NodeKind::Equation) return true;
+  if (iNode.kind != NodeKind::Constraint || !dynamic_cast<const YaxCSGeomDimConstraint*>(iNode.entity))
+    return false;
+  return !(iNode.variable && iNode.variable->IsActive() &&
+           !static_cast<const YaxCSVariable*>(iNode.variable->entity)->IsFixed());
+}
+
+bool AllArgumentsFixed(const YaxCSNode& iNode) {
+  for (const YaxCSNode* arg : iNode.args)
+    if (arg && !arg->fixed && !(arg->sets.size() == 1 && arg->sets.front()->fixed)) return false;
+  return !iNode.args.empty();
+}
+
+bool InOneSet(const YaxCSNode& iNode) {
+  const YaxCSNode* set = nullptr;
+  for (const YaxCSNode* arg : iNode.args) {
+    if (!arg || arg->sets.empty()) return false;
+    if (set && arg->sets.front() != set) return false;
+    set = arg->sets.front();
+  }
+  return set != nullptr;
+}
+
+int ConstraintStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
+  if (!iModel.hasRun) return YaxTezStatusNoRun;
+  if (iNode.constraints.empty()) return YaxTezStatusConflict;
+  tvs::Problem& problem = const_cast<SolverModel&>(iModel).Problem();
+  const tvs::ConstraintId id = iNode.constraints.front();
+  const bool holds = problem.Holds(id);
+  const auto whenHolding = [&] {
+    if (AllArgumentsFixed(iNode)) return YaxTezStatusFixed;
+    if (InOneSet(iNode)) return YaxTezStatusInsideOneSet;
+    return YaxTezStatusSatisfied;
+  };
+  switch (problem.VerdictOf(id)) {
+    case tvs::Verdict::Satisfied: return whenHolding();
+    case tvs::Verdict::Redundant:
+      return IsOverDefinable(iNode) ? YaxTezStatusOverDefined : YaxTezStatusSatisfied;
+    case tvs::Verdict::Conflict:
+      return holds && IsOverDefinable(iNode) ? YaxTezStatusOverDefinedWithBroken : YaxTezStatusConflict;
+    case tvs::Verdict::Blocked: return YaxTezStatusUnsolvedElsewhere;
+    case tvs::Verdict::Dropped: return YaxTezStatusConflict;
+    case tvs::Verdict::NoUnknown: return holds ? whenHolding() : YaxTezStatusConflict;
+    case tvs::Verdict::NotSolved: return holds ? whenHolding() : YaxTezStatusUnsolvedElsewhere;
+  }
+  return YaxTezStatusNoRun;
+}
+
+bool Mentions(const YaxCSNode& iStatement, const YaxCSNode& iNode) {
+  for (const YaxCSNode* arg : iStatement.args)
+    if (arg == &iNode) return true;
+  return iStatement.variable == &iNode;
+}
+
+int GeometryStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
+  if (!iModel.hasRun) return YaxTezStatusNoRun;
+  bool overDefined = false;
+  for (const auto& other : iModel.Nodes()) {
+    if (!other->IsActive() || !IsStatement(*other) || !Mentions(*other, iNode)) continue;
+    if (other->constraintRank > 0.0 || other->springRank > 0.0) continue;
+    const int status = ConstraintStatus(iModel, *other);
+    if (status == YaxTezStatusConflict) return YaxTezStatusConflict;
+    overDefined =
+        overDefined || status == YaxTezStatusOverDefined || status == YaxTezStatusOverDefinedWithBroken;
+  }
+  if (overDefined) return YaxTezStatusOverDefined;
+  if (iNode.fixed) return YaxTezStatusFixed;
+  return YaxTezStatusOverDefinedWithBroken;  // 3 for a geometry: no fault
+}
+
+int VariableStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
+  if (!iModel.hasRun) return YaxTezStatusNoRun;
+  if (static_cast<const YaxCSVariable*>(iNode.entity)->IsFixed()) return YaxTezStatusFixed;
+  bool determined = false;
+  for (const auto& other : iModel.Nodes()) {
+    if (!other->IsActive() || !IsStatement(*other) || !Mentions(*other, iNode)) continue;
+    const int status = ConstraintStatus(iModel, *other);
+    if (status == YaxTezStatusConflict) return YaxTezStatusConflict;
+    if (status == YaxTezStatusOverDefined) return YaxTezStatusOverDefined;
+    determined = determined || status == YaxTezStatusSatisfied || status == YaxTezStatusFixed;
+  }
+  // 3 can vary; 4 determined by the hard constraints.
+  return determined && !iNode.measured ? YaxTezStatusSatisfied : YaxTezStatusOverDefinedWithBroken;
+}
+
+// A motion in a sketch's frame (o; u, v, n) as a world motion: with B = [u v n] by columns,
+// x' = B L B^T (x - o) + B t + o.
+tvs::Motion WorldMotion(const StartPlace& iFrame, const double iM[2][2], const double iV[2]) {
+  const Vec3 o(iFrame.state.origin);
+  const Vec3 axes[3] = {Vec3(iFrame.u).Unit(), Vec3(iFrame.v).Unit(), Vec3(iFrame.state.direction)};
+  const double local[3][3] = {{iM[0][0], iM[0][1], 0}, {iM[1][0], iM[1][1], 0}, {0, 0, 1}};
+  const auto b = [&](int iRow, int iAxis) {
+    const Vec3& axis = axes[iAxis];
+    return iRow == 0 ? axis.x : (iRow == 1 ? axis.y : axis.z);
+  };
+  tvs::Motion motion;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      double sum = 0.0;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) sum += b(r, i) * local[i][j] * b(c, j);
+      motion.rotation[3 * r + c] = sum;
+    }
+  const Vec3 shift = axes[0] * (iV ? iV[0] : 0.0) + axes[1] * (iV ? iV[1] : 0.0);
+  (o - Rotate(motion, o) + shift).CopyTo(motion.translation);
+  return motion;
+}
+
+}  // namespace
+
+int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, const double iM[3][3], const double* iV) {
+  if (!iGeometry || !iM) return kRefusedNull;
+  YaxCSNode* node = _model->NodeOf(iGeometry);
+  if (!node) return kRefusedForeign;
+  node->hasMove = true;
+  node->move = MotionFrom(iM, iV);
+  return 0;
+}
+
+int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, double iSize0, double iSize1) {
+  if (!iGeometry) return kRefusedNull;
+  YaxCSNode* node = _model->NodeOf(iGeometry);
+  if (!node) return kRefusedForeign;
+  node->sizeGoalCount = SizeCountOf(node->type);
+  node->sizeGoals[0] = iSize0;
+  node->sizeGoals[1] = iSize1;
+  if (!node->hasMove) {
+    node->hasMove = true;
+    node->move = tvs::Motion{};
+  }
+  return 0;
+}
+
+int YaxConstraintSolver::SetDynamicMove2D(YaxCSEntity* iEntity, const double iM[2][2], const double iV[2]) {
+  if (!iEntity || !iM) return kRefusedNull;
+  YaxCSNode* node = _model->NodeOf(iEntity);
+  if (!node) return kRefusedForeign;
+  ReadStartPlace(*node);
+  // The frame: the entity's sketch, a sketch itself, or a set's first member's sketch.
+  const YaxCSNode* frame = node->kind == NodeKind::Sketch ? node : node->sketch;
+  if (!frame && node->kind == NodeKind::RigidSet)
+    for (YaxCSNode* member : node->members) {
+      ReadStartPlace(*member);
+      if (member->sketch) {
+        frame = member->sketch;
+        break;
+      }
+    }
+  StartPlace world;
+  if (frame) ReadStartPlace(*const_cast<YaxCSNode*>(frame));
+  node->hasMove = true;
+  node->move = WorldMotion(frame ? frame->start : world, iM, iV);
+  return 0;
+}
+
+int YaxConstraintSolver::SetTargetValues(int iCount, YaxCSVariable* const iVariables[],
+                                         const double iValues[]) {
+  if (iCount > 0 && (!iVariables || !iValues)) return kRefusedNull;
+  for (int i = 0; i < iCount; ++i)
+    if (YaxCSNode* node = _model->NodeOf(iVariables[i])) {
+      node->hasTarget = true;
+      node->target = iValues[i];
+    }
+  return 0;
+}
+
+int YaxConstraintSolver::GetMoveStatus(const YaxCSEntity* iEntity) const {
+  const YaxCSNode* node = _model->NodeOf(iEntity);
+  return node && node->hasMove ? node->moveStatus : 0;
+}
+
+int YaxConstraintSolver::Run() { return _model->Run(); }
+int YaxConstraintSolver::UndoRun() { return _model->UndoRun(); }
+
+bool YaxConstraintSolver::IsGeometrySatisfied() const {
+  if (_model->hasRun) return _model->satisfied;
+  const_cast<SolverModel&>(*_model).EnsureProblem();
+  return _model->HardConstraintsHold(false);
+}
+
+bool YaxConstraintSolver::IsInitiallySatisfied() const {
+  if (_model->hasRun) return _model->initiallySatisfied;
+  return IsGeometrySatisfied();
+}
+
+bool YaxConstraintSolver::HasTransformation(const YaxCSEntity* iEntity) const {
+  const YaxCSNode* node = _model->NodeOf(iEntity);
+  return node && node->changedByRun;
+}
+
+int YaxConstraintSolver::EvalDiscrepancy(YaxCSConstraint* iConstraint, double& oDiscrepancy, double& oValue,
+                                         void*, void*, bool) {
+  YaxCSNode* node = _model->NodeOf(iConstraint);
+  constexpr int kHolds = 0, kBroken = 1, kValueOff = 2;
+  if (!node) return kBroken;
+  for (const auto& other : _model->Nodes()) ReadStartPlace(*other);
+  const Evaluation evaluation = Evaluate(*_model, *node);
+  if (!evaluation.evaluable) return kBroken;
+  oDiscrepancy = evaluation.discrepancy;
+  oValue = evaluation.hasValue ? evaluation.value : 0.0;
+  if (evaluation.discrepancy <= 1.0) return kHolds;
+  return evaluation.logicalHolds ? kValueOff : kBroken;
+}
+
+int YaxConstraintSolver::GetStatus(const YaxCSEntity* iEntity) const {
+  const YaxCSNode* node = _model->NodeOf(iEntity);
+  if (!node)
+    return iEntity && dynamic_cast<const YaxCSConstraint*>(iEntity) ? YaxTezStatusNoNode : YaxTezStatusNoRun;
+  switch (node->kind) {
+    case NodeKind::Constraint:
+    case NodeKind::Pattern:
+    case NodeKind::Equation: return ConstraintStatus(*_model, *node);
+    case NodeKind::Variable: return VariableStatus(*_model, *node);
+    default: return GeometryStatus(*_model, *node);
+  }
+}
+
+int YaxConstraintSolver::InitializeHelpPoints() { return 0; }
+
+int YaxConstraintSolver::ComputeChirality(YaxCSConstraint* iConstraint, int& oAlignment, int& oOrientation,
+                                          int& oHalf1, int& oHalf2) {
+  oAlignment = oOrientation = oHalf1 = oHalf2 = 0;
+  YaxCSNode* node = _model->NodeOf(iConstraint);
+  if (!node || node->kind != NodeKind::Constraint || node->args.size() < 2) return 0;
+  for (YaxCSNode* arg : node->args) ReadStartPlace(*arg);
+  const Place a = PresentPlace(*node->args[0]), b = PresentPlace(*node->args[1]);
+  const LeafKind ka = LeafKindOf(node->args[0]->type), kb = LeafKindOf(node->args[1]->type);
+  const auto directed = [](LeafKind k) { return k != LeafKind::Point && k != LeafKind::Sphere; };
+  oAlignment = YaxCAlignmentNone;
+  const bool parallel = a.direction.Cross(b.direction).Norm() <= _model->angularTolerance;
+  if (directed(ka) && directed(kb) && parallel)
+    oAlignment = a.direction.Dot(b.direction) >= 0.0 ? YaxCAlignmentSame : YaxCAlignmentOpposite;
+  const auto round = [](LeafKind k) {
+    return k == LeafKind::Circle || k == LeafKind::Cylinder || k == LeafKind::Sphere ||
+           k == LeafKind::Torus || k == LeafKind::Cone;
+  };
+  if (node->type == YaxTezType::Tangency && round(ka) && round(kb)) {
+    const double apart = (a.origin - b.origin).Cross(a.direction).Norm();
+    const double centres =
+        ka == LeafKind::Sphere && kb == LeafKind::Sphere ? (a.origin - b.origin).Norm() : apart;
+    oOrientation = centres + 1e-12 >= std::fabs(a.sizes[0] + b.sizes[0]) - _model->linearTolerance
+                       ? YaxTezSurfaceOrientationOutside
+                       : YaxTezSurfaceOrientationInside;
+  }
+  if (node->type == YaxTezType::Distance) {
+    const auto side = [&](const Place& iPlane, const Place& iOther) {
+      const double offset = (iOther.origin - iPlane.origin).Dot(iPlane.direction);
+      if (std::fabs(offset) <= _model->linearTolerance) return 0;
+      return offset > 0.0 ? static_cast<int>(YaxTezHalfSpaceFront) : static_cast<int>(YaxTezHalfSpaceBack);
+    };
+    if (ka == LeafKind::Plane) oHalf1 = side(a, b);
+    if (kb == LeafKind::Plane) oHalf2 = side(b, a);
+  }
+  return 0;
+}

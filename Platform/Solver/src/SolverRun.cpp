@@ -1,0 +1,386 @@
+// A run: read the start places, state the whole problem to the core from them, state the requests,
+// solve, and tell each entity that changed of its increment.
+#include <algorithm>
+
+#include "SolverPlaces.h"
+#include "SolverStatement.h"
+#include "SolverVectors.h"
+#include "YaxConstraintSolver.h"
+
+namespace torvane::solver {
+
+namespace {
+
+tvs::Priority PriorityOf(const YaxCSNode& iNode) {
+  if (iNode.constraintRank > 0.0) return tvs::Priority::Soft(iNode.constraintRank);
+  if (iNode.springRank > 0.0) return tvs::Priority::Spring(iNode.springRank);
+  return tvs::Priority::Hard();
+}
+
+bool IsLeafNode(const YaxCSNode& iNode) {
+  return iNode.kind == NodeKind::Leaf || iNode.kind == NodeKind::Sketch;
+}
+
+// The unit that moves a leaf node as a whole: a sketch's body, otherwise the leaf itself.
+tvs::UnitId MovingUnit(const YaxCSNode& iNode) { return iNode.unit; }
+
+int SizeCount(YaxTezType iType) {
+  switch (LeafKindOf(iType)) {
+    case LeafKind::Circle:
+    case LeafKind::Cylinder:
+    case LeafKind::Cone:
+    case LeafKind::Sphere: return 1;
+    case LeafKind::Torus: return 2;
+    default: return 0;
+  }
+}
+
+void SetSize(YaxCSEntity& ioEntity, int iIndex, double iValue) {
+  switch (ioEntity.GetType()) {
+    case YaxTezType::Circle:
+    case YaxTezType::Circle2D: static_cast<YaxCSCircle&>(ioEntity).SetRadius(iValue); break;
+    case YaxTezType::Cylinder: static_cast<YaxCSCylinder&>(ioEntity).SetRadius(iValue); break;
+    case YaxTezType::Cone: static_cast<YaxCSCone&>(ioEntity).SetAngle(iValue); break;
+    case YaxTezType::Sphere: static_cast<YaxCSSphere&>(ioEntity).SetRadius(iValue); break;
+    case YaxTezType::Torus:
+      if (iIndex == 0)
+        static_cast<YaxCSTorus&>(ioEntity).SetMajorRadius(iValue);
+      else
+        static_cast<YaxCSTorus&>(ioEntity).SetMinorRadius(iValue);
+      break;
+    default: break;
+  }
+}
+
+void Tell(YaxCSEntity& ioEntity, const tvs::Motion& iIncrement) {
+  double m[3][3];
+  double v[3];
+  MotionTo(iIncrement, m, v);
+  static_cast<YaxCSGeometry&>(ioEntity).ApplyTransformation(m, v);
+}
+
+// Moves a leaf from what it was told before to iTotal (from its start place), and its sizes.
+void WriteLeaf(YaxCSNode& ioNode, const tvs::Motion& iTotal, const double iSizes[2]) {
+  if (!SameMotion(iTotal, ioNode.written.total)) {
+    Tell(*ioNode.entity, Compose(iTotal, Inverse(ioNode.written.total)));
+    ioNode.written.total = iTotal;
+    ioNode.written.moved = true;
+    ioNode.changedByRun = true;
+  }
+  for (int k = 0; k < SizeCount(ioNode.type); ++k)
+    if (iSizes[k] != ioNode.written.sizes[k]) {
+      SetSize(*ioNode.entity, k, iSizes[k]);
+      ioNode.written.sizes[k] = iSizes[k];
+      ioNode.written.moved = true;
+      ioNode.changedByRun = true;
+    }
+}
+
+// A set composes what it is told onto its own placement: undo the old total, then give the new one.
+void WriteSet(YaxCSNode& ioNode, const tvs::Motion& iTotal) {
+  if (SameMotion(iTotal, ioNode.written.total)) return;
+  if (!ioNode.written.total.IsIdentity()) Tell(*ioNode.entity, Inverse(ioNode.written.total));
+  Tell(*ioNode.entity, iTotal);
+  ioNode.written.total = iTotal;
+  ioNode.written.moved = true;
+  ioNode.changedByRun = true;
+}
+
+void WriteVariable(YaxCSNode& ioNode, double iValue) {
+  if (iValue == ioNode.written.value) return;
+  static_cast<YaxCSVariable*>(ioNode.entity)->SetValue(iValue);
+  ioNode.written.value = iValue;
+  ioNode.changedByRun = true;
+}
+
+// Help points ride with the leaf that keys them.
+void MoveHelpPoints(YaxCSNode& ioConstraint, const std::vector<tvs::Motion>& iIncrements) {
+  auto* constraint = dynamic_cast<YaxCSGeomConstraint*>(ioConstraint.entity);
+  if (!constraint) return;
+  std::vector<YaxCSGeomConstraint::HelpData> help = constraint->GetHelpData();
+  bool moved = false;
+  for (auto& data : help) {
+    if (!data.hasPoint) continue;
+    for (const YaxCSNode* arg : ioConstraint.args)
+      if (arg && arg->entity == data.key && !iIncrements[arg->order].IsIdentity()) {
+        Apply(iIncrements[arg->order], Vec3(data.point)).CopyTo(data.point);
+        moved = true;
+        break;
+      }
+  }
+  if (moved) constraint->RestoreHelpData(std::move(help));
+}
+
+}  // namespace
+
+tvs::Problem& SolverModel::Problem() {
+  EnsureProblem();
+  return *_problem;
+}
+
+void SolverModel::EnsureProblem() {
+  if (ProblemIsCurrent()) return;
+  BuildProblem();
+}
+
+void SolverModel::ReadStartPlaces() {
+  for (const auto& node : _nodes) ReadStartPlace(*node);
+}
+
+void SolverModel::BuildProblem() {
+  ReadStartPlaces();
+  _problem = std::make_unique<tvs::Problem>();
+  _problem->SetTolerances(linearTolerance, angularTolerance);
+  tvs::Problem& problem = *_problem;
+  _byConstraint.clear();
+
+  // A free variable bound to a dimension is measured: it starts at the geometry's value.
+  for (const auto& node : _nodes) {
+    if (node->kind == NodeKind::Variable) node->measured = false;
+    node->constraints.clear();
+  }
+  for (const auto& node : _nodes)
+    if (node->kind == NodeKind::Constraint && node->IsActive() && node->variable &&
+        node->variable->IsActive() && !static_cast<const YaxCSVariable*>(node->variable->entity)->IsFixed()) {
+      double measured = 0.0;
+      if (!node->variable->measured && MeasureDimension(*node, measured))
+        node->variable->startValue = measured;
+      node->variable->measured = true;
+    }
+
+  // Units in order of addition, so that results follow that order.
+  for (const auto& node : _nodes) {
+    node->unit = node->planeUnit = tvs::kInvalid;
+    if (!node->IsActive()) continue;
+    switch (node->kind) {
+      case NodeKind::Leaf: node->unit = problem.AddLeaf(UnitKindOf(*node), node->start.state); break;
+      case NodeKind::Sketch:
+        node->unit = problem.AddBody();
+        node->planeUnit = problem.AddLeaf(tvs::UnitKind::Plane, node->start.state);
+        problem.Attach(node->planeUnit, node->unit);
+        break;
+      case NodeKind::RigidSet: node->unit = problem.AddBody(); break;
+      case NodeKind::Variable: {
+        const auto* variable = static_cast<const YaxCSVariable*>(node->entity);
+        node->unit = problem.AddScalar(node->startValue);
+        double low = 0.0, high = 0.0;
+        bool lowActive = false, highActive = false;
+        variable->GetLimits(low, high);
+        variable->GetLimitsActivity(lowActive, highActive);
+        if (lowActive || highActive) problem.SetLimits(node->unit, low, high, lowActive, highActive);
+        if (node->measured) problem.SetHoldClass(node->unit, tvs::HoldClass::Measured);
+        if (variable->IsFixed()) problem.Fix(node->unit);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // Memberships, sketches and fixings.
+  for (const auto& node : _nodes) {
+    if (!node->IsActive() || node->unit == tvs::kInvalid) continue;
+    if (node->kind == NodeKind::Leaf) {
+      bool inSet = false;
+      for (const YaxCSNode* set : node->sets)
+        if (set->IsActive()) inSet = problem.Attach(node->unit, set->unit) || inSet;
+      if (!inSet && node->sketch && node->sketch->IsActive())
+        problem.InSketch(node->unit, node->sketch->unit);
+    }
+    if (node->kind == NodeKind::Variable) continue;
+    if (node->fixed) {
+      problem.Fix(node->unit);
+      if (node->planeUnit != tvs::kInvalid) problem.Fix(node->planeUnit);
+    }
+    if (node->fixationRank > 0.0) problem.SetSoftFix(node->unit, node->fixationRank);
+  }
+
+  // Constraints, patterns and equations, in order of addition.
+  for (const auto& node : _nodes) {
+    if (node->kind != NodeKind::Constraint && node->kind != NodeKind::Pattern &&
+        node->kind != NodeKind::Equation)
+      continue;
+    if (node->kind == NodeKind::Pattern && node->IsActive()) {
+      if (YaxCSNode* line = node->args[0]; line && line->IsActive())
+        problem.SetHoldClass(line->unit, tvs::HoldClass::PatternLine);
+      for (YaxCSVariable* step : static_cast<const YaxCSPattern*>(node->entity)->GetSteps())
+        if (YaxCSNode* stepNode = NodeOf(step))
+          problem.SetHoldClass(stepNode->unit, tvs::HoldClass::PatternStep);
+    }
+    const tvs::ConstraintId id = StateConstraint(problem, *node, {false, PriorityOf(*node), false});
+    if (id == tvs::kInvalid) continue;
+    node->constraints.push_back(id);
+    if (static_cast<int>(_byConstraint.size()) <= id) _byConstraint.resize(id + 1, nullptr);
+    _byConstraint[id] = node.get();
+  }
+  StateHingesAndLeaders();
+  _structureChanged = false;
+}
+
+// Leaders get a soft fixation of their constraint's leading rank; hinges are the lines and points
+// coincident with both arguments of an angular constraint.
+void SolverModel::StateHingesAndLeaders() {
+  tvs::Problem& problem = *_problem;
+  std::vector<std::vector<const YaxCSNode*>> incident(_nodes.size());
+  for (const auto& node : _nodes) {
+    if (node->kind != NodeKind::Constraint || node->constraints.empty()) continue;
+    const auto* constraint = static_cast<const YaxCSGeomConstraint*>(node->entity);
+    for (std::size_t i = 0; i < node->args.size(); ++i)
+      if (constraint->IsArgLeading(static_cast<int>(i))) {
+        problem.SetSoftFix(node->args[i]->unit, node->leadingSoftness);
+        problem.SetLeader(node->args[i]->unit, true);
+      }
+    if (node->type == YaxTezType::Coincidence && node->args.size() == 2) {
+      incident[node->args[0]->order].push_back(node->args[1]);
+      incident[node->args[1]->order].push_back(node->args[0]);
+    }
+  }
+  for (const auto& node : _nodes) {
+    const bool angular = node->type == YaxTezType::Angle || node->type == YaxTezType::Parallelism ||
+                         node->type == YaxTezType::Perpendicularity;
+    if (node->kind != NodeKind::Constraint || !angular || node->constraints.empty() || node->args.size() < 2)
+      continue;
+    const auto& first = incident[node->args[0]->order];
+    const auto& second = incident[node->args[1]->order];
+    for (const YaxCSNode* hinge : first) {
+      const LeafKind kind = LeafKindOf(hinge->type);
+      if ((kind == LeafKind::Line || kind == LeafKind::Point) &&
+          std::find(second.begin(), second.end(), hinge) != second.end())
+        problem.SetHinge(hinge->unit, node->constraints.front());
+    }
+  }
+}
+
+void SolverModel::StateRequests() {
+  tvs::Problem& problem = *_problem;
+  problem.ClearRequests();
+  for (const auto& node : _nodes) {
+    if (!node->IsActive() || node->unit == tvs::kInvalid) continue;
+    if (node->hasMove) problem.SetMove(MovingUnit(*node), node->move);
+    if (node->sizeGoalCount > 0) problem.SetSizeGoal(node->unit, node->sizeGoals, node->sizeGoalCount);
+    if (node->kind == NodeKind::Variable && node->hasTarget) problem.SetTarget(node->unit, node->target);
+  }
+}
+
+bool SolverModel::HardConstraintsHold(bool iAfterRun) const {
+  for (const auto& node : _nodes) {
+    if (node->constraintRank > 0.0 || node->springRank > 0.0 || !node->IsActive()) continue;
+    if (node->kind != NodeKind::Constraint && node->kind != NodeKind::Pattern &&
+        node->kind != NodeKind::Equation)
+      continue;
+    if (node->constraints.empty()) {
+      if (ArgumentsLive(*node)) return false;  // could not be stated: it cannot hold
+      continue;
+    }
+    const tvs::ConstraintId id = node->constraints.front();
+    if (iAfterRun && _problem->VerdictOf(id) == tvs::Verdict::NoUnknown && !checkUnsolvable) continue;
+    if (!iAfterRun && checkUnsolvable == 0 && NoUnknown(*node)) continue;
+    if (_problem->Discrepancy(id) > 1.0) return false;
+  }
+  return true;
+}
+
+int SolverModel::Run() {
+  for (const auto& node : _nodes) {
+    node->beforeRun = node->written;
+    node->changedByRun = false;
+    node->moveStatus = 0;
+    if (auto* constraint = dynamic_cast<YaxCSGeomConstraint*>(node->entity))
+      node->helpBeforeRun = constraint->GetHelpData();
+  }
+  BuildProblem();
+  StateRequests();
+  initiallySatisfied = HardConstraintsHold(false);
+  const tvs::SolveReport report = _problem->Solve();
+  WriteBack();
+  hasRun = true;
+  satisfied = HardConstraintsHold(true);
+  lastCode = report.code;
+  if (lastCode == 0 && !satisfied) lastCode = AnyChangedByRun() ? 2 : 1;
+  return lastCode;
+}
+
+bool SolverModel::AnyChangedByRun() const {
+  for (const auto& node : _nodes)
+    if (node->changedByRun) return true;
+  return false;
+}
+
+void SolverModel::WriteBack() {
+  tvs::Problem& problem = *_problem;
+  std::vector<tvs::Motion> increments(_nodes.size());
+  const auto writeLeaves = [&](bool iSketches) {
+    for (const auto& node : _nodes) {
+      if (!node->IsActive() || !IsLeafNode(*node) || (node->kind == NodeKind::Sketch) != iSketches) continue;
+      if (node->unit == tvs::kInvalid) continue;
+      const tvs::Motion before = node->written.total;
+      const tvs::Motion total = problem.Changed(node->unit) ? problem.MotionOf(node->unit) : tvs::Motion{};
+      const tvs::UnitId sized = node->planeUnit != tvs::kInvalid ? node->planeUnit : node->unit;
+      const tvs::LeafState state = problem.Leaf(sized);
+      WriteLeaf(*node, total, state.sizes);
+      increments[node->order] = Compose(node->written.total, Inverse(before));
+      node->moveStatus = node->hasMove ? static_cast<int>(problem.MoveStatusOf(node->unit)) : 0;
+    }
+  };
+  writeLeaves(true);
+  writeLeaves(false);
+  for (const auto& node : _nodes) {
+    if (!node->IsActive() || node->kind != NodeKind::RigidSet) continue;
+    WriteSet(*node, problem.Changed(node->unit) ? problem.MotionOf(node->unit) : tvs::Motion{});
+    node->moveStatus = node->hasMove ? static_cast<int>(problem.MoveStatusOf(node->unit)) : 0;
+  }
+  for (const auto& node : _nodes)
+    if (node->IsActive() && node->kind == NodeKind::Variable)
+      WriteVariable(*node, problem.Scalar(node->unit));
+  for (const auto& node : _nodes)
+    if (node->IsActive() && node->kind == NodeKind::Constraint) MoveHelpPoints(*node, increments);
+}
+
+int SolverModel::UndoRun() {
+  if (!hasRun) return 0;
+  for (const auto& node : _nodes) {
+    if (!node->IsActive()) continue;
+    const Written before = node->beforeRun;
+    switch (node->kind) {
+      case NodeKind::Leaf:
+      case NodeKind::Sketch: WriteLeaf(*node, before.total, before.sizes); break;
+      case NodeKind::RigidSet: WriteSet(*node, before.total); break;
+      case NodeKind::Variable: WriteVariable(*node, before.value); break;
+      default:
+        if (auto* constraint = dynamic_cast<YaxCSGeomConstraint*>(node->entity))
+          constraint->RestoreHelpData(node->helpBeforeRun);
+        break;
+    }
+    node->written.moved = before.moved;
+  }
+  // The core's state is the solution that was undone: state it again on the next query.
+  MarkChanged();
+  return 0;
+}
+
+bool SolverModel::ArgumentsLive(const YaxCSNode& iNode) {
+  for (const YaxCSNode* arg : iNode.args)
+    if (arg && !arg->IsActive()) return false;
+  return true;
+}
+
+// Every argument fixed or in one set, and no free variable.
+bool SolverModel::NoUnknown(const YaxCSNode& iNode) const {
+  if (iNode.variable && iNode.variable->IsActive() &&
+      !static_cast<const YaxCSVariable*>(iNode.variable->entity)->IsFixed())
+    return false;
+  const YaxCSNode* commonSet = nullptr;
+  bool allInOneSet = !iNode.args.empty();
+  bool allFixed = true;
+  for (const YaxCSNode* arg : iNode.args) {
+    if (!arg) continue;
+    const bool fixed = arg->fixed || (!arg->sets.empty() && arg->sets.front()->fixed) ||
+                       (arg->sketch && arg->sketch->fixed && arg->fixed);
+    allFixed = allFixed && (fixed || arg->kind == NodeKind::Variable);
+    const YaxCSNode* set = arg->sets.empty() ? nullptr : arg->sets.front();
+    if (!set || (commonSet && set != commonSet)) allInOneSet = false;
+    commonSet = set;
+  }
+  return allFixed || allInOneSet;
+}
+
+}  // namespace torvane::solver

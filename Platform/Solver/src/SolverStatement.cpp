@@ -1,0 +1,704 @@
+// The translation of each constraint kind and pair into the core's residual primitives.
+#include "SolverStatement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "SolverPlaces.h"
+
+namespace torvane::solver {
+
+namespace {
+
+using tvs::Feature;
+using tvs::Primitive;
+using P = tvs::PrimitiveKind;
+using K = LeafKind;
+
+// Directions closer than this (radians) count as parallel when a contact kind is chosen at the start.
+constexpr double kParallelAtStart = 1e-9;
+
+// One size of an argument in a sum of sizes.
+struct SizeTerm {
+  int arg;
+  int index;
+  double coefficient;
+};
+
+class Statement {
+ public:
+  Statement(ScalarSink* ioSink, const YaxCSNode& iNode, const StatementOptions& iOptions)
+      : _sink(ioSink), _node(iNode), _options(iOptions) {}
+
+  bool Dry() const { return _sink == nullptr; }
+  ScalarSink* Sink() const { return _sink; }
+  const YaxCSNode& Node() const { return _node; }
+  bool LogicalOnly() const { return _options.logicalOnly; }
+  int Count() const { return static_cast<int>(_node.args.size()); }
+  LeafKind KindOf(int i) const { return LeafKindOf(_node.args[i]->type); }
+  const YaxCSNode& Arg(int i) const { return *_node.args[i]; }
+
+  tvs::UnitId Unit(int i) const {
+    const YaxCSNode& arg = *_node.args[i];
+    return arg.kind == NodeKind::Sketch ? arg.planeUnit : arg.unit;
+  }
+  Feature O(int i) const { return Feature::OriginOf(Unit(i)); }
+  Feature D(int i) const { return Feature::DirectionOf(Unit(i)); }
+  Feature S(int i, int k) const { return Feature::SizeOf(Unit(i), k); }
+  Place Start(int i) const { return PlaceOf(_node.args[i]->start.state); }
+
+  // The imposed dimension: the bound variable, or the value without its sign.
+  tvs::Dimension Dim() const {
+    if (_node.variable && _node.variable->IsActive()) return tvs::Dimension::Bound(_node.variable->unit);
+    return tvs::Dimension::Of(std::fabs(ImposedValue(_node)));
+  }
+  bool DimIsZero() const {
+    return !(_node.variable && _node.variable->IsActive()) && ImposedValue(_node) == 0.0;
+  }
+
+  void Add(Primitive iPrimitive) {
+    if (!Dry()) _primitives.push_back(std::move(iPrimitive));
+  }
+  void AddDimensioned(Primitive iPrimitive) {
+    if (!_options.logicalOnly) Add(std::move(iPrimitive));
+  }
+
+  // An auxiliary scalar equal to sum(coefficient x size) + constant + dimSign x dimension, tied to
+  // them inside this constraint; answers it as a bound dimension.
+  tvs::Dimension SizeSum(std::initializer_list<SizeTerm> iTerms, double iConstant, double iDimSign) {
+    if (Dry()) return tvs::Dimension::Of(0.0);
+    const bool bound = iDimSign != 0.0 && _node.variable && _node.variable->IsActive();
+    const double dimValue = iDimSign != 0.0 && !bound ? std::fabs(ImposedValue(_node)) : 0.0;
+    const double variableValue =
+        !bound ? 0.0 : (_options.present ? _node.variable->written.value : _node.variable->startValue);
+    double startValue = iConstant + iDimSign * (bound ? variableValue : dimValue);
+    Primitive sum;
+    sum.kind = P::Linear;
+    std::vector<tvs::UnitId> scalars;
+    std::vector<double> coefficients;
+    for (const SizeTerm& term : iTerms) {
+      const double size = _options.present ? Arg(term.arg).written.sizes[term.index]
+                                           : Arg(term.arg).start.state.sizes[term.index];
+      startValue += term.coefficient * size;
+      const tvs::UnitId mirror = _sink->AddAuxiliary(size);
+      Primitive tie;
+      tie.kind = P::SizeRelation;
+      tie.s0 = Feature::ValueOf(mirror);
+      tie.s1 = S(term.arg, term.index);
+      tie.dim = tvs::Dimension{0.0, tvs::kInvalid, 1.0};
+      Add(std::move(tie));
+      scalars.push_back(mirror);
+      coefficients.push_back(-term.coefficient);
+    }
+    if (bound) {
+      scalars.push_back(_node.variable->unit);
+      coefficients.push_back(-iDimSign);
+    }
+    const tvs::UnitId aux = _sink->AddAuxiliary(startValue);
+    scalars.insert(scalars.begin(), aux);
+    coefficients.insert(coefficients.begin(), 1.0);
+    sum.scalars = std::move(scalars);
+    sum.coefficients = std::move(coefficients);
+    sum.constant = -(iConstant + iDimSign * dimValue);
+    Add(std::move(sum));
+    return tvs::Dimension::Bound(aux);
+  }
+
+  std::vector<Primitive> TakePrimitives() { return std::move(_primitives); }
+
+ private:
+  ScalarSink* _sink;
+  const YaxCSNode& _node;
+  StatementOptions _options;
+  std::vector<Primitive> _primitives;
+};
+
+Primitive Make(P iKind) {
+  Primitive p;
+  p.kind = iKind;
+  return p;
+}
+Primitive Two(P iKind, Feature iP, Feature iQ) {
+  Primitive p = Make(iKind);
+  p.p = iP;
+  p.q = iQ;
+  return p;
+}
+Primitive Dirs(P iKind, Feature iD, Feature iE, tvs::Sign iSign = tvs::Sign::Auto) {
+  Primitive p = Make(iKind);
+  p.d = iD;
+  p.e = iE;
+  p.sign = iSign;
+  return p;
+}
+Primitive PointOnLine(Feature iP, Feature iQ, Feature iD) {
+  Primitive p = Two(P::PointOnLine, iP, iQ);
+  p.d = iD;
+  return p;
+}
+Primitive PlaneOffset(Feature iP, Feature iQ, Feature iD, tvs::Dimension iDim, tvs::Sign iSign) {
+  Primitive p = Two(P::PointPlaneOffset, iP, iQ);
+  p.d = iD;
+  p.dim = iDim;
+  p.sign = iSign;
+  return p;
+}
+Primitive PointDistance(Feature iP, Feature iQ, tvs::Dimension iDim) {
+  Primitive p = Two(P::PointPointDistance, iP, iQ);
+  p.dim = iDim;
+  return p;
+}
+Primitive LineDistance(Feature iP, Feature iQ, Feature iD, tvs::Dimension iDim) {
+  Primitive p = Two(P::PointLineDistance, iP, iQ);
+  p.d = iD;
+  p.dim = iDim;
+  return p;
+}
+Primitive LinesDistance(Feature iP, Feature iD, Feature iQ, Feature iE, tvs::Dimension iDim) {
+  Primitive p = Two(P::LineLineDistance, iP, iQ);
+  p.d = iD;
+  p.e = iE;
+  p.dim = iDim;
+  return p;
+}
+Primitive EqualSizes(Feature iS0, Feature iS1) {
+  Primitive p = Make(P::SizeRelation);
+  p.s0 = iS0;
+  p.s1 = iS1;
+  p.dim = tvs::Dimension{0.0, tvs::kInvalid, 1.0};
+  return p;
+}
+// A point on a surface: its origin, its direction unless it is a sphere, its sizes (the second for
+// a torus only).
+Primitive OnSurface(P iKind, Feature iP, const Statement& iS, int iSurface, Feature iSize0) {
+  Primitive p = Two(iKind, iP, iS.O(iSurface));
+  const LeafKind kind = iS.KindOf(iSurface);
+  if (kind != K::Sphere) p.d = iS.D(iSurface);
+  p.s0 = iSize0;
+  if (kind == K::Torus) p.s1 = iS.S(iSurface, 1);
+  return p;
+}
+
+tvs::Sign SignOf(int iCode, int iPlus, int iMinus) {
+  if (iCode == iPlus) return tvs::Sign::Plus;
+  if (iCode == iMinus) return tvs::Sign::Minus;
+  return tvs::Sign::Auto;
+}
+
+tvs::Sign AlignmentSign(const YaxCSNode& iNode) {
+  const auto* constraint = static_cast<const YaxCSGeomConstraint*>(iNode.entity);
+  return constraint ? SignOf(constraint->GetAlignment(), YaxCAlignmentSame, YaxCAlignmentOpposite)
+                    : tvs::Sign::Auto;
+}
+
+// The side of the other argument with respect to the plane argument iPlane, as set on a distance.
+tvs::Sign HalfSpaceSign(const Statement& iS, int iPlane) {
+  const auto* constraint = static_cast<const YaxCSGeomConstraint*>(iS.Node().entity);
+  if (!constraint) return tvs::Sign::Auto;
+  const auto* leaf = static_cast<const YaxCSGeometryLeaf*>(iS.Arg(iPlane).entity);
+  return SignOf(constraint->GetHalfSpace(leaf), YaxTezHalfSpaceFront, YaxTezHalfSpaceBack);
+}
+
+// Outside (+1) or inside (-1) for a contact of round surfaces, as set or as at the start.
+double ContactSide(const Statement& iS, double iStartDistance, double iR1, double iR2) {
+  const auto* constraint = static_cast<const YaxCSGeomConstraint*>(iS.Node().entity);
+  const int set = constraint ? constraint->GetSurfaceOrientation() : 0;
+  const int orientation = set != 0 ? set : (constraint ? constraint->GetStoredSurfaceOrientation() : 0);
+  if (orientation == YaxTezSurfaceOrientationOutside) return 1.0;
+  if (orientation == YaxTezSurfaceOrientationInside) return -1.0;
+  return std::fabs(iStartDistance - (iR1 + iR2)) <= std::fabs(iStartDistance - std::fabs(iR1 - iR2)) ? 1.0
+                                                                                                     : -1.0;
+}
+
+double AxisDistance(const Place& iPoint, const Place& iAxis) {
+  return (iPoint.origin - iAxis.origin).Cross(iAxis.direction).Norm();
+}
+
+bool StartParallel(const Place& a, const Place& b) {
+  const double angle = AngleBetween(a.direction, b.direction);
+  return angle < kParallelAtStart || std::numbers::pi - angle < kParallelAtStart;
+}
+
+// Sorted argument positions: the lower kind first, so that each pair is written once.
+struct Pair {
+  int a = 0, b = 1;
+  K ka, kb;
+};
+Pair Sorted(const Statement& iS) {
+  Pair pair{0, 1, iS.KindOf(0), iS.KindOf(1)};
+  if (pair.kb < pair.ka) {
+    std::swap(pair.a, pair.b);
+    std::swap(pair.ka, pair.kb);
+  }
+  return pair;
+}
+
+bool Coincidence(Statement& s) {
+  const auto [a, b, ka, kb] = Sorted(s);
+  if (ka == K::Point) {
+    switch (kb) {
+      case K::Point: s.Add(Two(P::Coincident, s.O(a), s.O(b))); return true;
+      case K::Line: s.Add(PointOnLine(s.O(a), s.O(b), s.D(b))); return true;
+      case K::Circle: s.Add(OnSurface(P::PointOnCircle, s.O(a), s, b, s.S(b, 0))); return true;
+      case K::Plane:
+        s.Add(PlaneOffset(s.O(a), s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto));
+        return true;
+      case K::Cylinder: s.Add(OnSurface(P::PointOnCylinder, s.O(a), s, b, s.S(b, 0))); return true;
+      case K::Cone: s.Add(OnSurface(P::PointOnCone, s.O(a), s, b, s.S(b, 0))); return true;
+      case K::Sphere: s.Add(OnSurface(P::PointOnSphere, s.O(a), s, b, s.S(b, 0))); return true;
+      case K::Torus: {
+        Primitive p = OnSurface(P::PointOnTorus, s.O(a), s, b, s.S(b, 0));
+        s.Add(std::move(p));
+        return true;
+      }
+      default: return false;
+    }
+  }
+  const auto parallel = Dirs(P::Parallel, s.D(a), s.D(b));
+  if (ka == K::Line) {
+    switch (kb) {
+      case K::Line: s.Add(PointOnLine(s.O(a), s.O(b), s.D(b))), s.Add(parallel); return true;
+      case K::Plane:
+        s.Add(PlaneOffset(s.O(a), s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto));
+        s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
+        return true;
+      case K::Cylinder:
+        s.Add(OnSurface(P::PointOnCylinder, s.O(a), s, b, s.S(b, 0))), s.Add(parallel);
+        return true;
+      case K::Cone: {
+        // A ruling: through the apex, at the half-angle to the axis (or its supplement, as it starts).
+        s.Add(PointOnLine(s.O(b), s.O(a), s.D(a)));
+        const bool reversed = s.Start(a).direction.Dot(s.Start(b).direction) < 0.0;
+        const tvs::Dimension half =
+            reversed ? s.SizeSum({{b, 0, -1.0}}, std::numbers::pi, 0.0) : s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0);
+        Primitive angle = Dirs(P::Angle, s.D(a), s.D(b));
+        angle.dim = half;
+        s.Add(std::move(angle));
+        return true;
+      }
+      default: return false;
+    }
+  }
+  if (ka == K::Circle) {
+    switch (kb) {
+      case K::Circle:
+        s.Add(Two(P::Coincident, s.O(a), s.O(b))), s.Add(parallel), s.Add(EqualSizes(s.S(a, 0), s.S(b, 0)));
+        return true;
+      case K::Plane:
+        s.Add(PlaneOffset(s.O(a), s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto)), s.Add(parallel);
+        return true;
+      case K::Cylinder:
+        s.Add(PointOnLine(s.O(a), s.O(b), s.D(b))), s.Add(parallel), s.Add(EqualSizes(s.S(a, 0), s.S(b, 0)));
+        return true;
+      default: return false;
+    }
+  }
+  if (ka != kb) return false;
+  switch (ka) {
+    case K::Plane:
+      s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), tvs::Dimension::Of(0), tvs::Sign::Auto)), s.Add(parallel);
+      return true;
+    case K::Cylinder:
+      s.Add(PointOnLine(s.O(b), s.O(a), s.D(a))), s.Add(parallel), s.Add(EqualSizes(s.S(a, 0), s.S(b, 0)));
+      return true;
+    case K::Cone:
+      s.Add(Two(P::Coincident, s.O(a), s.O(b))), s.Add(parallel), s.Add(EqualSizes(s.S(a, 0), s.S(b, 0)));
+      return true;
+    case K::Sphere:
+      s.Add(Two(P::Coincident, s.O(a), s.O(b))), s.Add(EqualSizes(s.S(a, 0), s.S(b, 0)));
+      return true;
+    case K::Torus:
+      s.Add(Two(P::Coincident, s.O(a), s.O(b))), s.Add(parallel);
+      s.Add(EqualSizes(s.S(a, 0), s.S(b, 0))), s.Add(EqualSizes(s.S(a, 1), s.S(b, 1)));
+      return true;
+    default: return false;
+  }
+}
+
+// Outside (+1) or inside (-1) a round surface of radius r at the start.
+double SideOfSkin(double iStartDistance, double iRadius) { return iStartDistance >= iRadius ? 1.0 : -1.0; }
+
+bool Distance(Statement& s) {
+  if (s.Count() == 3) {
+    Primitive along = Two(P::AlongDirection, s.O(0), s.O(1));
+    along.d = s.D(2);
+    along.dim = s.Dim();
+    s.AddDimensioned(std::move(along));
+    return true;
+  }
+  const auto [a, b, ka, kb] = Sorted(s);
+  const Place pa = s.Start(a), pb = s.Start(b);
+  switch (ka) {
+    case K::Point:
+      switch (kb) {
+        case K::Point:
+          if (s.DimIsZero())
+            s.Add(Two(P::Coincident, s.O(a), s.O(b)));
+          else
+            s.AddDimensioned(PointDistance(s.O(a), s.O(b), s.Dim()));
+          return true;
+        case K::Line:
+          if (s.DimIsZero())
+            s.Add(PointOnLine(s.O(a), s.O(b), s.D(b)));
+          else
+            s.AddDimensioned(LineDistance(s.O(a), s.O(b), s.D(b), s.Dim()));
+          return true;
+        case K::Plane:
+          s.AddDimensioned(PlaneOffset(s.O(a), s.O(b), s.D(b), s.Dim(), HalfSpaceSign(s, b)));
+          return true;
+        case K::Cylinder:
+        case K::Sphere: {
+          if (s.LogicalOnly()) return true;
+          const double start = kb == K::Sphere ? (pa.origin - pb.origin).Norm() : AxisDistance(pa, pb);
+          const double side = SideOfSkin(start, pb.sizes[0]);
+          const tvs::Dimension skin = s.SizeSum({{b, 0, 1.0}}, 0.0, side);
+          Primitive p =
+              OnSurface(kb == K::Sphere ? P::PointOnSphere : P::PointOnCylinder, s.O(a), s, b, s.S(b, 0));
+          p.s0 = Feature::ValueOf(skin.scalar);
+          p.dim = skin;
+          s.Add(std::move(p));
+          return true;
+        }
+        default: return false;
+      }
+    case K::Line:
+      switch (kb) {
+        case K::Line: s.AddDimensioned(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.Dim())); return true;
+        case K::Plane:
+          s.AddDimensioned(PlaneOffset(s.O(a), s.O(b), s.D(b), s.Dim(), HalfSpaceSign(s, b)));
+          s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
+          return true;
+        case K::Cylinder:
+          if (!s.LogicalOnly())
+            s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0)));
+          return true;
+        case K::Sphere:
+          if (!s.LogicalOnly())
+            s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0)));
+          return true;
+        default: return false;
+      }
+    case K::Plane:
+      switch (kb) {
+        case K::Plane: {
+          // The plane that carries a half space is the reference of the offset.
+          const bool second =
+              HalfSpaceSign(s, a) == tvs::Sign::Auto && HalfSpaceSign(s, b) != tvs::Sign::Auto;
+          const int ref = second ? b : a, other = second ? a : b;
+          s.AddDimensioned(PlaneOffset(s.O(other), s.O(ref), s.D(ref), s.Dim(), HalfSpaceSign(s, ref)));
+          s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
+          return true;
+        }
+        case K::Cylinder:
+          s.Add(Dirs(P::Perpendicular, s.D(b), s.D(a)));
+          if (!s.LogicalOnly())
+            s.Add(
+                PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0), HalfSpaceSign(s, a)));
+          return true;
+        case K::Sphere:
+          if (!s.LogicalOnly())
+            s.Add(
+                PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0), HalfSpaceSign(s, a)));
+          return true;
+        default: return false;
+      }
+    case K::Cylinder:
+      if (s.LogicalOnly()) return kb == K::Cylinder || kb == K::Sphere;
+      if (kb == K::Cylinder) {
+        s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 1.0)));
+        return true;
+      }
+      if (kb == K::Sphere) {
+        s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 1.0)));
+        return true;
+      }
+      return false;
+    case K::Sphere:
+      if (kb != K::Sphere) return false;
+      if (!s.LogicalOnly())
+        s.Add(PointDistance(s.O(a), s.O(b), s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 1.0)));
+      return true;
+    default: return false;
+  }
+}
+
+bool Tangency(Statement& s) {
+  const auto [a, b, ka, kb] = Sorted(s);
+  const Place pa = s.Start(a), pb = s.Start(b);
+  const double ra = pa.sizes[0], rb = pb.sizes[0];
+  if (ka == K::Line && kb == K::Circle) {
+    s.Add(PlaneOffset(s.O(a), s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto));
+    s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
+    s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0)));
+    return true;
+  }
+  if (ka == K::Line && kb == K::Cylinder) {
+    // Contact along a ruling keeps that kind; otherwise one point.
+    if (StartParallel(pa, pb)) {
+      s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
+      s.Add(OnSurface(P::PointOnCylinder, s.O(a), s, b, s.S(b, 0)));
+    } else {
+      s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0)));
+    }
+    return true;
+  }
+  if (ka == K::Circle && kb == K::Circle) {
+    const double side = ContactSide(s, (pa.origin - pb.origin).Norm(), ra, rb);
+    const double inner = ra >= rb ? 1.0 : -1.0;
+    s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
+    s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), tvs::Dimension::Of(0), tvs::Sign::Auto));
+    s.Add(PointDistance(s.O(a), s.O(b),
+                        side > 0 ? s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 0.0)
+                                 : s.SizeSum({{a, 0, inner}, {b, 0, -inner}}, 0.0, 0.0)));
+    return true;
+  }
+  if (ka == K::Plane) {
+    switch (kb) {
+      case K::Cylinder:
+        s.Add(Dirs(P::Perpendicular, s.D(b), s.D(a)));
+        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
+        return true;
+      case K::Sphere:
+        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
+        return true;
+      case K::Torus:
+        // A torus touches a plane it lies on along a circle.
+        s.Add(Dirs(P::Parallel, s.D(b), s.D(a)));
+        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 1, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
+        return true;
+      default: return false;
+    }
+  }
+  const auto roundSum = [&](double iStart) {
+    const double side = ContactSide(s, iStart, ra, rb);
+    const double inner = ra >= rb ? 1.0 : -1.0;
+    return side > 0 ? s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 0.0)
+                    : s.SizeSum({{a, 0, inner}, {b, 0, -inner}}, 0.0, 0.0);
+  };
+  if (ka == K::Cylinder && kb == K::Cylinder) {
+    const bool parallel = StartParallel(pa, pb);
+    if (parallel) s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
+    const double start = parallel ? AxisDistance(pb, pa) : 0.0;
+    s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), roundSum(start)));
+    return true;
+  }
+  if (ka == K::Cylinder && kb == K::Sphere) {
+    s.Add(LineDistance(s.O(b), s.O(a), s.D(a), roundSum(AxisDistance(pb, pa))));
+    return true;
+  }
+  if (ka == K::Sphere && kb == K::Sphere) {
+    s.Add(PointDistance(s.O(a), s.O(b), roundSum((pa.origin - pb.origin).Norm())));
+    return true;
+  }
+  return false;
+}
+
+bool SignedAbout(Statement& s, Feature iAxis) {
+  Primitive angle = Dirs(P::SignedAngle, s.D(0), s.D(1));
+  angle.axis = iAxis;
+  angle.dim = s.Node().variable && s.Node().variable->IsActive()
+                  ? tvs::Dimension::Bound(s.Node().variable->unit)
+                  : tvs::Dimension::Of(ImposedValue(s.Node()));
+  s.AddDimensioned(std::move(angle));
+  return true;
+}
+
+bool Angle(Statement& s) {
+  if (s.Count() == 3) return SignedAbout(s, s.D(2));
+  // Two 2D lines of one sketch: signed about its normal.
+  const YaxCSNode& a = s.Arg(0);
+  const YaxCSNode& b = s.Arg(1);
+  if (a.type == YaxTezType::Line2D && b.type == YaxTezType::Line2D && a.sketch && a.sketch == b.sketch)
+    return SignedAbout(s, tvs::Feature::DirectionOf(a.sketch->planeUnit));
+  Primitive angle = Dirs(P::Angle, s.D(0), s.D(1));
+  angle.dim = s.Dim();
+  s.AddDimensioned(std::move(angle));
+  return true;
+}
+
+bool SizeDimension(Statement& s, int iIndex) {
+  Primitive size = Make(P::SizeRelation);
+  size.s0 = s.S(0, iIndex);
+  size.dim = s.Dim();
+  s.AddDimensioned(std::move(size));
+  return true;
+}
+
+bool Symmetry(Statement& s) {
+  const K kind = s.KindOf(0);
+  if (kind != K::Point && kind != K::Sphere) return false;
+  if (s.Node().args[0] == s.Node().args[1]) {
+    s.Add(PlaneOffset(s.O(0), s.O(2), s.D(2), tvs::Dimension::Of(0), tvs::Sign::Auto));
+    return true;
+  }
+  // Opposite offsets h and -h from the plane, on one normal line.
+  if (!s.Dry()) {
+    const double h = (s.Start(0).origin - s.Start(2).origin).Dot(s.Start(2).direction);
+    const tvs::Dimension offset = s.SizeSum({}, h, 0.0);
+    s.Add(PlaneOffset(s.O(0), s.O(2), s.D(2), tvs::Dimension{0.0, offset.scalar, 1.0}, tvs::Sign::Plus));
+    s.Add(PlaneOffset(s.O(1), s.O(2), s.D(2), tvs::Dimension{0.0, offset.scalar, -1.0}, tvs::Sign::Plus));
+  }
+  s.Add(PointOnLine(s.O(1), s.O(0), s.D(2)));
+  if (kind == K::Sphere) s.Add(EqualSizes(s.S(0, 0), s.S(1, 0)));
+  return true;
+}
+
+bool StateGeometric(Statement& s) {
+  switch (s.Node().type) {
+    case YaxTezType::Coincidence: return Coincidence(s);
+    case YaxTezType::Distance: return Distance(s);
+    case YaxTezType::Tangency: return Tangency(s);
+    case YaxTezType::Parallelism:
+      s.Add(Dirs(P::Parallel, s.D(0), s.D(1), AlignmentSign(s.Node())));
+      return true;
+    case YaxTezType::Perpendicularity: s.Add(Dirs(P::Perpendicular, s.D(0), s.D(1))); return true;
+    case YaxTezType::Angle: return Angle(s);
+    case YaxTezType::Coaxiality:
+      s.Add(PointOnLine(s.O(1), s.O(0), s.D(0)));
+      s.Add(Dirs(P::Parallel, s.D(0), s.D(1)));
+      return true;
+    case YaxTezType::Concentricity: s.Add(Two(P::Coincident, s.O(0), s.O(1))); return true;
+    case YaxTezType::Radius:
+    case YaxTezType::ApexAngle:
+    case YaxTezType::MajorRadius: return SizeDimension(s, 0);
+    case YaxTezType::MinorRadius: return SizeDimension(s, 1);
+    case YaxTezType::Symmetry: return Symmetry(s);
+    default: return false;
+  }
+}
+
+bool Directed(LeafKind iKind) { return iKind != K::Point && iKind != K::Sphere; }
+
+// Instance j is instance i translated by the steps between them along the pattern's line.
+bool LinearPattern(Statement& s) {
+  const YaxCSNode& node = s.Node();
+  int previous = -1;
+  for (int i = 1; i < s.Count(); ++i) {
+    if (!node.args[i] || !node.args[i]->IsActive()) continue;
+    if (previous > 0) {
+      const auto* pattern = static_cast<const YaxCSPattern*>(node.entity);
+      const auto& steps = pattern->GetSteps();
+      // Steps previous-1 .. i-2 lie between the two instances.
+      std::vector<tvs::UnitId> between;
+      for (int k = previous - 1; k <= i - 2 && k < static_cast<int>(steps.size()); ++k)
+        if (steps[k] && steps[k]->GetNode()) between.push_back(steps[k]->GetNode()->unit);
+      if (between.empty()) return false;
+      Primitive along = Two(P::AlongDirection, s.O(previous), s.O(i));
+      along.d = s.D(0);
+      along.sign = tvs::Sign::Plus;
+      if (between.size() == 1) {
+        along.dim = tvs::Dimension::Bound(between.front());
+      } else if (ScalarSink* sink = s.Sink()) {
+        double start = 0.0;
+        for (tvs::UnitId unit : between) start += sink->ValueOf(unit);
+        const tvs::UnitId sum = sink->AddAuxiliary(start);
+        Primitive total = Make(P::Linear);
+        total.scalars = {sum};
+        total.coefficients = {1.0};
+        for (tvs::UnitId unit : between) total.scalars.push_back(unit), total.coefficients.push_back(-1.0);
+        s.Add(std::move(total));
+        along.dim = tvs::Dimension::Bound(sum);
+      }
+      s.Add(std::move(along));
+      s.Add(PointOnLine(s.O(i), s.O(previous), s.D(0)));
+      const LeafKind kind = s.KindOf(i);
+      if (Directed(kind)) s.Add(Dirs(P::Parallel, s.D(previous), s.D(i)));
+      const int sizes = kind == K::Torus ? 2
+                                         : (kind == K::Circle || kind == K::Cylinder || kind == K::Cone ||
+                                            kind == K::Sphere);
+      for (int k = 0; k < sizes; ++k) s.Add(EqualSizes(s.S(previous, k), s.S(i, k)));
+    }
+    previous = i;
+  }
+  return true;
+}
+
+bool Equation(Statement& s) {
+  const auto* equation = static_cast<const YaxCSLinearEquation*>(s.Node().entity);
+  if (!equation) return false;
+  Primitive linear = Make(P::Linear);
+  for (const YaxCSNode* variable : s.Node().args) linear.scalars.push_back(variable->unit);
+  linear.coefficients = equation->GetCoefficients();
+  linear.constant = equation->GetConstant();
+  s.Add(std::move(linear));
+  return true;
+}
+
+bool ArgumentsActive(const YaxCSNode& iNode) {
+  for (std::size_t i = 0; i < iNode.args.size(); ++i) {
+    const YaxCSNode* arg = iNode.args[i];
+    // A pattern may skip an instance with a null leaf; everything else needs live arguments.
+    if (!arg && iNode.kind == NodeKind::Pattern && i > 0) continue;
+    if (!arg || !arg->IsActive()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+double ImposedValue(const YaxCSNode& iNode) {
+  const auto* dimension = dynamic_cast<const YaxCSGeomDimConstraint*>(iNode.entity);
+  return dimension ? dimension->GetDimValue() : 0.0;
+}
+
+bool StatePrimitives(ScalarSink& ioSink, const YaxCSNode& iNode, const StatementOptions& iOptions,
+                     std::vector<tvs::Primitive>& oPrimitives) {
+  if (!iNode.IsActive() || !ArgumentsActive(iNode)) return false;
+  Statement statement(&ioSink, iNode, iOptions);
+  bool stated = false;
+  switch (iNode.kind) {
+    case NodeKind::Constraint: stated = StateGeometric(statement); break;
+    case NodeKind::Pattern:
+      stated = iNode.type == YaxTezType::LinearPattern && LinearPattern(statement);
+      break;
+    case NodeKind::Equation: stated = Equation(statement); break;
+    default: break;
+  }
+  if (stated) oPrimitives = statement.TakePrimitives();
+  return stated;
+}
+
+namespace {
+
+// Auxiliary scalars go into the problem being stated, with no hold of their own.
+class ProblemSink : public ScalarSink {
+ public:
+  explicit ProblemSink(tvs::Problem& ioProblem) : _problem(ioProblem) {}
+  tvs::UnitId AddAuxiliary(double iValue) override {
+    const tvs::UnitId unit = _problem.AddScalar(iValue);
+    _problem.SetHoldClass(unit, tvs::HoldClass::Measured);
+    return unit;
+  }
+  double ValueOf(tvs::UnitId iUnit) const override { return _problem.Scalar(iUnit); }
+
+ private:
+  tvs::Problem& _problem;
+};
+
+}  // namespace
+
+tvs::ConstraintId StateConstraint(tvs::Problem& ioProblem, const YaxCSNode& iNode,
+                                  const StatementOptions& iOptions) {
+  ProblemSink sink(ioProblem);
+  std::vector<tvs::Primitive> primitives;
+  if (!StatePrimitives(sink, iNode, iOptions, primitives)) return tvs::kInvalid;
+  ioProblem.Begin(iOptions.priority);
+  for (const tvs::Primitive& primitive : primitives)
+    if (!ioProblem.Add(primitive)) {
+      ioProblem.End();
+      return tvs::kInvalid;
+    }
+  return ioProblem.End();
+}
+
+bool CanState(YaxTezType iType, const std::vector<YaxCSNode*>& iArgs) {
+  YaxCSNode probe;
+  probe.kind = NodeKind::Constraint;
+  probe.type = iType;
+  probe.args = iArgs;
+  Statement statement(nullptr, probe, StatementOptions{});
+  return StateGeometric(statement);
+}
+
+}  // namespace torvane::solver

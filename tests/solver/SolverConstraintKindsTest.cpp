@@ -1,0 +1,555 @@
+// Every kind and pair of constraint that the solver states: its residuals have exact derivatives,
+// it solves from a disturbed start (judged by the geometry, measured here and not by the residuals),
+// and once it holds a run calls nothing back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numbers>
+
+#include "SolverModel.h"
+#include "SolverPlaces.h"
+#include "SolverScene.h"
+#include "SolverStatement.h"
+#include "core/Primitives.h"
+
+using namespace solvertest;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHolds = 1e-7;  // how far from its law a solved constraint may be, in model units
+
+// The data of a test leaf, whatever its kind.
+struct Data {
+  YaxCSGeometryLeaf* leaf;
+  V3* origin;
+  V3* direction;
+  double* size0;
+  double* size1;
+  Calls* calls;
+};
+template <class T>
+Data Of(T& t) {
+  return {&t, &t.origin, &t.direction, &t.size0, &t.size1, &t.calls};
+}
+
+struct Arrangement {
+  std::vector<Data> leaves;
+  YaxCSGeomConstraint* constraint = nullptr;
+  double value = 0.0;
+  V3 O(int i) const { return *leaves[i].origin; }
+  V3 D(int i) const { return leaves[i].direction->Unit(); }
+  double R(int i) const { return *leaves[i].size0; }
+  double R1(int i) const { return *leaves[i].size1; }
+};
+
+// Geometry written for the tests.
+double ToLine(V3 p, V3 o, V3 d) { return (p - o).Cross(d).Norm(); }
+double ToPlane(V3 p, V3 o, V3 n) { return std::fabs((p - o).Dot(n)); }
+double Sine(V3 a, V3 b) { return a.Cross(b).Norm(); }
+double Cosine(V3 a, V3 b) { return std::fabs(a.Dot(b)); }
+double Apart(V3 o1, V3 d1, V3 o2, V3 d2) {
+  const V3 n = d1.Cross(d2);
+  return n.Norm() < 1e-12 ? ToLine(o2, o1, d1) : std::fabs((o2 - o1).Dot(n.Unit()));
+}
+double AngleOf(V3 a, V3 b) { return std::atan2(a.Cross(b).Norm(), a.Dot(b)); }
+
+struct KindCase {
+  const char* name;
+  std::function<Arrangement(Scene&)> build;  // leaves where the law holds, and the constraint
+  std::function<double(const Arrangement&)> error;
+};
+
+template <class C>
+Arrangement Make(Scene& s, std::vector<Data> leaves, double value = 0.0) {
+  Arrangement setup{leaves, nullptr, value};
+  auto& c = s.Own(std::make_unique<C>());
+  if constexpr (std::is_base_of_v<YaxCSGeomDimConstraint, C>) c.SetDimValue(value);
+  s.lastCode = s.solver.AddConstraint(&c, leaves[0].leaf, leaves.size() > 1 ? leaves[1].leaf : nullptr,
+                                      leaves.size() > 2 ? leaves[2].leaf : nullptr);
+  setup.constraint = &c;
+  return setup;
+}
+
+const V3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
+
+std::vector<KindCase> Cases() {
+  using S = Scene;
+  using St = const Arrangement&;
+  return {
+      // Coincidence.
+      {"coincident points",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddPoint({1, 2, 3})), Of(s.AddPoint({1, 2, 3}))});
+       },
+       [](St u) { return (u.O(0) - u.O(1)).Norm(); }},
+      {"point on line",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddLine({0, 0, 0}, kX)), Of(s.AddPoint({2, 0, 0}))});
+       },
+       [](St u) { return ToLine(u.O(1), u.O(0), u.D(0)); }},
+      {"point on circle",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddPoint({0, 2, 0}))});
+       },
+       [](St u) { return std::fabs((u.O(1) - u.O(0)).Norm() - u.R(0)) + ToPlane(u.O(1), u.O(0), u.D(0)); }},
+      {"point on plane",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddPlane({0, 0, 1}, kZ)), Of(s.AddPoint({3, 4, 1}))});
+       },
+       [](St u) { return ToPlane(u.O(1), u.O(0), u.D(0)); }},
+      {"point on cylinder",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddCylinder({0, 0, 0}, kZ, 2)), Of(s.AddPoint({2, 0, 5}))});
+       },
+       [](St u) { return std::fabs(ToLine(u.O(1), u.O(0), u.D(0)) - u.R(0)); }},
+      {"point on cone",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 4)), Of(s.AddPoint({1, 0, 1}))});
+       },
+       [](St u) { return std::fabs(AngleOf(u.O(1) - u.O(0), u.D(0)) - u.R(0)); }},
+      {"point on sphere",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddSphere({0, 0, 0}, 3)), Of(s.AddPoint({0, 3, 0}))});
+       },
+       [](St u) { return std::fabs((u.O(1) - u.O(0)).Norm() - u.R(0)); }},
+      {"point on torus",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddPoint({6, 0, 0}))});
+       },
+       [](St u) {
+         const V3 w = u.O(1) - u.O(0);
+         const double h = w.Dot(u.D(0)), rho = (w - u.D(0) * h).Norm();
+         return std::fabs(std::hypot(rho - u.R(0), h) - u.R1(0));
+       }},
+      {"line on line",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddLine({0, 0, 0}, kX)), Of(s.AddLine({3, 0, 0}, kX))});
+       },
+       [](St u) { return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)); }},
+      {"line on plane",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddLine({0, 1, 0}, kX))});
+       },
+       [](St u) { return ToPlane(u.O(1), u.O(0), u.D(0)) + Cosine(u.D(0), u.D(1)); }},
+      {"line on cylinder",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s,
+                                       {Of(s.AddCylinder({0, 0, 0}, kZ, 2)), Of(s.AddLine({2, 0, 0}, kZ))});
+       },
+       [](St u) { return std::fabs(ToLine(u.O(1), u.O(0), u.D(0)) - u.R(0)) + Sine(u.D(0), u.D(1)); }},
+      {"line on cone",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(
+             s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 4)), Of(s.AddLine({1, 0, 1}, V3{1, 0, 1}.Unit()))});
+       },
+       [](St u) { return ToLine(u.O(0), u.O(1), u.D(1)) + std::fabs(AngleOf(u.D(1), u.D(0)) - u.R(0)); }},
+      {"circle on circle",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(
+             s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddCircle({0, 0, 0}, kZ, 2))});
+       },
+       [](St u) { return (u.O(0) - u.O(1)).Norm() + Sine(u.D(0), u.D(1)) + std::fabs(u.R(0) - u.R(1)); }},
+      {"circle on plane",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddPlane({0, 0, 1}, kZ)), Of(s.AddCircle({1, 1, 1}, kZ, 2))});
+       },
+       [](St u) { return ToPlane(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)); }},
+      {"circle on cylinder",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(
+             s, {Of(s.AddCylinder({0, 0, 0}, kZ, 2)), Of(s.AddCircle({0, 0, 4}, kZ, 2))});
+       },
+       [](St u) {
+         return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)) + std::fabs(u.R(0) - u.R(1));
+       }},
+      {"plane on plane",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddPlane({4, 0, 0}, kZ))});
+       },
+       [](St u) { return ToPlane(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)); }},
+      {"sphere on sphere",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddSphere({1, 1, 1}, 2)), Of(s.AddSphere({1, 1, 1}, 2))});
+       },
+       [](St u) { return (u.O(0) - u.O(1)).Norm() + std::fabs(u.R(0) - u.R(1)); }},
+      {"torus on torus",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(
+             s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddTorus({0, 0, 0}, kZ, 5, 1))});
+       },
+       [](St u) {
+         return (u.O(0) - u.O(1)).Norm() + Sine(u.D(0), u.D(1)) + std::fabs(u.R(0) - u.R(1)) +
+                std::fabs(u.R1(0) - u.R1(1));
+       }},
+      // Distances, to the skin.
+      {"distance point point",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddPoint({0, 0, 0})), Of(s.AddPoint({3, 4, 0}))}, 5);
+       },
+       [](St u) { return std::fabs((u.O(0) - u.O(1)).Norm() - u.value); }},
+      {"distance point line",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddLine({0, 0, 0}, kX)), Of(s.AddPoint({1, 2, 0}))}, 2);
+       },
+       [](St u) { return std::fabs(ToLine(u.O(1), u.O(0), u.D(0)) - u.value); }},
+      {"distance point plane",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddPoint({1, 2, 3}))}, 3);
+       },
+       [](St u) { return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.value); }},
+      {"distance point cylinder",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCylinder({0, 0, 0}, kZ, 2)), Of(s.AddPoint({5, 0, 1}))}, 3);
+       },
+       [](St u) { return std::fabs(ToLine(u.O(1), u.O(0), u.D(0)) - u.R(0) - u.value); }},
+      {"distance point sphere",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddSphere({0, 0, 0}, 2)), Of(s.AddPoint({0, 0, 3}))}, 1);
+       },
+       [](St u) { return std::fabs((u.O(1) - u.O(0)).Norm() - u.R(0) - u.value); }},
+      {"distance line line",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddLine({0, 0, 0}, kX)), Of(s.AddLine({0, 0, 2}, kY))}, 2);
+       },
+       [](St u) { return std::fabs(Apart(u.O(0), u.D(0), u.O(1), u.D(1)) - u.value); }},
+      {"distance line plane",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddLine({0, 0, 2}, kX))}, 2);
+       },
+       [](St u) { return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.value) + Cosine(u.D(0), u.D(1)); }},
+      {"distance line cylinder",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCylinder({0, 0, 0}, kZ, 1)), Of(s.AddLine({0, 3, 0}, kX))},
+                                    2);
+       },
+       [](St u) { return std::fabs(Apart(u.O(0), u.D(0), u.O(1), u.D(1)) - u.R(0) - u.value); }},
+      {"distance line sphere",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddSphere({0, 0, 0}, 1)), Of(s.AddLine({0, 3, 0}, kX))}, 2);
+       },
+       [](St u) { return std::fabs(ToLine(u.O(0), u.O(1), u.D(1)) - u.R(0) - u.value); }},
+      {"distance plane plane",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddPlane({0, 0, 0}, kX)), Of(s.AddPlane({100, 0, 0}, kX))}, 100);
+       },
+       [](St u) { return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.value) + Sine(u.D(0), u.D(1)); }},
+      {"distance plane cylinder",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddCylinder({0, 0, 3}, kX, 1))},
+                                    2);
+       },
+       [](St u) {
+         return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R(1) - u.value) + Cosine(u.D(0), u.D(1));
+       }},
+      {"distance plane sphere",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddSphere({0, 0, 3}, 1))}, 2);
+       },
+       [](St u) { return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R(1) - u.value); }},
+      {"distance cylinder cylinder",
+       [](S& s) {
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddCylinder({0, 0, 0}, kZ, 1)), Of(s.AddCylinder({5, 0, 0}, kZ, 2))}, 2);
+       },
+       [](St u) { return std::fabs(Apart(u.O(0), u.D(0), u.O(1), u.D(1)) - u.R(0) - u.R(1) - u.value); }},
+      {"distance cylinder sphere",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCylinder({0, 0, 0}, kZ, 1)), Of(s.AddSphere({5, 0, 0}, 2))},
+                                    2);
+       },
+       [](St u) { return std::fabs(ToLine(u.O(1), u.O(0), u.D(0)) - u.R(0) - u.R(1) - u.value); }},
+      {"distance sphere sphere",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddSphere({0, 0, 0}, 1)), Of(s.AddSphere({5, 0, 0}, 2))}, 2);
+       },
+       [](St u) { return std::fabs((u.O(0) - u.O(1)).Norm() - u.R(0) - u.R(1) - u.value); }},
+      {"distance along a line",
+       [](S& s) {
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddPoint({0, 0, 0})), Of(s.AddPoint({4, 1, 0})), Of(s.AddLine({0, 5, 0}, kX))}, 4);
+       },
+       [](St u) { return std::fabs(std::fabs((u.O(1) - u.O(0)).Dot(u.D(2))) - u.value); }},
+      // Tangency.
+      {"line tangent to circle",
+       [](S& s) {
+         return Make<YaxCSTangency>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddLine({0, 2, 0}, kX))});
+       },
+       [](St u) {
+         return std::fabs(ToLine(u.O(0), u.O(1), u.D(1)) - u.R(0)) + ToPlane(u.O(1), u.O(0), u.D(0)) +
+                Cosine(u.D(0), u.D(1));
+       }},
+      {"line tangent to cylinder",
+       [](S& s) {
+         return Make<YaxCSTangency>(s, {Of(s.AddCylinder({0, 0, 0}, kZ, 2)), Of(s.AddLine({0, 2, 0}, kX))});
+       },
+       [](St u) { return std::fabs(Apart(u.O(0), u.D(0), u.O(1), u.D(1)) - u.R(0)); }},
+      {"circles tangent outside",
+       [](S& s) {
+         return Make<YaxCSTangency>(s,
+                                    {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddCircle({3, 0, 0}, kZ, 1))});
+       },
+       [](St u) {
+         return std::fabs((u.O(0) - u.O(1)).Norm() - u.R(0) - u.R(1)) + Sine(u.D(0), u.D(1)) +
+                ToPlane(u.O(1), u.O(0), u.D(0));
+       }},
+      {"plane tangent to cylinder",
+       [](S& s) {
+         return Make<YaxCSTangency>(s,
+                                    {Of(s.AddPlane({0, 0, 40}, kZ)), Of(s.AddCylinder({90, 0, 30}, kY, 10))});
+       },
+       [](St u) { return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R(1)) + Cosine(u.D(0), u.D(1)); }},
+      {"plane tangent to sphere",
+       [](S& s) {
+         return Make<YaxCSTangency>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddSphere({1, 1, 2}, 2))});
+       },
+       [](St u) { return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R(1)); }},
+      {"plane tangent to lying torus",
+       [](S& s) {
+         return Make<YaxCSTangency>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddTorus({0, 0, 1}, kZ, 5, 1))});
+       },
+       [](St u) { return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R1(1)) + Sine(u.D(0), u.D(1)); }},
+      {"cylinders tangent along a ruling",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddCylinder({0, 0, 0}, kZ, 1)), Of(s.AddCylinder({3, 0, 0}, kZ, 2))});
+       },
+       [](St u) { return std::fabs(Apart(u.O(0), u.D(0), u.O(1), u.D(1)) - u.R(0) - u.R(1)); }},
+      {"cylinder tangent to sphere",
+       [](S& s) {
+         return Make<YaxCSTangency>(s, {Of(s.AddCylinder({0, 0, 0}, kZ, 1)), Of(s.AddSphere({3, 0, 0}, 2))});
+       },
+       [](St u) { return std::fabs(ToLine(u.O(1), u.O(0), u.D(0)) - u.R(0) - u.R(1)); }},
+      {"spheres tangent inside",
+       [](S& s) {
+         return Make<YaxCSTangency>(s, {Of(s.AddSphere({0, 0, 0}, 5)), Of(s.AddSphere({3, 0, 0}, 2))});
+       },
+       [](St u) { return std::fabs((u.O(0) - u.O(1)).Norm() - (u.R(0) - u.R(1))); }},
+      // Directions.
+      {"parallel lines",
+       [](S& s) {
+         return Make<YaxCSParallelism>(s, {Of(s.AddLine({0, 0, 0}, kX)), Of(s.AddLine({0, 1, 0}, kX))});
+       },
+       [](St u) { return Sine(u.D(0), u.D(1)); }},
+      {"parallel plane and cylinder",
+       [](S& s) {
+         return Make<YaxCSParallelism>(s,
+                                       {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddCylinder({0, 1, 0}, kZ, 1))});
+       },
+       [](St u) { return Sine(u.D(0), u.D(1)); }},
+      {"perpendicular planes",
+       [](S& s) {
+         return Make<YaxCSPerpendicularity>(s,
+                                            {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddPlane({0, 0, 0}, kX))});
+       },
+       [](St u) { return Cosine(u.D(0), u.D(1)); }},
+      {"perpendicular circle and cone",
+       [](S& s) {
+         return Make<YaxCSPerpendicularity>(
+             s, {Of(s.AddCircle({0, 0, 0}, kZ, 1)), Of(s.AddCone({0, 0, 0}, kY, 0.3))});
+       },
+       [](St u) { return Cosine(u.D(0), u.D(1)); }},
+      {"angle of lines",
+       [](S& s) {
+         return Make<YaxCSAngle>(
+             s, {Of(s.AddLine({0, 0, 0}, kX)), Of(s.AddLine({0, 0, 0}, V3{1, 1, 0}.Unit()))}, kPi / 4);
+       },
+       [](St u) { return std::fabs(AngleOf(u.D(0), u.D(1)) - u.value); }},
+      {"signed angle of planes about a line",
+       [](S& s) {
+         return Make<YaxCSAngle>(
+             s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddPlane({0, 0, 0}, kX)), Of(s.AddLine({0, 0, 0}, kY))},
+             kPi / 2);
+       },
+       [](St u) {
+         return std::fabs(std::atan2(u.D(0).Cross(u.D(1)).Dot(u.D(2)), u.D(0).Dot(u.D(1))) - u.value);
+       }},
+      // Axes, centres and sizes.
+      {"coaxial line and cylinder",
+       [](S& s) {
+         return Make<YaxCSCoaxiality>(s, {Of(s.AddCylinder({0, 0, 0}, kZ, 1)), Of(s.AddLine({0, 0, 3}, kZ))});
+       },
+       [](St u) { return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)); }},
+      {"coaxial circle and torus",
+       [](S& s) {
+         return Make<YaxCSCoaxiality>(
+             s, {Of(s.AddCircle({0, 0, 1}, kZ, 1)), Of(s.AddTorus({0, 0, 0}, kZ, 5, 1))});
+       },
+       [](St u) { return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)); }},
+      {"concentric point and sphere",
+       [](S& s) {
+         return Make<YaxCSConcentricity>(s, {Of(s.AddSphere({1, 2, 3}, 1)), Of(s.AddPoint({1, 2, 3}))});
+       },
+       [](St u) { return (u.O(0) - u.O(1)).Norm(); }},
+      {"concentric cone apex and torus",
+       [](S& s) {
+         return Make<YaxCSConcentricity>(
+             s, {Of(s.AddCone({1, 0, 0}, kZ, 0.3)), Of(s.AddTorus({1, 0, 0}, kZ, 4, 1))});
+       },
+       [](St u) { return (u.O(0) - u.O(1)).Norm(); }},
+      {"radius of a cylinder",
+       [](S& s) {
+         return Make<YaxCSRadius>(s, {Of(s.AddCylinder({0, 0, 0}, kZ, 2))}, 2);
+       },
+       [](St u) { return std::fabs(u.R(0) - u.value); }},
+      {"apex angle",
+       [](S& s) {
+         return Make<YaxCSApexAngle>(s, {Of(s.AddCone({0, 0, 0}, kZ, 0.3))}, 0.3);
+       },
+       [](St u) { return std::fabs(u.R(0) - u.value); }},
+      {"major radius",
+       [](S& s) {
+         return Make<YaxCSMajorRadius>(s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1))}, 5);
+       },
+       [](St u) { return std::fabs(u.R(0) - u.value); }},
+      {"minor radius",
+       [](S& s) {
+         return Make<YaxCSMinorRadius>(s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1))}, 1);
+       },
+       [](St u) { return std::fabs(u.R1(0) - u.value); }},
+      {"symmetric points",
+       [](S& s) {
+         return Make<YaxCSSymmetry>(
+             s, {Of(s.AddPoint({-2, 1, 0})), Of(s.AddPoint({2, 1, 0})), Of(s.AddPlane({0, 0, 0}, kX))});
+       },
+       [](St u) {
+         const V3 mid = (u.O(0) + u.O(1)) * 0.5;
+         return ToPlane(mid, u.O(2), u.D(2)) + Sine(u.O(1) - u.O(0), u.D(2));
+       }},
+  };
+}
+
+class EveryConstraintKind : public testing::TestWithParam<KindCase> {};
+
+// Moves every leaf but the first off its place, so that the law no longer holds.
+void Disturb(const Arrangement& iSetup) {
+  for (std::size_t i = 1; i < iSetup.leaves.size(); ++i) {
+    const Data& d = iSetup.leaves[i];
+    if (iSetup.leaves.size() == 3 && i == 2) continue;  // the reference of a three-argument constraint stays
+    *d.origin = *d.origin + V3{0.031, -0.017, 0.023};
+    *d.direction = (*d.direction + V3{0.02, 0.03, -0.01}).Unit();
+    *d.size0 += 0.013;
+  }
+  if (iSetup.leaves.size() == 1) *iSetup.leaves[0].size0 += 0.05;
+}
+
+TEST_P(EveryConstraintKind, SolvesFromADisturbedStart) {
+  const KindCase& c = GetParam();
+  Scene scene;
+  const Arrangement setup = c.build(scene);
+  ASSERT_EQ(scene.lastCode, 0);
+  if (setup.leaves.size() > 1) scene.solver.FixGeometryToggle(setup.leaves[0].leaf);
+  if (setup.leaves.size() == 3) scene.solver.FixGeometryToggle(setup.leaves[2].leaf);
+  Disturb(setup);
+  ASSERT_GT(c.error(setup), 1e-3) << "the disturbance must break the law";
+  EXPECT_EQ(scene.solver.Run(), 0);
+  EXPECT_LT(c.error(setup), kHolds);
+  EXPECT_TRUE(scene.solver.IsGeometrySatisfied());
+}
+
+TEST_P(EveryConstraintKind, CallsNothingBackWhenItAlreadyHolds) {
+  const KindCase& c = GetParam();
+  Scene scene;
+  const Arrangement setup = c.build(scene);
+  ASSERT_EQ(scene.lastCode, 0);
+  ASSERT_LT(c.error(setup), 1e-12);
+  EXPECT_EQ(scene.solver.Run(), 0);
+  for (const Data& leaf : setup.leaves) EXPECT_EQ(leaf.calls->Total(), 0);
+  EXPECT_TRUE(scene.solver.IsInitiallySatisfied());
+}
+
+// The residuals that the statement gives the core, with their derivatives over each unit's own
+// motions, against central differences, at a disturbed place.
+class CoreUnits : public torvane::solver::ScalarSink {
+ public:
+  std::vector<tvs::core::UnitData> units;
+  tvs::UnitId AddAuxiliary(double iValue) override {
+    tvs::core::UnitData scalar;
+    scalar.kind = tvs::UnitKind::Scalar;
+    scalar.value = iValue;
+    units.push_back(scalar);
+    return static_cast<tvs::UnitId>(units.size() - 1);
+  }
+  double ValueOf(tvs::UnitId iUnit) const override { return units[iUnit].value; }
+};
+
+std::vector<double> Rows(const std::vector<tvs::Primitive>& iPrimitives, const std::vector<int>& iSigns,
+                         const std::vector<tvs::core::UnitData>& iUnits,
+                         tvs::core::RowBuffer* oBuffer = nullptr) {
+  const std::vector<bool> free(iUnits.size(), true);
+  tvs::core::RowBuffer buffer;
+  for (std::size_t i = 0; i < iPrimitives.size(); ++i)
+    tvs::core::EvaluatePrimitive(iPrimitives[i], iSigns[i], {iUnits, free}, buffer);
+  if (oBuffer) *oBuffer = buffer;
+  return buffer.values;
+}
+
+TEST_P(EveryConstraintKind, DerivativesMatchFiniteDifferences) {
+  const KindCase& c = GetParam();
+  Scene scene;
+  const Arrangement setup = c.build(scene);
+  ASSERT_EQ(scene.lastCode, 0);
+  Disturb(setup);
+
+  CoreUnits core;
+  std::vector<std::unique_ptr<YaxCSNode>> args;
+  YaxCSNode constraint;
+  constraint.kind = torvane::solver::NodeKind::Constraint;
+  constraint.entity = setup.constraint;
+  constraint.type = setup.constraint->GetType();
+  for (const Data& leaf : setup.leaves) {
+    auto node = std::make_unique<YaxCSNode>();
+    node->entity = leaf.leaf;
+    node->type = leaf.leaf->GetType();
+    node->order = static_cast<int>(args.size());
+    tvs::core::UnitData unit;
+    torvane::solver::ReadStartPlace(*node);
+    unit.kind = torvane::solver::UnitKindOf(*node);
+    for (int k = 0; k < 3; ++k)
+      unit.origin[k] = node->start.state.origin[k], unit.direction[k] = node->start.state.direction[k];
+    unit.sizes[0] = node->start.state.sizes[0], unit.sizes[1] = node->start.state.sizes[1];
+    node->unit = static_cast<tvs::UnitId>(core.units.size());
+    core.units.push_back(unit);
+    constraint.args.push_back(node.get());
+    args.push_back(std::move(node));
+  }
+  std::vector<tvs::Primitive> primitives;
+  ASSERT_TRUE(torvane::solver::StatePrimitives(core, constraint, {}, primitives));
+  std::vector<int> signs;
+  const std::vector<bool> free(core.units.size(), true);
+  for (const tvs::Primitive& p : primitives) signs.push_back(tvs::core::StartSign(p, {core.units, free}));
+
+  tvs::core::RowBuffer jacobian;
+  const std::vector<double> at = Rows(primitives, signs, core.units, &jacobian);
+  constexpr double h = 1e-6;
+  for (std::size_t u = 0; u < core.units.size(); ++u) {
+    const int dofs = tvs::core::OwnDofCount(core.units[u]);
+    for (int k = 0; k < dofs; ++k) {
+      std::vector<double> step(dofs, 0.0);
+      auto plus = core.units, minus = core.units;
+      step[k] = h;
+      tvs::core::ApplyStep(plus[u], step);
+      step[k] = -h;
+      tvs::core::ApplyStep(minus[u], step);
+      const std::vector<double> up = Rows(primitives, signs, plus), down = Rows(primitives, signs, minus);
+      for (std::size_t r = 0; r < at.size(); ++r) {
+        double analytic = 0.0;
+        for (int e = jacobian.begin[r]; e < jacobian.begin[r + 1]; ++e)
+          if (jacobian.entries[e].unit == static_cast<int>(u) && jacobian.entries[e].dof == k)
+            analytic += jacobian.entries[e].coefficient;
+        EXPECT_NEAR(analytic, (up[r] - down[r]) / (2 * h), 1e-5 * (1 + std::fabs(analytic)))
+            << "row " << r << " unit " << u << " dof " << k;
+      }
+    }
+  }
+  for (auto& node : args) node->entity = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryConstraintKind, testing::ValuesIn(Cases()), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Faults in one model are each named exactly, and the healthy parts are solved around them.
+#include <gtest/gtest.h>
+
+#include "SolverScene.h"
+
+using namespace solvertest;
+
+namespace {
+
+struct FaultyModel {
+  Scene s;
+  // Two conflicts: planes at 100 with a second distance of 90; points at 5 with a second of 6.
+  Plane& x0 = s.AddPlane({0, 0, 0}, {-1, 0, 0});
+  Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+  YaxCSDistance& planesHeld = s.Dimension<YaxCSDistance>(100, &x0, &x1);
+  YaxCSDistance& planesBroken = s.Dimension<YaxCSDistance>(90, &x0, &x1);
+  Point& p = s.AddPoint({0, 0, 200});
+  Point& q = s.AddPoint({5, 0, 200});
+  YaxCSDistance& pointsHeld = s.Dimension<YaxCSDistance>(5, &p, &q);
+  YaxCSDistance& pointsBroken = s.Dimension<YaxCSDistance>(6, &p, &q);
+  // A consistent redundancy: three stacked planes, 10 + 10 = 20.
+  Plane& a = s.AddPlane({0, 0, 500}, {0, 0, 1});
+  Plane& b = s.AddPlane({0, 0, 510}, {0, 0, 1});
+  Plane& c = s.AddPlane({0, 0, 520}, {0, 0, 1});
+  YaxCSDistance& ab = s.Dimension<YaxCSDistance>(10, &a, &b);
+  YaxCSDistance& bc = s.Dimension<YaxCSDistance>(10, &b, &c);
+  YaxCSDistance& ac = s.Dimension<YaxCSDistance>(20, &a, &c);
+  // A healthy part that must move: two planes at 40 asked to be at 50.
+  Plane& y0 = s.AddPlane({0, 0, 0}, {0, -1, 0});
+  Plane& y1 = s.AddPlane({0, 40, 0}, {0, 1, 0});
+  YaxCSDistance& healthy = s.Dimension<YaxCSDistance>(50, &y0, &y1);
+};
+
+TEST(SolverDiagnosis, NamesEachFaultAndSolvesTheRest) {
+  FaultyModel m;
+  for (YaxCSEntity* e : std::initializer_list<YaxCSEntity*>{&m.planesHeld, &m.planesBroken, &m.pointsHeld,
+                                                            &m.pointsBroken, &m.ab, &m.bc, &m.ac, &m.healthy})
+    e->SetUserObj(e);
+  EXPECT_EQ(m.s.solver.Run(), 2);  // broken, but another component was changed
+
+  EXPECT_EQ(m.s.solver.GetStatus(&m.planesHeld), 3);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.planesBroken), 2);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.pointsHeld), 3);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.pointsBroken), 2);
+  for (YaxCSDistance* d : {&m.ab, &m.bc, &m.ac}) EXPECT_EQ(m.s.solver.GetStatus(d), 5);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.healthy), 4);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.x0), 2);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.a), 5);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.y1), 3);
+
+  // The failed components stay exactly where they were; the healthy one is solved.
+  EXPECT_EQ(m.x0.calls.Total() + m.x1.calls.Total() + m.p.calls.Total() + m.q.calls.Total(), 0);
+  EXPECT_NEAR((m.y1.origin - m.y0.origin).Dot(m.y1.direction), 50.0, 1e-9);
+
+  YaxListPtrYaxCSEntity dimensions, logical;
+  EXPECT_EQ(m.s.solver.IsRedundant(&m.ac, dimensions, logical), 2);
+  EXPECT_EQ(dimensions, (YaxListPtrYaxCSEntity{&m.ab, &m.bc}));
+  YaxListPtrYaxCSEntity none, noneLogical;
+  EXPECT_EQ(m.s.solver.IsRedundant(&m.healthy, none, noneLogical), 0);
+  YaxListPtrYaxCSEntity conflictDims, conflictLogical;
+  EXPECT_EQ(m.s.solver.IsRedundant(&m.pointsBroken, conflictDims, conflictLogical), 3);
+  EXPECT_EQ(conflictDims, (YaxListPtrYaxCSEntity{&m.pointsHeld}));
+}
+
+TEST(SolverDiagnosis, ComponentsLinkThroughConstraintsOnly) {
+  FaultyModel m;
+  YaxListPtrYaxCSEntity component;
+  EXPECT_EQ(m.s.solver.GetConnexComponentFromEntity(&m.p, component), 0);
+  EXPECT_EQ(component, (YaxListPtrYaxCSEntity{&m.p, &m.q, &m.pointsHeld, &m.pointsBroken}));
+  YaxCSDistance loose;
+  YaxListPtrYaxCSEntity nothing;
+  EXPECT_EQ(m.s.solver.GetConnexComponentFromEntity(&loose, nothing), 1);
+}
+
+// A discrepancy needs no run and moves nothing: 0 holds, 2 only the value is off, 1 otherwise.
+TEST(SolverDiagnosis, EvalDiscrepancyTellsAValueOffFromABrokenConstraint) {
+  Scene s;
+  Plane& x0 = s.AddPlane({0, 0, 0}, {1, 0, 0});
+  Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+  Plane& tilted = s.AddPlane({0, 0, 0}, V3{1, 0, 1}.Unit());
+  auto& holds = s.Dimension<YaxCSDistance>(100, &x0, &x1);
+  auto& off = s.Dimension<YaxCSDistance>(90, &x0, &x1);
+  auto& skew = s.Dimension<YaxCSDistance>(10, &x0, &tilted);
+  double d = -1, value = -1;
+  EXPECT_EQ(s.solver.EvalDiscrepancy(&holds, d, value, nullptr, nullptr, true), 0);
+  EXPECT_NEAR(value, 100, 1e-12);
+  EXPECT_EQ(s.solver.EvalDiscrepancy(&off, d, value, nullptr, nullptr, true), 2);
+  EXPECT_NEAR(d, 10 / 1e-3, 1e-6);  // in tolerances
+  EXPECT_EQ(s.solver.EvalDiscrepancy(&skew, d, value, nullptr, nullptr, true), 1);
+  EXPECT_EQ(x0.calls.Total() + x1.calls.Total() + tilted.calls.Total(), 0);
+}
+
+}  // namespace
