@@ -482,4 +482,36 @@ TEST(IncrementalSolver, PlanarLeavesTurnInTheirPlane) {
   }
 }
 
+// The local solve by which a bend places its axis: fixed copies of both fold lines and of both cross
+// planes, a free axis parallel to the fold lines, in both cross planes, at one free altitude from
+// both fold lines. Folded square, the axis lands where the cross planes meet.
+TEST(IncrementalSolver, PlacesABendAxisInASolverOfItsOwn) {
+  Blank blank;
+  YaxITezFactory* f = blank.Factory();
+  const double y[3] = {0, 1, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  const double first[3] = {0, 0, 0}, second[3] = {2, 0, -2}, middle[3] = {1, 0, -1};
+  YaxITezLine* fold1 = YaxITezLine::Create(f, first, y);
+  YaxITezLine* fold2 = YaxITezLine::Create(f, second, y);
+  YaxITezPlane* cross1 = YaxITezPlane::Create(f, first, x);
+  YaxITezPlane* cross2 = YaxITezPlane::Create(f, second, z);
+  for (YaxITezGeometry* g : std::initializer_list<YaxITezGeometry*>{fold1, fold2, cross1, cross2}) g->Fix();
+  YaxITezLine* axis = YaxITezLine::Create(f, middle, y);
+  YaxITezVariable* altitude = blank.Variable(YaxITezVariable::Length, 0.5, false);
+  for (YaxITezLine* fold : {fold1, fold2}) {
+    YaxITezParallelism::Create(f, axis, fold);
+    YaxITezDistance::Create(f, axis, fold)->SetVariable(altitude);
+  }
+  YaxITezCoincidence::Create(f, axis, cross1);
+  YaxITezCoincidence::Create(f, axis, cross2);
+
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  double origin[3], direction[3];
+  axis->GetOrigin(origin);
+  axis->GetDirection(direction);
+  EXPECT_NEAR(origin[0], 0.0, 1e-6);
+  EXPECT_NEAR(origin[2], -2.0, 1e-6);
+  EXPECT_NEAR(std::abs(direction[1]), 1.0, 1e-9);
+  EXPECT_NEAR(altitude->GetValue(), 2.0, 1e-6);
+}
+
 }  // namespace

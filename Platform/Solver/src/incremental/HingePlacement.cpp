@@ -256,6 +256,11 @@ bool CloseHinge(const Hinge& iHinge, int iMoving, Rigid& oMotion, Vec& oAxisPoin
   return true;
 }
 
+bool IsNegligible(const Rigid& iMotion, double iLinear, double iAngular) {
+  const double turn = Eigen::AngleAxisd(iMotion.rotation).angle();
+  return turn <= iAngular && iMotion.translation.norm() <= iLinear;
+}
+
 bool IsRoot(const YaxITezRigidSet& iSet) {
   if (iSet.IsFixed()) return true;
   for (const YaxITezGeometryLeaf* member : Access::Members(const_cast<YaxITezRigidSet&>(iSet)))
@@ -288,11 +293,14 @@ bool PlaceThroughHinges(YaxITezAdvanced& iSolver) {
           Rigid motion;
           Vec axisPoint, axisDirection;
           if (!CloseHinge(hinge, 1 - side, motion, axisPoint, axisDirection)) continue;
+          placed[to] = true;
+          queue.push_back(to);
+          // A hinge that already holds is left as it is: a system that holds does not move.
+          if (IsNegligible(motion, Access::LinearTolerance(iSolver), Access::AngularTolerance(iSolver)))
+            continue;
           Move(*to, motion);
           std::copy_n(axisPoint.data(), 3, Access::Origin(*hinge.axis));
           std::copy_n(axisDirection.data(), 3, Access::Direction(*hinge.axis));
-          placed[to] = true;
-          queue.push_back(to);
           moved = true;
         }
     }
