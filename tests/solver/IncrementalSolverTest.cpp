@@ -284,6 +284,7 @@ TEST(IncrementalSolver, ObjectsComeAndGoBetweenUpdates) {
   EXPECT_THAT(Image(*second, {130, 30, 0}), IsNear(Vec{130, 30, 0}, 1e-5));
 
   EXPECT_EQ(blank.Factory()->Remove(nullptr), E_FAIL);
+  EXPECT_EQ(blank.Factory()->Remove(bend.foldLines[0]), E_FAIL);  // already removed
   EXPECT_EQ(blank.Factory()->Remove(second), S_OK);
   EXPECT_EQ(blank.Solver().Update(), 0);
 }

@@ -45,10 +45,10 @@ void DetachFromSets(YaxITezObject* iObject) {
 }  // namespace
 
 HRESULT YaxITezFactory::Remove(YaxITezObject* iObject) {
-  if (!iObject || iObject->GetSolver() != &_solver) return E_FAIL;
+  // Looked up before use, so that a foreign or already removed object is never touched.
   auto& objects = Access::Objects(_solver);
   const auto it = std::ranges::find(objects, iObject, &std::unique_ptr<YaxITezObject>::get);
-  if (it == objects.end()) return E_FAIL;
+  if (!iObject || it == objects.end()) return E_FAIL;
   DetachFromSets(iObject);
   DetachFromConstraints(_solver, iObject);
   _solver.Forget(iObject);

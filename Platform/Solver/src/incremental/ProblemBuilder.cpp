@@ -335,9 +335,24 @@ tvs::UnitId ProblemBuilder::ScalarOf(const YaxITezVariable* iVariable) const {
   return it == _idOf.end() ? tvs::kInvalid : it->second;
 }
 
+// A target beyond an active bound is sought at the bound, which is as near as the variable can come.
 void ProblemBuilder::SetTargets(const std::vector<std::pair<YaxITezVariable*, double>>& iTargets) {
-  for (const auto& [variable, target] : iTargets)
-    if (!variable->IsFixed() && std::isfinite(target)) _problem.SetTarget(ScalarOf(variable), target);
+  for (const auto& [variable, target] : iTargets) {
+    if (variable->IsFixed() || !std::isfinite(target)) continue;
+    double low = 0.0, high = 0.0, reachable = target;
+    variable->GetBounds(low, high);
+    if (Access::MinActive(*variable)) reachable = std::max(reachable, low);
+    if (Access::MaxActive(*variable)) reachable = std::min(reachable, high);
+    _problem.SetTarget(ScalarOf(variable), reachable);
+    if (reachable != target) _beyondBounds.push_back(variable);
+  }
+}
+
+int ProblemBuilder::MoveStatusOf(const YaxITezVariable* iVariable, double iStart) const {
+  const tvs::UnitId scalar = ScalarOf(iVariable);
+  const auto status = static_cast<int>(_problem.MoveStatusOf(scalar));
+  if (std::ranges::find(_beyondBounds, iVariable) == _beyondBounds.end() || status != 1) return status;
+  return _problem.Scalar(scalar) != iStart ? 2 : 3;  // at the bound, short of the target
 }
 
 bool ProblemBuilder::AnythingChanged() const {

@@ -18,6 +18,8 @@ class ProblemBuilder {
 
   tvs::Problem& Problem() { return _problem; }
   void SetTargets(const std::vector<std::pair<YaxITezVariable*, double>>& iTargets);
+  // After the solve: 1 reached, 2 came nearer, 3 could not move (iStart: the value before it).
+  int MoveStatusOf(const YaxITezVariable* iVariable, double iStart) const;
 
   // kInvalid for an object that made no unit or constraint (removed arguments, unsupported).
   tvs::ConstraintId ConstraintOf(const YaxITezConstraint* iConstraint) const;
@@ -56,6 +58,7 @@ class ProblemBuilder {
   std::vector<std::pair<YaxITezConstraint*, tvs::ConstraintId>> _constraints;
   // Lookup only; every order comes from the vectors above.
   std::unordered_map<const YaxITezObject*, int> _idOf;
+  std::vector<const YaxITezVariable*> _beyondBounds;  // targets sought at a bound instead
 };
 
 // The dimension as the present geometry measures it: a signed angle in (-pi, pi], a distance signed

@@ -45,6 +45,16 @@ bool BoundsHold(const YaxITezVariable& iVariable, double iTolerance) {
          !(Access::MaxActive(iVariable) && value > high + iTolerance);
 }
 
+bool AllBoundsHold(const YaxITezAdvanced& iSolver) {
+  double linear = 0.0, angular = 0.0;
+  iSolver.GetTolerances(linear, angular);
+  for (const auto& object : Access::Objects(iSolver))
+    if (const auto* variable = dynamic_cast<const YaxITezVariable*>(object.get());
+        variable && !BoundsHold(*variable, variable->GetKind() == YaxITezVariable::Angle ? angular : linear))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 YaxITezAdvanced::YaxITezAdvanced() : _targets(std::make_unique<Targets>()) {}
@@ -103,10 +113,8 @@ int SolveOnce(YaxITezAdvanced& iSolver, const std::vector<std::pair<YaxITezVaria
     if (auto* constraint = dynamic_cast<YaxITezConstraint*>(object.get());
         constraint && builder.ConstraintOf(constraint) == tvs::kInvalid)
       Access::Status(*constraint) = YaxTezStatusNoNode;
-  for (const auto& [variable, target] : iTargets) {
-    const tvs::UnitId scalar = builder.ScalarOf(variable);
-    Access::MoveStatus(*variable) = static_cast<int>(problem.MoveStatusOf(scalar));
-  }
+  for (const auto& [variable, target] : iTargets)
+    Access::MoveStatus(*variable) = builder.MoveStatusOf(variable, variable->GetValue());
   builder.WriteBack();
   int code = report.code;
   if (brokenWithoutUnknown && code == 0) code = builder.AnythingChanged() ? 2 : 1;
@@ -129,6 +137,11 @@ int YaxITezAdvanced::Update() {
     // so that what fails stays as it was.
     _beforeUpdate->Restore();
     code = SolveOnce(*this, targets);
+  }
+  if (code == 0 && !AllBoundsHold(*this)) {
+    // A solution that leaves a hard bound is no solution: report the failure and stay.
+    _beforeUpdate->Restore();
+    code = 1;
   }
   return code;
 }
