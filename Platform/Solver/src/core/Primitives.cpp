@@ -459,6 +459,12 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
 
 namespace {
 
+bool HasSign(PrimitiveKind k) {
+  return k == PrimitiveKind::PointPlaneOffset || k == PrimitiveKind::AlongDirection ||
+         k == PrimitiveKind::LineLineDistance || k == PrimitiveKind::Parallel ||
+         k == PrimitiveKind::PointOnCone;
+}
+
 double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
   const Operands o = Load(iPrimitive, c);
   switch (iPrimitive.kind) {
@@ -475,10 +481,12 @@ double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
 
 int StartSign(const Primitive& iPrimitive, const EvalContext& iContext) {
   if (iPrimitive.sign != Sign::Auto) return static_cast<int>(iPrimitive.sign);
+  if (!HasSign(iPrimitive.kind)) return 1;
   return SignedMeasure(iPrimitive, iContext) < 0 ? -1 : 1;
 }
 
 bool KeepsSign(const Primitive& iPrimitive, int iSign, const EvalContext& iContext) {
+  if (!HasSign(iPrimitive.kind)) return true;
   const double m = SignedMeasure(iPrimitive, iContext);
   if (iPrimitive.kind == PrimitiveKind::Parallel) return m * iSign > 0;
   // A side is kept while the measure does not cross zero by more than the dimension allows; at a

@@ -22,10 +22,20 @@ struct Problem::Impl {
   std::vector<bool> changed;
   std::vector<core::UnitState> beforeSolve;
 
+  // Every unit fixed: for evaluating residuals without derivatives.
+  mutable std::vector<bool> nothingFree;
+  const std::vector<bool>& NothingFree() const {
+    if (nothingFree.size() != units.size()) nothingFree.assign(units.size(), false);
+    return nothingFree;
+  }
+
+  mutable core::RowBuffer scratch;  // rows of one constraint at a time
+
   // Derived before each solve.
   std::vector<int> unitComponent;
   std::vector<int> constraintComponent;
   int componentCount = 0;
+  std::vector<std::vector<UnitId>> freeCarriers;  // per constraint, for the present solve
 
   void ResolveSigns();
   void BuildComponents();

@@ -607,7 +607,7 @@ RegionResult RegionSolver::Run() {
   for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
   _hardInitial = _hardRows.values;
 
-  if (_requestStages == 0 && SolveTriangular(_p, _units, _hard, _free, _offset, _n)) {
+  if (_requestStages == 0 && SolveTriangular(_p, _units, _hard, _hardRows, _free, _offset, _n)) {
     result.solved = KeepsSigns() && HardWithinTolerance();
     if (result.solved) return result;
     _hardRows.Clear();

@@ -96,9 +96,9 @@ void Problem::Impl::ComputePivots() {
 }
 
 double Problem::Impl::Discrepancy(const ConstraintData& iConstraint) const {
-  const std::vector<bool> none(units.size(), false);
-  const core::EvalContext context{units, none};
-  core::RowBuffer rows;
+  const core::EvalContext context{units, NothingFree()};
+  core::RowBuffer& rows = scratch;
+  rows.Clear();
   for (size_t i = 0; i < iConstraint.primitives.size(); ++i) {
     const int sign = iConstraint.signs[i] != 0 ? iConstraint.signs[i]
                                                : core::StartSign(iConstraint.primitives[i], context);
@@ -160,7 +160,7 @@ std::vector<SolveComponent> SolveComponents(Problem::Impl& p) {
   std::vector<std::vector<UnitId>> carriersOf(p.constraints.size());
   for (size_t c = 0; c < p.constraints.size(); ++c) {
     if (!p.constraints[c].active) continue;
-    carriersOf[c] = p.FreeCarriersOf(p.constraints[c]);
+    carriersOf[c] = p.freeCarriers[c];
     for (size_t k = 1; k < carriersOf[c].size(); ++k) uf.Join(carriersOf[c][0], carriersOf[c][k]);
   }
   std::vector<int> index(n, -1);
@@ -211,7 +211,7 @@ std::vector<UnitId> ComponentRun::Seeds() const {
     }
   for (ConstraintId c : _c.constraints)
     if (_p.Discrepancy(_p.constraints[c]) > 1.0)
-      for (UnitId u : _p.FreeCarriersOf(_p.constraints[c])) seeds.push_back(u);
+      for (UnitId u : _p.freeCarriers[c]) seeds.push_back(u);
   std::sort(seeds.begin(), seeds.end());
   seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
   std::erase_if(seeds, [&](UnitId u) { return !std::binary_search(_c.units.begin(), _c.units.end(), u); });
@@ -221,7 +221,7 @@ std::vector<UnitId> ComponentRun::Seeds() const {
 std::vector<ConstraintId> ComponentRun::Inside(const std::vector<bool>& inRegion) const {
   std::vector<ConstraintId> out;
   for (ConstraintId c : _c.constraints) {
-    const std::vector<UnitId> carriers = _p.FreeCarriersOf(_p.constraints[c]);
+    const std::vector<UnitId> carriers = _p.freeCarriers[c];
     if (std::all_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; }))
       out.push_back(c);
   }
@@ -233,7 +233,7 @@ std::vector<ConstraintId> ComponentRun::Inside(const std::vector<bool>& inRegion
 bool ComponentRun::Widen(std::vector<bool>& inRegion, std::vector<UnitId>& region) const {
   std::vector<UnitId> added;
   for (ConstraintId c : _c.constraints) {
-    const std::vector<UnitId> carriers = _p.FreeCarriersOf(_p.constraints[c]);
+    const std::vector<UnitId> carriers = _p.freeCarriers[c];
     const bool touches = std::any_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
     const bool inside = std::all_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
     if (!touches || inside || _p.Discrepancy(_p.constraints[c]) <= 1.0) continue;
@@ -251,7 +251,7 @@ bool ComponentRun::Widen(std::vector<bool>& inRegion, std::vector<UnitId>& regio
   while (region.size() < goal && grew) {
     grew = false;
     for (ConstraintId c : _c.constraints) {
-      const std::vector<UnitId> carriers = _p.FreeCarriersOf(_p.constraints[c]);
+      const std::vector<UnitId> carriers = _p.freeCarriers[c];
       if (!std::any_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; })) continue;
       for (UnitId u : carriers)
         if (!inRegion[u] && region.size() < goal) {
@@ -338,6 +338,8 @@ SolveReport Problem::Solve() {
   p.ResolveSigns();
   p.ComputePivots();
   p.BuildComponents();
+  p.freeCarriers.resize(p.constraints.size());
+  for (size_t c = 0; c < p.constraints.size(); ++c) p.freeCarriers[c] = p.FreeCarriersOf(p.constraints[c]);
   p.beforeSolve.clear();
   for (const UnitData& u : p.units) p.beforeSolve.push_back(core::SaveState(u));
   p.verdicts.assign(p.constraints.size(), Verdict::NotSolved);

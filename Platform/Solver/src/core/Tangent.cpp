@@ -53,6 +53,7 @@ FeatureValue RigidPoint(const UnitData& iCarrier, UnitId iOwner, const Vec3& iSt
   const Vec3 pivot = iCarrier.rotation * iCarrier.pivot + iCarrier.translation;
   f.owner = iOwner;
   f.dofs = 6;
+  f.J.setZero(3, 6);
   f.J.block<3, 3>(0, 0) = -Skew(f.v - pivot);
   f.J.block<3, 3>(0, 3) = Mat3::Identity();
   return f;
@@ -64,6 +65,7 @@ FeatureValue RigidDirection(const UnitData& iCarrier, UnitId iOwner, const Vec3&
   if (iOwner == kInvalid) return f;
   f.owner = iOwner;
   f.dofs = 6;
+  f.J.setZero(3, 6);
   f.J.block<3, 3>(0, 0) = -Skew(f.v);
   return f;
 }
@@ -75,13 +77,15 @@ FeatureValue LeafOrigin(const UnitData& iLeaf, UnitId iOwner) {
   const Layout layout = LayoutOf(iLeaf.kind);
   f.owner = iOwner;
   f.dofs = OwnDofCount(iLeaf);
-  const NormalFrame frame = FrameOf(iLeaf.direction);
+  f.J.setZero(3, f.dofs);
   switch (layout.origin) {
     case OriginFreedom::Free: f.J.block<3, 3>(0, 0) = Mat3::Identity(); break;
-    case OriginFreedom::AcrossAxis:
+    case OriginFreedom::AcrossAxis: {
+      const NormalFrame frame = FrameOf(iLeaf.direction);
       f.J.col(0) = frame.e1;
       f.J.col(1) = frame.e2;
       break;
+    }
     case OriginFreedom::AlongNormal: f.J.col(0) = iLeaf.direction; break;
     case OriginFreedom::None: break;
   }
@@ -97,6 +101,7 @@ FeatureValue LeafDirection(const UnitData& iLeaf, UnitId iOwner) {
   const NormalFrame frame = FrameOf(iLeaf.direction);
   f.owner = iOwner;
   f.dofs = OwnDofCount(iLeaf);
+  f.J.setZero(3, f.dofs);
   // A turn by t about e1 moves d by t e1 x d = -t e2; about e2 by t e2 x d = t e1.
   f.J.col(TurnOffset(layout)) = frame.e1.cross(iLeaf.direction);
   f.J.col(TurnOffset(layout) + 1) = frame.e2.cross(iLeaf.direction);
@@ -110,6 +115,7 @@ FeatureValue LeafSize(const UnitData& iLeaf, UnitId iOwner, int iIndex) {
   if (iOwner == kInvalid || iIndex >= layout.sizes) return f;
   f.owner = iOwner;
   f.dofs = OwnDofCount(iLeaf);
+  f.J.setZero(3, f.dofs);
   f.J(0, SizeOffset(layout) + iIndex) = 1.0;
   return f;
 }
@@ -141,17 +147,6 @@ Vec3 RotationVector(const Mat3& iRotation) {
 }
 
 bool IsRigidKind(UnitKind iKind) { return LayoutOf(iKind).rigid; }
-
-UnitId RootBody(UnitId iBody, const std::vector<UnitData>& iUnits) {
-  while (iUnits[iBody].body != kInvalid) iBody = iUnits[iBody].body;
-  return iBody;
-}
-
-UnitId CarrierOf(UnitId iUnit, const std::vector<UnitData>& iUnits) {
-  const UnitData& unit = iUnits[iUnit];
-  if (unit.body != kInvalid) return RootBody(unit.body, iUnits);
-  return iUnit;
-}
 
 int OwnDofCount(const UnitData& iUnit) {
   const Layout layout = LayoutOf(iUnit.kind);
@@ -192,6 +187,7 @@ FeatureValue EvaluateFeature(const Feature& iFeature, const std::vector<UnitData
       if (owner != kInvalid) {
         f.owner = owner;
         f.dofs = 1;
+        f.J.setZero(3, 1);
         f.J(0, 0) = 1.0;
       }
       return f;

@@ -11,7 +11,8 @@
 namespace tvs::core {
 
 inline constexpr int kMaxUnitDofs = 7;
-using FeatureJacobian = Eigen::Matrix<double, 3, kMaxUnitDofs>;
+// Columns up to the owner's dof count, stored inline (no allocation, nothing to fill when unused).
+using FeatureJacobian = Eigen::Matrix<double, 3, Eigen::Dynamic, 0, 3, kMaxUnitDofs>;
 
 enum class DofType : std::uint8_t { Length, Angle, Number };
 
@@ -21,7 +22,7 @@ struct FeatureValue {
   Vec3 v = Vec3::Zero();
   UnitId owner = kInvalid;
   int dofs = 0;
-  FeatureJacobian J = FeatureJacobian::Zero();
+  FeatureJacobian J;  // 3 x dofs
 };
 
 // An orthonormal frame (e1, e2, d), right-handed, chosen deterministically from d alone.
@@ -33,9 +34,16 @@ Mat3 Rotation(const Vec3& iRotationVector);  // exp of the skew matrix (Rodrigue
 Vec3 RotationVector(const Mat3& iRotation);  // its log, angle in [0, pi]
 
 bool IsRigidKind(UnitKind iKind);
-// The unit whose dofs move this one: itself, its (welded) body, or kInvalid when it cannot move.
-UnitId CarrierOf(UnitId iUnit, const std::vector<UnitData>& iUnits);
-UnitId RootBody(UnitId iBody, const std::vector<UnitData>& iUnits);
+// The body that a body is welded into, followed to the end.
+inline UnitId RootBody(UnitId iBody, const std::vector<UnitData>& iUnits) {
+  while (iUnits[iBody].body != kInvalid) iBody = iUnits[iBody].body;
+  return iBody;
+}
+// The unit whose dofs move this one: itself or its (welded) body.
+inline UnitId CarrierOf(UnitId iUnit, const std::vector<UnitData>& iUnits) {
+  const UnitId body = iUnits[iUnit].body;
+  return body == kInvalid ? iUnit : RootBody(body, iUnits);
+}
 int OwnDofCount(const UnitData& iUnit);  // the dofs of a free unit of this kind
 DofType DofTypeOf(const UnitData& iUnit, int iDof);
 

@@ -169,36 +169,38 @@ bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>&
 
 }  // namespace
 
-std::vector<int> MatchRows(const std::vector<std::vector<int>>& iRowColumns, int iColumns) {
-  const int m = static_cast<int>(iRowColumns.size());
+std::vector<int> MatchRows(const RowColumns& iRows, int iColumns) {
+  const int m = iRows.Rows();
   std::vector<int> rowMatch(m, -1), colMatch(iColumns, -1);
   // Greedy, latest column first: a row usually determines the last-declared unit it names.
   for (int i = 0; i < m; ++i)
-    for (auto it = iRowColumns[i].rbegin(); it != iRowColumns[i].rend(); ++it)
-      if (colMatch[*it] < 0) {
-        colMatch[*it] = i;
-        rowMatch[i] = *it;
+    for (int k = iRows.begin[i + 1] - 1; k >= iRows.begin[i]; --k)
+      if (colMatch[iRows.columns[k]] < 0) {
+        colMatch[iRows.columns[k]] = i;
+        rowMatch[i] = iRows.columns[k];
         break;
       }
   // Augmenting paths for the rest (iterative depth-first search).
   std::vector<int> stamp(iColumns, -1);
   struct Step {
     int row;
-    size_t next;
+    int next;
   };
+  std::vector<Step> path;
+  std::vector<int> via;  // the column taken at each level
   for (int start = 0; start < m; ++start) {
     if (rowMatch[start] >= 0) continue;
-    std::vector<Step> path{{start, 0}};
-    std::vector<int> via;  // the column taken at each level
+    path.assign(1, {start, iRows.begin[start]});
+    via.clear();
     bool found = false;
     while (!path.empty() && !found) {
       Step& s = path.back();
-      if (s.next >= iRowColumns[s.row].size()) {
+      if (s.next >= iRows.begin[s.row + 1]) {
         path.pop_back();
         if (!via.empty()) via.pop_back();
         continue;
       }
-      const int col = iRowColumns[s.row][s.next++];
+      const int col = iRows.columns[s.next++];
       if (stamp[col] == start) continue;
       stamp[col] = start;
       via.push_back(col);
@@ -206,68 +208,67 @@ std::vector<int> MatchRows(const std::vector<std::vector<int>>& iRowColumns, int
         found = true;
         break;
       }
-      path.push_back({colMatch[col], 0});
+      path.push_back({colMatch[col], iRows.begin[colMatch[col]]});
     }
     if (!found) continue;
     for (size_t k = 0; k < path.size(); ++k) {
-      const int row = path[k].row;
-      const int col = via[k];
-      rowMatch[row] = col;
-      colMatch[col] = row;
+      rowMatch[path[k].row] = via[k];
+      colMatch[via[k]] = path[k].row;
     }
   }
   return rowMatch;
 }
 
 bool SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
-                     const std::vector<ConstraintId>& iHard, const std::vector<bool>& iFree,
-                     const std::vector<int>& iOffset, int iDofs) {
+                     const std::vector<ConstraintId>& iHard, const RowBuffer& iRows,
+                     const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs) {
+  if (iRows.Count() != iDofs || iDofs == 0) return false;
   // Rows with the columns of every unit they touch.
   std::vector<RowRef> refs;
-  std::vector<std::vector<int>> rowColumns;
-  RowBuffer buffer;
-  const EvalContext context{ioProblem.units, iFree};
-  std::vector<UnitId> touched;
+  refs.reserve(iDofs);
   for (ConstraintId c : iHard) {
     const ConstraintData& data = ioProblem.constraints[c];
-    for (size_t k = 0; k < data.primitives.size(); ++k) {
-      buffer.Clear();
-      EvaluatePrimitive(data.primitives[k], data.signs[k], context, buffer);
-      for (int row = 0; row < buffer.Count(); ++row) {
-        touched.clear();
-        for (int e = buffer.begin[row]; e < buffer.begin[row + 1]; ++e)
-          touched.push_back(buffer.entries[e].unit);
-        std::sort(touched.begin(), touched.end());
-        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-        std::vector<int> columns;
-        for (UnitId u : touched)
-          for (int j = 0; j < OwnDofCount(ioProblem.units[u]); ++j) columns.push_back(iOffset[u] + j);
+    for (size_t k = 0; k < data.primitives.size(); ++k)
+      for (int row = 0; row < RowCount(data.primitives[k].kind); ++row)
         refs.push_back({c, static_cast<int>(k), row});
-        rowColumns.push_back(std::move(columns));
-      }
-    }
   }
-  if (static_cast<int>(refs.size()) != iDofs || iDofs == 0) return false;
-  const std::vector<int> match = MatchRows(rowColumns, iDofs);
+  if (static_cast<int>(refs.size()) != iDofs) return false;
+  RowColumns structure;
+  structure.columns.reserve(4 * iRows.entries.size());
+  std::vector<UnitId> touched;
+  for (int row = 0; row < iRows.Count(); ++row) {
+    touched.clear();
+    for (int e = iRows.begin[row]; e < iRows.begin[row + 1]; ++e) touched.push_back(iRows.entries[e].unit);
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (UnitId u : touched)
+      for (int j = 0; j < OwnDofCount(ioProblem.units[u]); ++j) structure.columns.push_back(iOffset[u] + j);
+    structure.begin.push_back(static_cast<int>(structure.columns.size()));
+  }
+  const std::vector<int> match = MatchRows(structure, iDofs);
   std::vector<int> rowOfColumn(iDofs, -1);
   for (int i = 0; i < iDofs; ++i) {
     if (match[i] < 0) return false;
     rowOfColumn[match[i]] = i;
   }
   std::vector<std::vector<int>> needs(iDofs);
-  for (int col = 0; col < iDofs; ++col)
-    for (int other : rowColumns[rowOfColumn[col]])
-      if (other != col) needs[col].push_back(other);
+  for (int col = 0; col < iDofs; ++col) {
+    const int row = rowOfColumn[col];
+    for (int k = structure.begin[row]; k < structure.begin[row + 1]; ++k)
+      if (structure.columns[k] != col) needs[col].push_back(structure.columns[k]);
+  }
   const std::vector<std::vector<int>> blocks = Components(needs);
 
   std::vector<UnitState> saved;
   for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
   BlockSolver solver(ioProblem, iUnits, iFree, iOffset, iDofs);
+  std::vector<int> rowsOfBlock;
+  std::vector<RowRef> rows;
   for (const std::vector<int>& block : blocks) {
-    std::vector<int> rowsOfBlock;
+    rowsOfBlock.clear();
     for (int col : block) rowsOfBlock.push_back(rowOfColumn[col]);
     std::sort(rowsOfBlock.begin(), rowsOfBlock.end());
-    std::vector<RowRef> rows;
+    rows.clear();
     for (int i : rowsOfBlock) rows.push_back(refs[i]);
     if (!solver.Solve(rows, block)) {
       for (size_t i = 0; i < iUnits.size(); ++i) LoadState(ioProblem.units[iUnits[i]], saved[i]);

@@ -9,11 +9,19 @@ namespace tvs::core {
 
 // Answers false (leaving the region as it was) when the rows do not match the dofs one to one or a
 // block does not converge; the caller then solves the region as a whole.
+// iRows are the hard rows at the present place, in the order of iHard and their primitives.
 bool SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
-                     const std::vector<ConstraintId>& iHard, const std::vector<bool>& iFree,
-                     const std::vector<int>& iOffset, int iDofs);
+                     const std::vector<ConstraintId>& iHard, const RowBuffer& iRows,
+                     const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs);
 
-// A maximum matching of rows to columns (each row lists its columns); -1 where unmatched.
-std::vector<int> MatchRows(const std::vector<std::vector<int>>& iRowColumns, int iColumns);
+// Rows as lists of columns: row i has columns[begin[i] .. begin[i + 1]).
+struct RowColumns {
+  std::vector<int> begin{0};
+  std::vector<int> columns;
+  int Rows() const { return static_cast<int>(begin.size()) - 1; }
+};
+
+// A maximum matching of rows to columns; -1 where a row is unmatched.
+std::vector<int> MatchRows(const RowColumns& iRows, int iColumns);
 
 }  // namespace tvs::core
