@@ -65,8 +65,8 @@ bool IsFreeLine(const YaxITezObject* iObject) {
 }
 bool IsPlane(const YaxITezObject* iObject) { return iObject && iObject->GetType() == YaxTezType::Plane; }
 
-// What ties the axis line to one side: a parallel line, a plane through the axis and the distance
-// to the angle's plane.
+// What ties the axis line to one side: a plane through the axis, the distance to the angle's plane
+// and, when there is one, a parallel line.
 struct Side {
   YaxITezRigidSet* set = nullptr;
   const YaxITezGeometryLeaf* wall = nullptr;
@@ -150,7 +150,7 @@ class HingeIndex {
         default: break;
       }
     }
-    return oSide.distance && oSide.line && oSide.cross;
+    return oSide.distance && oSide.cross;
   }
 
   void FindSections(const YaxITezRigidSet* iFirst, const YaxITezRigidSet* iSecond, Hinge& ioHinge) const {
@@ -181,11 +181,11 @@ class HingeIndex {
 };
 
 // The axis as one side places it now: in its cross plane, at its signed distance from its wall, along
-// its line with the sense that the axis has now relative to that line.
+// its parallel line (or else where the two planes meet) with the sense that the axis has now.
 bool AxisOfSide(const Side& iSide, const YaxITezGeometryLeaf& iAxis, Vec& oPoint, Vec& oDirection) {
-  const Vec line = Direction(*iSide.line);
-  oDirection = line * SignOf(line.dot(Direction(iAxis)));
   const Vec crossNormal = Direction(*iSide.cross), wallNormal = Direction(*iSide.wall);
+  const Vec along = iSide.line ? Direction(*iSide.line) : crossNormal.cross(wallNormal).normalized();
+  oDirection = along * SignOf(along.dot(Direction(iAxis)));
   const YaxITezVariable* variable = iSide.distance->GetVariable();
   double height = variable ? variable->GetValue() : iSide.distance->GetValue();
   if (!iSide.distance->IsOriented())
@@ -194,7 +194,7 @@ bool AxisOfSide(const Side& iSide, const YaxITezGeometryLeaf& iAxis, Vec& oPoint
   const double c = crossNormal.dot(wallNormal);
   const double det = 1.0 - c * c;
   if (det < kMinPlaneSeparation) return false;
-  const Vec start = Origin(*iSide.line);
+  const Vec start = iSide.line ? Origin(*iSide.line) : Origin(*iSide.cross);
   const double r1 = -crossNormal.dot(start - Origin(*iSide.cross));
   const double r2 = height - wallNormal.dot(start - Origin(*iSide.wall));
   const double a = (r1 - c * r2) / det, b = (r2 - c * r1) / det;
