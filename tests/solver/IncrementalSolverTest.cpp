@@ -13,6 +13,7 @@
 #include "YaxITezVariable.h"
 #include "YaxITezWBEquation.h"
 #include "YaxWBEquation.h"
+#include "YaxWBExpression.h"
 #include "YaxWBFactory.h"
 
 namespace {
@@ -167,6 +168,58 @@ TEST_P(WorkedHinge, TurnsTheSecondWallFromFlatInOneUpdate) {
   EXPECT_NEAR(std::remainder(measured - c.angle, 2 * kPi), 0.0, 1e-7);
   EXPECT_TRUE(blank.Solver().Check());
   EXPECT_EQ(bend.angle->GetStatus(), YaxTezStatusSatisfied);
+}
+
+// The default bound law of a bend of thickness t, as the carton code states it, with slacks e >= 0:
+//   upper: if a > pi/2 then (h - t r) + e1 else (e1 + h) - t,            r = sin a / (1 - cos a)
+//   lower: if a < -pi/2 then ((t r + t) - h) + e2 else e2 - h
+// so that 0 <= h <= t, h <= t cot(a/2) past pi/2, and h >= t (1 + cot(a/2)) before -pi/2.
+void AddBoundLaw(Blank& ioBlank, YaxWBFactory& ioExpressions, YaxITezVariable* iAngle,
+                 YaxITezVariable* iAltitude, double iThickness) {
+  YaxWBFactory& x = ioExpressions;
+  YaxWBExpression* t = x.CreateConstant(YaxWBValue(iThickness));
+  YaxWBVariable* wa = x.CreateVariable();
+  YaxWBVariable* wh = x.CreateVariable();
+  YaxWBVariable* we = x.CreateVariable();
+  YaxWBExpression* half = x.CreateQuotient(x.CreateConstantPi(), x.CreateIntegerConstant(2));
+  YaxWBExpression* minusHalf = x.CreateProduct(x.CreateIntegerConstant(-1), half);
+  YaxWBExpression* r =
+      x.CreateQuotient(x.CreateSin(wa), x.CreateSub(x.CreateIntegerConstant(1), x.CreateCos(wa)));
+  YaxWBExpression* tr = x.CreateProduct(t, r);
+  YaxWBExpression* upper = x.CreateIfThenElse(x.CreateGreater(wa, half), x.CreateSum(x.CreateSub(wh, tr), we),
+                                              x.CreateSub(x.CreateSum(we, wh), t));
+  YaxWBExpression* lower = x.CreateIfThenElse(
+      x.CreateLess(wa, minusHalf), x.CreateSum(x.CreateSub(x.CreateSum(tr, t), wh), we), x.CreateSub(we, wh));
+  iAltitude->SetBounds(0.0, iThickness);
+  iAltitude->SetBoundsActive(true);
+  for (YaxWBExpression* root : {upper, lower}) {
+    YaxITezVariable* slack = ioBlank.Variable(YaxITezVariable::Length, 0.0, false);
+    slack->SetBounds(0.0, iThickness);
+    slack->SetBoundsActive(true, false);
+    YaxWBEquation* equation = x.AddEquation(root, YaxWBEquality);
+    YaxITezVariable* variables[3] = {iAngle, iAltitude, slack};
+    YaxWBVariable* wbVariables[3] = {wa, wh, we};
+    ASSERT_NE(YaxITezWBEquation::Create(ioBlank.Factory(), equation, 3, variables, wbVariables), nullptr);
+    x.RemoveEquation(equation);
+  }
+}
+
+// The same fold as the carton code makes it: the altitude is free, starts at half the thickness 2
+// and follows the bound law. Folded to pi the law allows no altitude but 0, and to -pi none but 2.
+TEST_P(WorkedHinge, FollowsTheBendAltitudeLaw) {
+  const HingeCase& c = GetParam();
+  Blank blank;
+  YaxWBFactory expressions;
+  YaxITezRigidSet* first = blank.Wall(true);
+  YaxITezRigidSet* second = blank.Wall();
+  YaxITezVariable* altitude = blank.Variable(YaxITezVariable::Length, 1.0, false);
+  YaxITezVariable* angle = blank.Variable(YaxITezVariable::Angle, c.angle, true);
+  blank.Fold(first, second, {100, 0, 0}, kAlongY, kUp, kUp, 0.0, 0.0, altitude, angle, {40, -7, 25});
+  AddBoundLaw(blank, expressions, angle, altitude, 2.0);
+
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  EXPECT_NEAR(altitude->GetValue(), c.altitude, 1e-5);
+  EXPECT_THAT(Image(*second, {130, 30, 0}), IsNear(c.image, 1e-5));
 }
 
 INSTANTIATE_TEST_SUITE_P(FromFlat, WorkedHinge,
