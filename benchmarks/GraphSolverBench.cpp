@@ -29,4 +29,4 @@ static void BM_GraphRingsOfGrid(benchmark::State& state) {
       state.SkipWithError("wrong number of rings");
   }
 }
-BENCHMARK(BM_GraphRingsOfGrid)->Name("graph/30")->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphRingsOfGrid)->Name("graph")->Arg(30)->Unit(benchmark::kMillisecond);
