@@ -84,7 +84,9 @@ std::vector<Case> Cases() {
     return p;
   };
   std::vector<Case> cases;
-  auto add = [&](std::string name, Primitive p, int sign = 1) { cases.push_back({std::move(name), std::move(p), sign}); };
+  auto add = [&](std::string name, Primitive p, int sign = 1) {
+    cases.push_back({std::move(name), std::move(p), sign});
+  };
   Primitive p = make(PrimitiveKind::Coincident);
   p.p = F::OriginOf(A), p.q = F::OriginOf(B);
   add("Coincident", p);
@@ -134,7 +136,8 @@ std::vector<Case> Cases() {
   p.p = F::OriginOf(A), p.q = F::OriginOf(K), p.d = F::DirectionOf(K), p.s0 = F::SizeOf(K);
   add("PointOnCone", p, -1);
   p = make(PrimitiveKind::PointOnTorus);
-  p.p = F::OriginOf(A), p.q = F::OriginOf(T), p.d = F::DirectionOf(T), p.s0 = F::SizeOf(T, 0), p.s1 = F::SizeOf(T, 1);
+  p.p = F::OriginOf(A), p.q = F::OriginOf(T), p.d = F::DirectionOf(T), p.s0 = F::SizeOf(T, 0),
+  p.s1 = F::SizeOf(T, 1);
   add("PointOnTorus", p);
   p = make(PrimitiveKind::PointOnCircle);
   p.p = F::OriginOf(A), p.q = F::OriginOf(C), p.d = F::DirectionOf(C), p.s0 = F::SizeOf(C);
@@ -208,7 +211,8 @@ TEST_P(EveryPrimitive, JacobianMatchesFiniteDifferences) {
         const double numeric = (up.values[i] - down.values[i]) / (2 * h);
         const auto it = gradients[i].find({u, j});
         const double analytic = it == gradients[i].end() ? 0.0 : it->second;
-        EXPECT_NEAR(analytic, numeric, 1e-6 * (1 + std::abs(numeric))) << c.name << " row " << i << " unit " << u << " dof " << j;
+        EXPECT_NEAR(analytic, numeric, 1e-6 * (1 + std::abs(numeric)))
+            << c.name << " row " << i << " unit " << u << " dof " << j;
       }
     }
   }

@@ -2,6 +2,9 @@
 
 #include <Eigen/QR>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tvs::core {
 namespace {
 
@@ -40,8 +43,12 @@ bool Lexicographic::Solve(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, 
   }
   const Eigen::MatrixXd m = iA * _basis;
   Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(m.transpose());
-  qr.setThreshold(kRankThreshold);
-  const int r = static_cast<int>(qr.rank());
+  // The rank counts pivots against one, not only against the largest: rows that the earlier levels
+  // already settled leave only rounding here, however it compares with itself.
+  const int pivots = static_cast<int>(std::min(m.rows(), m.cols()));
+  const double largest = pivots > 0 ? std::abs(qr.matrixR()(0, 0)) : 0.0;
+  int r = 0;
+  while (r < pivots && std::abs(qr.matrixR()(r, r)) > kRankThreshold * std::max(1.0, largest)) ++r;
   const Eigen::VectorXd c = qr.colsPermutation().transpose() * rhs;
   // The packed factor holds the reflectors below its diagonal: keep only R.
   const Eigen::MatrixXd upper = qr.matrixR().topLeftCorner(r, m.rows()).triangularView<Eigen::Upper>();

@@ -117,7 +117,23 @@ void RegionSolver::Index() {
     high = high.cwiseMax(o);
     if (_p.units[u].kind != UnitKind::Cone)
       size = std::max({size, std::abs(_p.units[u].sizes[0]), std::abs(_p.units[u].sizes[1])});
+    if (_p.units[u].hasMove) {
+      const Vec3 goal = _p.units[u].moveRotation * _p.start[u].origin + _p.units[u].moveTranslation;
+      low = low.cwiseMin(goal);
+      high = high.cwiseMax(goal);
+    }
   }
+  // The model's size also counts what the region's constraints reach outside it.
+  for (ConstraintId c : _constraints)
+    for (const Primitive& prim : _p.constraints[c].primitives)
+      for (const Feature* f : {&prim.p, &prim.q}) {
+        if (f->unit == kInvalid || _p.units[f->unit].kind == UnitKind::Scalar ||
+            _p.units[f->unit].kind == UnitKind::Body)
+          continue;
+        const Vec3 o = WorldOrigin(f->unit, _p.units);
+        low = low.cwiseMin(o);
+        high = high.cwiseMax(o);
+      }
   _length = std::max({low.x() <= high.x() ? (high - low).norm() : 0.0, size, 1e-6});
   for (double& s : _colScale) s = s != 0.0 ? _length : 1.0;
 }
@@ -469,6 +485,7 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
     lex.LeastSquares(a, b);
     RunStages(lex);
     Eigen::VectorXd step = lex.Step();
+
     // Trust region: no turn or travel larger than a fixed share per step.
     double largest = 0;
     for (int j = 0; j < _n; ++j)

@@ -16,6 +16,8 @@ namespace {
 
 // A failed component is still written when every hard residual is under this many tolerances.
 constexpr double kNearMiss = 10.0;
+// A unit whose every change is under this share of the tolerances has not moved.
+constexpr double kStill = 1e-6;
 
 class UnionFind {
  public:
@@ -322,6 +324,19 @@ bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
     if (!near)
       for (size_t i = 0; i < _c.units.size(); ++i) core::LoadState(_p.units[_c.units[i]], before[i]);
     if (result.conflicts.empty() && !near) result.stalled = true;
+  }
+  // What moved by rounding only did not move: it gets its place back exactly, and no callback.
+  for (size_t i = 0; i < _c.units.size(); ++i) {
+    UnitData& unit = _p.units[_c.units[i]];
+    const UnitState now = core::SaveState(unit);
+    const double length =
+        std::max({(now.origin - before[i].origin).lpNorm<Eigen::Infinity>(),
+                  (now.translation - before[i].translation).lpNorm<Eigen::Infinity>(),
+                  std::abs(now.sizes[0] - before[i].sizes[0]), std::abs(now.sizes[1] - before[i].sizes[1]),
+                  std::abs(now.value - before[i].value)});
+    const double angle = std::max((now.direction - before[i].direction).lpNorm<Eigen::Infinity>(),
+                                  (now.rotation - before[i].rotation).lpNorm<Eigen::Infinity>());
+    if (length <= kStill * _p.linear && angle <= kStill * _p.angular) core::LoadState(unit, before[i]);
   }
   oChanged = false;
   for (size_t i = 0; i < _c.units.size(); ++i)
