@@ -70,7 +70,9 @@ class YaxVariationalError : public YaxTopOpInError {
   const YaxMetaClass* GetMetaObject() const override;
   // A new copy, with identifier, catalogue and diagnoses; null when memory runs out.
   YaxError* CloneSelf() const override;
-  // Count 0: the texts are in the catalogue.
+  // The class's own table is empty: the texts are in the catalogue.
+  static constexpr unsigned int errorTableLength = 0;
+  // Count errorTableLength and the empty table.
   void GetErrorTable(unsigned int* oCount, const YaxErrDsc** oTable) const override;
 
   static const YaxMetaClass* MetaObject();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "YaxBaseUnknown.h"
 #include "YaxDictionary.h"
 #include "YaxEnv.h"
@@ -33,6 +35,18 @@ const YaxFillDictionary kEntry(YaxEOmbProperty::MetaObject(), YaxIProperty::Meta
                                &SeeThroughInterface, nullptr, 1);
 const int kRegistered = YaxFillDictionary::RegisterFunctionCreation("YaxTestProperties", &MakeProperties);
 const bool kDebugAtLoad = YaxNoxDebugAvailable();
+
+// An interface with two implementations; the first is registered again, which replaces its entry.
+const YaxMetaClass* ListedInterface() {
+  static const YaxMetaClass* meta =
+      fct_RetrieveMetaObject("YaxITestListed", 1, YaxBaseUnknown::MetaObject(), "YaxNull", "Tests", 0);
+  return meta;
+}
+const YaxFillDictionary kListedFirst(YaxTestShape::MetaObject(), ListedInterface(), &SeeThroughInterface,
+                                     nullptr, 1);
+const YaxFillDictionary kListedSecond(YaxEOmbProperty::MetaObject(), ListedInterface(), &SeeThroughInterface,
+                                      nullptr, 3);
+const YaxFillDictionary kListedAgain(YaxTestShape::MetaObject(), ListedInterface(), nullptr, nullptr, 2);
 
 class YaxTestWorker : public YaxNoxVirtual {
  public:
@@ -89,6 +103,19 @@ TEST(ObjectModel, DictionaryEntriesMadeAtLoadCanBeLookedUp) {
   EXPECT_EQ(made->IsAKindOf("YaxIProperty"), 1);
   made->Release();
   EXPECT_EQ(YaxLookupFunctionCreation("YaxUnknownCreator"), nullptr);
+}
+
+TEST(ObjectModel, DictionaryListsEveryImplementationInRegistrationOrder) {
+  const std::vector<YaxDictionaryEntry> listed = YaxListImplementationsOf("YaxITestListed");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].implementation, YaxTestShape::MetaObject());
+  EXPECT_EQ(listed[0].kind, 2) << "a second registration replaces the first in its place";
+  EXPECT_EQ(listed[0].creation, nullptr);
+  EXPECT_EQ(listed[1].implementation, YaxEOmbProperty::MetaObject());
+  EXPECT_EQ(listed[1].kind, 3);
+  EXPECT_EQ(YaxFindImplementationOf("YaxITestListed"), YaxTestShape::MetaObject());
+  EXPECT_TRUE(YaxListImplementationsOf("YaxINeverRegistered").empty());
+  EXPECT_TRUE(YaxListImplementationsOf(nullptr).empty());
 }
 
 TEST(ObjectModel, PooledAllocationAndVirtualMetaClasses) {

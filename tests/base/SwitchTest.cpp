@@ -2,9 +2,6 @@
 // new process with exactly the environment given.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +10,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "ChildProcess.h"
 
 namespace {
 
@@ -25,41 +22,17 @@ std::string ProbePath() {
   return std::string(bin ? bin : ".") + "/torvane-switch-probe";
 }
 
-// Runs the probe with the environment and answers what it printed.
+// Runs the probe with exactly the environment given and answers what it printed.
 std::string RunProbe(const Environment& iEnvironment, const char* iMode = nullptr) {
-  int channel[2];
-  if (pipe(channel) != 0) return "";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, channel[0]);
-
-  const std::string path = ProbePath();
-  std::vector<char*> arguments{const_cast<char*>(path.c_str())};
-  if (iMode) arguments.push_back(const_cast<char*>(iMode));
-  arguments.push_back(nullptr);
+  std::vector<std::string> arguments{ProbePath()};
+  if (iMode) arguments.emplace_back(iMode);
   Environment environment = iEnvironment;
   // The loader needs to find the build's libraries; a sanitized build needs its options too.
   for (const char* kept : {"LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* value = std::getenv(kept)) environment.push_back(std::string(kept) + "=" + value);
-  std::vector<char*> variables;
-  for (std::string& variable : environment) variables.push_back(variable.data());
-  variables.push_back(nullptr);
-
-  pid_t child = 0;
-  const int spawned =
-      posix_spawn(&child, path.c_str(), &actions, nullptr, arguments.data(), variables.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(channel[1]);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
-  close(channel[0]);
-  int status = 0;
-  if (spawned == 0) waitpid(child, &status, 0);
-  EXPECT_EQ(spawned, 0) << path;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return output;
+  const torvane::testing::ChildResult probe = torvane::testing::RunChildInEnvironment(arguments, environment);
+  EXPECT_EQ(probe.exitCode, 0) << arguments[0] << ": " << probe.output;
+  return probe.output;
 }
 
 Flags ParseFlags(const std::string& iText) {

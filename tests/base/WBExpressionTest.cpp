@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 
+#include "WBAltitudeLaw.h"
 #include "WBTestSupport.h"
 #include "YaxWBBlackBox.h"
 #include "YaxWBSymbolicTransformations.h"
@@ -22,6 +24,11 @@ struct DerivativeCase {
   const char* text;
   double x, y;
 };
+
+// Names the case after its text, not its bytes (which hold an address, and so change between runs).
+void PrintTo(const DerivativeCase& iCase, std::ostream* oStream) {
+  *oStream << iCase.text << " at x=" << iCase.x << " y=" << iCase.y;
+}
 
 class Derivatives : public ::testing::TestWithParam<DerivativeCase> {};
 
@@ -53,35 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
                       DerivativeCase{"if(x < y, sin(x), cos(x)) * x", 0.8, 2},
                       DerivativeCase{"(x - y)^2 / 7", -0.6, 1}));
 
-// The altitude law of a bend of thickness t, built as the bend code builds it.
-struct AltitudeLaw {
-  explicit AltitudeLaw(YaxWBFactory& f, double t) {
-    x = f.CreateVariable();
-    YaxWBExpression* h = f.CreateQuotient(f.CreateConstantPi(), f.CreateIntegerConstant(2));
-    YaxWBExpression* m = f.CreateProduct(f.CreateIntegerConstant(-1), h);
-    YaxWBExpression* T = f.CreateConstant(YaxWBValue(t));
-    YaxWBExpression* half = f.CreateQuotient(T, f.CreateIntegerConstant(2));
-    YaxWBExpression* s = f.CreateSin(x);
-    YaxWBExpression* lower = f.CreateProduct(
-        T, f.CreateSum(f.CreateIntegerConstant(1), f.CreateQuotient(s, f.CreateIntegerConstant(2))));
-    law = f.CreateIfThenElse(f.CreateGreater(x, h), f.CreateProduct(half, s),
-                             f.CreateIfThenElse(f.CreateLess(x, m), lower, half));
-  }
-  YaxWBVariable* x;
-  YaxWBExpression* law;
-};
-
 TEST(WBExpression, AltitudeLawAndItsDerivativeFollowTheFormula) {
   YaxWBFactory factory;
   const double t = 0.8;
-  AltitudeLaw altitude(factory, t);
-  YaxWBExpression* slope = altitude.law->Differentiate(altitude.x);
+  YaxWBVariable* x = factory.CreateVariable();
+  YaxWBExpression* law = BuildAltitudeLaw(factory, x, t);
+  YaxWBExpression* slope = law->Differentiate(x);
   YaxWBVariable** present = nullptr;
-  ASSERT_EQ(altitude.law->FindPresentVariables(present), 1);
-  EXPECT_EQ(present[0], altitude.x);
+  ASSERT_EQ(law->FindPresentVariables(present), 1);
+  EXPECT_EQ(present[0], x);
   delete[] present;
   for (const double a : {-3.0, -2.0, -1.0, 0.0, 1.0, 2.0, 3.0}) {
-    altitude.x->SetValue(a);
+    x->SetValue(a);
     const double expected = a > std::numbers::pi / 2    ? t / 2 * std::sin(a)
                             : a < -std::numbers::pi / 2 ? t * (1 + std::sin(a) / 2)
                                                         : t / 2;
@@ -89,7 +79,7 @@ TEST(WBExpression, AltitudeLawAndItsDerivativeFollowTheFormula) {
                                  : a < -std::numbers::pi / 2 ? t * std::cos(a) / 2
                                                              : 0;
     YaxWBValue value;
-    altitude.law->Eval(value);
+    law->Eval(value);
     EXPECT_DOUBLE_EQ(value.GetAsDouble(), expected) << a;
     EXPECT_DOUBLE_EQ(slope->Eval(), expectedSlope) << a;
   }

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "WBTestSupport.h"
 #include "YaxWBBlackBox.h"
 #include "YaxWBHomogeneityCheck.h"
+#include "YaxWBSymbolicTransformations.h"
 
 namespace {
 
@@ -87,11 +89,54 @@ TEST(WBEquationPrinter, BuiltExpressionsReadBackWithGeneratedNames) {
       YaxWBFunction);
   source.AddEquation(source.CreateSum(x, source.CreateConstant(std::numeric_limits<double>::infinity())),
                      YaxWBFunction);
+  YaxWBVariable* named = source.CreateVariable("_v3");
+  YaxWBVariable* unnamed = source.CreateVariable();
+  source.AddEquation(source.CreateSub(named, source.CreateProduct(unnamed, source.CreateIntegerConstant(2))),
+                     1);
+  EXPECT_EQ(YaxWBEquationPrinter::PrintedName(*unnamed), "_v3_");
+  YaxWBExpression* minusZero = source.CreateOpposite(source.CreateIntegerConstant(0));
+  source.AddEquation(source.CreateQuotient(source.CreateIntegerConstant(1), minusZero), YaxWBFunction);
   YaxTezString text;
   YaxWBEquationPrinter::Print(text, source.GetEquation(0));
   EXPECT_EQ(text, "(_v0 - (-0.1)) * -(1 / 3.0) = 0;");
   ExpectRoundTrip(source, nullptr, "built");
   EXPECT_EQ(YaxWBEquationPrinter::Print(text, static_cast<const YaxWBEquation*>(nullptr)), E_FAIL);
+}
+
+// A random tree over every operator, three variables (one unnamed) and awkward constants.
+YaxWBExpression* RandomTree(YaxWBFactory& f, std::mt19937& ioRandom, int iDepth) {
+  using Kind = YaxWBExpressionKind;
+  static constexpr Kind kOperators[] = {
+      Kind::Sum,         Kind::Sub,   Kind::Product,  Kind::Quotient,  Kind::Power, Kind::Opposite,
+      Kind::Sin,         Kind::Cos,   Kind::Log,      Kind::Greater,   Kind::Less,  Kind::GreaterOrEqual,
+      Kind::LessOrEqual, Kind::Equal, Kind::NotEqual, Kind::IfThenElse};
+  static constexpr double kReals[] = {0.0, -0.0, 1.0, -2.5, 0.1, 1e-310, 3.0, -7.0};
+  const unsigned choice = ioRandom() % (iDepth > 0 ? 20 : 3);
+  if (choice == 0) return f.CreateConstant(kReals[ioRandom() % std::size(kReals)]);
+  if (choice == 1) return f.CreateIntegerConstant(static_cast<int>(ioRandom() % 7) - 3);
+  if (choice == 2) return f.GetVariable(ioRandom() % f.GetNbOfVariables());
+  if (choice == 3) return f.CreateConstantPi();
+  const Kind kind = kOperators[ioRandom() % std::size(kOperators)];
+  const int arity = kind == Kind::IfThenElse ? 3
+                    : kind == Kind::Opposite || kind == Kind::Sin || kind == Kind::Cos || kind == Kind::Log
+                        ? 1
+                        : 2;
+  std::vector<YaxWBExpression*> operands;
+  for (int i = 0; i < arity; ++i) operands.push_back(RandomTree(f, ioRandom, iDepth - 1));
+  return f.Create(kind, operands);
+}
+
+TEST(WBEquationPrinter, RandomTreesReadBackToTheSameFunction) {
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 500; ++trial) {
+    YaxWBFactory source;
+    source.CreateVariable("a");
+    source.CreateVariable();
+    source.CreateVariable("c");
+    source.AddEquation(RandomTree(source, random, 6), trial % 2);
+    ExpectRoundTrip(source, nullptr, "tree " + std::to_string(trial));
+    if (HasFailure()) return;
+  }
 }
 
 struct BadText {
@@ -136,9 +181,19 @@ TEST(WBParser, DeepTextsGiveAnErrorNotACrash) {
     EXPECT_GT(messenger.GetMessages()[1].offset, 0);
     EXPECT_TRUE(model.IsEmpty());
   }
+  // The deepest texts allowed still go through every walk of the tree.
   const int allowed = YaxWBParser::kMaxDepth - 1;
   YaxWBFactory factory;
   EXPECT_NE(ParseRoot(factory, std::string(allowed, '(') + "1" + std::string(allowed, ')')), nullptr);
+  std::string longest = "x";
+  for (int i = 2; i < allowed; ++i) longest += i % 2 ? "+x" : "*x";
+  YaxWBExpression* root = ParseRoot(factory, longest + " = sin(x)");
+  ASSERT_NE(root, nullptr);
+  SetVariable(factory, "x", 1.0);
+  EXPECT_TRUE(std::isfinite(root->Differentiate(factory.FindVariable("x"))->Eval()));
+  EXPECT_FALSE(Printed(YaxWBSymbolicTransformations::Simplify(*root)).empty());
+  YaxWBFactory copy;
+  EXPECT_NE(ParseRoot(copy, Printed(root) + " = 0"), nullptr);
 }
 
 TEST(WBParser, ReadsStatementsAndTheirKinds) {

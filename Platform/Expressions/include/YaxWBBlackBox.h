@@ -19,6 +19,7 @@ class YaxWBBlackBox {
   const YaxTezString& GetName() const { return _name; }
   void SetName(const YaxTezString& iName) { _name = iName; }
 
+  // Expressions call Eval(); by default it answers Eval(YaxWBValue&), so overriding either serves.
   virtual void Eval(YaxWBValue& oValue) { oValue = YaxWBValue(0); }
   virtual double Eval() {
     YaxWBValue value;

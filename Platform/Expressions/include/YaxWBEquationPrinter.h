@@ -1,7 +1,7 @@
 // Writes expressions and equations as text that YaxWBParser reads back into the same function:
 // doubles with round-trip precision in the C locale, the variables' names (an unnamed variable
-// gets "_v" and its factory index), black boxes as "Name()". An equation ends with ";"; one of
-// type 1 reads "root = 0;".
+// gets "_v" and its factory index, followed by "_"s while a named variable has that name), black
+// boxes as "Name()". An equation ends with ";"; one of type 1 reads "root = 0;".
 #pragma once
 
 #include "YaxString.h"

@@ -68,6 +68,9 @@ class YaxWBFactory {
   YaxWBBlackBox* FindBlackBox(const YaxTezString& iName) const;
 
   YaxWBEquation* AddEquation(YaxWBExpression* iRoot, YaxWBEquationType iType);
+  YaxWBEquation* AddEquation(YaxWBExpression* iRoot, int iType) {
+    return AddEquation(iRoot, static_cast<YaxWBEquationType>(iType));
+  }
   // Deletes the equation, nulls the pointer and leaves the nodes alive; a null pointer is ignored.
   void RemoveEquation(YaxWBEquation*& ioEquation);
   // Null when unknown or removed.

@@ -11,8 +11,10 @@
 //                 | "if(" e "," e "," e ")" | "(" expression ")"
 // "left = right" is an equality (kind 1, root left - right); a bare expression is kind 0.
 // Numbers are decimal, with an optional fraction and exponent, read independently of the locale.
-// Names are case-sensitive UTF-8 letters, digits, "_" and ".", not starting with a digit or ".".
-// "Name()" calls a black box. The tree may be at most kMaxDepth levels deep.
+// Names are case-sensitive: letters, digits, "_" and ".", not starting with a digit or "."; any
+// well-formed non-ASCII UTF-8 character counts as a letter.
+// "Name()" calls a black box. The tree of an equation (left - right for an equality) may be at most
+// kMaxDepth levels deep, so that the stack of every walk stays bounded.
 #pragma once
 
 #include "YaxList.h"

@@ -6,6 +6,7 @@
 #include "YaxWBEquation.h"
 #include "YaxWBEquationPrinter.h"
 #include "YaxWBExpression.h"
+#include "YaxWBFactory.h"
 
 namespace {
 
@@ -132,7 +133,10 @@ class Printer {
 
 YaxTezString YaxWBEquationPrinter::PrintedName(const YaxWBVariable& iVariable) {
   if (!iVariable.GetStrName().IsEmpty()) return iVariable.GetStrName();
-  return YaxTezString("_v" + std::to_string(iVariable.GetIndex()));
+  // A generated name must not read back as a named variable of the factory.
+  std::string name = "_v" + std::to_string(iVariable.GetIndex());
+  while (iVariable.GetFactory()->FindVariable(YaxTezString(name))) name += "_";
+  return YaxTezString(name);
 }
 
 HRESULT YaxWBEquationPrinter::Print(YaxTezString& oText, const YaxWBExpression* iExpression) {

@@ -127,4 +127,4 @@ YaxWBVariable::YaxWBVariable(YaxWBFactory& iFactory, int iIndex, const YaxTezStr
 YaxWBBlackBoxCall::YaxWBBlackBoxCall(YaxWBFactory& iFactory, YaxWBBlackBox& iBlackBox)
     : YaxWBExpression(iFactory, YaxWBExpressionKind::BlackBoxCall), _blackBox(&iBlackBox) {}
 
-void YaxWBBlackBoxCall::Eval(YaxWBValue& oValue) const { _blackBox->Eval(oValue); }
+void YaxWBBlackBoxCall::Eval(YaxWBValue& oValue) const { oValue = YaxWBValue(_blackBox->Eval()); }

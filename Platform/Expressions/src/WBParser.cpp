@@ -1,5 +1,6 @@
 // A recursive-descent reader of white-box texts. Every cycle of the descent passes through
 // ParseUnary, which counts the nesting, so the stack stays bounded whatever the text.
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <string>
@@ -174,7 +175,12 @@ class Reader {
     _names = &names;
     const int left = ParseExpression();
     int right = -1;
-    if (Accept("=")) right = ParseExpression();
+    // The filled root is left - right: one level more, which its print must still read back.
+    if (Accept("=")) {
+      right = ParseExpression();
+      if (std::max(_tree.At(left).depth, _tree.At(right).depth) + 1 > YaxWBParser::kMaxDepth)
+        Fail("expression nested too deeply");
+    }
     const int end = _previousEnd;
     if (_now.token != Token::End && !Accept(";")) Fail("expected ';'");
     const YaxTezString text(std::string(_text.substr(start, end - start)));
@@ -192,7 +198,7 @@ class Reader {
       more = false;
       for (const auto& [symbol, kind] : kTests)
         if (Accept(symbol)) {
-          left = AddOperator(kind, {left, ParseSum()});
+          left = AddBinary(kind, left, ParseSum());
           more = true;
           break;
         }
@@ -204,9 +210,9 @@ class Reader {
     int left = ParseProduct();
     while (true) {
       if (Accept("+"))
-        left = AddOperator(Kind::Sum, {left, ParseProduct()});
+        left = AddBinary(Kind::Sum, left, ParseProduct());
       else if (Accept("-"))
-        left = AddOperator(Kind::Sub, {left, ParseProduct()});
+        left = AddBinary(Kind::Sub, left, ParseProduct());
       else
         return left;
     }
@@ -216,9 +222,9 @@ class Reader {
     int left = ParseUnary();
     while (true) {
       if (Accept("*"))
-        left = AddOperator(Kind::Product, {left, ParseUnary()});
+        left = AddBinary(Kind::Product, left, ParseUnary());
       else if (Accept("/"))
-        left = AddOperator(Kind::Quotient, {left, ParseUnary()});
+        left = AddBinary(Kind::Quotient, left, ParseUnary());
       else
         return left;
     }
@@ -229,33 +235,33 @@ class Reader {
     const NestingGuard guard(*this);
     if (Accept("+")) return ParseUnary();
     if (!Accept("-")) return ParsePower();
-    const int operand = ParseUnary();
-    Tree::Node& node = _tree.nodes[operand];
-    if (node.kind == Kind::Constant && !node.isPi) {
-      node.value = Negated(node.value);
-      return operand;
-    }
-    return AddOperator(Kind::Opposite, {operand});
+    return AddOpposite(ParseUnary());
   }
 
+  [[gnu::noinline]] int AddOpposite(int iOperand) {
+    Tree::Node& node = _tree.nodes[iOperand];
+    if (node.kind == Kind::Constant && !node.isPi) {
+      node.value = Negated(node.value);
+      return iOperand;
+    }
+    return AddOperator(Kind::Opposite, {iOperand});
+  }
+
+  // -0 stays a real: its sign shows in a quotient.
   static YaxWBValue Negated(const YaxWBValue& iValue) {
-    if (iValue.IsInteger() && iValue.GetAsInteger() != INT_MIN) return YaxWBValue(-iValue.GetAsInteger());
+    const int integer = iValue.GetAsInteger();
+    if (iValue.IsInteger() && integer != 0 && integer != INT_MIN) return YaxWBValue(-integer);
     return YaxWBValue(-iValue.GetAsDouble());
   }
 
   int ParsePower() {
     const int base = ParsePrimary();
     if (!Accept("^")) return base;
-    return AddOperator(Kind::Power, {base, ParseUnary()});
+    return AddBinary(Kind::Power, base, ParseUnary());
   }
 
   int ParsePrimary() {
-    if (_now.token == Token::Number) {
-      Tree::Node node;
-      node.value = _now.value;
-      Advance();
-      return _tree.Add(std::move(node));
-    }
+    if (_now.token == Token::Number) return AddNumber();
     if (_now.token == Token::Name) return ParseName();
     if (Accept("(")) {
       const int inner = ParseExpression();
@@ -265,7 +271,7 @@ class Reader {
     Fail(_now.token == Token::End ? "unexpected end of text" : "expected an expression");
   }
 
-  int ParseName() {
+  [[gnu::noinline]] int ParseName() {
     const Lexeme name = _now;
     Advance();
     if (!Accept("(")) return name.text == "pi" ? AddPi() : AddVariable(name);
@@ -285,6 +291,17 @@ class Reader {
     }
     Expect(")");
     return AddOperator(iKind, std::move(operands));
+  }
+
+  [[gnu::noinline]] int AddNumber() {
+    Tree::Node node;
+    node.value = _now.value;
+    Advance();
+    return _tree.Add(std::move(node));
+  }
+
+  [[gnu::noinline]] int AddBinary(Kind iKind, int iLeft, int iRight) {
+    return AddOperator(iKind, {iLeft, iRight});
   }
 
   int AddPi() {
@@ -314,7 +331,7 @@ class Reader {
     return _tree.Add(std::move(node));
   }
 
-  int AddOperator(Kind iKind, std::vector<int> iOperands) {
+  [[gnu::noinline]] int AddOperator(Kind iKind, std::vector<int> iOperands) {
     Tree::Node node;
     node.kind = iKind;
     node.operands = std::move(iOperands);
@@ -337,13 +354,17 @@ class Reader {
     return true;
   }
   void Expect(std::string_view iSymbol) {
-    if (!Accept(iSymbol)) Fail("expected '" + std::string(iSymbol) + "'");
+    if (!Accept(iSymbol)) FailExpecting(iSymbol);
+  }
+  [[gnu::noinline, noreturn]] void FailExpecting(std::string_view iSymbol) {
+    Fail("expected '" + std::string(iSymbol) + "'");
   }
   void Advance() {
     _previousEnd = _now.offset + static_cast<int>(_now.text.size());
     _now = _lexer.Next();
   }
-  [[noreturn]] void Fail(const std::string& iText) { throw ParseError{_now.offset, iText}; }
+  [[gnu::noinline, noreturn]] void Fail(const std::string& iText) { throw ParseError{_now.offset, iText}; }
+  [[gnu::noinline, noreturn]] void Fail(const char* iText) { Fail(std::string(iText)); }
 
   std::string_view _text;
   Lexer _lexer;

@@ -68,8 +68,11 @@ class Simplifier {
       return;
     }
     switch (iNode->GetKind()) {
-      case Kind::Sum: Collect(a, iFactor, ioForm), Collect(b, iFactor, ioForm); return;
-      case Kind::Sub: Collect(a, iFactor, ioForm), Collect(b, -iFactor, ioForm); return;
+      case Kind::Sum:
+      case Kind::Sub:
+        Collect(a, iFactor, ioForm);
+        Collect(b, iNode->GetKind() == Kind::Sum ? iFactor : -iFactor, ioForm);
+        return;
       case Kind::Opposite: Collect(a, -iFactor, ioForm); return;
       case Kind::Product:
         if (a->IsConstant()) return Collect(b, iFactor * a->Eval(), ioForm);

@@ -7,6 +7,8 @@
 // Entries are kept for the life of the process; later entries for the same pair replace earlier ones.
 #pragma once
 
+#include <vector>
+
 #include "YaxBaseUnknown.h"
 
 // A tie or BOA creation function: given the implementation object and a spare pointer, it answers the
@@ -37,5 +39,8 @@ struct YaxDictionaryEntry {
 bool YaxLookupImplementation(const char* iClassName, const char* iInterfaceName, YaxDictionaryEntry& oEntry);
 // The first class registered for the interface, or null.
 const YaxMetaClass* YaxFindImplementationOf(const char* iInterfaceName);
+// Every entry registered for the interface, in order of registration (a replaced entry keeps its
+// place). Answers copies.
+std::vector<YaxDictionaryEntry> YaxListImplementationsOf(const char* iInterfaceName);
 // The creator registered under the name, or null.
 YaxFunctionCreation YaxLookupFunctionCreation(const char* iName);

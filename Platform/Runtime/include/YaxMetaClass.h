@@ -3,9 +3,8 @@
 // hold it in a function-local static, so a meta-class may be asked for from any static initialiser.
 //
 //   const YaxMetaClass* YaxMyError::MetaObject() {
-//     static const YaxMetaClass* meta = fct_RetrieveMetaObject("YaxMyError", 1,
-//     YaxTopOpInError::MetaObject(),
-//                                                              "YaxNull", "MyComponent", sizeof(YaxMyError));
+//     static const YaxMetaClass* meta = fct_RetrieveMetaObject(
+//         "YaxMyError", 1, YaxTopOpInError::MetaObject(), "YaxNull", "MyComponent", sizeof(YaxMyError));
 //     return meta;
 //   }
 //

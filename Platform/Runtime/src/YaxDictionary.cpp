@@ -68,6 +68,15 @@ const YaxMetaClass* YaxFindImplementationOf(const char* iInterfaceName) {
   return nullptr;
 }
 
+std::vector<YaxDictionaryEntry> YaxListImplementationsOf(const char* iInterfaceName) {
+  Dictionary& dictionary = TheDictionary();
+  std::lock_guard lock(dictionary.mutex);
+  std::vector<YaxDictionaryEntry> found;
+  for (const YaxDictionaryEntry& entry : dictionary.implementations)
+    if (Named(entry.interface, iInterfaceName)) found.push_back(entry);
+  return found;
+}
+
 YaxFunctionCreation YaxLookupFunctionCreation(const char* iName) {
   if (!iName) return nullptr;
   Dictionary& dictionary = TheDictionary();

@@ -35,8 +35,8 @@ const YaxMetaClass* YaxVariationalError::GetMetaObject() const { return MetaObje
 YaxError* YaxVariationalError::CloneSelf() const { return new YaxVariationalError(*this); }
 
 void YaxVariationalError::GetErrorTable(unsigned int* oCount, const YaxErrDsc** oTable) const {
-  static const YaxErrDsc kEmptyTable[1] = {{"", ""}};
-  if (oCount) *oCount = 0;
+  static const YaxErrDsc kEmptyTable[1] = {{"", ""}};  // one entry, so that the table has an address
+  if (oCount) *oCount = errorTableLength;
   if (oTable) *oTable = kEmptyTable;
 }
 
