@@ -92,13 +92,14 @@ HRESULT YaxITezWBEquation::Evaluate(int iCount, const double* iValues, double& o
 
 namespace tezi {
 
-// The residual is scaled so that the equation's own tolerance counts as one linear tolerance.
+// The core measures a function's row against the angular tolerance: the residual is scaled so that
+// the equation's own tolerance counts as one.
 bool ProblemBuilder::AddEquation(const YaxITezWBEquation& iEquation) {
   tvs::Primitive primitive;
   primitive.kind = tvs::PrimitiveKind::Function;
   for (const YaxITezVariable* variable : iEquation.GetVariables())
     primitive.scalars.push_back(ScalarOf(variable));
-  const double scale = Access::LinearTolerance(_solver) / iEquation.GetTolerance();
+  const double scale = Access::AngularTolerance(_solver) / iEquation.GetTolerance();
   primitive.function = [&iEquation, scale](std::span<const double> iValues, std::span<double> oGradient) {
     const double residual = ResidualAt(iEquation, iValues, oGradient);
     for (double& slope : oGradient) slope *= scale;
