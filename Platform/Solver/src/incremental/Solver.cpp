@@ -121,6 +121,41 @@ int SolveOnce(YaxITezAdvanced& iSolver, const std::vector<std::pair<YaxITezVaria
   return code;
 }
 
+// Free variables that sit on an active bound, where solutions often stay: a slack of 0, an altitude
+// of 0. They are fixed there, and answered, so that the caller can free them again.
+std::vector<YaxITezVariable*> PinVariablesOnBounds(YaxITezAdvanced& iSolver) {
+  double linear = 0.0, angular = 0.0;
+  iSolver.GetTolerances(linear, angular);
+  std::vector<YaxITezVariable*> pinned;
+  for (const auto& object : Access::Objects(iSolver)) {
+    auto* variable = dynamic_cast<YaxITezVariable*>(object.get());
+    if (!variable || variable->IsFixed()) continue;
+    const double tolerance = variable->GetKind() == YaxITezVariable::Angle ? angular : linear;
+    double low = 0.0, high = 0.0;
+    variable->GetBounds(low, high);
+    const double value = variable->GetValue();
+    if ((Access::MinActive(*variable) && std::abs(value - low) <= tolerance) ||
+        (Access::MaxActive(*variable) && std::abs(value - high) <= tolerance)) {
+      variable->Fix();
+      pinned.push_back(variable);
+    }
+  }
+  return pinned;
+}
+
+// A solve that fails is tried once more with the variables that sit on their bounds held there; the
+// numerical core only clamps at bounds, and misses solutions that stay on them.
+int SolveWithBoundsInMind(YaxITezAdvanced& iSolver,
+                          const std::vector<std::pair<YaxITezVariable*, double>>& iTargets) {
+  const int code = SolveOnce(iSolver, iTargets);
+  if (code == 0) return code;
+  const std::vector<YaxITezVariable*> pinned = PinVariablesOnBounds(iSolver);
+  if (pinned.empty()) return code;
+  const int pinnedCode = SolveOnce(iSolver, iTargets);
+  for (YaxITezVariable* variable : pinned) variable->Unfix();
+  return pinnedCode == 0 ? 0 : code;
+}
+
 }  // namespace
 
 int YaxITezAdvanced::Update() {
@@ -131,12 +166,12 @@ int YaxITezAdvanced::Update() {
   _targets->values.clear();
 
   const bool placed = tezi::PlaceThroughHinges(*this);
-  int code = SolveOnce(*this, targets);
+  int code = SolveWithBoundsInMind(*this, targets);
   if (code != 0 && placed) {
     // The placement only prepares the start; a system that fails from it is tried from where it was,
     // so that what fails stays as it was.
     _beforeUpdate->Restore();
-    code = SolveOnce(*this, targets);
+    code = SolveWithBoundsInMind(*this, targets);
   }
   if (code == 0 && !AllBoundsHold(*this)) {
     // A solution that leaves a hard bound is no solution: report the failure and stay.
