@@ -321,6 +321,7 @@ TEST(IncrementalSolver, ObjectsComeAndGoBetweenUpdates) {
 
   // The angle loses its fold line: it is ignored, and the rest still holds where it is.
   ASSERT_EQ(blank.Factory()->Remove(bend.foldLines[0]), S_OK);
+  EXPECT_EQ(blank.Factory()->Remove(bend.foldLines[0]), E_FAIL);  // already removed
   EXPECT_TRUE(bend.angle->IsIgnored());
   bend.angle->SetValue(0.0);
   const Vec before = Image(*second, {130, 30, 0});
@@ -337,7 +338,6 @@ TEST(IncrementalSolver, ObjectsComeAndGoBetweenUpdates) {
   EXPECT_THAT(Image(*second, {130, 30, 0}), IsNear(Vec{130, 30, 0}, 1e-5));
 
   EXPECT_EQ(blank.Factory()->Remove(nullptr), E_FAIL);
-  EXPECT_EQ(blank.Factory()->Remove(bend.foldLines[0]), E_FAIL);  // already removed
   EXPECT_EQ(blank.Factory()->Remove(second), S_OK);
   EXPECT_EQ(blank.Solver().Update(), 0);
 }
