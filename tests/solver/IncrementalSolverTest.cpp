@@ -227,6 +227,17 @@ INSTANTIATE_TEST_SUITE_P(FromFlat, WorkedHinge,
                                            HingeCase{2 * kPi / 3, 1, {84.133975, 30, -24.480762}},
                                            HingeCase{kPi, 0, {70, 30, 0}}, HingeCase{-kPi, 2, {70, 30, 4}}));
 
+// With nothing fixed the first set stays and the other turns about the fold.
+TEST(IncrementalSolver, AGroupWithNothingFixedFoldsAboutItsFirstSet) {
+  Blank blank;
+  YaxITezRigidSet* first = blank.Wall();
+  YaxITezRigidSet* second = blank.Wall();
+  blank.Fold(first, second, {100, 0, 0}, kAlongY, kUp, kUp, 1.0, kPi / 2);
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  EXPECT_THAT(Image(*first, {30, 30, 0}), IsNear(Vec{30, 30, 0}, 1e-9));
+  EXPECT_THAT(Image(*second, {130, 30, 0}), IsNear(Vec{99, 30, -29}, 1e-5));
+}
+
 // Walls 10 wide along x, each folded by its own angle about its fold at x = 10 k, altitude 1. The
 // expected placement of each wall composes the turns about the folds in their flat positions.
 TEST(IncrementalSolver, FoldsAChainOfTwoHundredHingesInOneUpdate) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "HingePlacement.h"
 #include "ProblemBuilder.h"
@@ -60,7 +61,7 @@ bool AllBoundsHold(const YaxITezAdvanced& iSolver) {
 YaxITezAdvanced::YaxITezAdvanced() : _targets(std::make_unique<Targets>()) {}
 YaxITezAdvanced::~YaxITezAdvanced() = default;
 
-YaxITezAdvanced* YaxITezAdvanced::Create() { return new YaxITezAdvanced(); }
+YaxITezAdvanced* YaxITezAdvanced::Create() { return new (std::nothrow) YaxITezAdvanced(); }
 void YaxITezAdvanced::Remove(YaxITezAdvanced* iSolver) { delete iSolver; }
 
 void YaxITezAdvanced::SetTolerances(double iLinear, double iAngular) {
