@@ -16,12 +16,14 @@ constexpr int kMaxNewton = 60;
 constexpr int kMaxLineSearch = 10;
 constexpr int kMaxContinuationSteps = 64;
 constexpr double kMinLambdaStep = 1.0 / 256.0;
-constexpr double kStepConverged = 1e-12;   // scaled step size below which a Newton loop has settled
-constexpr double kRowConverged = 1e-12;    // scaled residual of a row that holds exactly
-constexpr double kMaxTurn = 0.6;           // radians per Newton step, so that no branch is jumped
-constexpr double kMaxTravel = 0.6;         // region sizes per Newton step
-constexpr double kConflictShare = 1e-5;    // of the largest residual at a stall: the row is in conflict
-constexpr double kLeftNullSupport = 1e-7;  // a row this present in a left null vector is redundant
+constexpr double kStepConverged = 1e-12;  // scaled step size below which a Newton loop has settled
+constexpr double kRowConverged = 1e-12;   // scaled residual of a row that holds exactly
+constexpr double kMaxTurn = 0.6;          // radians per Newton step, so that no branch is jumped
+constexpr double kMaxTravel = 0.6;        // region sizes per Newton step
+constexpr double kConflictShare = 1e-5;   // of the largest residual at a stall: the row is in conflict
+constexpr double kLeftNullSupport = 1e-7;
+constexpr double kNearMissShare = 10.0;  // tolerances: a violation this small may yet be a least-squares
+                                         // answer  // a row this present in a left null vector is redundant
 
 // One thing a stage meets or approaches: the rows of a constraint (or of rows the core makes), or a
 // goal on one part of a unit.
@@ -67,6 +69,7 @@ class RegionSolver {
   void GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const;
 
   Outcome Newton(double lambda);
+  bool AcceptTriangular(RegionResult& result);
   Outcome NewtonDense(double lambda);
   Outcome NewtonSparse(double lambda);
   void RunStages(Lexicographic& lex);
@@ -125,7 +128,9 @@ void RegionSolver::Index() {
   }
   // The model's size also counts what the region's constraints reach outside it.
   for (ConstraintId c : _constraints)
-    for (const Primitive& prim : _p.constraints[c].primitives)
+    for (const Primitive& prim : _p.constraints[c].primitives) {
+      if (prim.kind != PrimitiveKind::Angle && prim.kind != PrimitiveKind::SignedAngle)
+        size = std::max(size, std::abs(DimensionValue(prim.dim, _p.units)));
       for (const Feature* f : {&prim.p, &prim.q}) {
         if (f->unit == kInvalid || _p.units[f->unit].kind == UnitKind::Scalar ||
             _p.units[f->unit].kind == UnitKind::Body)
@@ -134,6 +139,7 @@ void RegionSolver::Index() {
         low = low.cwiseMin(o);
         high = high.cwiseMax(o);
       }
+    }
   _length = std::max({low.x() <= high.x() ? (high - low).norm() : 0.0, size, 1e-6});
   for (double& s : _colScale) s = s != 0.0 ? _length : 1.0;
 }
@@ -616,6 +622,34 @@ void RegionSolver::Diagnose(RegionResult& result) {
     if (item.dropped && item.constraint != kInvalid) result.dropped.push_back(item.constraint);
 }
 
+// The well-constrained case, and the over-constrained one whose extra rows a matching finds: solved
+// block by block, each extra row judged at that solution through its circuit. A violation too small
+// to be sure of is left to the least-squares path.
+bool RegionSolver::AcceptTriangular(RegionResult& result) {
+  const TriangularResult t = SolveTriangular(_p, _units, _hard, _hardRows, _free, _offset, _n);
+  if (!t.solved || !KeepsSigns()) return false;
+  bool holds = true;
+  for (const ExtraRow& e : t.extras) {
+    if (e.residual > 1.0 && e.residual <= kNearMissShare) return false;
+    if (e.residual > 1.0) holds = false;
+  }
+  // Which row the matching leaves over is a matter of structure; a small region is diagnosed by its
+  // least-squares stall instead, which does not depend on that choice.
+  if (!holds && _n <= kDenseDofLimit) return false;
+  for (const ExtraRow& e : t.extras) {
+    std::vector<ConstraintId>& named = e.residual > 1.0 ? result.conflicts : result.redundant;
+    if (holds || e.residual > 1.0) named.insert(named.end(), e.circuit.begin(), e.circuit.end());
+  }
+  for (auto* list : {&result.conflicts, &result.redundant}) {
+    std::sort(list->begin(), list->end());
+    list->erase(std::unique(list->begin(), list->end()), list->end());
+  }
+  result.solved = holds && HardWithinTolerance();
+  result.stalled = !holds;
+  result.iterations = _iterations;
+  return holds ? result.solved : true;
+}
+
 RegionResult RegionSolver::Run() {
   RegionResult result;
   Index();
@@ -624,15 +658,12 @@ RegionResult RegionSolver::Run() {
   for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
   _hardInitial = _hardRows.values;
 
-  if (_requestStages == 0 && SolveTriangular(_p, _units, _hard, _hardRows, _free, _offset, _n)) {
-    result.solved = KeepsSigns() && HardWithinTolerance();
-    if (result.solved) return result;
-    _hardRows.Clear();
-  }
+  std::vector<UnitState> initial;
+  Save(initial);
+  if (_requestStages == 0 && AcceptTriangular(result)) return result;
+  Load(initial);
 
-  std::vector<UnitState> good;
-  Save(good);
-  std::vector<UnitState> initial = good;
+  std::vector<UnitState> good = initial;
   Load(initial);
   double lambda = 0.0, stepSize = 1.0;
   bool stalled = false;

@@ -1,6 +1,8 @@
 #include "core/Triangular.h"
 
 #include <Eigen/LU>
+#include <Eigen/SparseCore>
+#include <Eigen/SparseLU>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,7 @@ namespace {
 constexpr int kBlockIterations = 30;
 constexpr double kBlockStepFloor = 1e-14;  // relative to the block's own size
 constexpr double kBlockMaxTurn = 0.6;      // radians per step
+constexpr int kMaxBlockDofs = 48;          // dense blocks beyond this are left to the whole-region path
 
 struct RowRef {
   ConstraintId constraint;
@@ -219,10 +222,67 @@ std::vector<int> MatchRows(const RowColumns& iRows, int iColumns) {
   return rowMatch;
 }
 
-bool SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
-                     const std::vector<ConstraintId>& iHard, const RowBuffer& iRows,
-                     const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs) {
-  if (iRows.Count() != iDofs || iDofs == 0) return false;
+namespace {
+
+// A row's share of a circuit below this fraction of the largest is rounding.
+constexpr double kCircuitShare = 1e-9;
+
+std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>& hard,
+                               const std::vector<RowRef>& refs, const std::vector<int>& rowOfColumn,
+                               const std::vector<int>& extras, const std::vector<bool>& free,
+                               const std::vector<int>& offset, int n) {
+  RowBuffer rows;
+  const EvalContext context{p.units, free};
+  for (ConstraintId c : hard) {
+    const ConstraintData& data = p.constraints[c];
+    for (size_t k = 0; k < data.primitives.size(); ++k)
+      EvaluatePrimitive(data.primitives[k], data.signs[k], context, rows);
+  }
+  // J_matched^T: column i is the row matched to dof i.
+  std::vector<int> columnOfRow(rows.Count(), -1);
+  for (int col = 0; col < n; ++col) columnOfRow[rowOfColumn[col]] = col;
+  std::vector<Eigen::Triplet<double>> triplets;
+  for (int i = 0; i < rows.Count(); ++i) {
+    if (columnOfRow[i] < 0) continue;
+    for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k)
+      triplets.emplace_back(offset[rows.entries[k].unit] + rows.entries[k].dof, columnOfRow[i],
+                            rows.entries[k].coefficient);
+  }
+  Eigen::SparseMatrix<double> jt(n, n);
+  jt.setFromTriplets(triplets.begin(), triplets.end());
+  jt.makeCompressed();
+  Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
+  lu.compute(jt);
+  std::vector<ExtraRow> out;
+  for (int e : extras) {
+    ExtraRow extra;
+    extra.constraint = refs[e].constraint;
+    extra.residual = std::abs(rows.values[e]) / p.Tolerance(rows.lengths[e]);
+    if (lu.info() == Eigen::Success) {
+      Eigen::VectorXd j = Eigen::VectorXd::Zero(n);
+      for (int k = rows.begin[e]; k < rows.begin[e + 1]; ++k)
+        j[offset[rows.entries[k].unit] + rows.entries[k].dof] -= rows.entries[k].coefficient;
+      const Eigen::VectorXd y = lu.solve(j);
+      const double largest = y.lpNorm<Eigen::Infinity>();
+      for (int col = 0; col < n; ++col)
+        if (std::abs(y[col]) > kCircuitShare * largest)
+          extra.circuit.push_back(refs[rowOfColumn[col]].constraint);
+    }
+    extra.circuit.push_back(extra.constraint);
+    std::sort(extra.circuit.begin(), extra.circuit.end());
+    extra.circuit.erase(std::unique(extra.circuit.begin(), extra.circuit.end()), extra.circuit.end());
+    out.push_back(std::move(extra));
+  }
+  return out;
+}
+
+}  // namespace
+
+TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
+                                 const std::vector<ConstraintId>& iHard, const RowBuffer& iRows,
+                                 const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs) {
+  TriangularResult result;
+  if (iRows.Count() < iDofs || iDofs == 0) return result;
   // Rows with the columns of every unit they touch.
   std::vector<RowRef> refs;
   refs.reserve(iDofs);
@@ -232,7 +292,7 @@ bool SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits
       for (int row = 0; row < RowCount(data.primitives[k].kind); ++row)
         refs.push_back({c, static_cast<int>(k), row});
   }
-  if (static_cast<int>(refs.size()) != iDofs) return false;
+  if (static_cast<int>(refs.size()) != iRows.Count()) return result;
   RowColumns structure;
   structure.columns.reserve(4 * iRows.entries.size());
   std::vector<UnitId> touched;
@@ -246,11 +306,14 @@ bool SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits
     structure.begin.push_back(static_cast<int>(structure.columns.size()));
   }
   const std::vector<int> match = MatchRows(structure, iDofs);
-  std::vector<int> rowOfColumn(iDofs, -1);
-  for (int i = 0; i < iDofs; ++i) {
-    if (match[i] < 0) return false;
-    rowOfColumn[match[i]] = i;
+  std::vector<int> rowOfColumn(iDofs, -1), extras;
+  for (int i = 0; i < iRows.Count(); ++i) {
+    if (match[i] < 0)
+      extras.push_back(i);
+    else
+      rowOfColumn[match[i]] = i;
   }
+  if (static_cast<int>(extras.size()) != iRows.Count() - iDofs) return result;
   std::vector<std::vector<int>> needs(iDofs);
   for (int col = 0; col < iDofs; ++col) {
     const int row = rowOfColumn[col];
@@ -258,6 +321,9 @@ bool SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits
       if (structure.columns[k] != col) needs[col].push_back(structure.columns[k]);
   }
   const std::vector<std::vector<int>> blocks = Components(needs);
+  // A large block is a region that does not decompose; the sparse path serves it better.
+  for (const std::vector<int>& block : blocks)
+    if (static_cast<int>(block.size()) > kMaxBlockDofs) return result;
 
   std::vector<UnitState> saved;
   for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
@@ -272,10 +338,13 @@ bool SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits
     for (int i : rowsOfBlock) rows.push_back(refs[i]);
     if (!solver.Solve(rows, block)) {
       for (size_t i = 0; i < iUnits.size(); ++i) LoadState(ioProblem.units[iUnits[i]], saved[i]);
-      return false;
+      return result;
     }
   }
-  return true;
+  result.solved = true;
+  if (!extras.empty())
+    result.extras = Circuits(ioProblem, iHard, refs, rowOfColumn, extras, iFree, iOffset, iDofs);
+  return result;
 }
 
 }  // namespace tvs::core

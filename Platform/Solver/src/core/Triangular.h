@@ -7,12 +7,25 @@
 
 namespace tvs::core {
 
-// Answers false (leaving the region as it was) when the rows do not match the dofs one to one or a
-// block does not converge; the caller then solves the region as a whole.
-// iRows are the hard rows at the present place, in the order of iHard and their primitives.
-bool SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
-                     const std::vector<ConstraintId>& iHard, const RowBuffer& iRows,
-                     const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs);
+// What the rows that the matching leaves over do at the solution of the matched ones: each extra row
+// either holds (it is redundant) or not (a conflict); with the matched rows that it depends on it forms
+// its circuit, read from the unique y with J_matched^T y = -j_extra.
+struct ExtraRow {
+  ConstraintId constraint;
+  double residual;  // in tolerances
+  std::vector<ConstraintId> circuit;
+};
+
+struct TriangularResult {
+  bool solved = false;  // every dof matched and every block converged
+  std::vector<ExtraRow> extras;
+};
+
+// iRows are the hard rows at the present place, in the order of iHard and their primitives. When
+// not solved, the region is left as it was and the caller solves it as a whole.
+TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
+                                 const std::vector<ConstraintId>& iHard, const RowBuffer& iRows,
+                                 const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs);
 
 // Rows as lists of columns: row i has columns[begin[i] .. begin[i + 1]).
 struct RowColumns {
