@@ -430,7 +430,7 @@ void Disturb(const Arrangement& iSetup) {
     *d.direction = (*d.direction + V3{0.02, 0.03, -0.01}).Unit();
     *d.size0 += 0.013;
   }
-  if (iSetup.leaves.size() == 1) *iSetup.leaves[0].size0 += 0.05;
+  if (iSetup.leaves.size() == 1) *iSetup.leaves[0].size0 += 0.05, *iSetup.leaves[0].size1 += 0.05;
 }
 
 TEST_P(EveryConstraintKind, SolvesFromADisturbedStart) {
@@ -545,11 +545,7 @@ TEST_P(EveryConstraintKind, DerivativesMatchFiniteDifferences) {
   for (auto& node : args) node->entity = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EveryConstraintKind, testing::ValuesIn(Cases()), [](const auto& info) {
-  std::string name = info.param.name;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, EveryConstraintKind, testing::ValuesIn(Cases()),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 }  // namespace

@@ -39,6 +39,24 @@ void ExpectMotion(const Calls& iCalls, const Rigid& iExpected, const char* iWhat
 
 void ExpectStill(const Calls& iCalls, const char* iWhat) { EXPECT_EQ(iCalls.Total(), 0) << iWhat; }
 
+// Cylinders H1, H0, H2, H3 along z at x = 10 + 20 i (added in that order), and a free line along x:
+// a pattern whose three steps are one free spacing of 20.
+struct Holes {
+  Scene scene;
+  Cylinder* holes[4];
+  YaxCSVariable* spacing;
+  Holes() {
+    for (int i : {1, 0, 2, 3}) holes[i] = &scene.AddCylinder({10.0 + 20 * i, 0, 0}, {0, 0, 1}, 3);
+    Line& line = scene.AddLine({0, 0, 0}, {1, 0, 0});
+    spacing = &scene.AddVariable(20);
+    auto& pattern = scene.Own(std::make_unique<YaxCSLinearPattern>());
+    YaxCSGeometryLeaf* leaves[] = {holes[0], holes[1], holes[2], holes[3]};
+    YaxCSVariable* steps[] = {spacing, spacing, spacing};
+    pattern.SetGeometries(&line, 4, leaves, steps, nullptr);
+    scene.lastCode = scene.solver.AddPattern(&pattern);
+  }
+};
+
 struct Example {
   const char* name;
   std::function<void()> run;
@@ -219,35 +237,39 @@ std::vector<Example> Examples() {
        }},
       {"drag one hole of a pattern",
        [] {
-         Scene s;
-         Cylinder* holes[4];
-         for (int i : {1, 0, 2, 3}) holes[i] = &s.AddCylinder({10.0 + 20 * i, 0, 0}, {0, 0, 1}, 3);
-         Line& line = s.AddLine({0, 0, 0}, {1, 0, 0});
-         YaxCSVariable& spacing = s.AddVariable(20);
-         auto& pattern = s.Own(std::make_unique<YaxCSLinearPattern>());
-         YaxCSGeometryLeaf* leaves[] = {holes[0], holes[1], holes[2], holes[3]};
-         YaxCSVariable* steps[] = {&spacing, &spacing, &spacing};
-         pattern.SetGeometries(&line, 4, leaves, steps, nullptr);
-         ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+         Holes h;
+         Scene& s = h.scene;
+         Cylinder* const* holes = h.holes;
+         YaxCSVariable& spacing = *h.spacing;
          s.Move(*holes[1], Translation(10, 0, 0));
          EXPECT_EQ(s.solver.Run(), 0);
-         for (Cylinder* hole : holes) ExpectMotion(hole->calls, Translation(10, 0, 0), "hole");
+         for (Cylinder* hole : h.holes) ExpectMotion(hole->calls, Translation(10, 0, 0), "hole");
          EXPECT_NEAR(spacing.GetValue(), 20, 1e-9);
        }},
       {"drag one hole of a pattern, the first held",
        [] {
-         Scene s;
-         Cylinder* holes[4];
-         for (int i : {1, 0, 2, 3}) holes[i] = &s.AddCylinder({10.0 + 20 * i, 0, 0}, {0, 0, 1}, 3);
-         Line& line = s.AddLine({0, 0, 0}, {1, 0, 0});
-         YaxCSVariable& spacing = s.AddVariable(20);
-         auto& pattern = s.Own(std::make_unique<YaxCSLinearPattern>());
-         YaxCSGeometryLeaf* leaves[] = {holes[0], holes[1], holes[2], holes[3]};
-         YaxCSVariable* steps[] = {&spacing, &spacing, &spacing};
-         pattern.SetGeometries(&line, 4, leaves, steps, nullptr);
-         ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+         Holes h;
+         Scene& s = h.scene;
+         Cylinder* const* holes = h.holes;
+         YaxCSVariable& spacing = *h.spacing;
          s.solver.FixGeometryToggle(holes[0]);
          s.Move(*holes[1], Translation(10, 0, 0));
+         EXPECT_EQ(s.solver.Run(), 0);
+         ExpectStill(holes[0]->calls, "H0");
+         for (int i = 1; i < 4; ++i) ExpectMotion(holes[i]->calls, Translation(10.0 * i, 0, 0), "hole");
+         EXPECT_NEAR(spacing.GetValue(), 30, 1e-9);
+       }},
+      {"drag one hole of a pattern, the first staying and a spacing target",
+       [] {
+         Holes h;
+         Scene& s = h.scene;
+         Cylinder* const* holes = h.holes;
+         YaxCSVariable& spacing = *h.spacing;
+         s.Move(*holes[0], Rigid{});
+         s.Move(*holes[1], Translation(10, 0, 0));
+         YaxCSVariable* variables[] = {&spacing};
+         const double targets[] = {30};
+         s.solver.SetTargetValues(1, variables, targets);
          EXPECT_EQ(s.solver.Run(), 0);
          ExpectStill(holes[0]->calls, "H0");
          for (int i = 1; i < 4; ++i) ExpectMotion(holes[i]->calls, Translation(10.0 * i, 0, 0), "hole");
@@ -275,11 +297,7 @@ class WorkedExample : public testing::TestWithParam<Example> {};
 
 TEST_P(WorkedExample, GivesTheExpectedCallbacks) { GetParam().run(); }
 
-INSTANTIATE_TEST_SUITE_P(Edits, WorkedExample, testing::ValuesIn(Examples()), [](const auto& info) {
-  std::string name = info.param.name;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Edits, WorkedExample, testing::ValuesIn(Examples()),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 }  // namespace

@@ -3,8 +3,10 @@
 // library does.
 #pragma once
 
+#include <cctype>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "YaxConstraintSolver.h"
@@ -144,6 +146,13 @@ class RigidSet : public YaxCSRigidSet {
     ++calls.motions;
   }
 };
+
+// A test name from a case's name: letters and digits kept, the rest as underscores.
+inline std::string CaseName(std::string iName) {
+  for (char& ch : iName)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return iName;
+}
 
 // Owns a solver and the entities handed to it. The entities go first, each unregistering itself.
 class Scene {

@@ -131,7 +131,7 @@ class YaxConstraintSolver {
   YaxCSConstraint* CreateAndAddConstraint(const YaxCSConstraintDescr& iDescriptor);
 
  private:
-  torvane::solver::SolverModel& Model();
-  const torvane::solver::SolverModel& Model() const;
+  // The node of an entity that this solver holds, or null with the refusal code.
+  YaxCSNode* Held(const YaxCSEntity* iEntity, int& oCode) const;
   std::unique_ptr<torvane::solver::SolverModel> _model;
 };

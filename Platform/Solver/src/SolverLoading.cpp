@@ -26,9 +26,6 @@ YaxConstraintSolver::YaxConstraintSolver(int iLevel, int iReserved)
 
 YaxConstraintSolver::~YaxConstraintSolver() = default;
 
-SolverModel& YaxConstraintSolver::Model() { return *_model; }
-const SolverModel& YaxConstraintSolver::Model() const { return *_model; }
-
 int YaxConstraintSolver::SetTolerances(double iLinear, double iAngular) {
   if (!(iLinear > 0.0) || !(iAngular > 0.0)) return kRefusedKind;
   _model->linearTolerance = iLinear;
@@ -168,46 +165,54 @@ int YaxConstraintSolver::SetConstraintVariable(YaxCSConstraint* iConstraint, Yax
   return kAccepted;
 }
 
+YaxCSNode* YaxConstraintSolver::Held(const YaxCSEntity* iEntity, int& oCode) const {
+  YaxCSNode* node = _model->NodeOf(iEntity);
+  oCode = !iEntity ? kRefusedNull : (!node ? kRefusedForeign : kAccepted);
+  return node;
+}
+
 int YaxConstraintSolver::FixGeometryToggle(YaxCSGeometry* iGeometry) {
-  YaxCSNode* node = _model->NodeOf(iGeometry);
-  if (!iGeometry) return kRefusedNull;
-  if (!node) return kRefusedForeign;
+  int code = kAccepted;
+  YaxCSNode* node = Held(iGeometry, code);
+  if (!node) return code;
   node->fixed = true;
   _model->MarkChanged();
   return kAccepted;
 }
 
 int YaxConstraintSolver::SetFixationStiffness(YaxCSGeometry* iGeometry, double iStiffness) {
-  YaxCSNode* node = _model->NodeOf(iGeometry);
-  if (!iGeometry) return kRefusedNull;
-  if (!node) return kRefusedForeign;
-  node->fixationRank = iStiffness;
+  int code = kAccepted;
+  YaxCSNode* node = Held(iGeometry, code);
+  if (!node) return code;
+  // The last call counts: a positive stiffness is a rank, any other a hard fixation.
+  node->fixationRank = iStiffness > 0.0 ? iStiffness : 0.0;
+  node->stiffFixed = !(iStiffness > 0.0);
   _model->MarkChanged();
   return kAccepted;
 }
 
 int YaxConstraintSolver::SetConstraintStiffness(YaxCSConstraint* iConstraint, double iStiffness) {
-  YaxCSNode* node = _model->NodeOf(iConstraint);
-  if (!iConstraint) return kRefusedNull;
-  if (!node) return kRefusedForeign;
+  int code = kAccepted;
+  YaxCSNode* node = Held(iConstraint, code);
+  if (!node) return code;
   node->constraintRank = iStiffness;
   _model->MarkChanged();
   return kAccepted;
 }
 
 int YaxConstraintSolver::SetSpringStiffness(YaxCSConstraint* iConstraint, double iStiffness) {
-  YaxCSNode* node = _model->NodeOf(iConstraint);
-  if (!iConstraint) return kRefusedNull;
-  if (!node) return kRefusedForeign;
+  int code = kAccepted;
+  YaxCSNode* node = Held(iConstraint, code);
+  if (!node) return code;
   node->springRank = iStiffness;
   _model->MarkChanged();
   return kAccepted;
 }
 
 int YaxConstraintSolver::SetConstraintLeadingSoftness(YaxCSConstraint* iConstraint, double iSoftness) {
-  YaxCSNode* node = _model->NodeOf(iConstraint);
-  if (!iConstraint) return kRefusedNull;
-  if (!node) return kRefusedForeign;
+  int code = kAccepted;
+  YaxCSNode* node = Held(iConstraint, code);
+  if (!node) return code;
   node->leadingSoftness = iSoftness;
   _model->MarkChanged();
   return kAccepted;

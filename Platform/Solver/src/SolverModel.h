@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "YaxCSConstraint.h"
@@ -69,6 +70,7 @@ struct YaxCSNode {
   std::vector<YaxCSNode*> members;  // a set's members in order of addition
   bool fixed = false;
   double fixationRank = 0.0;  // > 0: a soft fixation of that rank
+  bool stiffFixed = false;    // fixed by a stiffness that is not positive
   bool hasMove = false;
   tvs::Motion move;
   int sizeGoalCount = 0;
@@ -101,6 +103,7 @@ struct YaxCSNode {
   std::vector<YaxCSGeomConstraint::HelpData> helpBeforeRun;
 
   bool IsActive() const { return entity != nullptr; }
+  bool IsFixed() const { return fixed || stiffFixed; }
   static void Bind(YaxCSEntity& ioEntity, YaxCSNode* iNode) { ioEntity._node = iNode; }
 };
 
@@ -157,6 +160,7 @@ class SolverModel {
   void StateRequests();
   void StateHingesAndLeaders();
   void WriteBack();
+  void PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTotals) const;
   bool AnyChangedByRun() const;
 
  public:

@@ -107,6 +107,42 @@ void ReadStartPlace(YaxCSNode& ioNode) {
   }
 }
 
+// The point of a leaf nearest to another point: where a contact with that leaf would start.
+Vec3 NearestOn(const YaxCSNode& iLeaf, const Vec3& iNear) {
+  const Place place = PresentPlace(iLeaf);
+  const Vec3 o = place.origin, d = place.direction, w = iNear - o;
+  const auto radial = [&](const Vec3& iFoot, const Vec3& iAway, double iRadius) {
+    const double n = iAway.Norm();
+    return n > 0.0 ? iFoot + iAway * (iRadius / n) : iFoot;
+  };
+  switch (LeafKindOf(iLeaf.type)) {
+    case LeafKind::Line: return o + d * w.Dot(d);
+    case LeafKind::Plane: return iNear - d * w.Dot(d);
+    case LeafKind::Sphere: return radial(o, w, place.sizes[0]);
+    case LeafKind::Cylinder: {
+      const Vec3 foot = o + d * w.Dot(d);
+      return radial(foot, iNear - foot, place.sizes[0]);
+    }
+    case LeafKind::Circle: return radial(o, w - d * w.Dot(d), place.sizes[0]);
+    default: return o;
+  }
+}
+
+// Gives each argument without a help point the point of it nearest to the other argument.
+void FillHelpPoints(const YaxCSNode& iNode) {
+  auto* constraint = dynamic_cast<YaxCSGeomConstraint*>(iNode.entity);
+  if (!constraint || iNode.args.size() < 2) return;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto* leaf = static_cast<const YaxCSGeometryLeaf*>(iNode.args[i]->entity);
+    double present[3];
+    if (!leaf || constraint->GetHelpPoint(leaf, present)) continue;
+    const Vec3 other = PresentPlace(*iNode.args[1 - i]).origin;
+    double point[3];
+    NearestOn(*iNode.args[i], other).CopyTo(point);
+    constraint->UpdateHelpPoint(leaf, point);
+  }
+}
+
 Place PlaceOf(const tvs::LeafState& iState) {
   Place place;
   place.origin = Vec3(iState.origin);
@@ -123,6 +159,17 @@ Place PresentPlace(const YaxCSNode& iNode) {
   place.sizes[0] = iNode.written.sizes[0];
   place.sizes[1] = iNode.written.sizes[1];
   return place;
+}
+
+int SizeCountOf(YaxTezType iType) {
+  switch (LeafKindOf(iType)) {
+    case LeafKind::Circle:
+    case LeafKind::Cylinder:
+    case LeafKind::Cone:
+    case LeafKind::Sphere: return 1;
+    case LeafKind::Torus: return 2;
+    default: return 0;
+  }
 }
 
 tvs::UnitKind UnitKindOf(const YaxCSNode& iNode) {

@@ -19,6 +19,15 @@ struct Place {
 Place PresentPlace(const YaxCSNode& iNode);
 Place PlaceOf(const tvs::LeafState& iState);
 
+// How many sizes a leaf of this type has: a radius or half-angle, or a torus's two radii.
+int SizeCountOf(YaxTezType iType);
+
+// The point of a leaf nearest to another point, at its present place.
+Vec3 NearestOn(const YaxCSNode& iLeaf, const Vec3& iNear);
+// Gives each argument of a geometric constraint that has no help point the point of it nearest to
+// the other argument.
+void FillHelpPoints(const YaxCSNode& iNode);
+
 // The core's kind of unit for a leaf node.
 tvs::UnitKind UnitKindOf(const YaxCSNode& iNode);
 

@@ -11,17 +11,6 @@ using namespace torvane::solver;
 
 namespace {
 
-int SizeCountOf(YaxTezType iType) {
-  switch (LeafKindOf(iType)) {
-    case LeafKind::Circle:
-    case LeafKind::Cylinder:
-    case LeafKind::Cone:
-    case LeafKind::Sphere: return 1;
-    case LeafKind::Torus: return 2;
-    default: return 0;
-  }
-}
-
 bool IsStatement(const YaxCSNode& iNode) {
   return iNode.kind == NodeKind::Constraint || iNode.kind == NodeKind::Pattern ||
          iNode.kind == NodeKind::Equation;
@@ -38,7 +27,7 @@ bool IsOverDefinable(const YaxCSNode& iNode) {
 
 bool AllArgumentsFixed(const YaxCSNode& iNode) {
   for (const YaxCSNode* arg : iNode.args)
-    if (arg && !arg->fixed && !(arg->sets.size() == 1 && arg->sets.front()->fixed)) return false;
+    if (arg && !arg->IsFixed() && !(arg->sets.size() == 1 && arg->sets.front()->IsFixed())) return false;
   return !iNode.args.empty();
 }
 
@@ -64,7 +53,11 @@ int ConstraintStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
     return YaxTezStatusSatisfied;
   };
   switch (problem.VerdictOf(id)) {
-    case tvs::Verdict::Satisfied: return whenHolding();
+    case tvs::Verdict::Satisfied:
+      // An imposed dimension that the others wholly imply is over-defined, its value agreeing.
+      if (IsOverDefinable(iNode) && problem.Redundancy(id) == tvs::Implication::Wholly)
+        return YaxTezStatusOverDefined;
+      return whenHolding();
     case tvs::Verdict::Redundant:
       return IsOverDefinable(iNode) ? YaxTezStatusOverDefined : YaxTezStatusSatisfied;
     case tvs::Verdict::Conflict:
@@ -95,7 +88,7 @@ int GeometryStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
         overDefined || status == YaxTezStatusOverDefined || status == YaxTezStatusOverDefinedWithBroken;
   }
   if (overDefined) return YaxTezStatusOverDefined;
-  if (iNode.fixed) return YaxTezStatusFixed;
+  if (iNode.IsFixed()) return YaxTezStatusFixed;
   return YaxTezStatusOverDefinedWithBroken;  // 3 for a geometry: no fault
 }
 
@@ -140,18 +133,19 @@ tvs::Motion WorldMotion(const StartPlace& iFrame, const double iM[2][2], const d
 }  // namespace
 
 int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, const double iM[3][3], const double* iV) {
-  if (!iGeometry || !iM) return kRefusedNull;
-  YaxCSNode* node = _model->NodeOf(iGeometry);
-  if (!node) return kRefusedForeign;
+  int code = 0;
+  YaxCSNode* node = Held(iGeometry, code);
+  if (!node) return code;
+  if (!iM) return kRefusedNull;
   node->hasMove = true;
   node->move = MotionFrom(iM, iV);
   return 0;
 }
 
 int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, double iSize0, double iSize1) {
-  if (!iGeometry) return kRefusedNull;
-  YaxCSNode* node = _model->NodeOf(iGeometry);
-  if (!node) return kRefusedForeign;
+  int code = 0;
+  YaxCSNode* node = Held(iGeometry, code);
+  if (!node) return code;
   node->sizeGoalCount = SizeCountOf(node->type);
   node->sizeGoals[0] = iSize0;
   node->sizeGoals[1] = iSize1;
@@ -163,9 +157,10 @@ int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, double iSize0,
 }
 
 int YaxConstraintSolver::SetDynamicMove2D(YaxCSEntity* iEntity, const double iM[2][2], const double iV[2]) {
-  if (!iEntity || !iM) return kRefusedNull;
-  YaxCSNode* node = _model->NodeOf(iEntity);
-  if (!node) return kRefusedForeign;
+  int code = 0;
+  YaxCSNode* node = Held(iEntity, code);
+  if (!node) return code;
+  if (!iM) return kRefusedNull;
   ReadStartPlace(*node);
   // The frame: the entity's sketch, a sketch itself, or a set's first member's sketch.
   const YaxCSNode* frame = node->kind == NodeKind::Sketch ? node : node->sketch;
@@ -225,6 +220,7 @@ int YaxConstraintSolver::EvalDiscrepancy(YaxCSConstraint* iConstraint, double& o
   constexpr int kHolds = 0, kBroken = 1, kValueOff = 2;
   if (!node) return kBroken;
   for (const auto& other : _model->Nodes()) ReadStartPlace(*other);
+  if (node->kind == NodeKind::Constraint) FillHelpPoints(*node);
   const Evaluation evaluation = Evaluate(*_model, *node);
   if (!evaluation.evaluable) return kBroken;
   oDiscrepancy = evaluation.discrepancy;
@@ -246,7 +242,12 @@ int YaxConstraintSolver::GetStatus(const YaxCSEntity* iEntity) const {
   }
 }
 
-int YaxConstraintSolver::InitializeHelpPoints() { return 0; }
+int YaxConstraintSolver::InitializeHelpPoints() {
+  for (const auto& node : _model->Nodes()) ReadStartPlace(*node);
+  for (const auto& node : _model->Nodes())
+    if (node->IsActive() && node->kind == NodeKind::Constraint) FillHelpPoints(*node);
+  return 0;
+}
 
 int YaxConstraintSolver::ComputeChirality(YaxCSConstraint* iConstraint, int& oAlignment, int& oOrientation,
                                           int& oHalf1, int& oHalf2) {

@@ -1,6 +1,7 @@
 // A run: read the start places, state the whole problem to the core from them, state the requests,
 // solve, and tell each entity that changed of its increment.
 #include <algorithm>
+#include <optional>
 
 #include "SolverPlaces.h"
 #include "SolverStatement.h"
@@ -23,17 +24,6 @@ bool IsLeafNode(const YaxCSNode& iNode) {
 
 // The unit that moves a leaf node as a whole: a sketch's body, otherwise the leaf itself.
 tvs::UnitId MovingUnit(const YaxCSNode& iNode) { return iNode.unit; }
-
-int SizeCount(YaxTezType iType) {
-  switch (LeafKindOf(iType)) {
-    case LeafKind::Circle:
-    case LeafKind::Cylinder:
-    case LeafKind::Cone:
-    case LeafKind::Sphere: return 1;
-    case LeafKind::Torus: return 2;
-    default: return 0;
-  }
-}
 
 void SetSize(YaxCSEntity& ioEntity, int iIndex, double iValue) {
   switch (ioEntity.GetType()) {
@@ -67,7 +57,7 @@ void WriteLeaf(YaxCSNode& ioNode, const tvs::Motion& iTotal, const double iSizes
     ioNode.written.moved = true;
     ioNode.changedByRun = true;
   }
-  for (int k = 0; k < SizeCount(ioNode.type); ++k)
+  for (int k = 0; k < SizeCountOf(ioNode.type); ++k)
     if (iSizes[k] != ioNode.written.sizes[k]) {
       SetSize(*ioNode.entity, k, iSizes[k]);
       ioNode.written.sizes[k] = iSizes[k];
@@ -187,7 +177,7 @@ void SolverModel::BuildProblem() {
         problem.InSketch(node->unit, node->sketch->unit);
     }
     if (node->kind == NodeKind::Variable) continue;
-    if (node->fixed) {
+    if (node->IsFixed()) {
       problem.Fix(node->unit);
       if (node->planeUnit != tvs::kInvalid) problem.Fix(node->planeUnit);
     }
@@ -288,14 +278,21 @@ int SolverModel::Run() {
       node->helpBeforeRun = constraint->GetHelpData();
   }
   BuildProblem();
+  for (const auto& node : _nodes)
+    if (node->IsActive() && node->kind == NodeKind::Constraint) FillHelpPoints(*node);
   StateRequests();
   initiallySatisfied = HardConstraintsHold(false);
   const tvs::SolveReport report = _problem->Solve();
   WriteBack();
   hasRun = true;
   satisfied = HardConstraintsHold(true);
-  lastCode = report.code;
-  if (lastCode == 0 && !satisfied) lastCode = AnyChangedByRun() ? 2 : 1;
+  // 0 exactly when the hard constraints hold (those with no unknown only on request).
+  if (satisfied)
+    lastCode = 0;
+  else if (report.code != 0)
+    lastCode = report.code;
+  else
+    lastCode = AnyChangedByRun() ? 2 : 1;
   return lastCode;
 }
 
@@ -305,15 +302,70 @@ bool SolverModel::AnyChangedByRun() const {
   return false;
 }
 
+// The motions of a linear pattern's instances as the pattern's owner derives its new step from them:
+// motion(i+1) = new step x motion(i) x inverse(old step), from the first instance that stays or
+// reaches its move (else the first). Instances with a reached move or in a set keep their own.
+void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTotals) const {
+  const tvs::Problem& problem = *_problem;
+  const auto motionOf = [&](const YaxCSNode& iNode) {
+    return problem.Changed(iNode.unit) ? problem.MotionOf(iNode.unit) : tvs::Motion{};
+  };
+  for (const auto& node : _nodes) {
+    if (node->kind != NodeKind::Pattern || node->constraints.empty() ||
+        node->type != YaxTezType::LinearPattern)
+      continue;
+    const YaxCSNode& line = *node->args[0];
+    const auto& steps = static_cast<const YaxCSPattern*>(node->entity)->GetSteps();
+    const Vec3 oldDirection(line.start.state.direction);
+    const Vec3 newDirection(problem.Leaf(line.unit).direction);
+    const auto step = [&](std::size_t k, bool iNew) {
+      tvs::Motion t;
+      const YaxCSNode* variable = k < steps.size() ? NodeOf(steps[k]) : nullptr;
+      if (!variable) return t;
+      const double value = iNew ? problem.Scalar(variable->unit) : variable->startValue;
+      ((iNew ? newDirection : oldDirection) * value).CopyTo(t.translation);
+      return t;
+    };
+    const std::size_t count = node->args.size() - 1;
+    const auto own = [&](std::size_t i) {
+      const YaxCSNode* leaf = node->args[i + 1];
+      return !leaf || !leaf->sets.empty() ||
+             (leaf->hasMove && problem.MoveStatusOf(leaf->unit) == tvs::MoveStatus::Reached);
+    };
+    std::size_t base = 0;
+    for (std::size_t i = 0; i < count; ++i)
+      if (node->args[i + 1] && (own(i) || motionOf(*node->args[i + 1]).IsIdentity())) {
+        base = i;
+        break;
+      }
+    std::vector<tvs::Motion> motion(count);
+    if (node->args[base + 1]) motion[base] = motionOf(*node->args[base + 1]);
+    for (std::size_t i = base + 1; i < count; ++i)
+      motion[i] = own(i) && node->args[i + 1]
+                      ? motionOf(*node->args[i + 1])
+                      : Compose(Compose(step(i - 1, true), motion[i - 1]), Inverse(step(i - 1, false)));
+    for (std::size_t i = base; i-- > 0;)
+      motion[i] = own(i) && node->args[i + 1]
+                      ? motionOf(*node->args[i + 1])
+                      : Compose(Compose(Inverse(step(i, true)), motion[i + 1]), step(i, false));
+    for (std::size_t i = 0; i < count; ++i)
+      if (node->args[i + 1] && !own(i)) ioTotals[node->args[i + 1]->order] = motion[i];
+  }
+}
+
 void SolverModel::WriteBack() {
   tvs::Problem& problem = *_problem;
   std::vector<tvs::Motion> increments(_nodes.size());
+  std::vector<std::optional<tvs::Motion>> patterned(_nodes.size());
+  PatternMotions(patterned);
   const auto writeLeaves = [&](bool iSketches) {
     for (const auto& node : _nodes) {
       if (!node->IsActive() || !IsLeafNode(*node) || (node->kind == NodeKind::Sketch) != iSketches) continue;
       if (node->unit == tvs::kInvalid) continue;
       const tvs::Motion before = node->written.total;
-      const tvs::Motion total = problem.Changed(node->unit) ? problem.MotionOf(node->unit) : tvs::Motion{};
+      const tvs::Motion total = patterned[node->order]        ? *patterned[node->order]
+                                : problem.Changed(node->unit) ? problem.MotionOf(node->unit)
+                                                              : tvs::Motion{};
       const tvs::UnitId sized = node->planeUnit != tvs::kInvalid ? node->planeUnit : node->unit;
       const tvs::LeafState state = problem.Leaf(sized);
       WriteLeaf(*node, total, state.sizes);
@@ -373,8 +425,8 @@ bool SolverModel::NoUnknown(const YaxCSNode& iNode) const {
   bool allFixed = true;
   for (const YaxCSNode* arg : iNode.args) {
     if (!arg) continue;
-    const bool fixed = arg->fixed || (!arg->sets.empty() && arg->sets.front()->fixed) ||
-                       (arg->sketch && arg->sketch->fixed && arg->fixed);
+    const bool fixed = arg->IsFixed() || (!arg->sets.empty() && arg->sets.front()->IsFixed()) ||
+                       (arg->sketch && arg->sketch->IsFixed() && arg->IsFixed());
     allFixed = allFixed && (fixed || arg->kind == NodeKind::Variable);
     const YaxCSNode* set = arg->sets.empty() ? nullptr : arg->sets.front();
     if (!set || (commonSet && set != commonSet)) allInOneSet = false;

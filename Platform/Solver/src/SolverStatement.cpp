@@ -479,7 +479,9 @@ bool Tangency(Statement& s) {
   if (ka == K::Cylinder && kb == K::Cylinder) {
     const bool parallel = StartParallel(pa, pb);
     if (parallel) s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
-    const double start = parallel ? AxisDistance(pb, pa) : 0.0;
+    const Vec3 normal = pa.direction.Cross(pb.direction);
+    const double start = parallel ? AxisDistance(pb, pa)
+                                  : std::fabs((pb.origin - pa.origin).Dot(normal * (1.0 / normal.Norm())));
     s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), roundSum(start)));
     return true;
   }

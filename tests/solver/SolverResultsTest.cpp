@@ -1,0 +1,250 @@
+// What a run leaves behind and the analyses around it: increments and their undoing, quiet repeats,
+// erased nodes, chirality, degrees of freedom, reduced motions and automatic constraining.
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "SolverScene.h"
+
+using namespace solvertest;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// A fixed point and a free one one unit too far: the free one moves along the line between them.
+struct Stretched {
+  Scene s;
+  Point& anchor = s.AddPoint({0, 0, 0});
+  Point& free = s.AddPoint({3, 4, 0});
+  YaxCSDistance& distance = s.Dimension<YaxCSDistance>(4, &anchor, &free);
+  Stretched() { s.solver.FixGeometryToggle(&anchor); }
+};
+
+TEST(SolverResults, UndoRunRestoresByIncrementsAndARepeatCallsNothing) {
+  Stretched m;
+  ASSERT_EQ(m.s.solver.Run(), 0);
+  EXPECT_NEAR(m.free.origin.Norm(), 4.0, 1e-9);
+  EXPECT_TRUE(m.s.solver.HasTransformation(&m.free));
+  EXPECT_FALSE(m.s.solver.HasTransformation(&m.anchor));
+  EXPECT_EQ(m.anchor.calls.Total(), 0);
+  const int calls = m.free.calls.motions;
+  ASSERT_EQ(m.s.solver.Run(), 0);
+  EXPECT_EQ(m.free.calls.motions, calls) << "the same answer again is no motion";
+  m.s.solver.UndoRun();
+  EXPECT_EQ(m.free.calls.motions, calls) << "undoing a run that changed nothing calls nothing";
+  m.distance.SetDimValue(6);
+  ASSERT_EQ(m.s.solver.Run(), 0);
+  EXPECT_NEAR(m.free.origin.Norm(), 6.0, 1e-9);
+  m.s.solver.UndoRun();
+  EXPECT_NEAR(m.free.origin.Norm(), 4.0, 1e-9);
+  EXPECT_FALSE(m.s.solver.IsInitiallySatisfied()) << "before the last run the distance was 4, not 6";
+}
+
+TEST(SolverResults, AnErasedLeafLeavesItsConstraintsInactive) {
+  Stretched m;
+  m.s.solver.EraseNode(&m.anchor);
+  EXPECT_EQ(m.s.solver.Run(), 0);
+  EXPECT_EQ(m.free.calls.Total(), 0);
+  EXPECT_EQ(m.distance.GetNode() != nullptr, true);
+}
+
+TEST(SolverResults, ReplaceGeometryHandsOnConstraintsAndFixation) {
+  Stretched m;
+  auto replacement = std::make_unique<Point>();
+  replacement->origin = {0, 0, 1};
+  ASSERT_EQ(m.s.solver.ReplaceGeometry(&m.anchor, replacement.get()), 0);
+  EXPECT_EQ(m.anchor.GetNode(), nullptr);
+  ASSERT_EQ(m.s.solver.Run(), 0);
+  EXPECT_EQ(replacement->calls.Total(), 0) << "the fixation was handed on";
+  EXPECT_NEAR((m.free.origin - replacement->origin).Norm(), 4.0, 1e-9);
+}
+
+TEST(SolverResults, ChiralityDescribesThePresentState) {
+  Scene s;
+  Plane& a = s.AddPlane({0, 0, 0}, {1, 0, 0});
+  Plane& b = s.AddPlane({10, 0, 0}, {-1, 0, 0});
+  auto& distance = s.Dimension<YaxCSDistance>(10, &a, &b);
+  int alignment = -1, orientation = -1, half1 = -1, half2 = -1;
+  EXPECT_EQ(s.solver.ComputeChirality(&distance, alignment, orientation, half1, half2), 0);
+  EXPECT_EQ(alignment, YaxCAlignmentOpposite);
+  EXPECT_EQ(orientation, 0);
+  EXPECT_EQ(half1, YaxTezHalfSpaceFront);
+  EXPECT_EQ(half2, YaxTezHalfSpaceFront);
+  EXPECT_EQ(s.solver.ComputeChirality(nullptr, alignment, orientation, half1, half2), 0);
+  EXPECT_EQ(alignment + orientation + half1 + half2, 0);
+  // Setting the answers back changes nothing.
+  distance.SetHalfSpace(&a, YaxTezHalfSpaceFront);
+  distance.SetHalfSpace(&b, YaxTezHalfSpaceFront);
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(a.calls.Total() + b.calls.Total(), 0);
+}
+
+// The smallest motion with the same image: exactly the identity when the leaf is invariant.
+TEST(SolverResults, ReduceTransformationKeepsTheImageWithTheLeastMotion) {
+  Scene s;
+  Point& point = s.AddPoint({1, 2, 3});
+  Plane& plane = s.AddPlane({0, 0, 5}, {0, 0, 1});
+  Line& line = s.AddLine({0, 1, 0}, {1, 0, 0});
+  struct Row {
+    const char* name;
+    YaxCSGeometryLeaf* leaf;
+    Rigid given;
+    bool identity;
+  };
+  const Row rows[] = {
+      {"point turned about itself", &point, Turn({1, 2, 3}, {0, 1, 1}, 0.4), true},
+      {"plane slid within itself", &plane, Translation(3, -4, 0), true},
+      {"plane turned about its normal", &plane, Turn({2, 2, 5}, {0, 0, 1}, 1.0), true},
+      {"line slid along itself", &line, Translation(7, 0, 0), true},
+      {"plane turned about a line in it", &plane, Turn({0, 0, 5}, {0, 1, 0}, 0.3), false},
+      {"point moved", &point, Translation(1, 0, 0), false},
+  };
+  for (const Row& row : rows) {
+    Rigid r = row.given;
+    ASSERT_EQ(s.solver.ReduceTransformation(row.leaf, r.m, r.v), 0) << row.name;
+    if (row.identity) {
+      const Rigid identity;
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.v[i], 0.0) << row.name;
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(r.m[i][j], identity.m[i][j]) << row.name;
+      }
+    }
+  }
+  // A plane turned about a line in it keeps that turn: it does not slide.
+  Rigid turn = Turn({0, 0, 5}, {0, 1, 0}, 0.3);
+  s.solver.ReduceTransformation(&plane, turn.m, turn.v);
+  EXPECT_NEAR((turn.Point({0, 7, 5}) - V3{0, 7, 5}).Norm(), 0.0, 1e-12);
+  Rigid shift = Translation(1, 0, 0);
+  s.solver.ReduceTransformation(&point, shift.m, shift.v);
+  EXPECT_NEAR(shift.v[0], 1.0, 1e-15);
+}
+
+TEST(SolverResults, DegreesOfFreedomOfAFreePlane) {
+  Scene s;
+  Plane& plane = s.AddPlane({0, 0, 0}, {0, 0, 1});
+  int translations = -1, rotations = -1, screws = -1, status[6];
+  double rows[6][7];
+  ASSERT_EQ(s.solver.GetDegreesOfFreedom(&plane, translations, rotations, screws, status, rows), 0);
+  EXPECT_EQ(translations, 1);
+  EXPECT_EQ(rotations, 2);
+  EXPECT_EQ(screws, 0);
+  int counted[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) ++counted[status[i]];
+  EXPECT_EQ(counted[1], translations);
+  EXPECT_EQ(counted[2], rotations);
+  EXPECT_EQ(counted[3], screws);
+}
+
+// Candidates that already hold, once per pair and type; then only those not already implied.
+TEST(SolverAutoConstraining, ProposesWhatHoldsAndAddsWhatIsNotImplied) {
+  Scene s;
+  Plane& a = s.AddPlane({0, 0, 0}, {0, 0, 1});
+  Plane& b = s.AddPlane({0, 0, 10}, {0, 0, 1});
+  Line& l = s.AddLine({0, 0, 3}, {0, 0, 1});
+  s.Dimension<YaxCSDistance>(10, &a, &b);
+  YaxCSEntity* leaves[] = {&a, &b, &l, nullptr};
+  s.solver.SetAutoConstrainingPattern(1, 0, 1, 1, 4, leaves);
+  int count = 0;
+  YaxCSConstraintDescr** list = nullptr;
+  ASSERT_EQ(s.solver.CreateListFoAutoConstraining(count, list, 0, 1), 0);
+  const auto has = [&](int type, YaxCSEntity* x, YaxCSEntity* y) {
+    for (int i = 0; i < count; ++i)
+      if (list[i]->type == type && ((list[i]->entities[0] == x && list[i]->entities[1] == y) ||
+                                    (list[i]->entities[0] == y && list[i]->entities[1] == x)))
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(has(33, &a, &b));
+  EXPECT_TRUE(has(35, &a, &b));
+  // A line and a plane in the host's sense: a line along the normal is perpendicular to the plane.
+  EXPECT_TRUE(has(36, &a, &l));
+  EXPECT_FALSE(has(35, &a, &l));
+  EXPECT_FALSE(has(34, &a, &b)) << "no angle between parallel planes";
+  const int before = count;
+  ASSERT_EQ(s.solver.DoACAddConstraint(count, list, 0, nullptr), 0);
+  EXPECT_LT(count, before);
+  EXPECT_FALSE(has(33, &a, &b)) << "the solver's own distance implies it";
+  for (int i = 0; i < count; ++i) delete list[i];
+  delete[] list;
+  YaxListPtrYaxCSEntity nodes;
+  s.solver.GetNodes(YaxConstraintSolver::kEveryNode, nodes);
+  EXPECT_EQ(nodes.Size(), 4) << "no node was added";
+}
+
+TEST(SolverAutoConstraining, CreateAndAddConstraintSpeaksTheHostsSense) {
+  Scene s;
+  Plane& a = s.AddPlane({0, 0, 0}, {0, 0, 1});
+  Line& l = s.AddLine({0, 0, 3}, {1, 0, 0});
+  YaxCSConstraintDescr along;
+  along.type = 35;
+  along.entities[0] = &a;
+  along.entities[1] = &l;
+  YaxCSConstraint* made = s.solver.CreateAndAddConstraint(along);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetType(), YaxTezType::Parallelism);
+  EXPECT_EQ(made->GetUserObj(), nullptr);
+  double d = -1, value = -1;
+  EXPECT_EQ(s.solver.EvalDiscrepancy(made, d, value, nullptr, nullptr, true), 0) << "a line along the plane";
+  delete made;
+}
+
+}  // namespace
+
+namespace {
+
+// Missing help points are filled with the nearest point of each argument; given ones stay.
+TEST(SolverHelpData, InitializeHelpPointsFillsOnlyWhatIsMissing) {
+  Scene s;
+  Cylinder& cylinder = s.AddCylinder({0, 0, 0}, {0, 0, 1}, 2);
+  Sphere& sphere = s.AddSphere({5, 0, 0}, 1);
+  auto& tangency = s.Constrain<YaxCSTangency>(&cylinder, &sphere);
+  const double given[3] = {9, 9, 9};
+  tangency.UpdateHelpPoint(&sphere, given);
+  ASSERT_EQ(s.solver.InitializeHelpPoints(), 0);
+  double onCylinder[3], onSphere[3];
+  ASSERT_TRUE(tangency.GetHelpPoint(&cylinder, onCylinder));
+  EXPECT_NEAR(onCylinder[0], 2.0, 1e-12);
+  EXPECT_NEAR(onCylinder[1], 0.0, 1e-12);
+  ASSERT_TRUE(tangency.GetHelpPoint(&sphere, onSphere));
+  EXPECT_EQ(onSphere[0], 9.0);
+  EXPECT_EQ(cylinder.calls.Total() + sphere.calls.Total(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A set composes what it is told: a second run undoes the old total and gives the new one, while
+// each member gets the world increment.
+TEST(SolverRigidSets, ASecondRunGivesTheSetItsNewTotalAndTheMembersTheIncrement) {
+  Scene s;
+  Plane& face = s.AddPlane({100, 0, 0}, {1, 0, 0});
+  Line& edge = s.AddLine({100, 0, 0}, {0, 1, 0});
+  RigidSet& set = s.AddSet();
+  s.solver.MoveGeometryToRigidSet(&face, &set);
+  s.solver.MoveGeometryToRigidSet(&edge, &set);
+  s.solver.FixGeometryToggle(&edge);
+  const V3 hinge{100, 0, 0}, axis{0, 1, 0};
+  s.Move(face, Turn(hinge, axis, 0.1));
+  ASSERT_EQ(s.solver.Run(), 0);
+  s.Move(face, Turn(hinge, axis, 0.2));
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(set.calls.motions, 3);
+  double m[3][3], v[3];
+  ASSERT_TRUE(set.GetPlacement(m, v));
+  Rigid placed;
+  for (int i = 0; i < 3; ++i) {
+    placed.v[i] = v[i];
+    for (int j = 0; j < 3; ++j) placed.m[i][j] = m[i][j];
+  }
+  const Rigid total = Turn(hinge, axis, 0.2), increment = Turn(hinge, axis, 0.1);
+  for (const V3 p : {V3{0, 0, 0}, V3{1, 2, 3}}) {
+    EXPECT_NEAR((placed.Point(p) - total.Point(p)).Norm(), 0.0, 1e-9);
+    EXPECT_NEAR((face.calls.last.Point(p) - increment.Point(p)).Norm(), 0.0, 1e-9);
+  }
+  EXPECT_EQ(face.calls.motions, 2);
+  EXPECT_NEAR((face.direction - V3{std::cos(0.2), 0, -std::sin(0.2)}).Norm(), 0.0, 1e-9);
+}
+
+}  // namespace
