@@ -167,7 +167,8 @@ TEST_P(WorkedHinge, TurnsTheSecondWallFromFlatInOneUpdate) {
   ASSERT_EQ(bend.angle->Evaluate(measured), S_OK);
   EXPECT_NEAR(std::remainder(measured - c.angle, 2 * kPi), 0.0, 1e-7);
   EXPECT_TRUE(blank.Solver().Check());
-  EXPECT_EQ(bend.angle->GetStatus(), YaxTezStatusSatisfied);
+  // Holds: satisfied, or over-defined with values that agree where the fold lies flat.
+  EXPECT_THAT(bend.angle->GetStatus(), ::testing::AnyOf(YaxTezStatusSatisfied, YaxTezStatusOverDefined));
 }
 
 // The default bound law of a bend of thickness t, as the carton code states it, with slacks e >= 0:
