@@ -1,0 +1,66 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "YaxITezAdvanced.h"
+#include "YaxITezConstraint.h"
+#include "YaxITezGeometry.h"
+
+namespace {
+
+// One fold of a chain of walls 10 wide along x, folded at x = 10 k along +y: the objects that a
+// carton bend makes (fold lines, wall, cross and section planes, a free axis line, eight constraints).
+void Fold(YaxITezFactory* iFactory, YaxITezRigidSet* iFirst, YaxITezRigidSet* iSecond, double iX,
+          double iAngle) {
+  const double origin[3] = {iX, 0, 0}, along[3] = {0, 1, 0}, back[3] = {0, -1, 0}, up[3] = {0, 0, 1};
+  const double across[3] = {1, 0, 0}, start[3] = {iX - 5, 3, -4};
+  YaxITezRigidSet* sets[2] = {iFirst, iSecond};
+  YaxITezLine* axis = YaxITezLine::Create(iFactory, start, along);
+  YaxITezPlane* walls[2];
+  YaxITezLine* lines[2];
+  YaxITezPlane* sections[2];
+  for (int side = 0; side < 2; ++side) {
+    lines[side] = YaxITezLine::Create(iFactory, origin, side ? back : along);
+    walls[side] = YaxITezPlane::Create(iFactory, origin, up);
+    YaxITezPlane* cross = YaxITezPlane::Create(iFactory, origin, across);
+    sections[side] = YaxITezPlane::Create(iFactory, origin, side ? back : along);
+    for (YaxITezGeometry* g :
+         {static_cast<YaxITezGeometry*>(lines[side]), static_cast<YaxITezGeometry*>(walls[side]),
+          static_cast<YaxITezGeometry*>(cross), static_cast<YaxITezGeometry*>(sections[side])})
+      sets[side]->AddGeometry(g);
+    YaxITezParallelism::Create(iFactory, axis, lines[side]);
+    YaxITezDistance* altitude = YaxITezDistance::Create(iFactory, axis, walls[side]);
+    altitude->SetPlaneOrientation(walls[side], 1);
+    altitude->SetValue(1.0);
+    YaxITezCoincidence::Create(iFactory, axis, cross);
+  }
+  YaxITezCoincidence::Create(iFactory, sections[0], sections[1]);
+  YaxITezAngle::Create(iFactory, walls[0], walls[1], lines[0])->SetValue(iAngle);
+}
+
+}  // namespace
+
+// A chain of n hinges folded from flat in one Update; the last wall's turn must be the sum of the angles.
+static void BM_IncrementalHingeChain(benchmark::State& state) {
+  const int hinges = static_cast<int>(state.range(0));
+  constexpr double kAngle = 0.01;
+  for (auto _ : state) {
+    YaxITezAdvanced* solver = YaxITezAdvanced::Create();
+    solver->SetTolerances(1e-6, 1e-8);
+    YaxITezFactory* factory = solver->GetFactory();
+    YaxITezRigidSet* previous = YaxITezRigidSet::Create(factory);
+    previous->Fix();
+    for (int k = 1; k <= hinges; ++k) {
+      YaxITezRigidSet* next = YaxITezRigidSet::Create(factory);
+      Fold(factory, previous, next, 10.0 * k, kAngle);
+      previous = next;
+    }
+    const int code = solver->Update();
+    double m[9], t[3];
+    previous->GetTransformation(m, t);
+    // A turn about +y by a: m[2] = sin a.
+    if (code != 0 || std::abs(m[2] - std::sin(kAngle * hinges)) > 1e-6) state.SkipWithError("wrong fold");
+    YaxITezAdvanced::Remove(solver);
+  }
+}
+BENCHMARK(BM_IncrementalHingeChain)->Name("incremental/hinges")->Arg(200)->Unit(benchmark::kMillisecond);
