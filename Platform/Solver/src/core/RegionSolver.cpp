@@ -78,6 +78,13 @@ class RegionSolver {
   Outcome Newton(double lambda);
   bool AcceptTriangular(RegionResult& result);
   bool DropLastHold();
+  // Trust region: no turn or travel larger than a fixed share per step, so that no branch is jumped.
+  void CapStep(Eigen::VectorXd& step) const {
+    double largest = 0;
+    for (int j = 0; j < _n; ++j)
+      largest = std::max(largest, std::abs(step[j]) / (_colScale[j] == 1.0 ? kMaxTurn : kMaxTravel));
+    if (largest > 1.0) step /= largest;
+  }
   Eigen::VectorXd LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b);
   void AppendRequests(RowBuffer& rows) const;
   void Continue(Item& item) const {
@@ -570,11 +577,7 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
     const double merit = b.squaredNorm();
     Eigen::VectorXd step = LimitedStep(a, b);
 
-    // Trust region: no turn or travel larger than a fixed share per step.
-    double largest = 0;
-    for (int j = 0; j < _n; ++j)
-      largest = std::max(largest, std::abs(step[j]) / (_colScale[j] == 1.0 ? kMaxTurn : kMaxTravel));
-    if (largest > 1.0) step /= largest;
+    CapStep(step);
     const double size = step.lpNorm<Eigen::Infinity>();
     const double gradient = (a.transpose() * b).lpNorm<Eigen::Infinity>();
     std::vector<UnitState> saved;
@@ -657,10 +660,7 @@ void RegionSolver::ApproachSparse(double lambda) {
     Eigen::VectorXd step;
     for (int k = 0; k < kMaxLineSearch && !accepted; ++k) {
       step = gn.Step(damping);
-      double largest = 0;
-      for (int j = 0; j < _n; ++j)
-        largest = std::max(largest, std::abs(step[j]) / (_colScale[j] == 1.0 ? kMaxTurn : kMaxTravel));
-      if (largest > 1.0) step /= largest;
+      CapStep(step);
       Apply(step, 1.0);
       const double next = merit();
       if (next < now) {
@@ -694,10 +694,7 @@ RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
     Eigen::VectorXd step;
     for (int k = 0; k < kMaxLineSearch && !accepted; ++k) {
       step = gn.Step(damping);
-      double largest = 0;
-      for (int j = 0; j < _n; ++j)
-        largest = std::max(largest, std::abs(step[j]) / (_colScale[j] == 1.0 ? kMaxTurn : kMaxTravel));
-      if (largest > 1.0) step /= largest;
+      CapStep(step);
       Apply(step, 1.0);
       const double now = HardMerit(lambda);
       if (now < merit || now <= 1e-28) {
