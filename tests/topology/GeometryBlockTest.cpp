@@ -1,0 +1,123 @@
+// Bodies carried through a geometry block keep their tags, manifolds and answers.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TopologyShapes.h"
+#include "YaxTezGMTools.h"
+
+using namespace torvane_test;
+
+namespace {
+
+// Every query answer of a body, written with tags in place of pointers.
+std::string Describe(const YaxBody* iBody) {
+  if (!iBody) return "null";
+  std::ostringstream out;
+  out.precision(12);
+  int dimension = 0;
+  YaxBoolean flag = 0;
+  iBody->GetDimension(dimension, flag);
+  out << "body " << iBody->GetPersistentTag() << " dim " << dimension << "\n";
+  const auto tag = [](const YaxGeometry* g) { return g ? g->GetPersistentTag() : 0u; };
+  for (int d = 0; d <= 2; ++d) {
+    YaxListPtrYaxCell cells;
+    iBody->GetCells(d, cells);
+    for (const YaxCell* cell : cells) {
+      out << "cell " << tag(cell) << " geometry " << tag(cell->GetGeometry()) << " manifold "
+          << tag(cell->GetCellManifold()) << " kind " << YaxTezGMTools::GetCanonicity(cell);
+      YaxListPtrYaxCell bounded;
+      cell->GetBoundedCells(bounded);
+      for (const YaxCell* other : bounded) out << " " << tag(other);
+      if (d == 0) out << " corner " << static_cast<const YaxVertex*>(cell)->IsCorner();
+      if (d == 1) {
+        const auto* edge = static_cast<const YaxEdge*>(cell);
+        out << " rep " << tag(edge->GetChainRepresentative()) << " kind " << static_cast<int>(edge->GetKind())
+            << " sense " << edge->GetSense() << " from " << tag(edge->GetStartVertex());
+      }
+      out << "\n";
+    }
+  }
+  if (const YaxLiveBody* live = iBody->GetLiveBody()) {
+    for (const auto& manifold : live->GetManifolds()) {
+      out << "manifold " << tag(manifold.get()) << " dim " << manifold->GetDimension() << " of";
+      for (const YaxCell* cell : manifold->GetCells()) out << " " << tag(cell);
+      out << " decl " << tag(manifold->GetDeclarativeManifold());
+      YaxMathPlane plane;
+      if (YaxTezGMTools::GetPlaneData(iBody, manifold.get(), nullptr, plane))
+        out << " plane " << plane.GetOrigin() << " " << plane.GetNormal();
+      out << "\n";
+    }
+    for (const auto& declarative : live->GetDeclarativeManifolds())
+      out << "declarative " << tag(declarative.get()) << " " << declarative->GetAxis().GetDirection() << "\n";
+  }
+  return out.str();
+}
+
+}  // namespace
+
+TEST(GeometryBlock, BodiesReadIntoANewFactoryAnswerAlikeUnderTheSameTags) {
+  YaxGeoFactory factory(1e-4, 100, 1e5);
+  YaxBody* rounded = YaxCreateBodyFromShape(factory, BoxWithRoundedEdge());
+  YaxBody* wire = YaxCreateBodyFromShape(factory, Polyline());
+  YaxBody* halves = YaxCreateBodyFromShape(factory, CylinderOfTwoHalves());
+  ASSERT_TRUE(rounded && wire && halves);
+  // Declarations change manifolds; the block must keep them.
+  YaxLiveBody* live = halves->GetLiveBody();
+  YaxListPtrYaxFace half;
+  for (const auto& manifold : live->GetManifolds())
+    if (manifold->GetCells().size() == 2) half.Append(static_cast<YaxFace*>(manifold->GetCells()[1]));
+  YaxCellManifold* split = live->SplitFaceManifold(half);
+  ASSERT_NE(split, nullptr);
+  YaxListPtrYaxCellManifold drafted;
+  drafted.Append(split);
+  ASSERT_NE(live->AddDeclarativeManifold(YaxDeclarativeKind::Draft,
+                                         YaxMathLine(YaxMathPoint(), YaxMathVector(0, 0, 1)), drafted),
+            nullptr);
+
+  YaxListPtrYaxBody written{rounded, nullptr, wire, halves};
+  const std::vector<std::uint8_t> block = factory.WriteGeometryBlock(written);
+  YaxListPtrYaxBody read;
+  const std::unique_ptr<YaxGeoFactory> copy = YaxGeoFactory::ReadGeometryBlock(block, read);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(read.Size(), 4);
+  EXPECT_EQ(read[2], nullptr);
+  EXPECT_EQ(copy->GetResolution(), 1e-4);
+  EXPECT_EQ(copy->GetScale(), 100);
+  EXPECT_EQ(copy->GetModelSize(), 1e5);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(Describe(read[i]), Describe(written[i]));
+    if (written[i]) {
+      EXPECT_EQ(copy->FindObjectFromTag(written[i]->GetPersistentTag(), 0x8000004), read[i]);
+    }
+  }
+  // New objects of the reader never take a tag that was read.
+  YaxPoint* point = copy->CreatePoint(YaxMathPoint(1, 2, 3));
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(factory.FindObjectFromTag(point->GetPersistentTag()), nullptr);
+}
+
+TEST(GeometryBlock, AnyChangedByteRefusesTheBlock) {
+  YaxGeoFactory factory;
+  YaxBody* box = YaxCreateBodyFromShape(factory, Box());
+  const std::vector<std::uint8_t> block = factory.WriteGeometryBlock(YaxListPtrYaxBody{box});
+  YaxListPtrYaxBody untouched{nullptr};
+  int accepted = 0;
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    for (const std::uint8_t flip : {0x01, 0x80, 0xFF}) {
+      std::vector<std::uint8_t> damaged = block;
+      damaged[i] ^= flip;
+      YaxListPtrYaxBody read = untouched;
+      if (YaxGeoFactory::ReadGeometryBlock(damaged, read) || !(read == untouched)) ++accepted;
+    }
+  }
+  EXPECT_EQ(accepted, 0);
+  for (const std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{20}, block.size() - 1}) {
+    YaxListPtrYaxBody read;
+    EXPECT_EQ(
+        YaxGeoFactory::ReadGeometryBlock(std::vector<std::uint8_t>(block.begin(), block.begin() + cut), read),
+        nullptr);
+    EXPECT_TRUE(read.IsEmpty());
+  }
+}
