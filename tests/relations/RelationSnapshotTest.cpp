@@ -12,7 +12,10 @@
 #include "ChildProcess.h"
 #include "RuxBaseServicesSnapshotImpl.h"
 #include "SnapshotScene.h"
+#include "YaxGMProperties.h"
+#include "YaxGMPublicationImpl.h"
 #include "YaxGMRelationAdapters.h"
+#include "YaxGMSupportImpl.h"
 #include "YaxSoftwareConfiguration.h"
 
 namespace {
@@ -218,11 +221,12 @@ TEST(ServicesSnapshotRecord, NoServicesWriteOnlyTheirAbsence) {
   EXPECT_FALSE(record.IsFailed());
 }
 
-// A record whose constraints name each other as references, as a host without the live services'
-// checks could hold them.
-YaxMathStream CyclicReferenceRecord() {
+// A services record of the given version whose two constraints name each other as references, as a
+// host without the live services' checks could hold them. Records before version 3 end after the
+// name.
+YaxMathStream CyclicReferenceRecord(YaxULONG32 iVersion = RuxBaseServicesSnapshotImpl::kCurrentVersion) {
   YaxMathStream record;
-  record.WriteULong(RuxBaseServicesSnapshotImpl::kCurrentVersion);
+  record.WriteULong(iVersion);
   record.WriteULong(2);
   for (const auto& [id, referenceId] : {std::pair<YaxULONG32, YaxULONG32>{1, 2}, {2, 1}}) {
     auto* named = new YaxGMConstraintImpl;  // the reference as written: only its identifier is read back
@@ -232,7 +236,6 @@ YaxMathStream CyclicReferenceRecord() {
     constraint->SetId(id);
     constraint->SetType(YaxRuxRelationEnum::DistanceConstraint);
     constraint->SetReferenceConstraint(&reference);
-    constraint->SetRelationLevel(RuxBaseServicesSnapshotImpl::kCurrentVersion);
     YaxGMConstraintAdapter adapter(constraint);
     EXPECT_EQ(YaxGMRelationWrapper::Stream(&adapter, record), S_OK);
   }
@@ -243,7 +246,7 @@ YaxMathStream CyclicReferenceRecord() {
   record.WriteConfig(configuration);
   configuration->Release();
   record.WriteString("");
-  record.WriteULong(0);
+  if (iVersion >= RuxBaseServicesSnapshotImpl::kCurrentVersion) record.WriteULong(0);
   return record;
 }
 
@@ -297,6 +300,281 @@ TEST(ServicesSnapshotRecord, OldLayoutCarriesTheReferencesWhenTheSwitchIsDefined
   EXPECT_EQ(probe.exitCode, 0) << probe.output;
   SnapshotScene scene;  // the probe's scene: the same identifiers
   EXPECT_EQ(probe.output, "version 1\nreference " + std::to_string(scene.d1->GetId()) + " 1 -1 0\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServicesSnapshotRecord, AnOlderVersionReadsWithoutSetsAndIsWrittenAtTheCurrentOne) {
+  YaxMathStream record = CyclicReferenceRecord(2);
+  YaxGeoFactory factory;
+  RuxBaseServicesSnapshotImpl* read = nullptr;
+  ASSERT_EQ(RuxBaseServicesSnapshotImpl::UnStream(&factory, record, read), S_OK);
+  const std::unique_ptr<RuxBaseServicesSnapshotImpl> owned(read);
+  EXPECT_EQ(owned->GetVersion(), 2u);
+  EXPECT_TRUE(record.IsAtEnd());
+  YaxGMVolatileSetOfObjects* set = nullptr;
+  EXPECT_EQ(owned->GetNextVolatileSet(set), E_FAIL);
+  YaxMathStream again;
+  ASSERT_EQ(owned->Stream(again), S_OK);
+  YaxULONG32 version = 0;
+  again.ReadULong(version);
+  EXPECT_EQ(version, RuxBaseServicesSnapshotImpl::kCurrentVersion);
+}
+
+// A constraint snapshot with supports at 1 and 3 only, a help point and an orientation at each.
+std::unique_ptr<YaxGMConstraintImpl> GappedConstraint(const relations_test::BoxScene& iScene) {
+  auto constraint = std::make_unique<YaxGMConstraintImpl>();
+  constraint->SetId(4);
+  constraint->SetType(YaxRuxRelationEnum::DistanceConstraint);
+  constraint->SetRelationLevel(RuxBaseServicesSnapshotImpl::kCurrentVersion);
+  YaxGMSupport* first = nullptr;
+  YaxGMSupport* third = nullptr;
+  YaxRuxLiveConstraint* live = iScene.relations.FindConstraint("live");
+  live->GetGMSupport(1, first);
+  live->GetGMSupport(2, third);
+  constraint->AddGMSupport(1, std::unique_ptr<YaxGMSupport>(first));
+  constraint->AddGMSupport(3, std::unique_ptr<YaxGMSupport>(third));
+  constraint->AddHelpPoint(1, YaxMathPoint(1, 0, 0));
+  constraint->AddHelpPoint(3, YaxMathPoint(3, 0, 0));
+  constraint->AddOrientation(1, 1);
+  constraint->AddOrientation(3, -1);
+  return constraint;
+}
+
+TEST(ConstraintSnapshotRecord, RenumbersSupportsAndOrientationsButKeepsHelpPointIndices) {
+  relations_test::BoxScene scene;
+  scene.relations.AddDistance(scene.Left(), scene.Right(), 100, "live");
+  YaxMathStream record;
+  ASSERT_EQ(GappedConstraint(scene)->Stream(record), S_OK);
+  YaxGMConstraintImpl read;
+  read.SetRelationLevel(RuxBaseServicesSnapshotImpl::kCurrentVersion);
+  ASSERT_EQ(read.Unstream(&scene.factory, record), S_OK);
+  for (const auto& [index, present] : {std::pair{1, true}, {2, true}, {3, false}}) {
+    YaxGMSupport* support = nullptr;
+    EXPECT_EQ(read.GetGMSupport(index, support) == S_OK, present) << index;
+    delete support;
+  }
+  int orientation = 0;
+  EXPECT_EQ(read.GetOrientation(2, orientation), S_OK);
+  EXPECT_EQ(orientation, -1);
+  YaxMathPoint point;
+  EXPECT_EQ(read.GetHelpPoint(3, point), S_OK);
+  EXPECT_EQ(point, YaxMathPoint(3, 0, 0));
+  EXPECT_EQ(read.GetHelpPoint(2, point), E_FAIL);
+}
+
+TEST(ConstraintSnapshotRecord, PermanentCellsBelongToAFixOnly) {
+  relations_test::BoxScene scene;
+  YaxRuxLiveConstraint* live = scene.relations.AddFix(scene.Top());
+  YaxGMConstraintImpl* copy = nullptr;
+  ASSERT_EQ(YaxGMConstraintImpl::CreateGMConstraintImpl(live, copy), S_OK);
+  const std::unique_ptr<YaxGMConstraintImpl> owned(copy);
+  YaxListPtrYaxCell cells;
+  YaxListPtrYaxBody bodies;
+  ASSERT_EQ(owned->GetPermanentCellsSupport(cells, bodies), S_OK);
+  EXPECT_FALSE(cells.IsEmpty());
+  YaxMathStream sound;
+  EXPECT_EQ(owned->Stream(sound), S_OK);
+  // Another type keeps its cells to itself.
+  owned->SetType(YaxRuxRelationEnum::DistanceConstraint);
+  EXPECT_EQ(owned->GetPermanentCellsSupport(cells, bodies), E_FAIL);
+}
+
+TEST(RelationAdapters, WithoutASnapshotAnswerTheirNeutralValues) {
+  YaxGMConstraintAdapter constraint(nullptr);
+  EXPECT_EQ(constraint.GetValue(), -2147467259.0);
+  EXPECT_EQ(constraint.GetId(), static_cast<YaxULONG32>(E_FAIL));
+  double value = 7;
+  EXPECT_FALSE(constraint.GetFirstOptionalValue(value));
+  EXPECT_FALSE(constraint.IsInactive(0));
+  YaxGMSupport* support = nullptr;
+  EXPECT_EQ(constraint.GetGMSupport(1, support), E_FAIL);
+  EXPECT_EQ(constraint.SetStatus(YaxRuxRelationEnum::SATISFIED), E_FAIL);
+  YaxGMMirrorAdapter mirror(nullptr);
+  YaxMathPlane plane;
+  EXPECT_EQ(mirror.GetPlane(plane), E_FAIL);
+  EXPECT_EQ(mirror.SafeCastToGMMirror(), &mirror);
+  EXPECT_EQ(mirror.SafeCastToGMConstraint(), nullptr);
+}
+
+TEST(PropertiesRecord, ReadsBackInReverseOrderAndLeavesUnknownKindsEmpty) {
+  YaxCountedPtr<YaxGMProperties> written = YaxCountedPtr<YaxGMProperties>::Attach(new YaxGMProperties);
+  CORBAAny first, second, list;
+  first.SetShort(-3);
+  second.SetUnicodeString(YaxUnicodeString("\xC3\xA9t\xC3\xA9"));
+  list.SetSequence({first, second});
+  written->define_property("first", first);
+  written->define_property("second", second);
+  written->define_property("list", list);
+  YaxMathStream record;
+  ASSERT_EQ(written->Stream(record), S_OK);
+  YaxCountedPtr<YaxGMProperties> read = YaxCountedPtr<YaxGMProperties>::Attach(new YaxGMProperties);
+  ASSERT_EQ(read->Unstream(record), S_OK);
+  YaxPropertySeq all;
+  read->get_all_properties(all);
+  EXPECT_THAT(all, testing::ElementsAre(YaxPropertyEntry{"list", list}, YaxPropertyEntry{"second", second},
+                                        YaxPropertyEntry{"first", first}));
+
+  YaxMathStream unknown;
+  unknown.WriteLong(99);
+  CORBAAny value;
+  value.SetDouble(1);
+  EXPECT_EQ(YaxGMProperties::UnstreamValue(unknown, value), S_OK);
+  EXPECT_TRUE(value.IsEmpty());
+}
+
+// Records that announce more than they hold, or nest without end: each read fails.
+struct DamagedCase {
+  const char* name;
+  void (*write)(YaxMathStream&);
+  HRESULT (*read)(YaxMathStream&);
+};
+
+HRESULT ReadProperties(YaxMathStream& ioStream) {
+  YaxCountedPtr<YaxGMProperties> read = YaxCountedPtr<YaxGMProperties>::Attach(new YaxGMProperties);
+  return read->Unstream(ioStream);
+}
+HRESULT ReadValue(YaxMathStream& ioStream) {
+  CORBAAny value;
+  return YaxGMProperties::UnstreamValue(ioStream, value);
+}
+HRESULT ReadTopoSupport(YaxMathStream& ioStream) {
+  YaxGMTopoSupportImpl support;
+  return support.Unstream(nullptr, ioStream);
+}
+HRESULT ReadPublication(YaxMathStream& ioStream) {
+  YaxGMPublicationImpl* publication = nullptr;
+  const HRESULT read = YaxGMPublicationImpl::Unstream(nullptr, nullptr, ioStream, publication);
+  delete publication;
+  return read;
+}
+
+const DamagedCase kDamaged[] = {
+    {"PropertyCountBeyondTheRecord", [](YaxMathStream& s) { s.WriteULong(0xFFFFFFFFu); }, ReadProperties},
+    {"TextLengthBeyondTheRecord",
+     [](YaxMathStream& s) {
+       s.WriteULong(1);
+       s.WriteLong(0x7FFFFFFF);
+     },
+     ReadProperties},
+    {"NegativeSequenceCount",
+     [](YaxMathStream& s) {
+       s.WriteLong(static_cast<int>(CORBAAnyKind::Sequence));
+       s.WriteLong(-1);
+     },
+     ReadValue},
+    {"SequencesWithoutEnd",
+     [](YaxMathStream& s) {
+       for (int depth = 0; depth < 100; ++depth) {
+         s.WriteLong(static_cast<int>(CORBAAnyKind::Sequence));
+         s.WriteLong(1);
+       }
+     },
+     ReadValue},
+    {"TopoSupportOfVersionZero", [](YaxMathStream& s) { s.WriteULong(0); }, ReadTopoSupport},
+    {"NestedSupportsWithoutEnd",
+     [](YaxMathStream& s) {
+       for (int depth = 0; depth < 100; ++depth) {
+         s.WriteULong(1);
+         for (int list = 0; list < 10; ++list) s.WriteULong(0);
+         s.WriteBoolean(YaxFalse);
+         s.WriteULong(0);
+         s.WriteBoolean(YaxTrue);
+       }
+     },
+     ReadTopoSupport},
+    {"PublicationWithAnUnknownSupport",
+     [](YaxMathStream& s) {
+       s.WriteULong(1);
+       s.WriteULong(0);
+       s.WriteString("SomeSupport");
+       s.WriteULong(0);
+       s.WriteString("NoFunction");
+     },
+     ReadPublication},
+};
+
+class DamagedRecord : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedRecord, FailsTheRead) {
+  YaxMathStream record;
+  GetParam().write(record);
+  EXPECT_EQ(GetParam().read(record), E_FAIL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DamagedRecord, testing::ValuesIn(kDamaged),
+                         [](const testing::TestParamInfo<DamagedCase>& iInfo) { return iInfo.param.name; });
+
+TEST(PublicationRecord, WritesWhatItCannotCarryAsNone) {
+  struct ForeignFunction : YaxGMFunction {};
+  struct ForeignSupport : YaxGMSupport {
+    HRESULT GetSupportType(unsigned& oType) const override { return oType = 0, S_OK; }
+    HRESULT GetNestedSupport(YaxGMSupport*& oSupport) const override { return oSupport = nullptr, S_OK; }
+  };
+  struct ForeignPublication : YaxGMPublication {
+    ForeignFunction function;
+    ForeignSupport support;
+    int GetKind() const override { return 1; }
+    YaxULONG32 GetAttribute() const override { return 5; }
+    HRESULT GetRelation(YaxGMRelation*& oRelation) const override { return oRelation = nullptr, S_OK; }
+    HRESULT GetSupport(YaxGMSupport*& oSupport) const override {
+      return oSupport = const_cast<ForeignSupport*>(&support), S_OK;
+    }
+    HRESULT GetFunction(YaxGMFunction*& oFunction) const override {
+      return oFunction = const_cast<ForeignFunction*>(&function), S_OK;
+    }
+  } live;
+  YaxGMPublication* given = &live;
+  YaxGMPublicationImpl* copy = nullptr;
+  ASSERT_EQ(YaxGMPublicationImpl::CreateGMPublicationImpl(given, copy), S_OK);
+  const std::unique_ptr<YaxGMPublicationImpl> owned(copy);
+  YaxMathStream record;
+  ASSERT_EQ(YaxGMPublicationImpl::Stream(record, copy), S_OK);
+  EXPECT_THAT(Entries(record),
+              testing::ElementsAre(Entry{"ULong", "1"}, Entry{"ULong", "5"}, Entry{"String", "NoSupport"},
+                                   Entry{"ULong", "0"}, Entry{"String", "NoFunction"}));
+  EXPECT_EQ(ReadPublication(record), S_OK);
+}
+
+TEST(BaseServicesWrapper, WalksItsOwnSetsInsteadOfTheWrappedOnes) {
+  SnapshotScene scene;
+  YaxNoxBaseServices wrapper(&scene.relations, false);
+  std::vector<YaxGMVolatileSetOfObjects*> added;
+  for (int kind : {4, 5}) {
+    added.push_back(new YaxNoxVolatileSet(kind, {}, {}));
+    wrapper.AddVolatileSet(added.back());
+  }
+  std::vector<YaxGMVolatileSetOfObjects*> walked;
+  YaxGMVolatileSetOfObjects* set = nullptr;
+  while (wrapper.GetNextVolatileSet(set) == S_OK) walked.push_back(set);
+  EXPECT_EQ(walked, added);
+  EXPECT_EQ(set, nullptr);
+
+  // Cache data stored in the wrapper overrides the relation's own until it is removed.
+  wrapper.SetRelationCacheData(scene.d1, new YaxRuxRelationCacheData(3.0));
+  YaxRuxRelationCacheData cache;
+  ASSERT_EQ(wrapper.GetRelationCacheData(scene.d1, cache), S_OK);
+  EXPECT_EQ(cache.GetDouble(), 3.0);
+  wrapper.SetRelationCacheData(scene.d1, nullptr);
+  ASSERT_EQ(wrapper.GetRelationCacheData(scene.d1, cache), S_OK);
+  EXPECT_EQ(cache.GetDouble(), SnapshotScene::kCache);
+  EXPECT_EQ(wrapper.GetRelationCacheData(nullptr, cache), E_FAIL);
+
+  const short firstValues[3] = {1, -1, 1}, laterValues[3] = {-1, -1, -1};
+  wrapper.SetReferenceConstraint(scene.d2, scene.d1, firstValues);
+  wrapper.SetReferenceConstraint(scene.d2, scene.d2, laterValues);
+  YaxGMConstraint* reference = nullptr;
+  short values[3] = {};
+  ASSERT_EQ(wrapper.GetReferenceConstraint(scene.d2, reference, values), S_OK);
+  EXPECT_EQ(reference, scene.d1);
+  EXPECT_THAT(values, testing::ElementsAre(1, -1, 1));
+
+  YaxNoxBaseServices empty(nullptr, false);
+  YaxGMRelation* relation = nullptr;
+  EXPECT_EQ(empty.GetNextRelation(relation), E_FAIL);
+  EXPECT_EQ(empty.SafeCastToNoxBaseServices(), &empty);
 }
 
 }  // namespace
