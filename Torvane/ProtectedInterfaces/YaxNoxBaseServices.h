@@ -73,7 +73,7 @@ class YaxNoxBaseServices : public YaxRuxBaseServices {
   std::unique_ptr<class YaxNoxVolatileSetList> _volatileSets;
 };
 
-// The volatile set that the readers of records make.
+// The volatile set that the readers of records make: a kind, and cells with the body of each.
 class YaxNoxVolatileSet : public YaxGMVolatileSetOfObjects {
  public:
   YaxNoxVolatileSet(int iKind, const YaxListPtrYaxCell& iCells, const YaxListPtrYaxBody& iBodies)

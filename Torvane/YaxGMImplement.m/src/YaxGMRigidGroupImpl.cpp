@@ -123,20 +123,16 @@ HRESULT YaxGMRigidGroupImpl::Unstream(YaxGeoFactory* iFactory, YaxMathStream& io
 
 // ---- volatile sets ----
 
-HRESULT YaxGMVolatileSetImpl::GetCellsAndBodies(YaxListPtrYaxCell& oCells, YaxListPtrYaxBody& oBodies) const {
-  oCells = _cells;
-  oBodies = _bodies;
-  return S_OK;
-}
-
 HRESULT YaxGMVolatileSetImpl::CreationGMVolatileSetImpl(YaxGMVolatileSetOfObjects* const& iLive,
                                                         YaxGMVolatileSetOfObjects*& oSnapshot) {
   oSnapshot = nullptr;
   if (!iLive) return E_FAIL;
-  auto snapshot = std::make_unique<YaxGMVolatileSetImpl>();
-  iLive->GetKind(snapshot->_kind);
-  iLive->GetCellsAndBodies(snapshot->_cells, snapshot->_bodies);
-  oSnapshot = snapshot.release();
+  int kind = 0;
+  YaxListPtrYaxCell cells;
+  YaxListPtrYaxBody bodies;
+  iLive->GetKind(kind);
+  iLive->GetCellsAndBodies(cells, bodies);
+  oSnapshot = new YaxGMVolatileSetImpl(kind, cells, bodies);
   return S_OK;
 }
 
@@ -158,19 +154,18 @@ HRESULT YaxGMVolatileSetImpl::Stream(YaxGMVolatileSetOfObjects* const& iSet, Yax
 }
 
 HRESULT YaxGMVolatileSetImpl::Unstream(YaxGeoFactory* iFactory, YaxMathStream& ioStream,
-                                       YaxGMVolatileSetOfObjects*& oSet, YaxULONG32 iCellLookup,
-                                       YaxULONG32 iBodyLookup) {
-  auto set = std::make_unique<YaxGMVolatileSetImpl>();
+                                       YaxGMVolatileSetOfObjects*& oSet) {
   std::int16_t kind = 0;
   YaxULONG32 count = 0;
   if (ioStream.ReadShort(kind) != S_OK || !YaxRelationRecord::ReadCount(ioStream, count)) return E_FAIL;
-  set->_kind = kind;
+  YaxListPtrYaxCell cells;
+  YaxListPtrYaxBody bodies;
   for (YaxULONG32 k = 0; k < count; ++k) {
     YaxULONG32 cellTag = 0, bodyTag = 0;
     if (ioStream.ReadULong(cellTag) != S_OK || ioStream.ReadULong(bodyTag) != S_OK) return E_FAIL;
-    set->_cells.Append(Resolve<YaxCell>(iFactory, cellTag, iCellLookup));
-    set->_bodies.Append(Resolve<YaxBody>(iFactory, bodyTag, iBodyLookup));
+    cells.Append(Resolve<YaxCell>(iFactory, cellTag));
+    bodies.Append(Resolve<YaxBody>(iFactory, bodyTag));
   }
-  oSet = set.release();
+  oSet = new YaxGMVolatileSetImpl(kind, cells, bodies);
   return S_OK;
 }

@@ -11,6 +11,7 @@
 #include "YaxGMRigidGroup.h"
 #include "YaxGMVolatileSetOfObjects.h"
 #include "YaxMathStream.h"
+#include "YaxNoxBaseServices.h"
 
 class YaxGMRigidGroupImpl : public YaxGMRigidGroup {
  public:
@@ -43,32 +44,16 @@ class YaxGMRigidGroupImpl : public YaxGMRigidGroup {
   YaxULONG32 _parentGroupId = 0;
 };
 
-// A volatile set as values: a kind and cells with their bodies. Shared by the services snapshot
-// and the base-services wrapper.
-class YaxGMVolatileSetImpl : public YaxGMVolatileSetOfObjects {
+// The snapshot of a volatile set: its values, as the base-services wrapper keeps its own sets.
+class YaxGMVolatileSetImpl : public YaxNoxVolatileSet {
  public:
-  YaxGMVolatileSetImpl() = default;
-  YaxGMVolatileSetImpl(int iKind, const YaxListPtrYaxCell& iCells, const YaxListPtrYaxBody& iBodies)
-      : _kind(iKind), _cells(iCells), _bodies(iBodies) {}
-
-  int GetKind(int& oKind) const override {
-    oKind = _kind;
-    return _kind;
-  }
-  HRESULT GetCellsAndBodies(YaxListPtrYaxCell& oCells, YaxListPtrYaxBody& oBodies) const override;
+  using YaxNoxVolatileSet::YaxNoxVolatileSet;
 
   // E_FAIL, `out` null, for a null set.
   static HRESULT CreationGMVolatileSetImpl(YaxGMVolatileSetOfObjects* const& iLive,
                                            YaxGMVolatileSetOfObjects*& oSnapshot);
   // Short kind (its low 16 bits), ULong n, n x (cell tag, body tag).
   static HRESULT Stream(YaxGMVolatileSetOfObjects* const& iSet, YaxMathStream& ioStream);
-  // A new set into `out` on success. Cells are looked up with iCellLookup and bodies with
-  // iBodyLookup (the factory's kinds).
-  static HRESULT Unstream(YaxGeoFactory* iFactory, YaxMathStream& ioStream, YaxGMVolatileSetOfObjects*& oSet,
-                          YaxULONG32 iCellLookup = 1, YaxULONG32 iBodyLookup = 1);
-
- private:
-  int _kind = 0;
-  YaxListPtrYaxCell _cells;
-  YaxListPtrYaxBody _bodies;
+  // A new set into `out` on success.
+  static HRESULT Unstream(YaxGeoFactory* iFactory, YaxMathStream& ioStream, YaxGMVolatileSetOfObjects*& oSet);
 };
