@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include "YaxBody.h"
 #include "YaxFailureReport.h"
+#include "YaxGMVolatileSetOfObjects.h"
 #include "YaxGeoFactory.h"
 #include "YaxGeometry.h"
 #include "YaxMathStream.h"
@@ -62,6 +64,21 @@ inline bool ReadLongCount(YaxMathStream& ioStream, YaxULONG32& oCount,
   }
   oCount = static_cast<YaxULONG32>(count);
   return true;
+}
+
+// A volatile set: Short kind (its low 16 bits), ULong n, then n pairs (cell tag, body tag).
+inline void WriteVolatileSet(YaxMathStream& ioStream, const YaxGMVolatileSetOfObjects& iSet) {
+  int kind = 0;
+  iSet.GetKind(kind);
+  YaxListPtrYaxCell cells;
+  YaxListPtrYaxBody bodies;
+  iSet.GetCellsAndBodies(cells, bodies);
+  ioStream.WriteShort(static_cast<std::int16_t>(kind));
+  ioStream.WriteULong(static_cast<YaxULONG32>(cells.Size()));
+  for (int i = 1; i <= cells.Size(); ++i) {
+    ioStream.WriteULong(TagOf(cells[i]));
+    ioStream.WriteULong(i <= bodies.Size() ? TagOf(bodies[i]) : 0);
+  }
 }
 
 // Counts the records being written or read inside one another on this thread; a record deeper than

@@ -77,19 +77,7 @@ void StreamOldVolatileSets(YaxRuxBaseServices& iServices, YaxNoxStream& ioStream
   for (YaxGMVolatileSetOfObjects* set = nullptr; iServices.GetNextVolatileSet(set) == S_OK && set;)
     sets.push_back(set);
   ioStream.WriteULong(static_cast<YaxULONG32>(sets.size()));
-  for (YaxGMVolatileSetOfObjects* set : sets) {
-    int kind = 0;
-    set->GetKind(kind);
-    YaxListPtrYaxCell cells;
-    YaxListPtrYaxBody bodies;
-    set->GetCellsAndBodies(cells, bodies);
-    ioStream.WriteShort(static_cast<std::int16_t>(kind));
-    ioStream.WriteULong(static_cast<YaxULONG32>(cells.Size()));
-    for (int i = 1; i <= cells.Size(); ++i) {
-      ioStream.WriteULong(YaxRelationRecord::TagOf(cells[i]));
-      ioStream.WriteULong(i <= bodies.Size() ? YaxRelationRecord::TagOf(bodies[i]) : 0);
-    }
-  }
+  for (const YaxGMVolatileSetOfObjects* set : sets) YaxRelationRecord::WriteVolatileSet(ioStream, *set);
 }
 
 // The version-1 body: the platform's record, then the reference pairs recorded in the new wrapper.

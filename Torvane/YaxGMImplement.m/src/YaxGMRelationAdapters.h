@@ -26,17 +26,16 @@ class YaxGMSnapshotHolder {
   static YaxGMRelationImpl* ImplOf(YaxGMRelation* iRelation);
 };
 
-// The relation part of the platform interfaces, forwarded to a snapshot.
+// The relation part of the platform interfaces, forwarded to a snapshot that it does not own.
 template <class Interface, class Impl>
-class YaxGMAdapterOf : public Interface, public YaxGMSnapshotHolder {
+class YaxGMForwarderOf : public Interface, public YaxGMSnapshotHolder {
  public:
   using RelType = YaxRuxRelationEnum::RelType;
   using RelStatus = YaxRuxRelationEnum::RelStatus;
 
-  explicit YaxGMAdapterOf(Impl* iImpl) : _impl(iImpl) {}
-  ~YaxGMAdapterOf() override { delete _impl; }
-  YaxGMAdapterOf(const YaxGMAdapterOf&) = delete;
-  YaxGMAdapterOf& operator=(const YaxGMAdapterOf&) = delete;
+  explicit YaxGMForwarderOf(Impl* iImpl) : _impl(iImpl) {}
+  YaxGMForwarderOf(const YaxGMForwarderOf&) = delete;
+  YaxGMForwarderOf& operator=(const YaxGMForwarderOf&) = delete;
 
   YaxGMRelationImpl* GetImpl() const override { return _impl; }
   Impl* GetTypedImpl() const { return _impl; }
@@ -65,6 +64,14 @@ class YaxGMAdapterOf : public Interface, public YaxGMSnapshotHolder {
     return _impl ? _impl->GetProperty(oProperty) : E_FAIL;
   }
   Impl* _impl;
+};
+
+// A forwarder that owns its snapshot.
+template <class Interface, class Impl>
+class YaxGMAdapterOf : public YaxGMForwarderOf<Interface, Impl> {
+ public:
+  explicit YaxGMAdapterOf(Impl* iImpl) : YaxGMForwarderOf<Interface, Impl>(iImpl) {}
+  ~YaxGMAdapterOf() override { delete this->_impl; }
 };
 
 class YaxGMConstraintAdapter : public YaxGMAdapterOf<YaxGMConstraint, YaxGMConstraintImpl> {
@@ -155,38 +162,11 @@ class YaxGMMirrorAdapter : public YaxGMAdapterOf<YaxGMMirror, YaxGMMirrorImpl> {
   HRESULT GetPlane(YaxMathPlane& oPlane) const override { return _impl ? _impl->GetPlane(oPlane) : E_FAIL; }
 };
 
-class YaxGMRelationWrapper : public YaxGMRelation, public YaxGMSnapshotHolder {
+class YaxGMRelationWrapper : public YaxGMForwarderOf<YaxGMRelation, YaxGMRelationImpl> {
  public:
-  using RelType = YaxRuxRelationEnum::RelType;
-  using RelStatus = YaxRuxRelationEnum::RelStatus;
-
   ~YaxGMRelationWrapper() override;
-  YaxGMRelationWrapper(const YaxGMRelationWrapper&) = delete;
-  YaxGMRelationWrapper& operator=(const YaxGMRelationWrapper&) = delete;
 
-  YaxGMRelationImpl* GetImpl() const override { return _impl; }
-
-  YaxULONG32 GetId() const override { return _impl ? _impl->GetId() : static_cast<YaxULONG32>(E_FAIL); }
-  RelType GetType() const override { return _impl ? _impl->GetType() : RelType{}; }
-  RelStatus GetStatus(YaxRuxContext iContext = YaxRuxCommittedContext) const override {
-    return _impl ? _impl->GetStatus(iContext) : RelStatus{};
-  }
-  bool IsInactive(YaxRuxContext iContext = YaxRuxCommittedContext) const override {
-    return _impl && _impl->IsInactive(iContext);
-  }
-  HRESULT SetStatus(RelStatus iStatus) override { return _impl ? _impl->SetStatus(iStatus) : E_FAIL; }
-  HRESULT Activate() override { return _impl ? _impl->Activate() : E_FAIL; }
-  HRESULT Deactivate() override { return _impl ? _impl->Deactivate() : E_FAIL; }
-  int GetSupportIndex() const override { return _impl ? _impl->GetSupportIndex() : 0; }
-  HRESULT SetSupportIndex(int iIndex) override { return _impl ? _impl->SetSupportIndex(iIndex) : E_FAIL; }
-  int GetValueMode() const override { return _impl ? _impl->GetValueMode() : 0; }
-  HRESULT GetCacheData(YaxRuxRelationCacheData& oData) const override {
-    return _impl ? _impl->GetCacheData(oData) : E_FAIL;
-  }
-  HRESULT GetProperty(YaxIProperty_var& oProperty) const override {
-    return _impl ? _impl->GetProperty(oProperty) : E_FAIL;
-  }
-  void* GetExtension() override { return _impl ? _impl->GetExtension() : nullptr; }
+  HRESULT GetProperty(YaxIProperty_var& oProperty) const override { return ForwardGetProperty(oProperty); }
   YaxGMConstraint* SafeCastToGMConstraint() override { return _constraintAdapter.get(); }
   YaxGMEquation* SafeCastToGMEquation() override { return _equationAdapter.get(); }
   YaxGMMatchConstraint* SafeCastToGMMatchConstraint() override { return _matchAdapter.get(); }
@@ -202,11 +182,11 @@ class YaxGMRelationWrapper : public YaxGMRelation, public YaxGMSnapshotHolder {
                           YaxGMRelation*& oRelation);
 
  private:
-  explicit YaxGMRelationWrapper(YaxGMRelationImpl* iImpl) : _impl(iImpl) {}
+  // The snapshot is owned through the typed adapter.
+  explicit YaxGMRelationWrapper(YaxGMRelationImpl* iImpl) : YaxGMForwarderOf(iImpl) {}
   // Makes the typed adapter of the snapshot's kind; answers the step that failed, or 0.
   int MakeTypedAdapter();
 
-  YaxGMRelationImpl* _impl;  // owned through the typed adapter
   std::unique_ptr<YaxGMConstraintAdapter> _constraintAdapter;
   std::unique_ptr<YaxGMMatchConstraintAdapter> _matchAdapter;
   std::unique_ptr<YaxGMMirrorAdapter> _mirrorAdapter;

@@ -138,18 +138,7 @@ HRESULT YaxGMVolatileSetImpl::CreationGMVolatileSetImpl(YaxGMVolatileSetOfObject
 
 HRESULT YaxGMVolatileSetImpl::Stream(YaxGMVolatileSetOfObjects* const& iSet, YaxMathStream& ioStream) {
   if (!iSet) return E_FAIL;
-  int kind = 0;
-  iSet->GetKind(kind);
-  YaxListPtrYaxCell cells;
-  YaxListPtrYaxBody bodies;
-  iSet->GetCellsAndBodies(cells, bodies);
-  // The record keeps the low 16 bits of the kind.
-  ioStream.WriteShort(static_cast<std::int16_t>(kind));
-  ioStream.WriteULong(static_cast<YaxULONG32>(cells.Size()));
-  for (int i = 1; i <= cells.Size(); ++i) {
-    ioStream.WriteULong(TagOf(cells[i]));
-    ioStream.WriteULong(i <= bodies.Size() ? TagOf(bodies[i]) : 0);
-  }
+  YaxRelationRecord::WriteVolatileSet(ioStream, *iSet);
   return S_OK;
 }
 
