@@ -1,5 +1,6 @@
 #include "YaxGMRelationImpl.h"
 
+#include <memory>
 #include <string>
 
 #include "RuxBaseServicesSnapshotImpl.h"
@@ -136,36 +137,38 @@ HRESULT YaxGMRelationImpl::CreateGMRelationImpl(YaxGMRelation* const& iRelation,
   YaxGMEquation* equation = iRelation->SafeCastToGMEquation();
   YaxGMMirror* mirror = iRelation->SafeCastToGMMirror();
   // A later kind replaces an earlier one; a real relation answers exactly one cast.
+  std::unique_ptr<YaxGMRelationImpl> made;
   const auto keep = [&](YaxGMRelationImpl* iMade, int iStep) {
     if (!iMade) {
       Report(iStep, kLocation);
       return false;
     }
-    delete oImpl;
-    oImpl = iMade;
+    made.reset(iMade);
     return true;
   };
-  if (constraint) {
-    YaxGMConstraintImpl* made = nullptr;
-    YaxGMConstraintImpl::CreateGMConstraintImpl(constraint, made);
-    if (!keep(made, 200)) return S_OK;
+  bool complete = true;
+  if (complete && constraint) {
+    YaxGMConstraintImpl* impl = nullptr;
+    YaxGMConstraintImpl::CreateGMConstraintImpl(constraint, impl);
+    complete = keep(impl, 200);
   }
-  if (match) {
-    YaxGMMatchConstraintImpl* made = nullptr;
-    YaxGMMatchConstraintImpl::CreateGMMatchConstraintImpl(match, made);
-    if (!keep(made, 300)) return S_OK;
+  if (complete && match) {
+    YaxGMMatchConstraintImpl* impl = nullptr;
+    YaxGMMatchConstraintImpl::CreateGMMatchConstraintImpl(match, impl);
+    complete = keep(impl, 300);
   }
-  if (equation) {
-    YaxGMEquationImpl* made = nullptr;
-    YaxGMEquationImpl::CreateGMEquationImpl(equation, iServices, made);
-    if (!keep(made, 400)) return S_OK;
+  if (complete && equation) {
+    YaxGMEquationImpl* impl = nullptr;
+    YaxGMEquationImpl::CreateGMEquationImpl(equation, iServices, impl);
+    complete = keep(impl, 400);
   }
-  if (mirror) {
-    YaxGMMirrorImpl* made = nullptr;
-    YaxGMMirrorImpl::CreateGMMirrorImpl(mirror, made);
-    if (!keep(made, 500)) return S_OK;
+  if (complete && mirror) {
+    YaxGMMirrorImpl* impl = nullptr;
+    YaxGMMirrorImpl::CreateGMMirrorImpl(mirror, impl);
+    complete = keep(impl, 500);
   }
-  if (!oImpl) Report(600, kLocation);
+  if (!made && complete) Report(600, kLocation);
+  if (made) oImpl = made.release();
   return S_OK;
 }
 
