@@ -5,7 +5,6 @@
 #include <new>
 #include <vector>
 
-#include "YaxDictionary.h"
 #include "YaxNoxAlloc.h"
 #include "YaxRelationRecord.h"
 
@@ -55,12 +54,6 @@ int YaxGMProperties::IsAKindOf(const char* iClassName) const {
 YaxBaseUnknown* CreateBOAYaxIPropertyYaxGMProperties(void* iObject, void* iSpare) {
   return static_cast<YaxIProperty*>(static_cast<YaxGMProperties*>(iObject));
 }
-
-namespace {
-// The first registration of the library's load.
-const YaxFillDictionary gPropertiesEntry(YaxGMProperties::MetaObject(), YaxIProperty::MetaObject(),
-                                         &CreateBOAYaxIPropertyYaxGMProperties, nullptr, 1);
-}  // namespace
 
 HRESULT YaxGMProperties::StreamText(YaxMathStream& ioStream, const std::string& iUtf8) {
   ioStream.WriteLong(static_cast<YaxLONG32>(iUtf8.size()));
