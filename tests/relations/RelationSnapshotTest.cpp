@@ -299,7 +299,8 @@ TEST(ServicesSnapshotRecord, OldLayoutCarriesTheReferencesWhenTheSwitchIsDefined
       {std::string(bin ? bin : ".") + "/torvane-relations-stream-probe"}, environment);
   EXPECT_EQ(probe.exitCode, 0) << probe.output;
   SnapshotScene scene;  // the probe's scene: the same identifiers
-  EXPECT_EQ(probe.output, "version 1\nreference " + std::to_string(scene.d1->GetId()) + " 1 -1 0\n");
+  EXPECT_EQ(probe.output,
+            "version 1\nreference " + std::to_string(scene.d1->GetId()) + " 1 -1 0\nsets 1:1\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // back and prints the first entry of the record and the recorded reference of the second distance:
 //   version <Short>
 //   reference <id> <orientation 1> <orientation 2> <orientation 3>
+//   sets <kind and cell count of each volatile set read back>
 #include <iostream>
 #include <memory>
 
@@ -26,5 +27,15 @@ int main() {
     return 2;
   std::cout << "reference " << reference->GetId() << " " << values[0] << " " << values[1] << " " << values[2]
             << "\n";
+  std::cout << "sets";
+  for (YaxGMVolatileSetOfObjects* set = nullptr; owned->GetNextVolatileSet(set) == S_OK;) {
+    int kind = 0;
+    YaxListPtrYaxCell cells;
+    YaxListPtrYaxBody bodies;
+    set->GetKind(kind);
+    set->GetCellsAndBodies(cells, bodies);
+    std::cout << " " << kind << ":" << cells.Size();
+  }
+  std::cout << "\n";
   return 0;
 }
