@@ -452,7 +452,7 @@ TEST(LiveServices, RebuiltBodyTakesOverTheSupports) {
   relations.SetCurrentBodies({scene.box});
   relations.AddRigidGroup({scene.AnEdge()});
   YaxBody* rebuilt = YaxCreateBodyFromShape(scene.factory, BRepPrimAPI_MakeBox(100, 60, 40).Shape());
-  YaxBody* smaller = YaxCreateBodyFromShape(scene.factory, BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  YaxBody* resized = YaxCreateBodyFromShape(scene.factory, BRepPrimAPI_MakeBox(1, 1, 1).Shape());
   ASSERT_EQ(relations.ReplaceBody(scene.box, rebuilt), S_OK) << relations.GetLastError();
   YaxListPtrYaxCellManifold manifolds;
   YaxListPtrYaxBody bodies;
@@ -461,7 +461,13 @@ TEST(LiveServices, RebuiltBodyTakesOverTheSupports) {
   EXPECT_EQ(manifolds[1]->GetFirstCell()->GetIndex(), scene.Left()->GetIndex());
   relations.GetAllCurrentBodies(bodies);
   EXPECT_EQ(bodies, YaxListPtrYaxBody{rebuilt});
-  (void)smaller;
+  // Twins are found by position, so a resized box serves; a wire lacks them and nothing changes.
+  const std::string before = Describe(relations);
+  EXPECT_EQ(relations.ReplaceBody(rebuilt, resized), S_OK) << "a box has the same cells whatever its size";
+  YaxBody* wire = YaxCreateBodyFromShape(scene.factory, torvane_test::Polyline());
+  ASSERT_EQ(relations.ReplaceBody(resized, rebuilt), S_OK);
+  EXPECT_EQ(relations.ReplaceBody(rebuilt, wire), E_FAIL);
+  EXPECT_EQ(Describe(relations), before);
 }
 
 }  // namespace

@@ -127,8 +127,8 @@ TEST(ServicesRecord, ReadsBackAlikeInANewFactory) {
   RecordedScene scene(false);
   YaxMathStream stream = scene.Record();
   YaxListPtrYaxBody bodies;
-  const std::unique_ptr<YaxGeoFactory> factory =
-      YaxGeoFactory::ReadGeometryBlock(scene.factory.WriteGeometryBlock({scene.box}), bodies);
+  const std::unique_ptr<YaxGeoFactory> factory = YaxGeoFactory::ReadGeometryBlock(
+      scene.factory.WriteGeometryBlock(YaxListPtrYaxBody{scene.box}), bodies);
   ASSERT_TRUE(factory);
   const auto read = Read(stream, factory.get());
   ASSERT_TRUE(read);

@@ -121,3 +121,66 @@ TEST(GeometryBlock, AnyChangedByteRefusesTheBlock) {
     EXPECT_TRUE(read.IsEmpty());
   }
 }
+
+TEST(GeometryBlock, SurfacesAndPCurvesComeBackWithTheirTags) {
+  YaxGeoFactory factory;
+  YaxBody* box = YaxCreateBodyFromShape(factory, Box());
+  YaxListPtrYaxFace faces;
+  box->GetFaces(faces);
+  YaxSurface* side = faces[1]->GetSurface();
+  YaxCylinder* cylinder = factory.CreateCylinder(YaxMathAxis(), 4.0, YaxSurLimits(0, 6, -2, 2));
+  YaxPCurve* onCylinder = factory.CreatePLine(YaxSurParam(0, 0), YaxSurParam(1, 1), cylinder);
+  YaxPCurve* onFace = factory.CreatePCircle(YaxSurParam(10, 10), 3.0, side);
+  ASSERT_TRUE(cylinder && onCylinder && onFace);
+  const YaxListPtrYaxGeometry written{box, cylinder, onCylinder, onFace};
+  YaxListPtrYaxGeometry read;
+  const auto copy = YaxGeoFactory::ReadGeometryBlock(factory.WriteGeometryBlock(written), read);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(read.Size(), 4);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(read[i]->GetPersistentTag(), written[i]->GetPersistentTag());
+    EXPECT_EQ(read[i]->GetType(), written[i]->GetType());
+  }
+  const auto* curve = static_cast<const YaxPCurve*>(read[3]);
+  EXPECT_EQ(curve->GetSurface(), read[2]) << "the p-curve stands on the surface read before it";
+  EXPECT_LT(curve->GetPoint(0.7).DistanceTo(onCylinder->GetPoint(0.7)), 1e-12);
+  EXPECT_EQ(static_cast<const YaxPCurve*>(read[4])->GetSurface()->GetPersistentTag(),
+            side->GetPersistentTag());
+  EXPECT_EQ(copy->FindObjectFromTag(side->GetPersistentTag()),
+            static_cast<const YaxPCurve*>(read[4])->GetSurface());
+  YaxListPtrYaxBody bodies;
+  EXPECT_EQ(YaxGeoFactory::ReadGeometryBlock(factory.WriteGeometryBlock(written), bodies), nullptr)
+      << "a block of bodies holds bodies only";
+}
+
+namespace {
+// Declarations that are only a few bytes, as a design layer would store its own.
+class NoteDeclarations : public YaxBodyDeclarations {
+ public:
+  explicit NoteDeclarations(std::vector<std::uint8_t> iNote) : note(std::move(iNote)) {}
+  void Write(std::vector<std::uint8_t>& oBytes) const override {
+    oBytes.insert(oBytes.end(), note.begin(), note.end());
+  }
+  std::vector<std::uint8_t> note;
+};
+std::unique_ptr<YaxBodyDeclarations> ReadNote(YaxLiveBody&, const std::uint8_t* iBytes, std::size_t iSize) {
+  return std::make_unique<NoteDeclarations>(std::vector<std::uint8_t>(iBytes, iBytes + iSize));
+}
+}  // namespace
+
+TEST(GeometryBlock, DeclarationsTravelThroughTheReaderOfTheDesignLayer) {
+  YaxGeoFactory factory;
+  YaxBody* box = YaxCreateBodyFromShape(factory, Box());
+  box->GetLiveBody()->SetDeclarations(std::make_unique<NoteDeclarations>(std::vector<std::uint8_t>{7, 8, 9}));
+  const std::vector<std::uint8_t> block = factory.WriteGeometryBlock(YaxListPtrYaxBody{box});
+  YaxListPtrYaxBody read;
+  EXPECT_EQ(YaxGeoFactory::ReadGeometryBlock(block, read), nullptr)
+      << "bytes that nobody can read are refused";
+  YaxLiveBody::SetDeclarationsReader(&ReadNote);
+  const auto copy = YaxGeoFactory::ReadGeometryBlock(block, read);
+  YaxLiveBody::SetDeclarationsReader(nullptr);
+  ASSERT_NE(copy, nullptr);
+  const auto* note = dynamic_cast<const NoteDeclarations*>(read[1]->GetLiveBody()->GetDeclarations());
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->note, (std::vector<std::uint8_t>{7, 8, 9}));
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TopologyShapes.h"
+#include "YaxNoxDiagnosis.h"
 #include "YaxTezGMTools.h"
 #include "YaxTopTools.h"
 
@@ -122,4 +123,62 @@ TEST(TopTools, ExtrapolationLengthensTheReportedCurveOnly) {
       << "length 0 is legal";
   EXPECT_EQ(YaxTezGMTools::ExtrapolCurve(nullptr, sheet.Manifolds(2).front(), sheet.body, 0.0, 1.0, 0),
             E_FAIL);
+}
+
+TEST(TopTools, EdgeCurvesListTheirCurvesOnceEach) {
+  Adopted box(Box());
+  Adopted cylinder(Cylinder());
+  const std::pair<YaxEdge*, int> cases[] = {
+      {box.Cells<YaxEdge>(1).front(), 3},  // the line and a p-curve on each of two planes
+      {[&] {
+         for (YaxEdge* edge : cylinder.Cells<YaxEdge>(1))
+           if (edge->GetKind() == YaxEdgeKind::Inner) return edge;
+         return static_cast<YaxEdge*>(nullptr);
+       }(),
+       2},  // a seam: the line and one p-curve, however often the face uses it
+  };
+  for (const auto& [edge, count] : cases) {
+    ASSERT_NE(edge, nullptr);
+    YaxEdgeCurveIterator curves(edge->GetEdgeCurve());
+    std::vector<YaxCurve*> seen;
+    while (YaxCurve* curve = curves.Next()) seen.push_back(curve);
+    ASSERT_EQ(static_cast<int>(seen.size()), count);
+    EXPECT_EQ(seen.front(), edge->GetEdgeCurve()->GetCurve3D());
+    YaxCrvParam start, end;
+    edge->GetParams(start, end);
+    for (YaxCurve* curve : seen) {
+      EXPECT_EQ(curve->GetReferenceCurve(), seen.front());
+      EXPECT_LT(curve->GetPoint(start.GetParam()).DistanceTo(edge->GetStartVertex()->GetMathPoint()), 1e-7)
+          << "all curves of an edge share its parameter";
+    }
+  }
+}
+
+TEST(TopTools, JournalsAndDiagnosesKeepTheirCells) {
+  Adopted box(Box());
+  const auto faces = box.Cells<YaxCell>(2);
+  YaxNoxJournalList journal;
+  journal.AddReplacement(faces[0], YaxListPtrYaxCell{faces[1], faces[2]});
+  journal.AddReplacement(nullptr, YaxListPtrYaxCell{faces[3]});
+  YaxNoxJournalList copy;
+  copy.Fill(journal);
+  copy.Fill(copy);
+  EXPECT_EQ(copy.GetEntries().size(), 4u);
+  YaxListPtrYaxCell images;
+  journal.GetImages(faces[0], images);
+  EXPECT_EQ(images, (YaxListPtrYaxCell{faces[1], faces[2]}));
+  EXPECT_EQ(journal.GetEntries()[1].event, YaxNoxJournalList::Event::Created);
+  const YaxTopData data(nullptr, &journal);
+  EXPECT_EQ(data.GetJournal(), &journal);
+
+  YaxNoxDiagnosis* diagnosis = new YaxVariationalDiagnosis("NotConsistent", "Torvane");
+  EXPECT_EQ(YaxGMBaseInfra::SetLocationToError(nullptr, &box.factory, diagnosis,
+                                               YaxListPtrYaxCell{faces[4], nullptr}, {}, {}),
+            S_OK);
+  EXPECT_EQ(diagnosis->GetLocatedCells(), (YaxListPtrYaxCell{faces[4]}));
+  diagnosis->Release();
+  YaxNoxDiagnosis* none = nullptr;
+  EXPECT_EQ(
+      YaxGMBaseInfra::SetLocationToError(nullptr, &box.factory, none, YaxListPtrYaxCell{faces[4]}, {}, {}),
+      E_FAIL);
 }

@@ -18,8 +18,7 @@ class YaxRuxBaseServicesStreamUtilities {
  public:
   static constexpr YaxULONG32 kRecordVersion = 1;
 
-  // E_FAIL when the services give nothing to write for a part the record needs (no declarative
-  // context); the stream then holds a partial record.
+  // E_FAIL, writing nothing, when the services hold no declarative context.
   static HRESULT StreamRuxWithoutGN(YaxRuxBaseServices& iServices, YaxMathStream& ioStream);
   // The tolerance is not used (callers pass null).
   static HRESULT UnstreamRuxWithoutGN(YaxMathStream& ioStream, YaxRuxBaseServices*& oServices,

@@ -166,7 +166,8 @@ class YaxRuxLiveConstraint : public YaxRuxLiveRelationOf<YaxGMConstraint> {
   HRESULT SetAngularSector(unsigned short iSector);
 
   int GetSupportCount() const { return _supportCount; }
-  const YaxRuxSupportData& GetSupportData(int iIndex) const { return _supports[iIndex - 1]; }
+  // The support as kept, for an index from 1 to GetSupportCount().
+  const YaxRuxSupportData& GetSupportData(int iIndex) const { return _supports.at(iIndex - 1); }
 
  private:
   friend class YaxRuxLiveServices;

@@ -56,6 +56,11 @@ class YaxCurve : public YaxGeometry {
   YaxMathPoint GetPoint(double iParam) const;
   // The 3D curve under a p-curve or an edge curve, else the curve itself.
   virtual const YaxCurve* GetReferenceCurve() const { return this; }
+  // The same, with this curve's current limits (the reference shares the parameter).
+  const YaxCurve* GetReferenceCurve(YaxCrvLimits& oLimits) const {
+    GetLimits(oLimits);
+    return GetReferenceCurve();
+  }
   // Does the unbounded carrier map onto itself under iMap? Judged on the 3D curve.
   virtual bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const;
   YaxMathBox GetBoundingBox() const override;
@@ -137,6 +142,7 @@ class YaxPCurve : public YaxCurve {
 
   // The 3D curve of its edge, or itself for a free p-curve.
   const YaxCurve* GetReferenceCurve() const override { return _reference ? _reference : this; }
+  using YaxCurve::GetReferenceCurve;
   bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
   void SetReferenceCurve(const YaxCurve* iReference) { _reference = iReference; }
 
@@ -158,6 +164,7 @@ class YaxEdgeCurve : public YaxCurve {
   void Eval(const YaxCrvParam& iParam, YaxCrvEvalCommand iCommand, YaxMathPoint& oPoint,
             YaxMathVector* oTangent = nullptr) const override;
   const YaxCurve* GetReferenceCurve() const override { return _curve3d; }
+  using YaxCurve::GetReferenceCurve;
   bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;
 
   YaxCurve* GetCurve3D() const { return _curve3d; }

@@ -78,11 +78,16 @@ class YaxGeoFactory {
   // The bodies, in the order made.
   void GetBodies(YaxListPtrYaxBody& oBodies) const;
 
-  // A geometry block of the bodies (null entries allowed): magic, version, payload length and
-  // checksum, then the factory's tolerances and each body with its shape, tags and manifolds.
+  // A geometry block of bodies, surfaces and p-curves of this factory (each p-curve with its own
+  // surface; null and other entries are written as none): magic, version, payload length and
+  // checksum, then the factory's tolerances and each entry with its kernel data, tags and manifolds.
+  std::vector<std::uint8_t> WriteGeometryBlock(const YaxListPtrYaxGeometry& iObjects) const;
   std::vector<std::uint8_t> WriteGeometryBlock(const YaxListPtrYaxBody& iBodies) const;
-  // A new factory with the writer's tolerances and the bodies in order (nulls where written), or
-  // null when the block fails its length, checksum or content (oBodies then unchanged).
+  // A new factory with the writer's tolerances and the entries in order (nulls where written), or
+  // null when the block fails its length, checksum or content (the output then unchanged). The
+  // body form also refuses a block with other entries.
+  static std::unique_ptr<YaxGeoFactory> ReadGeometryBlock(const std::vector<std::uint8_t>& iBytes,
+                                                          YaxListPtrYaxGeometry& oObjects);
   static std::unique_ptr<YaxGeoFactory> ReadGeometryBlock(const std::vector<std::uint8_t>& iBytes,
                                                           YaxListPtrYaxBody& oBodies);
 
@@ -98,8 +103,7 @@ class YaxGeoFactory {
   template <class T>
   T* Keep(std::unique_ptr<T> iObject) {
     T* object = iObject.get();
-    Register(object);
-    _free.push_back(std::move(iObject));
+    if (object) KeepObject(std::unique_ptr<YaxGeometry>(std::move(iObject)));
     return object;
   }
   void SetLastError(std::string iText) { _lastError = std::move(iText); }
@@ -112,6 +116,10 @@ class YaxGeoFactory {
   YaxULONG32 _nextTag = 1;
   std::unordered_map<YaxULONG32, YaxGeometry*> _byTag;
   std::vector<std::unique_ptr<YaxBody>> _bodies;
-  std::vector<std::unique_ptr<YaxGeometry>> _free;
+  void KeepObject(std::unique_ptr<YaxGeometry> iObject);
+  // Objects made outside bodies, by address; no output walks them.
+  std::unordered_map<const YaxGeometry*, std::unique_ptr<YaxGeometry>> _free;
+  // How many free p-curves stand on each surface, which cannot go before them.
+  std::unordered_map<const YaxGeometry*, int> _pcurvesOn;
   std::string _lastError;
 };

@@ -9,7 +9,9 @@
 // or axis; it has no cells and lists its face manifolds.
 //
 // YaxLiveBody is the manifold index of one body, made with it (every adopted body has one unless
-// the host asks otherwise). It owns the manifolds. Declarations act through SplitFaceManifold,
+// the host asks otherwise). It owns the manifolds. Chains of edges (YaxEdge::GetChain, GetChainRun,
+// GetChainEnds, GetChainRepresentative) and corners (YaxVertex::IsCorner) follow its face
+// manifolds and are rebuilt after a split. Declarations act through SplitFaceManifold,
 // AddDeclarativeManifold and SetDependent, and may attach their own data (YaxBodyDeclarations),
 // which the geometry block stores after the manifolds.
 #pragma once
@@ -97,6 +99,9 @@ class YaxBodyDeclarations {
   virtual ~YaxBodyDeclarations() = default;
   // Appends its own bytes; the block frames them with their length.
   virtual void Write(std::vector<std::uint8_t>& oBytes) const = 0;
+  // The tagged objects that it owns (groups...): the factory finds them by tag while the body is
+  // registered, and forgets them with the body.
+  virtual void GetObjects(std::vector<YaxGeometry*>& oObjects) const {}
 };
 // Rebuilds the declarations of a live body read from a block; null refuses the bytes (the block
 // then fails). Installed once by the design layer through YaxLiveBody::SetDeclarationsReader.
@@ -128,9 +133,10 @@ class YaxLiveBody {
     return _declaratives;
   }
 
-  // Face manifolds that share a non-inner edge with iManifold, each once, in the order of the
-  // manifolds. With iTangentOnly, those met tangentially along at least one edge. oEdges, when
-  // given, receives for each neighbour the shared edges in body order (a list per neighbour).
+  // Face manifolds that share an edge with iManifold, each once, in the order met walking its faces
+  // and their edges in body order. With iTangentOnly, those met tangentially along at least one
+  // edge. oEdges, when given, receives for each neighbour the shared edges (a list per neighbour,
+  // parallel to oNeighbours).
   void GetNeighbours(const YaxCellManifold* iManifold, bool iTangentOnly,
                      YaxListPtrYaxCellManifold& oNeighbours,
                      std::vector<YaxListPtrYaxEdge>* oEdges = nullptr) const;

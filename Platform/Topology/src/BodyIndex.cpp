@@ -131,6 +131,8 @@ class ShapeIndexer {
       _data.edges.push_back(std::make_unique<YaxEdge>(&_factory, _tags.Next(), _body, static_cast<int>(i)));
       TopoDS_Vertex first, last;
       TopExp::Vertices(edge, first, last, Standard_True);
+      // An internal or external edge has no oriented ends: take them as the curve runs.
+      if (first.IsNull() || last.IsNull()) TopExp::Vertices(edge, first, last, Standard_False);
       if (first.IsNull() || last.IsNull()) {
         _factory.SetLastError("an edge has no vertex at one end");
         return false;

@@ -114,6 +114,11 @@ void ForEachObject(Body& iBody, auto&& iVisit) {
   if (!data.live) return;
   for (auto& manifold : data.live->GetManifolds()) iVisit(manifold.get());
   for (auto& manifold : data.live->GetDeclarativeManifolds()) iVisit(manifold.get());
+  if (const YaxBodyDeclarations* declarations = data.live->GetDeclarations()) {
+    std::vector<YaxGeometry*> objects;
+    declarations->GetObjects(objects);
+    for (YaxGeometry* object : objects) iVisit(object);
+  }
 }
 }  // namespace
 
@@ -138,20 +143,23 @@ HRESULT YaxGeoFactory::Remove(YaxGeometry* iObject) {
     _bodies.erase(found);
     return S_OK;
   }
-  const auto found =
-      std::find_if(_free.begin(), _free.end(), [&](const auto& object) { return object.get() == iObject; });
+  const auto found = _free.find(iObject);
   if (found == _free.end()) return E_FAIL;
-  // A p-curve keeps its surface: the surface goes only when no free p-curve of this factory needs it.
-  if (iObject->IsATypeOf(YaxGeometryType::Surface)) {
-    const bool used = std::any_of(_free.begin(), _free.end(), [&](const auto& object) {
-      return object->IsATypeOf(YaxGeometryType::PCurve) &&
-             static_cast<YaxPCurve*>(object.get())->GetSurface() == iObject;
-    });
-    if (used) return E_FAIL;
-  }
+  // A surface goes only when no free p-curve stands on it any more.
+  if (const auto users = _pcurvesOn.find(iObject); users != _pcurvesOn.end() && users->second > 0)
+    return E_FAIL;
+  if (iObject->IsATypeOf(YaxGeometryType::PCurve))
+    --_pcurvesOn[static_cast<YaxPCurve*>(iObject)->GetSurface()];
   Unregister(iObject);
   _free.erase(found);
   return S_OK;
+}
+
+void YaxGeoFactory::KeepObject(std::unique_ptr<YaxGeometry> iObject) {
+  YaxGeometry* object = iObject.get();
+  Register(object);
+  if (object->IsATypeOf(YaxGeometryType::PCurve)) ++_pcurvesOn[static_cast<YaxPCurve*>(object)->GetSurface()];
+  _free.emplace(object, std::move(iObject));
 }
 
 YaxPoint* YaxGeoFactory::CreatePoint(const YaxMathPoint& iPoint) {

@@ -1,8 +1,12 @@
 // Geometry blocks: bodies with their tags, manifolds and declarations as bytes.
 //
 //   block    "TVGB" | u32 version | u64 payload length | u32 CRC-32 of the payload | payload
-//   payload  f64 resolution, scale, model size | u32 body count | bodies
-//   body     u8 present; then u64 length and the kernel's binary shape | u8 live body | u8 mesh flag |
+//   payload  f64 resolution, scale, model size | u32 entry count | entries
+//   entry    u8 kind: 0 none, 1 body, 2 surface, 3 p-curve; then its content
+//   surface  u32 tag | 4 f64 limits | u64 length and the kernel's binary surface
+//   p-curve  u32 tag | 2 f64 limits | its surface (as above; one already read under that tag is
+//            used again) | u64 length and the kernel's binary 2D curve
+//   body     u64 length and the kernel's binary shape | u8 live body | u8 mesh flag |
 //            u32 count and the tags of body, cells and geometries in the order the index gives them |
 //            u32 count of cell manifolds, each: u32 tag, u8 dimension, u8 dependent, u32 count and
 //            cell indices | u32 count of declarative manifolds, each: u32 tag, u8 kind, 6 f64 axis
@@ -12,6 +16,9 @@
 // kernel's own reader takes damaged input without complaint, and a damaged shape fails later.
 
 #include <BinTools.hxx>
+#include <BinTools_Curve2dSet.hxx>
+#include <BinTools_OStream.hxx>
+#include <BinTools_SurfaceSet.hxx>
 #include <Standard_Failure.hxx>
 
 #include <array>
@@ -27,6 +34,9 @@ namespace {
 constexpr std::array<std::uint8_t, 4> kMagic{'T', 'V', 'G', 'B'};
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kHeaderSize = 4 + 4 + 8 + 4;
+
+// Stored kinds of block entries.
+enum class Entry : std::uint8_t { None = 0, Body = 1, Surface = 2, PCurve = 3 };
 
 // CRC-32 (IEEE 802.3, reflected): every change of up to 32 consecutive bits changes it.
 std::uint32_t Crc32(const std::uint8_t* iBytes, std::size_t iSize) {
@@ -148,6 +158,45 @@ void WriteBody(Writer& ioOut, const YaxBody& iBody) {
   ioOut.Bytes(declarations);
 }
 
+std::string KernelBytes(const Handle(Geom_Surface) & iSurface) {
+  std::ostringstream bytes(std::ios::binary);
+  BinTools_OStream out(bytes);
+  BinTools_SurfaceSet::WriteSurface(iSurface, out);
+  return bytes.str();
+}
+
+std::string KernelBytes(const Handle(Geom2d_Curve) & iCurve) {
+  std::ostringstream bytes(std::ios::binary);
+  BinTools_OStream out(bytes);
+  BinTools_Curve2dSet::WriteCurve2d(iCurve, out);
+  return bytes.str();
+}
+
+void WriteSurface(Writer& ioOut, const YaxSurface& iSurface) {
+  ioOut.Put<std::uint32_t>(iSurface.GetPersistentTag());
+  const YaxSurLimits& limits = iSurface.GetLimits();
+  for (const double value : {limits.GetUMin(), limits.GetUMax(), limits.GetVMin(), limits.GetVMax()})
+    ioOut.Put(value);
+  ioOut.Bytes(KernelBytes(iSurface.GetCarrier().surface));
+}
+
+void WritePCurve(Writer& ioOut, const YaxPCurve& iCurve) {
+  ioOut.Put<std::uint32_t>(iCurve.GetPersistentTag());
+  ioOut.Put(iCurve.GetLimits().GetFirstParam());
+  ioOut.Put(iCurve.GetLimits().GetLastParam());
+  WriteSurface(ioOut, *iCurve.GetSurface());
+  ioOut.Bytes(KernelBytes(iCurve.GetCarrier().curve2d));
+}
+
+// What an entry of the block is.
+Entry KindOf(const YaxGeometry* iObject, const YaxGeoFactory& iFactory) {
+  if (!iObject || iObject->GetContainer() != &iFactory) return Entry::None;
+  if (iObject->IsATypeOf(YaxGeometryType::Body)) return Entry::Body;
+  if (iObject->IsATypeOf(YaxGeometryType::PCurve)) return Entry::PCurve;
+  if (iObject->IsATypeOf(YaxGeometryType::Surface)) return Entry::Surface;
+  return Entry::None;
+}
+
 class BodyReader {
  public:
   BodyReader(YaxGeoFactory& ioFactory, Reader& ioIn) : _factory(ioFactory), _in(ioIn) {}
@@ -262,19 +311,64 @@ class BodyReader {
   std::unordered_set<YaxULONG32> _seen;
 };
 
+// Reads the free surfaces and p-curves of a block into a factory.
+class FreeGeometryReader {
+ public:
+  FreeGeometryReader(YaxGeoFactory& ioFactory, Reader& ioIn) : _factory(ioFactory), _in(ioIn) {}
+
+  YaxSurface* ReadSurface() {
+    const YaxULONG32 tag = _in.Get<std::uint32_t>();
+    double limits[4];
+    for (double& value : limits) value = _in.Get<double>();
+    Handle(Geom_Surface) surface;
+    const std::uint8_t* start = nullptr;
+    std::size_t size = 0;
+    if (!_in.Span(start, size) || tag == YaxNoTag || tag == YaxInvalidTag) return nullptr;
+    if (YaxGeometry* known = _factory.FindObjectFromTag(tag))
+      return known->IsATypeOf(YaxGeometryType::Surface) ? static_cast<YaxSurface*>(known) : nullptr;
+    std::istringstream stream(std::string(reinterpret_cast<const char*>(start), size), std::ios::binary);
+    BinTools_SurfaceSet::ReadSurface(stream, surface);
+    if (surface.IsNull()) return nullptr;
+    const YaxSurLimits box(limits[0], limits[1], limits[2], limits[3]);
+    return _factory.Keep(YaxMakeSurface(&_factory, tag, surface, box));
+  }
+
+  YaxPCurve* ReadPCurve() {
+    const YaxULONG32 tag = _in.Get<std::uint32_t>();
+    const double first = _in.Get<double>(), last = _in.Get<double>();
+    YaxSurface* surface = ReadSurface();
+    const std::uint8_t* start = nullptr;
+    std::size_t size = 0;
+    if (!surface || !_in.Span(start, size) || tag == YaxNoTag || tag == YaxInvalidTag ||
+        _factory.FindObjectFromTag(tag))
+      return nullptr;
+    Handle(Geom2d_Curve) curve;
+    std::istringstream stream(std::string(reinterpret_cast<const char*>(start), size), std::ios::binary);
+    BinTools_Curve2dSet::ReadCurve2d(stream, curve);
+    if (curve.IsNull()) return nullptr;
+    return _factory.Keep(YaxMakePCurve(&_factory, tag, curve, surface, YaxCrvLimits(first, last)));
+  }
+
+ private:
+  YaxGeoFactory& _factory;
+  Reader& _in;
+};
+
 }  // namespace
 
-std::vector<std::uint8_t> YaxGeoFactory::WriteGeometryBlock(const YaxListPtrYaxBody& iBodies) const {
+std::vector<std::uint8_t> YaxGeoFactory::WriteGeometryBlock(const YaxListPtrYaxGeometry& iObjects) const {
   std::vector<std::uint8_t> payload;
   Writer out(payload);
   out.Put(GetResolution());
   out.Put(GetScale());
   out.Put(GetModelSize());
-  out.Put<std::uint32_t>(static_cast<std::uint32_t>(iBodies.Size()));
-  for (const YaxBody* body : iBodies) {
-    const bool present = body && body->GetContainer() == this;
-    out.Put<std::uint8_t>(present ? 1 : 0);
-    if (present) WriteBody(out, *body);
+  out.Put<std::uint32_t>(static_cast<std::uint32_t>(iObjects.Size()));
+  for (const YaxGeometry* object : iObjects) {
+    const Entry kind = KindOf(object, *this);
+    out.Put(static_cast<std::uint8_t>(kind));
+    if (kind == Entry::Body) WriteBody(out, *static_cast<const YaxBody*>(object));
+    if (kind == Entry::Surface) WriteSurface(out, *static_cast<const YaxSurface*>(object));
+    if (kind == Entry::PCurve) WritePCurve(out, *static_cast<const YaxPCurve*>(object));
   }
   std::vector<std::uint8_t> block(kMagic.begin(), kMagic.end());
   Writer header(block);
@@ -285,8 +379,14 @@ std::vector<std::uint8_t> YaxGeoFactory::WriteGeometryBlock(const YaxListPtrYaxB
   return block;
 }
 
+std::vector<std::uint8_t> YaxGeoFactory::WriteGeometryBlock(const YaxListPtrYaxBody& iBodies) const {
+  YaxListPtrYaxGeometry objects;
+  for (YaxBody* body : iBodies) objects.Append(body);
+  return WriteGeometryBlock(objects);
+}
+
 std::unique_ptr<YaxGeoFactory> YaxGeoFactory::ReadGeometryBlock(const std::vector<std::uint8_t>& iBytes,
-                                                                YaxListPtrYaxBody& oBodies) {
+                                                                YaxListPtrYaxGeometry& oObjects) {
   if (iBytes.size() < kHeaderSize || !std::equal(kMagic.begin(), kMagic.end(), iBytes.begin()))
     return nullptr;
   Reader header(iBytes.data() + kMagic.size(), kHeaderSize - kMagic.size());
@@ -300,23 +400,38 @@ std::unique_ptr<YaxGeoFactory> YaxGeoFactory::ReadGeometryBlock(const std::vecto
     Reader in(payload, size);
     const double resolution = in.Get<double>(), scale = in.Get<double>(), modelSize = in.Get<double>();
     auto factory = std::make_unique<YaxGeoFactory>(resolution, scale, modelSize);
-    YaxListPtrYaxBody bodies;
+    YaxListPtrYaxGeometry objects;
     const std::uint32_t n = in.Count(1);
     for (std::uint32_t k = 0; k < n && !in.Failed(); ++k) {
-      if (in.Get<std::uint8_t>() == 0) {
-        bodies.Append(nullptr);
-        continue;
+      YaxGeometry* object = nullptr;
+      switch (static_cast<Entry>(in.Get<std::uint8_t>())) {
+        case Entry::None: objects.Append(nullptr); continue;
+        case Entry::Body:
+          if (auto body = BodyReader(*factory, in).Read()) object = factory->AdoptBody(std::move(body));
+          break;
+        case Entry::Surface: object = FreeGeometryReader(*factory, in).ReadSurface(); break;
+        case Entry::PCurve: object = FreeGeometryReader(*factory, in).ReadPCurve(); break;
       }
-      auto body = BodyReader(*factory, in).Read();
-      if (!body) return nullptr;
-      bodies.Append(factory->AdoptBody(std::move(body)));
+      if (!object) return nullptr;
+      objects.Append(object);
     }
     if (in.Failed() || !in.AtEnd()) return nullptr;
-    oBodies.Append(bodies);
+    oObjects.Append(objects);
     return factory;
   } catch (const Standard_Failure&) {
     return nullptr;
   } catch (const std::exception&) {
     return nullptr;
   }
+}
+
+std::unique_ptr<YaxGeoFactory> YaxGeoFactory::ReadGeometryBlock(const std::vector<std::uint8_t>& iBytes,
+                                                                YaxListPtrYaxBody& oBodies) {
+  YaxListPtrYaxGeometry objects;
+  auto factory = ReadGeometryBlock(iBytes, objects);
+  if (!factory) return nullptr;
+  for (YaxGeometry* object : objects)
+    if (object && !object->IsATypeOf(YaxGeometryType::Body)) return nullptr;
+  for (YaxGeometry* object : objects) oBodies.Append(static_cast<YaxBody*>(object));
+  return factory;
 }
