@@ -579,3 +579,40 @@ TEST(BaseServicesWrapper, WalksItsOwnSetsInsteadOfTheWrappedOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MirrorLayout, ReadsThePlatformRecordAndAddsTheScaledPlanes) {
+  SnapshotScene scene;
+  YaxNoxStream record;
+  YaxVariationalUtilities::StreamRuxBaseServicesWithMirror(&scene.relations, record);
+  ASSERT_FALSE(record.IsFailed());
+  YaxRuxBaseServices* read = nullptr;
+  const double scale = 2;
+  YaxVariationalUtilities::UnStreamStreamRuxBaseServicesWithMirror(record, &scene.factory, read, &scale);
+  const std::unique_ptr<YaxRuxBaseServices> owned(read);
+  ASSERT_TRUE(owned);
+  EXPECT_TRUE(record.IsAtEnd());
+  // The recorded mirror, and the same plane scaled about the origin.
+  std::vector<double> origins;
+  for (YaxGMRelation* relation : Walk(*owned)) {
+    YaxMathPlane plane;
+    if (YaxGMMirror* mirror = relation->SafeCastToGMMirror(); mirror && mirror->GetPlane(plane) == S_OK)
+      origins.push_back(plane.GetOrigin().GetX());
+  }
+  EXPECT_THAT(origins, testing::ElementsAre(50.0, 100.0));
+}
+
+TEST(SupportBodies, StartFromTheCurrentBodiesAndTakeEachBodyOnce) {
+  SnapshotScene scene;
+  YaxBody* fixed = YaxCreateBodyFromShape(scene.factory, BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+  YaxBody* stale = YaxCreateBodyFromShape(scene.factory, BRepPrimAPI_MakeBox(5, 5, 5).Shape());
+  scene.relations.SetFixBodies({fixed});
+  YaxListPtrYaxBody bodies{stale};
+  YaxVariationalUtilities::GetSupportBodies(&scene.relations, bodies);
+  EXPECT_THAT(bodies.Items(), testing::ElementsAre(scene.box, fixed));
+  YaxVariationalUtilities::GetSupportBodies(nullptr, bodies);
+  EXPECT_EQ(bodies.Size(), 2);
+}
+
+}  // namespace
