@@ -1,0 +1,265 @@
+#include "YaxGMProperties.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "YaxNoxAlloc.h"
+#include "YaxRelationRecord.h"
+
+namespace {
+
+constexpr const char* kClassName = "YaxGMProperties";
+constexpr int kClassType = 1;
+constexpr std::size_t kRecordedObjectSize = 48;
+// Texts up to this many bytes convert on the stack.
+constexpr std::size_t kStackText = 63;
+
+// A buffer of iSize bytes, on the stack for short texts.
+class TextBuffer {
+ public:
+  explicit TextBuffer(std::size_t iSize) {
+    if (iSize > kStackText) _heap.resize(iSize);
+  }
+  unsigned char* Data() { return _heap.empty() ? _stack.data() : _heap.data(); }
+
+ private:
+  std::array<unsigned char, kStackText> _stack{};
+  std::vector<unsigned char> _heap;
+};
+
+}  // namespace
+
+void* YaxGMProperties::operator new(std::size_t iSize) {
+  void* memory = yaxnoxnew(iSize, YaxNoxAllocKind, kClassName, yaxnoxPoolPERM);
+  if (!memory) throw std::bad_alloc();
+  return memory;
+}
+
+void YaxGMProperties::operator delete(void* iMemory) { yaxnoxdel(iMemory, kClassName); }
+
+const YaxMetaClass* YaxGMProperties::MetaObject() {
+  static const YaxMetaClass* meta = fct_RetrieveMetaObject(kClassName, kClassType, YaxIProperty::MetaObject(),
+                                                           "YaxNull", "Torvane", kRecordedObjectSize);
+  return meta;
+}
+
+const char* YaxGMProperties::IsA() const { return kClassName; }
+
+int YaxGMProperties::IsAKindOf(const char* iClassName) const {
+  return iClassName && MetaObject()->IsAKindOf(iClassName) ? 1 : 0;
+}
+
+YaxBaseUnknown* CreateBOAYaxIPropertyYaxGMProperties(void* iObject, void* iSpare) {
+  return static_cast<YaxIProperty*>(static_cast<YaxGMProperties*>(iObject));
+}
+
+HRESULT YaxGMProperties::StreamText(YaxMathStream& ioStream, const std::string& iUtf8) {
+  ioStream.WriteLong(static_cast<YaxLONG32>(iUtf8.size()));
+  TextBuffer buffer(iUtf8.size() + 1);
+  std::memcpy(buffer.Data(), iUtf8.data(), iUtf8.size());
+  return ioStream.WriteUChar(buffer.Data(), static_cast<YaxULONG32>(iUtf8.size()));
+}
+
+HRESULT YaxGMProperties::UnstreamText(YaxMathStream& ioStream, std::string& oUtf8) {
+  YaxLONG32 length = 0;
+  if (ioStream.ReadLong(length) != S_OK) return E_FAIL;
+  // A length below 1 is an empty text; one beyond what is left is a damaged record.
+  const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
+  if (size > ioStream.GetBytesLeft()) {
+    ioStream.SetFailed();
+    return E_FAIL;
+  }
+  TextBuffer buffer(size + 1);
+  if (ioStream.ReadUChar(buffer.Data(), static_cast<YaxULONG32>(size)) != S_OK) return E_FAIL;
+  oUtf8.assign(reinterpret_cast<const char*>(buffer.Data()), size);
+  return S_OK;
+}
+
+HRESULT YaxGMProperties::StreamValue(YaxMathStream& ioStream, const CORBAAny& iValue) {
+  ioStream.WriteLong(iValue.GetKindCode());
+  switch (iValue.GetKind()) {
+    case CORBAAnyKind::Short: {
+      std::int16_t v = 0;
+      iValue.GetShort(v);
+      return ioStream.WriteShort(v);
+    }
+    case CORBAAnyKind::Long: {
+      std::int32_t v = 0;
+      iValue.GetLong(v);
+      return ioStream.WriteLong(v);
+    }
+    case CORBAAnyKind::UShort: {
+      std::uint16_t v = 0;
+      iValue.GetUShort(v);
+      return ioStream.WriteUShort(v);
+    }
+    case CORBAAnyKind::ULong: {
+      std::uint32_t v = 0;
+      iValue.GetULong(v);
+      return ioStream.WriteULong(v);
+    }
+    case CORBAAnyKind::Double: {
+      double v = 0.0;
+      iValue.GetDouble(v);
+      return ioStream.WriteDouble(v);
+    }
+    case CORBAAnyKind::Boolean: {
+      bool v = false;
+      iValue.GetBoolean(v);
+      return ioStream.WriteUChar(v ? 1 : 0);
+    }
+    case CORBAAnyKind::Char: {
+      char v = 0;
+      iValue.GetChar(v);
+      return ioStream.WriteUChar(static_cast<unsigned char>(v));
+    }
+    case CORBAAnyKind::Octet: {
+      std::uint8_t v = 0;
+      iValue.GetOctet(v);
+      return ioStream.WriteUChar(v);
+    }
+    case CORBAAnyKind::String: {
+      std::string v;
+      iValue.GetString(v);
+      return ioStream.WriteString(v.c_str());
+    }
+    case CORBAAnyKind::Sequence: {
+      CORBAAny::Sequence v;
+      iValue.GetSequence(v);
+      ioStream.WriteLong(static_cast<YaxLONG32>(v.size()));
+      YaxRelationRecord::Nesting nesting;
+      if (nesting.IsTooDeep()) return E_FAIL;
+      for (const CORBAAny& element : v)
+        if (const HRESULT written = StreamValue(ioStream, element); written != S_OK) return written;
+      return S_OK;
+    }
+    case CORBAAnyKind::OctetSequence: {
+      CORBAAny::OctetSequence v;
+      iValue.GetOctetSequence(v);
+      ioStream.WriteLong(static_cast<YaxLONG32>(v.size()));
+      return ioStream.WriteUChar(v.data(), static_cast<YaxULONG32>(v.size()));
+    }
+    case CORBAAnyKind::UnicodeString: {
+      YaxUnicodeString v;
+      iValue.GetUnicodeString(v);
+      return StreamText(ioStream, v.ConvertToUTF8());
+    }
+    default: return S_OK;
+  }
+}
+
+HRESULT YaxGMProperties::UnstreamValue(YaxMathStream& ioStream, CORBAAny& oValue) {
+  oValue.Clear();
+  YaxLONG32 code = 0;
+  if (ioStream.ReadLong(code) != S_OK) return E_FAIL;
+  switch (static_cast<CORBAAnyKind>(code)) {
+    case CORBAAnyKind::Short: {
+      std::int16_t v = 0;
+      if (ioStream.ReadShort(v) != S_OK) return E_FAIL;
+      oValue.SetShort(v);
+      return S_OK;
+    }
+    case CORBAAnyKind::Long: {
+      YaxLONG32 v = 0;
+      if (ioStream.ReadLong(v) != S_OK) return E_FAIL;
+      oValue.SetLong(v);
+      return S_OK;
+    }
+    case CORBAAnyKind::UShort: {
+      std::uint16_t v = 0;
+      if (ioStream.ReadUShort(v) != S_OK) return E_FAIL;
+      oValue.SetUShort(v);
+      return S_OK;
+    }
+    case CORBAAnyKind::ULong: {
+      YaxULONG32 v = 0;
+      if (ioStream.ReadULong(v) != S_OK) return E_FAIL;
+      oValue.SetULong(v);
+      return S_OK;
+    }
+    case CORBAAnyKind::Double: {
+      double v = 0.0;
+      if (ioStream.ReadDouble(v) != S_OK) return E_FAIL;
+      oValue.SetDouble(v);
+      return S_OK;
+    }
+    case CORBAAnyKind::Boolean:
+    case CORBAAnyKind::Char:
+    case CORBAAnyKind::Octet: {
+      unsigned char v = 0;
+      if (ioStream.ReadUChar(v) != S_OK) return E_FAIL;
+      if (code == static_cast<int>(CORBAAnyKind::Boolean))
+        oValue.SetBoolean(v != 0);
+      else if (code == static_cast<int>(CORBAAnyKind::Char))
+        oValue.SetChar(static_cast<char>(v));
+      else
+        oValue.SetOctet(v);
+      return S_OK;
+    }
+    case CORBAAnyKind::String: {
+      std::string v;
+      if (ioStream.ReadString(v) != S_OK) return E_FAIL;
+      oValue.SetString(std::move(v));
+      return S_OK;
+    }
+    case CORBAAnyKind::Sequence: {
+      YaxULONG32 count = 0;
+      if (!YaxRelationRecord::ReadLongCount(ioStream, count, YaxMathStreamType::Long)) return E_FAIL;
+      YaxRelationRecord::Nesting nesting;
+      if (nesting.IsTooDeep()) return E_FAIL;
+      CORBAAny::Sequence v;
+      for (YaxULONG32 k = 0; k < count; ++k) {
+        CORBAAny element;
+        if (const HRESULT read = UnstreamValue(ioStream, element); read != S_OK) return read;
+        v.push_back(std::move(element));
+      }
+      oValue.SetSequence(std::move(v));
+      return S_OK;
+    }
+    case CORBAAnyKind::OctetSequence: {
+      YaxLONG32 length = 0;
+      if (ioStream.ReadLong(length) != S_OK) return E_FAIL;
+      if (length < 0 || static_cast<std::size_t>(length) > ioStream.GetBytesLeft()) {
+        ioStream.SetFailed();
+        return E_FAIL;
+      }
+      CORBAAny::OctetSequence v(static_cast<std::size_t>(length));
+      if (ioStream.ReadUChar(v.data(), static_cast<YaxULONG32>(v.size())) != S_OK) return E_FAIL;
+      oValue.SetOctetSequence(std::move(v));
+      return S_OK;
+    }
+    case CORBAAnyKind::UnicodeString: {
+      std::string v;
+      if (UnstreamText(ioStream, v) != S_OK) return E_FAIL;
+      oValue.SetUnicodeString(YaxUnicodeString(v));
+      return S_OK;
+    }
+    default: return S_OK;
+  }
+}
+
+HRESULT YaxGMProperties::Stream(YaxMathStream& ioStream) const {
+  YaxPropertySeq all;
+  get_all_properties(all);
+  ioStream.WriteULong(static_cast<YaxULONG32>(all.size()));
+  for (auto entry = all.rbegin(); entry != all.rend(); ++entry) {
+    if (const HRESULT written = StreamText(ioStream, entry->name); written != S_OK) return written;
+    if (const HRESULT written = StreamValue(ioStream, entry->value); written != S_OK) return written;
+  }
+  return S_OK;
+}
+
+HRESULT YaxGMProperties::Unstream(YaxMathStream& ioStream) {
+  YaxULONG32 count = 0;
+  if (!YaxRelationRecord::ReadCount(ioStream, count, YaxMathStreamType::Long)) return E_FAIL;
+  for (YaxULONG32 k = 0; k < count; ++k) {
+    std::string name;
+    CORBAAny value;
+    if (const HRESULT read = UnstreamText(ioStream, name); read != S_OK) return read;
+    if (const HRESULT read = UnstreamValue(ioStream, value); read != S_OK) return read;
+    define_property(name.c_str(), value);
+  }
+  return S_OK;
+}

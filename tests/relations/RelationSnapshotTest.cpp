@@ -1,0 +1,618 @@
+// The library's snapshot of relation services in replay records: its stored layout, what survives
+// a round trip, and what a damaged or incomplete record gives.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "RuxBaseServicesSnapshotImpl.h"
+#include "SnapshotScene.h"
+#include "YaxGMProperties.h"
+#include "YaxGMPublicationImpl.h"
+#include "YaxGMRelationAdapters.h"
+#include "YaxGMSupportImpl.h"
+#include "YaxSoftwareConfiguration.h"
+
+namespace {
+
+using relations_test::SnapshotScene;
+using Entry = std::pair<std::string, std::string>;  // type name, value
+
+std::vector<Entry> Entries(const YaxMathStream& iStream) {
+  std::vector<Entry> entries;
+  for (const YaxMathStreamEntry& entry : iStream.ListEntries())
+    entries.emplace_back(entry.typeName, entry.value);
+  return entries;
+}
+
+std::string Tag(const YaxGeometry* iObject) { return std::to_string(iObject->GetPersistentTag()); }
+
+std::unique_ptr<YaxNoxBaseServices> ReadBack(YaxNoxStream& ioRecord, YaxGeoFactory& iFactory) {
+  YaxNoxBaseServices* read = nullptr;
+  YaxVariationalUtilities::UnStreamNoxBaseServices(ioRecord, &iFactory, read, nullptr);
+  return std::unique_ptr<YaxNoxBaseServices>(read);
+}
+
+std::vector<YaxGMRelation*> Walk(YaxRuxBaseServices& iServices) {
+  std::vector<YaxGMRelation*> relations;
+  for (YaxGMRelation* r = nullptr; iServices.GetNextRelation(r) == S_OK;) relations.push_back(r);
+  return relations;
+}
+
+TEST(ServicesSnapshotRecord, KeepsItsStoredLayout) {
+  relations_test::BoxScene scene;
+  scene.relations.SetName("pin");
+  scene.relations.AddMirror(
+      YaxMathPlane(YaxMathPoint(0, 0, 5), YaxMathVector(1, 0, 0), YaxMathVector(0, 1, 0)));
+  scene.relations.AddVolatileSet(1, {scene.Top()});
+  YaxMathStream record;
+  ASSERT_EQ(RuxBaseServicesSnapshotImpl::CopyAndStream(&scene.relations, record), S_OK);
+
+  const std::string industry = std::to_string(scene.relations.GetContext().GetIndustry());
+  std::vector<Entry> expected = {
+      {"ULong", "3"},
+      {"ULong", "1"},                 // version, relations
+      {"String", "YaxGMMirrorImpl"},  // class tag
+      {"ULong", "1"},
+      {"ULong", "17"},
+      {"ULong", "0"},
+      {"ULong", "0"},  // id, type, support index, value mode
+      {"Boolean", "0"},
+      {"Boolean", "0"},  // no cache, no properties
+      {"ULong", "2"},
+      {"Boolean", "0"},
+      {"ULong", "0"},
+      {"Boolean", "1"},
+      {"ULong", "0"},  // statuses
+      {"ULong", "2"},
+      {"Boolean", "0"},
+      {"Boolean", "0"},
+      {"Boolean", "1"},
+      {"Boolean", "0"},  // activity
+      {"Double", "0"},
+      {"Double", "0"},
+      {"Double", "5"},  // plane origin
+      {"Double", "1"},
+      {"Double", "0"},
+      {"Double", "0"},  // first direction
+      {"Double", "0"},
+      {"Double", "1"},
+      {"Double", "0"},  // second direction
+      {"ULong", "0"},
+      {"ULong", "0"},
+      {"ULong", "0"},
+      {"ULong", "0"},  // groups, publications, bodies
+  };
+  for (int limit = 0; limit < YaxDeclarativeContext::kLimitCount; ++limit)
+    expected.emplace_back("Double", "0");
+  const std::vector<Entry> tail = {
+      {"ULong", industry},
+      {"Config", "modeler " + std::to_string(YaxNoxVersionLevel_Newest) + " solver none"},
+      {"String", "pin"},
+      {"ULong", "1"},
+      {"Short", "1"},
+      {"ULong", "1"},  // one set of kind 1, one cell
+      {"ULong", Tag(scene.Top())},
+      {"ULong", Tag(scene.box)},
+  };
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  EXPECT_EQ(Entries(record), expected);
+}
+
+TEST(ServicesSnapshotRecord, StartsWithItsVersionAndCounts) {
+  SnapshotScene scene;
+  const std::vector<Entry> entries = Entries(scene.Record());
+  ASSERT_GE(entries.size(), 4u);
+  EXPECT_THAT(std::vector<Entry>(entries.begin(), entries.begin() + 4),
+              testing::ElementsAre(Entry{"Short", "2"}, Entry{"Boolean", "1"}, Entry{"ULong", "3"},
+                                   Entry{"ULong", "4"}));
+}
+
+TEST(ServicesSnapshotRecord, ReadsBackInPlaceOfTheHostServices) {
+  SnapshotScene scene;
+  YaxNoxStream record = scene.Record();
+  const std::unique_ptr<YaxNoxBaseServices> read = ReadBack(record, scene.factory);
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(record.IsFailed());
+
+  // Equations come after every other relation.
+  const std::vector<YaxGMRelation*> relations = Walk(*read);
+  std::vector<YaxULONG32> ids;
+  for (YaxGMRelation* r : relations) ids.push_back(r->GetId());
+  EXPECT_THAT(ids, testing::ElementsAre(scene.d1->GetId(), scene.d2->GetId(), scene.mirror->GetId(),
+                                        scene.equation->GetId()));
+  ASSERT_EQ(relations.size(), 4u);
+
+  YaxGMConstraint* d1 = relations[0]->SafeCastToGMConstraint();
+  ASSERT_TRUE(d1);
+  EXPECT_EQ(d1->GetValue(), SnapshotScene::kValue);
+  double maximum = 0;
+  EXPECT_TRUE(d1->GetFirstOptionalValue(maximum));
+  EXPECT_EQ(maximum, SnapshotScene::kMaximum);
+  YaxRuxRelationCacheData cache;
+  ASSERT_EQ(d1->GetCacheData(cache), S_OK);
+  EXPECT_EQ(cache.GetDouble(), SnapshotScene::kCache);
+  YaxMathPoint point;
+  EXPECT_NE(d1->GetHelpPoint(1, point), S_OK);
+  ASSERT_EQ(d1->GetHelpPoint(2, point), S_OK);
+  EXPECT_EQ(point, scene.helpPoint);
+  YaxIProperty_var properties;
+  ASSERT_EQ(d1->GetProperty(properties), S_OK);
+  ASSERT_TRUE(properties);
+  CORBAAny comment;
+  YaxUnicodeString text;
+  ASSERT_EQ(properties->get_property("Comment", comment), S_OK);
+  ASSERT_TRUE(comment.GetUnicodeString(text));
+  EXPECT_EQ(text.ConvertToUTF8(), "\xC3\xA9");
+
+  // The second distance's reference is the first distance itself, with its orientations.
+  YaxGMConstraint* d2 = relations[1]->SafeCastToGMConstraint();
+  ASSERT_TRUE(d2);
+  YaxGMConstraint* reference = nullptr;
+  ASSERT_EQ(d2->GetReferenceConstraint(reference), S_OK);
+  EXPECT_EQ(reference, d1);
+  int first = 0, second = 0;
+  EXPECT_EQ(d2->GetOrientation(1, first), S_OK);
+  EXPECT_EQ(d2->GetOrientation(2, second), S_OK);
+  EXPECT_EQ(std::make_pair(first, second), std::make_pair(1, -1));
+
+  YaxGMRelation* named = nullptr;
+  EXPECT_EQ(read->GetConstraintFromName(YaxUnicodeString("d1"), named), S_OK);
+  EXPECT_EQ(named, relations[0]);
+  YaxGMRelation* untouched = relations[3];
+  EXPECT_EQ(read->GetRelationFromID(0, untouched), E_FAIL);
+  EXPECT_EQ(read->GetRelationFromID(99, untouched), S_OK);
+  EXPECT_EQ(untouched, relations[3]);
+
+  YaxGMRigidGroup* parent = nullptr;
+  YaxGMRigidGroup* subGroup = nullptr;
+  ASSERT_EQ(read->GetRigidGroupFromID(scene.subGroup->GetId(), subGroup), S_OK);
+  ASSERT_TRUE(subGroup);
+  subGroup->GetParentGroup(parent);
+  ASSERT_TRUE(parent);
+  EXPECT_EQ(parent->GetId(), scene.group->GetId());
+
+  YaxGMPublication* publication = nullptr;
+  ASSERT_EQ(read->GetNextPublication(publication), S_OK);
+  YaxGMRelation* published = nullptr;
+  publication->GetRelation(published);
+  EXPECT_EQ(published, relations[0]);
+  EXPECT_EQ(publication->GetKind(), YaxGMPublication::kImposed);
+
+  YaxGMVolatileSetOfObjects* set = nullptr;
+  ASSERT_EQ(read->GetNextVolatileSet(set), S_OK);
+  int kind = 0;
+  EXPECT_EQ(set->GetKind(kind), 1);
+}
+
+TEST(ServicesSnapshotRecord, CutAnywhereGivesNoServicesAndAFailedStream) {
+  SnapshotScene scene;
+  const std::vector<std::uint8_t> saved = scene.Record().Save();
+  for (std::size_t length = 0; length < saved.size(); ++length) {
+    YaxNoxStream cut(std::vector<std::uint8_t>(saved.begin(), saved.begin() + static_cast<long>(length)));
+    const std::unique_ptr<YaxNoxBaseServices> read = ReadBack(cut, scene.factory);
+    ASSERT_FALSE(read) << "cut at " << length << " of " << saved.size();
+    ASSERT_TRUE(cut.IsFailed()) << "cut at " << length;
+  }
+}
+
+TEST(ServicesSnapshotRecord, ServicesThatCannotBeWrittenLeaveTheStreamFailed) {
+  YaxNoxBaseServices nothing(nullptr, false);  // no declarative context to record
+  YaxNoxStream record;
+  YaxVariationalUtilities::StreamNoxBaseServices(&nothing, record);
+  EXPECT_TRUE(record.IsFailed());
+  const std::vector<Entry> entries = Entries(record);
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_THAT(std::vector<Entry>(entries.begin(), entries.begin() + 2),
+              testing::ElementsAre(Entry{"Short", "2"}, Entry{"Boolean", "1"}));
+}
+
+TEST(ServicesSnapshotRecord, NoServicesWriteOnlyTheirAbsence) {
+  YaxNoxStream record;
+  YaxVariationalUtilities::StreamNoxBaseServices(nullptr, record);
+  EXPECT_THAT(Entries(record), testing::ElementsAre(Entry{"Short", "2"}, Entry{"Boolean", "0"}));
+  YaxGeoFactory factory;
+  EXPECT_FALSE(ReadBack(record, factory));
+  EXPECT_FALSE(record.IsFailed());
+}
+
+// A services record of the given version whose two constraints name each other as references, as a
+// host without the live services' checks could hold them. Records before version 3 end after the
+// name.
+YaxMathStream CyclicReferenceRecord(YaxULONG32 iVersion = RuxBaseServicesSnapshotImpl::kCurrentVersion) {
+  YaxMathStream record;
+  record.WriteULong(iVersion);
+  record.WriteULong(2);
+  for (const auto& [id, referenceId] : {std::pair<YaxULONG32, YaxULONG32>{1, 2}, {2, 1}}) {
+    auto* named = new YaxGMConstraintImpl;  // the reference as written: only its identifier is read back
+    named->SetId(referenceId);
+    YaxGMConstraintAdapter reference(named);
+    auto* constraint = new YaxGMConstraintImpl;
+    constraint->SetId(id);
+    constraint->SetType(YaxRuxRelationEnum::DistanceConstraint);
+    constraint->SetReferenceConstraint(&reference);
+    YaxGMConstraintAdapter adapter(constraint);
+    EXPECT_EQ(YaxGMRelationWrapper::Stream(&adapter, record), S_OK);
+  }
+  for (int count = 0; count < 4; ++count) record.WriteULong(0);  // groups, publications, bodies
+  for (int limit = 0; limit < YaxDeclarativeContext::kLimitCount; ++limit) record.WriteDouble(0);
+  record.WriteULong(0);
+  YaxSoftwareConfiguration* configuration = YaxCreateSoftwareConfiguration(2);
+  record.WriteConfig(configuration);
+  configuration->Release();
+  record.WriteString("");
+  if (iVersion >= RuxBaseServicesSnapshotImpl::kCurrentVersion) record.WriteULong(0);
+  return record;
+}
+
+TEST(ServicesSnapshotRecord, DropsTheReferenceThatClosesACycle) {
+  YaxMathStream record = CyclicReferenceRecord();
+  YaxGeoFactory factory;
+  RuxBaseServicesSnapshotImpl* read = nullptr;
+  ASSERT_EQ(RuxBaseServicesSnapshotImpl::UnStream(&factory, record, read), S_OK);
+  const std::unique_ptr<RuxBaseServicesSnapshotImpl> owned(read);
+  const std::vector<YaxGMRelation*> relations = Walk(*owned);
+  ASSERT_EQ(relations.size(), 2u);
+  YaxGMConstraint* reference = nullptr;
+  ASSERT_EQ(relations[0]->SafeCastToGMConstraint()->GetReferenceConstraint(reference), S_OK);
+  EXPECT_EQ(reference, relations[1]->SafeCastToGMConstraint());
+  EXPECT_EQ(relations[1]->SafeCastToGMConstraint()->GetReferenceConstraint(reference), E_FAIL);
+  // Written again, the chain ends.
+  YaxMathStream again;
+  EXPECT_EQ(owned->Stream(again), S_OK);
+}
+
+TEST(ServicesSnapshotRecord, AReferenceChainThatLoopsCannotBeWritten) {
+  auto* first = new YaxGMConstraintImpl;
+  auto* second = new YaxGMConstraintImpl;
+  first->SetId(1);
+  second->SetId(2);
+  YaxGMConstraintAdapter firstAdapter(first), secondAdapter(second);
+  first->SetReferenceConstraint(&secondAdapter);
+  second->SetReferenceConstraint(&firstAdapter);
+  YaxMathStream record;
+  EXPECT_EQ(first->Stream(record), E_FAIL);
+}
+
+TEST(ServicesSnapshotRecord, AnUnknownClassTagFailsTheRead) {
+  YaxMathStream record;
+  record.WriteULong(RuxBaseServicesSnapshotImpl::kCurrentVersion);
+  record.WriteULong(1);
+  record.WriteString("YaxGMSomethingElse");
+  YaxGeoFactory factory;
+  RuxBaseServicesSnapshotImpl* read = nullptr;
+  EXPECT_EQ(RuxBaseServicesSnapshotImpl::UnStream(&factory, record, read), E_FAIL);
+  EXPECT_EQ(read, nullptr);
+}
+
+TEST(ServicesSnapshotRecord, OldLayoutCarriesTheReferencesWhenTheSwitchIsDefined) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  std::vector<std::string> environment{"RuxBaseServices_ForceOldStream=0"};
+  for (const char* kept : {"LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(kept)) environment.push_back(std::string(kept) + "=" + value);
+  const torvane::testing::ChildResult probe = torvane::testing::RunChildInEnvironment(
+      {std::string(bin ? bin : ".") + "/torvane-relations-stream-probe"}, environment);
+  EXPECT_EQ(probe.exitCode, 0) << probe.output;
+  SnapshotScene scene;  // the probe's scene: the same identifiers
+  EXPECT_EQ(probe.output,
+            "version 1\nreference " + std::to_string(scene.d1->GetId()) + " 1 -1 0\nsets 1:1\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServicesSnapshotRecord, AnOlderVersionReadsWithoutSetsAndIsWrittenAtTheCurrentOne) {
+  YaxMathStream record = CyclicReferenceRecord(2);
+  YaxGeoFactory factory;
+  RuxBaseServicesSnapshotImpl* read = nullptr;
+  ASSERT_EQ(RuxBaseServicesSnapshotImpl::UnStream(&factory, record, read), S_OK);
+  const std::unique_ptr<RuxBaseServicesSnapshotImpl> owned(read);
+  EXPECT_EQ(owned->GetVersion(), 2u);
+  EXPECT_TRUE(record.IsAtEnd());
+  YaxGMVolatileSetOfObjects* set = nullptr;
+  EXPECT_EQ(owned->GetNextVolatileSet(set), E_FAIL);
+  YaxMathStream again;
+  ASSERT_EQ(owned->Stream(again), S_OK);
+  YaxULONG32 version = 0;
+  again.ReadULong(version);
+  EXPECT_EQ(version, RuxBaseServicesSnapshotImpl::kCurrentVersion);
+}
+
+// A constraint snapshot with supports at 1 and 3 only, a help point and an orientation at each.
+std::unique_ptr<YaxGMConstraintImpl> GappedConstraint(const relations_test::BoxScene& iScene) {
+  auto constraint = std::make_unique<YaxGMConstraintImpl>();
+  constraint->SetId(4);
+  constraint->SetType(YaxRuxRelationEnum::DistanceConstraint);
+  constraint->SetRelationLevel(RuxBaseServicesSnapshotImpl::kCurrentVersion);
+  YaxGMSupport* first = nullptr;
+  YaxGMSupport* third = nullptr;
+  YaxRuxLiveConstraint* live = iScene.relations.FindConstraint("live");
+  live->GetGMSupport(1, first);
+  live->GetGMSupport(2, third);
+  constraint->AddGMSupport(1, std::unique_ptr<YaxGMSupport>(first));
+  constraint->AddGMSupport(3, std::unique_ptr<YaxGMSupport>(third));
+  constraint->AddHelpPoint(1, YaxMathPoint(1, 0, 0));
+  constraint->AddHelpPoint(3, YaxMathPoint(3, 0, 0));
+  constraint->AddOrientation(1, 1);
+  constraint->AddOrientation(3, -1);
+  return constraint;
+}
+
+TEST(ConstraintSnapshotRecord, RenumbersSupportsAndOrientationsButKeepsHelpPointIndices) {
+  relations_test::BoxScene scene;
+  scene.relations.AddDistance(scene.Left(), scene.Right(), 100, "live");
+  YaxMathStream record;
+  ASSERT_EQ(GappedConstraint(scene)->Stream(record), S_OK);
+  YaxGMConstraintImpl read;
+  read.SetRelationLevel(RuxBaseServicesSnapshotImpl::kCurrentVersion);
+  ASSERT_EQ(read.Unstream(&scene.factory, record), S_OK);
+  for (const auto& [index, present] : {std::pair{1, true}, {2, true}, {3, false}}) {
+    YaxGMSupport* support = nullptr;
+    EXPECT_EQ(read.GetGMSupport(index, support) == S_OK, present) << index;
+    delete support;
+  }
+  int orientation = 0;
+  EXPECT_EQ(read.GetOrientation(2, orientation), S_OK);
+  EXPECT_EQ(orientation, -1);
+  YaxMathPoint point;
+  EXPECT_EQ(read.GetHelpPoint(3, point), S_OK);
+  EXPECT_EQ(point, YaxMathPoint(3, 0, 0));
+  EXPECT_EQ(read.GetHelpPoint(2, point), E_FAIL);
+}
+
+TEST(ConstraintSnapshotRecord, PermanentCellsBelongToAFixOnly) {
+  relations_test::BoxScene scene;
+  YaxRuxLiveConstraint* live = scene.relations.AddFix(scene.Top());
+  YaxGMConstraintImpl* copy = nullptr;
+  ASSERT_EQ(YaxGMConstraintImpl::CreateGMConstraintImpl(live, copy), S_OK);
+  const std::unique_ptr<YaxGMConstraintImpl> owned(copy);
+  YaxListPtrYaxCell cells;
+  YaxListPtrYaxBody bodies;
+  ASSERT_EQ(owned->GetPermanentCellsSupport(cells, bodies), S_OK);
+  EXPECT_FALSE(cells.IsEmpty());
+  YaxMathStream sound;
+  EXPECT_EQ(owned->Stream(sound), S_OK);
+  // Another type keeps its cells to itself.
+  owned->SetType(YaxRuxRelationEnum::DistanceConstraint);
+  EXPECT_EQ(owned->GetPermanentCellsSupport(cells, bodies), E_FAIL);
+}
+
+TEST(RelationAdapters, WithoutASnapshotAnswerTheirNeutralValues) {
+  YaxGMConstraintAdapter constraint(nullptr);
+  EXPECT_EQ(constraint.GetValue(), -2147467259.0);
+  EXPECT_EQ(constraint.GetId(), static_cast<YaxULONG32>(E_FAIL));
+  double value = 7;
+  EXPECT_FALSE(constraint.GetFirstOptionalValue(value));
+  EXPECT_FALSE(constraint.IsInactive(0));
+  YaxGMSupport* support = nullptr;
+  EXPECT_EQ(constraint.GetGMSupport(1, support), E_FAIL);
+  EXPECT_EQ(constraint.SetStatus(YaxRuxRelationEnum::SATISFIED), E_FAIL);
+  YaxGMMirrorAdapter mirror(nullptr);
+  YaxMathPlane plane;
+  EXPECT_EQ(mirror.GetPlane(plane), E_FAIL);
+  EXPECT_EQ(mirror.SafeCastToGMMirror(), &mirror);
+  EXPECT_EQ(mirror.SafeCastToGMConstraint(), nullptr);
+}
+
+TEST(PropertiesRecord, ReadsBackInReverseOrderAndLeavesUnknownKindsEmpty) {
+  YaxCountedPtr<YaxGMProperties> written = YaxCountedPtr<YaxGMProperties>::Attach(new YaxGMProperties);
+  CORBAAny first, second, list;
+  first.SetShort(-3);
+  second.SetUnicodeString(YaxUnicodeString("\xC3\xA9t\xC3\xA9"));
+  list.SetSequence({first, second});
+  written->define_property("first", first);
+  written->define_property("second", second);
+  written->define_property("list", list);
+  YaxMathStream record;
+  ASSERT_EQ(written->Stream(record), S_OK);
+  YaxCountedPtr<YaxGMProperties> read = YaxCountedPtr<YaxGMProperties>::Attach(new YaxGMProperties);
+  ASSERT_EQ(read->Unstream(record), S_OK);
+  YaxPropertySeq all;
+  read->get_all_properties(all);
+  EXPECT_THAT(all, testing::ElementsAre(YaxPropertyEntry{"list", list}, YaxPropertyEntry{"second", second},
+                                        YaxPropertyEntry{"first", first}));
+
+  YaxMathStream unknown;
+  unknown.WriteLong(99);
+  CORBAAny value;
+  value.SetDouble(1);
+  EXPECT_EQ(YaxGMProperties::UnstreamValue(unknown, value), S_OK);
+  EXPECT_TRUE(value.IsEmpty());
+}
+
+// Records that announce more than they hold, or nest without end: each read fails.
+struct DamagedCase {
+  const char* name;
+  void (*write)(YaxMathStream&);
+  HRESULT (*read)(YaxMathStream&);
+};
+
+HRESULT ReadProperties(YaxMathStream& ioStream) {
+  YaxCountedPtr<YaxGMProperties> read = YaxCountedPtr<YaxGMProperties>::Attach(new YaxGMProperties);
+  return read->Unstream(ioStream);
+}
+HRESULT ReadValue(YaxMathStream& ioStream) {
+  CORBAAny value;
+  return YaxGMProperties::UnstreamValue(ioStream, value);
+}
+HRESULT ReadTopoSupport(YaxMathStream& ioStream) {
+  YaxGMTopoSupportImpl support;
+  return support.Unstream(nullptr, ioStream);
+}
+HRESULT ReadPublication(YaxMathStream& ioStream) {
+  YaxGMPublicationImpl* publication = nullptr;
+  const HRESULT read = YaxGMPublicationImpl::Unstream(nullptr, nullptr, ioStream, publication);
+  delete publication;
+  return read;
+}
+
+const DamagedCase kDamaged[] = {
+    {"PropertyCountBeyondTheRecord", [](YaxMathStream& s) { s.WriteULong(0xFFFFFFFFu); }, ReadProperties},
+    {"TextLengthBeyondTheRecord",
+     [](YaxMathStream& s) {
+       s.WriteULong(1);
+       s.WriteLong(0x7FFFFFFF);
+     },
+     ReadProperties},
+    {"NegativeSequenceCount",
+     [](YaxMathStream& s) {
+       s.WriteLong(static_cast<int>(CORBAAnyKind::Sequence));
+       s.WriteLong(-1);
+     },
+     ReadValue},
+    {"SequencesWithoutEnd",
+     [](YaxMathStream& s) {
+       for (int depth = 0; depth < 100; ++depth) {
+         s.WriteLong(static_cast<int>(CORBAAnyKind::Sequence));
+         s.WriteLong(1);
+       }
+     },
+     ReadValue},
+    {"TopoSupportOfVersionZero", [](YaxMathStream& s) { s.WriteULong(0); }, ReadTopoSupport},
+    {"NestedSupportsWithoutEnd",
+     [](YaxMathStream& s) {
+       for (int depth = 0; depth < 100; ++depth) {
+         s.WriteULong(1);
+         for (int list = 0; list < 10; ++list) s.WriteULong(0);
+         s.WriteBoolean(YaxFalse);
+         s.WriteULong(0);
+         s.WriteBoolean(YaxTrue);
+       }
+     },
+     ReadTopoSupport},
+    {"PublicationWithAnUnknownSupport",
+     [](YaxMathStream& s) {
+       s.WriteULong(1);
+       s.WriteULong(0);
+       s.WriteString("SomeSupport");
+       s.WriteULong(0);
+       s.WriteString("NoFunction");
+     },
+     ReadPublication},
+};
+
+class DamagedRecord : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedRecord, FailsTheRead) {
+  YaxMathStream record;
+  GetParam().write(record);
+  EXPECT_EQ(GetParam().read(record), E_FAIL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DamagedRecord, testing::ValuesIn(kDamaged),
+                         [](const testing::TestParamInfo<DamagedCase>& iInfo) { return iInfo.param.name; });
+
+TEST(PublicationRecord, WritesWhatItCannotCarryAsNone) {
+  struct ForeignFunction : YaxGMFunction {};
+  struct ForeignSupport : YaxGMSupport {
+    HRESULT GetSupportType(unsigned& oType) const override { return oType = 0, S_OK; }
+    HRESULT GetNestedSupport(YaxGMSupport*& oSupport) const override { return oSupport = nullptr, S_OK; }
+  };
+  struct ForeignPublication : YaxGMPublication {
+    ForeignFunction function;
+    ForeignSupport support;
+    int GetKind() const override { return 1; }
+    YaxULONG32 GetAttribute() const override { return 5; }
+    HRESULT GetRelation(YaxGMRelation*& oRelation) const override { return oRelation = nullptr, S_OK; }
+    HRESULT GetSupport(YaxGMSupport*& oSupport) const override {
+      return oSupport = const_cast<ForeignSupport*>(&support), S_OK;
+    }
+    HRESULT GetFunction(YaxGMFunction*& oFunction) const override {
+      return oFunction = const_cast<ForeignFunction*>(&function), S_OK;
+    }
+  } live;
+  YaxGMPublication* given = &live;
+  YaxGMPublicationImpl* copy = nullptr;
+  ASSERT_EQ(YaxGMPublicationImpl::CreateGMPublicationImpl(given, copy), S_OK);
+  const std::unique_ptr<YaxGMPublicationImpl> owned(copy);
+  YaxMathStream record;
+  ASSERT_EQ(YaxGMPublicationImpl::Stream(record, copy), S_OK);
+  EXPECT_THAT(Entries(record),
+              testing::ElementsAre(Entry{"ULong", "1"}, Entry{"ULong", "5"}, Entry{"String", "NoSupport"},
+                                   Entry{"ULong", "0"}, Entry{"String", "NoFunction"}));
+  EXPECT_EQ(ReadPublication(record), S_OK);
+}
+
+TEST(BaseServicesWrapper, WalksItsOwnSetsInsteadOfTheWrappedOnes) {
+  SnapshotScene scene;
+  YaxNoxBaseServices wrapper(&scene.relations, false);
+  std::vector<YaxGMVolatileSetOfObjects*> added;
+  for (int kind : {4, 5}) {
+    added.push_back(new YaxNoxVolatileSet(kind, {}, {}));
+    wrapper.AddVolatileSet(added.back());
+  }
+  std::vector<YaxGMVolatileSetOfObjects*> walked;
+  YaxGMVolatileSetOfObjects* set = nullptr;
+  while (wrapper.GetNextVolatileSet(set) == S_OK) walked.push_back(set);
+  EXPECT_EQ(walked, added);
+  EXPECT_EQ(set, nullptr);
+
+  // Cache data stored in the wrapper overrides the relation's own until it is removed.
+  wrapper.SetRelationCacheData(scene.d1, new YaxRuxRelationCacheData(3.0));
+  YaxRuxRelationCacheData cache;
+  ASSERT_EQ(wrapper.GetRelationCacheData(scene.d1, cache), S_OK);
+  EXPECT_EQ(cache.GetDouble(), 3.0);
+  wrapper.SetRelationCacheData(scene.d1, nullptr);
+  ASSERT_EQ(wrapper.GetRelationCacheData(scene.d1, cache), S_OK);
+  EXPECT_EQ(cache.GetDouble(), SnapshotScene::kCache);
+  EXPECT_EQ(wrapper.GetRelationCacheData(nullptr, cache), E_FAIL);
+
+  const short firstValues[3] = {1, -1, 1}, laterValues[3] = {-1, -1, -1};
+  wrapper.SetReferenceConstraint(scene.d2, scene.d1, firstValues);
+  wrapper.SetReferenceConstraint(scene.d2, scene.d2, laterValues);
+  YaxGMConstraint* reference = nullptr;
+  short values[3] = {};
+  ASSERT_EQ(wrapper.GetReferenceConstraint(scene.d2, reference, values), S_OK);
+  EXPECT_EQ(reference, scene.d1);
+  EXPECT_THAT(values, testing::ElementsAre(1, -1, 1));
+
+  YaxNoxBaseServices empty(nullptr, false);
+  YaxGMRelation* relation = nullptr;
+  EXPECT_EQ(empty.GetNextRelation(relation), E_FAIL);
+  EXPECT_EQ(empty.SafeCastToNoxBaseServices(), &empty);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MirrorLayout, ReadsThePlatformRecordAndAddsTheScaledPlanes) {
+  SnapshotScene scene;
+  YaxNoxStream record;
+  YaxVariationalUtilities::StreamRuxBaseServicesWithMirror(&scene.relations, record);
+  ASSERT_FALSE(record.IsFailed());
+  YaxRuxBaseServices* read = nullptr;
+  const double scale = 2;
+  YaxVariationalUtilities::UnStreamStreamRuxBaseServicesWithMirror(record, &scene.factory, read, &scale);
+  const std::unique_ptr<YaxRuxBaseServices> owned(read);
+  ASSERT_TRUE(owned);
+  EXPECT_TRUE(record.IsAtEnd());
+  // The recorded mirror, and the same plane scaled about the origin.
+  std::vector<double> origins;
+  for (YaxGMRelation* relation : Walk(*owned)) {
+    YaxMathPlane plane;
+    if (YaxGMMirror* mirror = relation->SafeCastToGMMirror(); mirror && mirror->GetPlane(plane) == S_OK)
+      origins.push_back(plane.GetOrigin().GetX());
+  }
+  EXPECT_THAT(origins, testing::ElementsAre(50.0, 100.0));
+}
+
+TEST(SupportBodies, StartFromTheCurrentBodiesAndTakeEachBodyOnce) {
+  SnapshotScene scene;
+  YaxBody* fixed = YaxCreateBodyFromShape(scene.factory, BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+  YaxBody* stale = YaxCreateBodyFromShape(scene.factory, BRepPrimAPI_MakeBox(5, 5, 5).Shape());
+  scene.relations.SetFixBodies({fixed});
+  YaxListPtrYaxBody bodies{stale};
+  YaxVariationalUtilities::GetSupportBodies(&scene.relations, bodies);
+  EXPECT_THAT(bodies.Items(), testing::ElementsAre(scene.box, fixed));
+  YaxVariationalUtilities::GetSupportBodies(nullptr, bodies);
+  EXPECT_EQ(bodies.Size(), 2);
+}
+
+}  // namespace
