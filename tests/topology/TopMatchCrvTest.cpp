@@ -207,13 +207,22 @@ TEST(TopMatchCrv, RunOnASheetFailsAndTheMeasureStaysUnmet) {
 
 namespace {
 
-// A wire placed by a location, as a host hands over an instance: the match works in model space.
-TEST(TopMatchCrv, PlacedWireIsMatchedWhereItLies) {
+// A wire placed by a location, as a host hands over an instance, whose edge may also run against
+// it: the match works in model space.
+class PlacedWire : public testing::TestWithParam<bool> {};
+
+TEST_P(PlacedWire, IsMatchedWhereItLies) {
   gp_Trsf shift;
   shift.SetTranslation(gp_Vec(0, 0, 2));
-  const TopoDS_Shape placed =
-      SplineWire({gp_Pnt(10.5, 1, -2), gp_Pnt(13, 4, -2), gp_Pnt(16, 2, -1), gp_Pnt(20, 5, -2)})
-          .Moved(TopLoc_Location(shift));
+  const std::vector<gp_Pnt> poles = {gp_Pnt(10.5, 1, -2), gp_Pnt(13, 4, -2), gp_Pnt(16, 2, -1),
+                                     gp_Pnt(20, 5, -2)};
+  // Reversed, the edge's curve runs from the far end and the wire holds it the other way.
+  const TopoDS_Edge edge = TopoDS::Edge(
+      TopExp_Explorer(GetParam() ? SplineWire({poles.rbegin(), poles.rend()}) : SplineWire(poles),
+                      TopAbs_EDGE)
+          .Current());
+  const TopoDS_Wire wire = BRepBuilderAPI_MakeWire(GetParam() ? TopoDS::Edge(edge.Reversed()) : edge).Wire();
+  const TopoDS_Shape placed = wire.Moved(TopLoc_Location(shift));
   Scene scene(TopoDS::Wire(placed));
   const Frame inputEnd = EndOf(scene.toMatch, 1);
   scene.match->SetContinuity(2);
@@ -222,5 +231,7 @@ TEST(TopMatchCrv, PlacedWireIsMatchedWhereItLies) {
   EXPECT_LT(EndOf(scene.match->GetResult(), 0).point.Distance(gp_Pnt(10, 0, 0)), 1e-9);
   ExpectSameFrame(EndOf(scene.match->GetResult(), 1), inputEnd, 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(EdgeWays, PlacedWire, testing::Bool());
 
 }  // namespace
