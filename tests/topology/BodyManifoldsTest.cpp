@@ -8,6 +8,8 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 
+#include <limits>
+
 #include "TopologyShapes.h"
 #include "YaxSurface.h"
 #include "YaxTopTools.h"
@@ -203,4 +205,38 @@ TEST(BodyManifolds, ChainsRunEndToEndAndClosedOnesHaveNoEnds) {
   ASSERT_TRUE(round[1]->GetNormalAtVertex(corner, n1) && round[2]->GetNormalAtVertex(corner, n2) &&
               round[3]->GetNormalAtVertex(corner, n3));
   EXPECT_NEAR(std::abs(n1.Cross(n2).Dot(n3)), 1.0, 1e-12) << "three independent normals at a box corner";
+}
+
+TEST(BodyManifolds, ASplitOfADeclaredManifoldStaysInItsDeclarations) {
+  Adopted halves(CylinderOfTwoHalves());
+  YaxCellManifold* lateral = halves.FaceManifoldOn(YaxGeometryType::Cylinder);
+  ASSERT_NE(lateral, nullptr);
+  YaxListPtrYaxCellManifold members;
+  members.Append(lateral);
+  const YaxMathLine axis(YaxMathPoint(), YaxMathVector(0, 0, 1));
+  YaxDeclarativeManifold* draft =
+      halves.live->AddDeclarativeManifold(YaxDeclarativeKind::Draft, axis, members);
+  YaxDeclarativeManifold* pattern =
+      halves.live->AddDeclarativeManifold(YaxDeclarativeKind::Pattern, axis, members);
+  ASSERT_TRUE(draft && pattern);
+
+  YaxListPtrYaxFace one;
+  one.Append(static_cast<YaxFace*>(lateral->GetCells()[1]));
+  YaxCellManifold* split = halves.live->SplitFaceManifold(one);
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(split->GetDeclarativeManifold(), draft);
+  for (const YaxDeclarativeManifold* declarative : {draft, pattern}) {
+    EXPECT_THAT(declarative->GetCellManifolds(), testing::ElementsAre(lateral, split));
+    YaxListPtrYaxFace faces;
+    declarative->GetFaces(faces);
+    EXPECT_EQ(faces.Size(), 2);
+  }
+
+  // A declaration whose axis is not finite is refused and changes nothing.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(
+      halves.live->AddDeclarativeManifold(
+          YaxDeclarativeKind::Draft, YaxMathLine(YaxMathPoint(nan, 0, 0), YaxMathVector(0, 0, 1)), members),
+      nullptr);
+  EXPECT_EQ(halves.live->GetDeclarativeManifolds().size(), 2u);
 }

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRep_Builder.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include "TopologyShapes.h"
@@ -111,29 +113,47 @@ TEST(CanonicalData, ShapesPlacedTwiceInOneBodyGiveTheirOwnData) {
   ExpectNear(points[1], ToMath(Placement()) * YaxMathPoint(0, 0, 15));
 }
 
+// A lateral face of radius 10 and height 30 made of two halves on two kernel surfaces whose axes
+// run opposite ways, from z = 0 up and from z = 30 down, sewn into one shell.
+TopoDS_Shape HalvesOnOpposedSurfaces() {
+  Handle(Geom_CylindricalSurface) up =
+      new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(0, 0, 0), gp::DZ(), gp::DX()), 10);
+  Handle(Geom_CylindricalSurface) down =
+      new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(0, 0, 30), -gp::DZ(), gp::DX()), 10);
+  BRepBuilderAPI_Sewing sewing;
+  sewing.Add(BRepBuilderAPI_MakeFace(up, 0, YaxPI, 0, 30, 1e-7).Face());
+  sewing.Add(BRepBuilderAPI_MakeFace(down, 0, YaxPI, 0, 30, 1e-7).Face());
+  sewing.Perform();
+  return sewing.SewedShape();
+}
+
 TEST(CanonicalData, NeighboursOnOneCylinderGiveTheSameNumbers) {
-  Adopted halves(CylinderOfTwoHalves(10, 30));
-  YaxCellManifold* lateral = halves.FaceManifoldOn(YaxGeometryType::Cylinder);
-  ASSERT_NE(lateral, nullptr);
-  ASSERT_EQ(lateral->GetCells().size(), 2u);
-  YaxListPtrYaxFace one;
-  one.Append(static_cast<YaxFace*>(lateral->GetCells()[1]));
-  YaxCellManifold* split = halves.live->SplitFaceManifold(one);
-  ASSERT_NE(split, nullptr);
-  YaxMathPoint p1, p2;
-  YaxMathVector d1, d2;
-  double r1 = 0, r2 = 0;
-  ASSERT_EQ(YaxTezGMTools::GetCylinderData(nullptr, lateral, p1, d1, r1), 1);
-  ASSERT_EQ(YaxTezGMTools::GetCylinderData(nullptr, split, p2, d2, r2), 1);
-  EXPECT_EQ(p1, p2);
-  EXPECT_EQ(d1, d2);
-  EXPECT_EQ(r1, r2);
-  ExpectNear(p1, YaxMathPoint(0, 0, 15));
-  // The split made the two halves meet along shared edges, which are no longer inner.
-  YaxListPtrYaxEdge common;
-  halves.live->GetCommonEdges(lateral, split, common);
-  EXPECT_EQ(common.Size(), 2);
-  for (YaxEdge* edge : common) EXPECT_EQ(edge->GetKind(), YaxEdgeKind::Shared);
+  // Two halves on one kernel surface, and on two that differ in origin and sense.
+  for (const TopoDS_Shape& shape : {CylinderOfTwoHalves(10, 30), HalvesOnOpposedSurfaces()}) {
+    Adopted halves(shape);
+    YaxCellManifold* lateral = halves.FaceManifoldOn(YaxGeometryType::Cylinder);
+    ASSERT_NE(lateral, nullptr);
+    ASSERT_EQ(lateral->GetCells().size(), 2u);
+    YaxListPtrYaxFace one;
+    one.Append(static_cast<YaxFace*>(lateral->GetCells()[1]));
+    YaxCellManifold* split = halves.live->SplitFaceManifold(one);
+    ASSERT_NE(split, nullptr);
+    YaxMathPoint p1, p2;
+    YaxMathVector d1, d2;
+    double r1 = 0, r2 = 0;
+    ASSERT_EQ(YaxTezGMTools::GetCylinderData(nullptr, lateral, p1, d1, r1), 1);
+    ASSERT_EQ(YaxTezGMTools::GetCylinderData(nullptr, split, p2, d2, r2), 1);
+    EXPECT_EQ(p1, p2);
+    EXPECT_EQ(d1, d2);
+    EXPECT_EQ(r1, r2);
+    ExpectNear(p1, YaxMathPoint(0, 0, 15));
+    EXPECT_NEAR(std::abs(d1.GetZ()), 1.0, kTol);
+    // The split made the two halves meet along shared edges, which are no longer inner.
+    YaxListPtrYaxEdge common;
+    halves.live->GetCommonEdges(lateral, split, common);
+    EXPECT_EQ(common.Size(), 2);
+    for (YaxEdge* edge : common) EXPECT_EQ(edge->GetKind(), YaxEdgeKind::Shared);
+  }
 }
 
 TEST(CanonicalData, KindsOfCellsAndBareGeometry) {

@@ -184,3 +184,35 @@ TEST(GeoFactory, CarriersKeepTheirMotionsAndReduceOthers) {
   EXPECT_FALSE(YaxTezGMTools::GetReducedTransformation(nullptr, plane, nullptr, map))
       << "nothing left to strip";
 }
+
+TEST(GeoFactory, AHostFindsTheFaceManifoldsOfAPlateByPoints) {
+  YaxGeoFactory factory;
+  YaxBody* plate = factory.CreateBody(Box());
+  ASSERT_NE(plate, nullptr);
+  YaxCellManifold* left = plate->FaceAt({0, 30, 20});
+  YaxCellManifold* right = plate->FaceAt({100, 30, 20});
+  ASSERT_TRUE(left && right);
+  EXPECT_NE(left, right);
+  for (const auto& [manifold, x] : {std::pair{left, 0.0}, std::pair{right, 100.0}}) {
+    YaxMathPlane plane;
+    ASSERT_EQ(YaxTezGMTools::GetPlaneData(plate, manifold, nullptr, plane), 1);
+    EXPECT_NEAR(plane.GetOrigin().GetX(), x, 1e-9);
+    EXPECT_NEAR(std::abs(plane.GetNormal().GetX()), 1.0, 1e-12);
+  }
+  // Within the resolution of a face, on an edge (the first face in body order), and away from all.
+  EXPECT_EQ(plate->FaceAt({100.0005, 30, 20}), right);
+  YaxFace* onEdge = plate->GetFaceAt({0, 0, 20});
+  ASSERT_NE(onEdge, nullptr);
+  YaxListPtrYaxFace faces;
+  plate->GetFaces(faces);
+  int first = 0;
+  while (!(YaxMathBox(faces[first + 1]->GetBoundingBox()).Contains(YaxMathPoint(0, 0, 20), 1e-3))) ++first;
+  EXPECT_EQ(onEdge, faces[first + 1]);
+  EXPECT_EQ(plate->FaceAt({50, 30, 20}), nullptr);
+  EXPECT_EQ(plate->FaceAt({100.01, 30, 20}), nullptr);
+  // Without a live body there is a face but no manifold.
+  YaxBody* bare = factory.CreateBody(Box(), false);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_NE(bare->GetFaceAt({0, 30, 20}), nullptr);
+  EXPECT_EQ(bare->FaceAt({0, 30, 20}), nullptr);
+}

@@ -2,60 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
+#include "BodyDescription.h"
 #include "TopologyShapes.h"
 #include "YaxTezGMTools.h"
 
 using namespace torvane_test;
-
-namespace {
-
-// Every query answer of a body, written with tags in place of pointers.
-std::string Describe(const YaxBody* iBody) {
-  if (!iBody) return "null";
-  std::ostringstream out;
-  out.precision(12);
-  int dimension = 0;
-  YaxBoolean flag = 0;
-  iBody->GetDimension(dimension, flag);
-  out << "body " << iBody->GetPersistentTag() << " dim " << dimension << "\n";
-  const auto tag = [](const YaxGeometry* g) { return g ? g->GetPersistentTag() : 0u; };
-  for (int d = 0; d <= 2; ++d) {
-    YaxListPtrYaxCell cells;
-    iBody->GetCells(d, cells);
-    for (const YaxCell* cell : cells) {
-      out << "cell " << tag(cell) << " geometry " << tag(cell->GetGeometry()) << " manifold "
-          << tag(cell->GetCellManifold()) << " kind " << YaxTezGMTools::GetCanonicity(cell);
-      YaxListPtrYaxCell bounded;
-      cell->GetBoundedCells(bounded);
-      for (const YaxCell* other : bounded) out << " " << tag(other);
-      if (d == 0) out << " corner " << static_cast<const YaxVertex*>(cell)->IsCorner();
-      if (d == 1) {
-        const auto* edge = static_cast<const YaxEdge*>(cell);
-        out << " rep " << tag(edge->GetChainRepresentative()) << " kind " << static_cast<int>(edge->GetKind())
-            << " sense " << edge->GetSense() << " from " << tag(edge->GetStartVertex());
-      }
-      out << "\n";
-    }
-  }
-  if (const YaxLiveBody* live = iBody->GetLiveBody()) {
-    for (const auto& manifold : live->GetManifolds()) {
-      out << "manifold " << tag(manifold.get()) << " dim " << manifold->GetDimension() << " of";
-      for (const YaxCell* cell : manifold->GetCells()) out << " " << tag(cell);
-      out << " decl " << tag(manifold->GetDeclarativeManifold());
-      YaxMathPlane plane;
-      if (YaxTezGMTools::GetPlaneData(iBody, manifold.get(), nullptr, plane))
-        out << " plane " << plane.GetOrigin() << " " << plane.GetNormal();
-      out << "\n";
-    }
-    for (const auto& declarative : live->GetDeclarativeManifolds())
-      out << "declarative " << tag(declarative.get()) << " " << declarative->GetAxis().GetDirection() << "\n";
-  }
-  return out.str();
-}
-
-}  // namespace
 
 TEST(GeometryBlock, BodiesReadIntoANewFactoryAnswerAlikeUnderTheSameTags) {
   YaxGeoFactory factory(1e-4, 100, 1e5);
@@ -183,4 +134,28 @@ TEST(GeometryBlock, DeclarationsTravelThroughTheReaderOfTheDesignLayer) {
   const auto* note = dynamic_cast<const NoteDeclarations*>(read[1]->GetLiveBody()->GetDeclarations());
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(note->note, (std::vector<std::uint8_t>{7, 8, 9}));
+}
+
+TEST(GeometryBlock, AnObjectListedTwiceAndAPCurveOfABodyComeBackAsTheSameObjects) {
+  YaxGeoFactory factory;
+  YaxBody* box = YaxCreateBodyFromShape(factory, Box());
+  ASSERT_NE(box, nullptr);
+  YaxListPtrYaxEdge edges;
+  box->GetEdges(edges);
+  YaxPCurve* pcurve = edges[1]->GetEdgeCurve()->GetPCurves().front();
+  const YaxListPtrYaxGeometry written{box, pcurve, box, pcurve->GetSurface()};
+  YaxListPtrYaxGeometry read;
+  const std::unique_ptr<YaxGeoFactory> copy =
+      YaxGeoFactory::ReadGeometryBlock(factory.WriteGeometryBlock(written), read);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(read.Size(), 4);
+  EXPECT_EQ(read[3], read[1]);
+  for (int i = 1; i <= 4; ++i) {
+    ASSERT_NE(read[i], nullptr);
+    EXPECT_EQ(read[i]->GetPersistentTag(), written[i]->GetPersistentTag());
+    EXPECT_EQ(copy->FindObjectFromTag(written[i]->GetPersistentTag()), read[i]);
+  }
+  YaxListPtrYaxBody bodies;
+  copy->GetBodies(bodies);
+  EXPECT_EQ(bodies.Size(), 1);
 }

@@ -92,6 +92,13 @@ TEST(TopTools, SenseTimesOrientationRunsTheWireOneWay) {
     EXPECT_TRUE(YaxTezGMTools::IsInAWire(edge));
   }
   for (std::size_t k = 1; k < runs.size(); ++k) EXPECT_LT(runs[k - 1].second.DistanceTo(runs[k].first), 1e-9);
+  // A bare edge is a wire of its own, run along its own direction.
+  Adopted bare(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0)).Shape());
+  YaxListPtrYaxEdge alone;
+  orientation = 0;
+  ASSERT_EQ(YaxTopTools::GetBoundedDomains(bare.Cells<YaxEdge>(1).front(), bare.body, alone, orientation), 1);
+  EXPECT_EQ(alone.Size(), 1);
+  EXPECT_EQ(orientation, 1);
   Adopted sheet(RectangularSheet());
   EXPECT_EQ(YaxTopTools::GetBoundedDomains(sheet.Cells<YaxEdge>(1).front(), sheet.body, members, orientation),
             0);

@@ -7,10 +7,18 @@
 //   ... run the operator ...
 //   EXPECT_EQ(YaxNoxDebug::GetCalls().size(), 2u);
 //   YaxNoxDebug::SetNoting(false);   // also forgets the calls
+//
+// It also reads and writes a whole root container: a factory with all its bodies, as one old record
+// layout keeps it.
 #pragma once
 
 #include <array>
 #include <vector>
+
+#include "YaxTypes.h"
+
+class YaxGeoFactory;
+class YaxNoxStream;
 
 enum class YaxNoxDebugRequest { PutColor, Show, NoShow };
 
@@ -28,6 +36,12 @@ class YaxNoxDebug {
   static void PutColor(const void* iObject, int iRed, int iGreen, int iBlue);
   static void Show(const void* iObject);
   static void NoShow(const void* iObject);
+
+  // Writes every body of the factory (in the order made) with a count before them.
+  static HRESULT NoxWriteRootContainer(YaxNoxStream& ioStream, const YaxGeoFactory& iFactory);
+  // The new factory with those bodies, held by the stream's replay object (see YaxNoxStream), or
+  // null when the record fails.
+  static YaxGeoFactory* NoxLoadRootContainer(YaxNoxStream& ioStream);
 
   static void SetNoting(bool iOn);
   static const std::vector<YaxNoxDebugCall>& GetCalls();

@@ -1,5 +1,9 @@
 #include "YaxNoxDebug.h"
 
+#include "YaxBody.h"
+#include "YaxGeoFactory.h"
+#include "YaxNoxStream.h"
+
 namespace {
 
 struct Notes {
@@ -37,3 +41,19 @@ void YaxNoxDebug::SetNoting(bool iOn) {
 
 const std::vector<YaxNoxDebugCall>& YaxNoxDebug::GetCalls() { return TheNotes().calls; }
 void YaxNoxDebug::ClearCalls() { TheNotes().calls.clear(); }
+
+HRESULT YaxNoxDebug::NoxWriteRootContainer(YaxNoxStream& ioStream, const YaxGeoFactory& iFactory) {
+  YaxListPtrYaxBody bodies;
+  iFactory.GetBodies(bodies);
+  ioStream.WriteLong(bodies.Size(), "RootBodies");
+  return ioStream.WriteGeometryQrx(bodies, "RootContainer");
+}
+
+YaxGeoFactory* YaxNoxDebug::NoxLoadRootContainer(YaxNoxStream& ioStream) {
+  YaxLONG32 count = 0;
+  if (YaxFailed(ioStream.ReadLong(count))) return nullptr;
+  YaxListPtrYaxGeometry bodies;
+  YaxGeoFactory* factory = nullptr;
+  if (YaxFailed(ioStream.ReadGeometryQrx(count, bodies, "", &factory))) return nullptr;
+  return factory;
+}

@@ -49,6 +49,12 @@ class YaxBody : public YaxGeometry {
   // Its live body, or null when it was made without one.
   YaxLiveBody* GetLiveBody() const;
 
+  // The face nearest a point among those that pass within the resolution of it (the first in body
+  // order among equals), or null; and its face manifold, which is what constraints and moves name
+  // (null too without a live body).
+  YaxFace* GetFaceAt(const YaxMathPoint& iPoint) const;
+  YaxCellManifold* FaceAt(const YaxMathPoint& iPoint) const;
+
   // The flag of a mesh body, which the library refuses.
   bool IsPolyhedral() const { return _polyhedral; }
   void SetPolyhedral(bool iPolyhedral) { _polyhedral = iPolyhedral; }

@@ -1,7 +1,11 @@
 // The geometry factory: it owns bodies, manifolds, points, curves and surfaces, gives their
 // persistent tags and finds them again by tag.
 //
-// Bodies come from kernel shapes through the host header YaxGeoFactoryShapes.h. Creation functions
+// Bodies come from kernel shapes (CreateBody, with the host header YaxGeoFactoryShapes.h):
+//   YaxGeoFactory factory;
+//   YaxBody* plate = factory.CreateBody(shape);
+//   YaxCellManifold* left = plate->FaceAt({0, 30, 20});
+// Creation functions
 // answer a new object that the factory owns, or null for impossible input (then GetLastError says
 // why and nothing changed). Remove deletes one object early; the rest go with the factory.
 //
@@ -22,6 +26,8 @@
 #include "YaxMathPoint.h"
 #include "YaxTolerance.h"
 
+class TopoDS_Shape;
+
 class YaxGeoFactory {
  public:
   // A factory with the default tolerances (resolution 1e-3, scale 1000, model size 1e6).
@@ -41,6 +47,10 @@ class YaxGeoFactory {
   const YaxTolerance& GetTolerance() const { return _tolerance; }
   // The factory for new and temporary geometry: this one.
   YaxGeoFactory* GetWorkingFactory() { return this; }
+
+  // A new body from a kernel shape (see YaxGeoFactoryShapes.h, which a host includes to have the
+  // shape type); null, with GetLastError, for a shape that cannot be one.
+  YaxBody* CreateBody(const TopoDS_Shape& iShape, bool iWithLiveBody = true);
 
   // The object of a tag if it is of the kind iType (1 any, 0x8000004 a body), else null. No tag,
   // an unknown tag or another kind gives null.
@@ -81,6 +91,7 @@ class YaxGeoFactory {
   // A geometry block of bodies, surfaces and p-curves of this factory (each p-curve with its own
   // surface; null and other entries are written as none): magic, version, payload length and
   // checksum, then the factory's tolerances and each entry with its kernel data, tags and manifolds.
+  // An object listed twice comes back as one object at both places.
   std::vector<std::uint8_t> WriteGeometryBlock(const YaxListPtrYaxGeometry& iObjects) const;
   std::vector<std::uint8_t> WriteGeometryBlock(const YaxListPtrYaxBody& iBodies) const;
   // A new factory with the writer's tolerances and the entries in order (nulls where written), or

@@ -14,9 +14,9 @@
 #include "YaxGeoFactory.h"
 #include "YaxGeometryParams.h"
 
-// A new body of the factory from a shape, or null (with the factory's GetLastError) for a null or
-// empty shape, a shape without a cell, or one whose geometry the kernel cannot evaluate. With
-// iWithLiveBody false the body has no live body and no manifolds.
+// A new body of the factory from a shape (the same as YaxGeoFactory::CreateBody), or null (with the factory's
+// GetLastError) for a null or empty shape, a shape without a cell, or one whose geometry the kernel cannot
+// evaluate. With iWithLiveBody false the body has no live body and no manifolds.
 YaxBody* YaxCreateBodyFromShape(YaxGeoFactory& ioFactory, const TopoDS_Shape& iShape,
                                 bool iWithLiveBody = true);
 

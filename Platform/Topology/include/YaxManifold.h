@@ -88,6 +88,7 @@ class YaxDeclarativeManifold : public YaxManifold {
                          const YaxMathLine& iAxis, std::vector<YaxCellManifold*> iManifolds);
 
  private:
+  friend class YaxLiveBody;
   YaxDeclarativeKind _kind;
   YaxMathLine _axis;
   std::vector<YaxCellManifold*> _manifolds;
@@ -149,11 +150,12 @@ class YaxLiveBody {
   int GetPatchIndex(const YaxFace* iFace) const;
 
   // Declarations. A split moves the given faces (all in one face manifold, not all of it) to a new
-  // manifold with a new tag and answers it; every other manifold keeps its pointer and tag. Null
-  // when the faces do not qualify.
+  // manifold with a new tag and answers it; every other manifold keeps its pointer and tag, and the
+  // declarative manifolds that held the old one hold the new one too, just after it. Null when the
+  // faces do not qualify.
   YaxCellManifold* SplitFaceManifold(const YaxListPtrYaxFace& iFaces);
   // A new draft or pattern over face manifolds of this body, or null when the list is empty or
-  // foreign. A face manifold already in a draft stays with the draft.
+  // foreign, or the axis is not finite. A face manifold already in a draft stays with the draft.
   YaxDeclarativeManifold* AddDeclarativeManifold(YaxDeclarativeKind iKind, const YaxMathLine& iAxis,
                                                  const YaxListPtrYaxCellManifold& iManifolds);
   void SetDependent(YaxCellManifold* iManifold, bool iDependent);

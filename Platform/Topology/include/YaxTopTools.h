@@ -18,9 +18,10 @@ class YaxTopTools {
   // set along each. Both stay empty for a closed shell.
   static void GetBorderEdges(const YaxListPtrYaxFace& iFaces, YaxListPtrYaxEdge& oEdges,
                              YaxListPtrYaxFace& oFaces);
-  // For a wire edge: the edges of its kernel wire, in wire order, and the edge's orientation in it
-  // (+1 or -1, relative to the edge's own direction), so that sense times orientation runs every
-  // curve of the wire one way. Answers the number of domains: 1, or 0 for any other edge.
+  // For a wire edge: the edges of its kernel wire (itself alone for a bare edge), in wire order, and
+  // the edge's orientation in it (+1 or -1, relative to the edge's own direction), so that sense
+  // times orientation runs every curve of the wire one way. Answers the number of domains: 1, or 0
+  // for any other edge.
   static int GetBoundedDomains(const YaxEdge* iEdge, const YaxBody* iBody, YaxListPtrYaxEdge& oWireEdges,
                                int& oOrientation);
   // The flag that a host sets on a mesh body; false for null.

@@ -229,6 +229,13 @@ class ShapeIndexer {
       }
       if (!members.empty()) _data.wires.push_back(std::move(members));
     }
+    // An edge of no face and no wire (a bare edge of a compound) is a wire of its own.
+    for (std::size_t e = 0; e < _data.edgeShapes.size(); ++e) {
+      if (_data.edgeWire[e] >= 0 || !_data.edgeSides[e].empty()) continue;
+      _data.edgeWire[e] = static_cast<int>(_data.wires.size());
+      _data.edgeWireOrientation[e] = 1;
+      _data.wires.push_back({static_cast<int>(e)});
+    }
   }
 
   YaxPCurve* MakePCurve(int iEdge, const TopoDS_Edge& iUse, const TopoDS_Face& iFace,

@@ -1,6 +1,8 @@
 // Bodies and cells: queries over the body's index.
 
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
@@ -10,6 +12,7 @@
 #include <algorithm>
 
 #include "TopologyKernel.h"
+#include "YaxGeoFactory.h"
 
 namespace {
 
@@ -89,6 +92,41 @@ YaxMathBox YaxBody::GetBoundingBox() const {
 }
 
 YaxLiveBody* YaxBody::GetLiveBody() const { return _data->live.get(); }
+
+namespace {
+// Distance from a point to a face, or a negative value when the kernel cannot tell.
+double DistanceToFace(const TopoDS_Shape& iPoint, const TopoDS_Face& iFace) {
+  try {
+    BRepExtrema_DistShapeShape distance(iPoint, iFace);
+    return distance.IsDone() && distance.NbSolution() > 0 ? distance.Value() : -1.0;
+  } catch (const Standard_Failure&) {
+    return -1.0;
+  }
+}
+}  // namespace
+
+YaxFace* YaxBody::GetFaceAt(const YaxMathPoint& iPoint) const {
+  const double tolerance = GetContainer()->GetResolution();
+  const TopoDS_Shape point = BRepBuilderAPI_MakeVertex(YaxToGp(iPoint)).Shape();
+  YaxFace* nearest = nullptr;
+  double best = 0.0;
+  for (const auto& face : _data->faces) {
+    // The box test keeps the exact distance to the few faces near the point.
+    const YaxMathBox box = face->GetBoundingBox();
+    if (!box.Contains(iPoint, tolerance)) continue;
+    const double distance = DistanceToFace(point, _data->faceShapes[face->GetIndex()]);
+    if (distance >= 0.0 && distance <= tolerance && (!nearest || distance < best)) {
+      nearest = face.get();
+      best = distance;
+    }
+  }
+  return nearest;
+}
+
+YaxCellManifold* YaxBody::FaceAt(const YaxMathPoint& iPoint) const {
+  const YaxFace* face = GetFaceAt(iPoint);
+  return face ? face->GetCellManifold() : nullptr;
+}
 
 YaxCellManifold* YaxCell::GetCellManifold() const {
   YaxLiveBody* live = _body->GetLiveBody();

@@ -2,7 +2,8 @@
 //
 //   block    "TVGB" | u32 version | u64 payload length | u32 CRC-32 of the payload | payload
 //   payload  f64 resolution, scale, model size | u32 entry count | entries
-//   entry    u8 kind: 0 none, 1 body, 2 surface, 3 p-curve; then its content
+//   entry    u8 kind: 0 none, 1 body, 2 surface, 3 p-curve, 4 an object met before; then its content
+//   again    u32 position of the entry that holds the object, from 0
 //   surface  u32 tag | 4 f64 limits | u64 length and the kernel's binary surface
 //   p-curve  u32 tag | 2 f64 limits | its surface (as above; one already read under that tag is
 //            used again) | u64 length and the kernel's binary 2D curve
@@ -36,7 +37,7 @@ constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kHeaderSize = 4 + 4 + 8 + 4;
 
 // Stored kinds of block entries.
-enum class Entry : std::uint8_t { None = 0, Body = 1, Surface = 2, PCurve = 3 };
+enum class Entry : std::uint8_t { None = 0, Body = 1, Surface = 2, PCurve = 3, Again = 4 };
 
 // CRC-32 (IEEE 802.3, reflected): every change of up to 32 consecutive bits changes it.
 std::uint32_t Crc32(const std::uint8_t* iBytes, std::size_t iSize) {
@@ -339,9 +340,10 @@ class FreeGeometryReader {
     YaxSurface* surface = ReadSurface();
     const std::uint8_t* start = nullptr;
     std::size_t size = 0;
-    if (!surface || !_in.Span(start, size) || tag == YaxNoTag || tag == YaxInvalidTag ||
-        _factory.FindObjectFromTag(tag))
-      return nullptr;
+    if (!surface || !_in.Span(start, size) || tag == YaxNoTag || tag == YaxInvalidTag) return nullptr;
+    // The p-curve of an edge of a body read before is that body's.
+    if (YaxGeometry* known = _factory.FindObjectFromTag(tag))
+      return known->IsATypeOf(YaxGeometryType::PCurve) ? static_cast<YaxPCurve*>(known) : nullptr;
     Handle(Geom2d_Curve) curve;
     std::istringstream stream(std::string(reinterpret_cast<const char*>(start), size), std::ios::binary);
     BinTools_Curve2dSet::ReadCurve2d(stream, curve);
@@ -363,9 +365,15 @@ std::vector<std::uint8_t> YaxGeoFactory::WriteGeometryBlock(const YaxListPtrYaxG
   out.Put(GetScale());
   out.Put(GetModelSize());
   out.Put<std::uint32_t>(static_cast<std::uint32_t>(iObjects.Size()));
+  // An object listed twice is written once; its tags could not be read twice into one factory.
+  std::unordered_map<const YaxGeometry*, std::uint32_t> written;
+  std::uint32_t position = 0;
   for (const YaxGeometry* object : iObjects) {
-    const Entry kind = KindOf(object, *this);
+    Entry kind = KindOf(object, *this);
+    const auto [earlier, first] = written.emplace(object, position++);
+    if (kind != Entry::None && !first) kind = Entry::Again;
     out.Put(static_cast<std::uint8_t>(kind));
+    if (kind == Entry::Again) out.Put<std::uint32_t>(earlier->second);
     if (kind == Entry::Body) WriteBody(out, *static_cast<const YaxBody*>(object));
     if (kind == Entry::Surface) WriteSurface(out, *static_cast<const YaxSurface*>(object));
     if (kind == Entry::PCurve) WritePCurve(out, *static_cast<const YaxPCurve*>(object));
@@ -411,6 +419,11 @@ std::unique_ptr<YaxGeoFactory> YaxGeoFactory::ReadGeometryBlock(const std::vecto
           break;
         case Entry::Surface: object = FreeGeometryReader(*factory, in).ReadSurface(); break;
         case Entry::PCurve: object = FreeGeometryReader(*factory, in).ReadPCurve(); break;
+        case Entry::Again: {
+          const std::uint32_t at = in.Get<std::uint32_t>();
+          if (!in.Failed() && at < k) object = objects[static_cast<int>(at) + 1];
+          break;
+        }
       }
       if (!object) return nullptr;
       objects.Append(object);

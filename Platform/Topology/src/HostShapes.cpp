@@ -26,22 +26,25 @@ bool Finite(const YaxSurLimits& iLimits) {
 
 }  // namespace
 
-YaxBody* YaxCreateBodyFromShape(YaxGeoFactory& ioFactory, const TopoDS_Shape& iShape, bool iWithLiveBody) {
+YaxBody* YaxGeoFactory::CreateBody(const TopoDS_Shape& iShape, bool iWithLiveBody) {
   if (iShape.IsNull() || IsEmptyShape(iShape)) {
-    ioFactory.SetLastError("YaxCreateBodyFromShape: the shape is null or empty");
+    SetLastError("CreateBody: the shape is null or empty");
     return nullptr;
   }
   try {
-    YaxTagSource tags(ioFactory);
-    auto body = YaxIndexShape(ioFactory, iShape, tags, iWithLiveBody, true);
+    YaxTagSource tags(*this);
+    auto body = YaxIndexShape(*this, iShape, tags, iWithLiveBody, true);
     if (!body) return nullptr;
-    ioFactory.ClearLastError();
-    return ioFactory.AdoptBody(std::move(body));
+    ClearLastError();
+    return AdoptBody(std::move(body));
   } catch (const Standard_Failure& failure) {
-    ioFactory.SetLastError(std::string("YaxCreateBodyFromShape: the kernel failed: ") +
-                           failure.GetMessageString());
+    SetLastError(std::string("CreateBody: the kernel failed: ") + failure.GetMessageString());
     return nullptr;
   }
+}
+
+YaxBody* YaxCreateBodyFromShape(YaxGeoFactory& ioFactory, const TopoDS_Shape& iShape, bool iWithLiveBody) {
+  return ioFactory.CreateBody(iShape, iWithLiveBody);
 }
 
 TopoDS_Shape YaxGetShape(const YaxBody* iBody) { return iBody ? iBody->GetData().shape : TopoDS_Shape(); }

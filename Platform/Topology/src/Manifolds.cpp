@@ -3,6 +3,7 @@
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "TopologyKernel.h"
@@ -214,6 +215,11 @@ YaxCellManifold* YaxLiveBody::SplitFaceManifold(const YaxListPtrYaxFace& iFaces)
   split->_declarative = from->_declarative;
   YaxCellManifold* made = AddManifold(std::move(split));
   factory->Register(made);
+  for (const auto& declarative : _declaratives) {
+    auto& members = declarative->_manifolds;
+    const auto at = std::find(members.begin(), members.end(), from);
+    if (at != members.end()) members.insert(at + 1, made);
+  }
   YaxBuildChains(_body->GetData(), factory->GetResolution(), factory->GetAngularTolerance());
   return made;
 }
@@ -221,6 +227,11 @@ YaxCellManifold* YaxLiveBody::SplitFaceManifold(const YaxListPtrYaxFace& iFaces)
 YaxDeclarativeManifold* YaxLiveBody::AddDeclarativeManifold(YaxDeclarativeKind iKind,
                                                             const YaxMathLine& iAxis,
                                                             const YaxListPtrYaxCellManifold& iManifolds) {
+  const YaxMathPoint& origin = iAxis.GetOrigin();
+  const YaxMathVector& direction = iAxis.GetDirection();
+  for (const double value :
+       {origin.GetX(), origin.GetY(), origin.GetZ(), direction.GetX(), direction.GetY(), direction.GetZ()})
+    if (!std::isfinite(value)) return nullptr;
   std::vector<YaxCellManifold*> manifolds;
   for (YaxCellManifold* manifold : iManifolds) {
     if (!manifold || manifold->GetBody() != _body || manifold->GetDimension() != 2) return nullptr;

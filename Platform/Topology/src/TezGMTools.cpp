@@ -73,6 +73,18 @@ const Surface* SurfaceOf(const YaxGeometry* iGeometry, YaxGeometryType iType) {
   return surface->GetType() == iType ? static_cast<const Surface*>(surface) : nullptr;
 }
 
+// The same, read on the first face of the whole patch, so that every manifold of one patch (split
+// by declarations, its faces on kernel surfaces that may differ in origin or sense) gives the same
+// numbers.
+template <class Surface>
+const Surface* PatchSurfaceOf(const YaxGeometry* iGeometry, YaxGeometryType iType) {
+  const Surface* own = SurfaceOf<Surface>(iGeometry, iType);
+  if (!own) return nullptr;
+  const YaxListPtrYaxFace patch = PatchFaces(iGeometry);
+  const Surface* first = patch.IsEmpty() ? nullptr : SurfaceOf<Surface>(patch[1], iType);
+  return first ? first : own;
+}
+
 // The edges of an edge or edge manifold, or none.
 std::vector<const YaxEdge*> EdgesOf(const YaxGeometry* iGeometry) {
   std::vector<const YaxEdge*> edges;
@@ -271,7 +283,7 @@ YaxMathPoint PatchCentre(const YaxGeometry* iGeometry, const YaxSurface& iSurfac
 
 int YaxTezGMTools::GetCylinderData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oPoint,
                                    YaxMathVector& oDirection, double& oRadius) {
-  const YaxCylinder* cylinder = SurfaceOf<YaxCylinder>(iGeometry, YaxGeometryType::Cylinder);
+  const YaxCylinder* cylinder = PatchSurfaceOf<YaxCylinder>(iGeometry, YaxGeometryType::Cylinder);
   if (!cylinder) return 0;
   const YaxMathAxis& axis = cylinder->GetAxisSystem();
   oPoint = OnAxis(PatchCentre(iGeometry, *cylinder), axis);
@@ -282,7 +294,7 @@ int YaxTezGMTools::GetCylinderData(const YaxBody* iBody, const YaxGeometry* iGeo
 
 int YaxTezGMTools::GetConeData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oApex,
                                YaxMathVector& oDirection, double& oHalfAngle) {
-  const YaxCone* cone = SurfaceOf<YaxCone>(iGeometry, YaxGeometryType::Cone);
+  const YaxCone* cone = PatchSurfaceOf<YaxCone>(iGeometry, YaxGeometryType::Cone);
   if (!cone) return 0;
   const YaxMathPoint apex = cone->GetApex();
   YaxMathVector direction = Unit(cone->GetAxisSystem().GetThirdDirection());
@@ -298,7 +310,7 @@ int YaxTezGMTools::GetConeData(const YaxBody* iBody, const YaxGeometry* iGeometr
 
 int YaxTezGMTools::GetSphereData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oCentre,
                                  double& oRadius) {
-  const YaxSphere* sphere = SurfaceOf<YaxSphere>(iGeometry, YaxGeometryType::Sphere);
+  const YaxSphere* sphere = PatchSurfaceOf<YaxSphere>(iGeometry, YaxGeometryType::Sphere);
   if (!sphere) return 0;
   oCentre = sphere->GetCenter();
   oRadius = sphere->GetRadius();
@@ -307,7 +319,7 @@ int YaxTezGMTools::GetSphereData(const YaxBody* iBody, const YaxGeometry* iGeome
 
 int YaxTezGMTools::GetTorusData(const YaxBody* iBody, const YaxGeometry* iGeometry, YaxMathPoint& oCentre,
                                 YaxMathVector& oAxis, double& oMajorRadius, double& oMinorRadius) {
-  const YaxTorus* torus = SurfaceOf<YaxTorus>(iGeometry, YaxGeometryType::Torus);
+  const YaxTorus* torus = PatchSurfaceOf<YaxTorus>(iGeometry, YaxGeometryType::Torus);
   if (!torus) return 0;
   oCentre = torus->GetCenter();
   oAxis = Unit(torus->GetAxisSystem().GetThirdDirection());

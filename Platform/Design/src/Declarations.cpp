@@ -1,0 +1,416 @@
+// The declarations: each checks its whole input, then splits manifolds, then stores its record.
+
+#include <algorithm>
+
+#include "DesignKernel.h"
+#include "DesignStore.h"
+
+using namespace yax_design;
+
+namespace {
+
+// Offset skins are counted by a 16-bit integer.
+constexpr int kMaxSkins = 32767;
+
+// Also installs the reader when the library is loaded, before any geometry block is read.
+[[maybe_unused]] const bool kReaderInstalled = (YaxDesignDeclarations::InstallReader(), true);
+
+std::unique_ptr<DesignRecord> NewRecord(YaxDesignKind iKind) {
+  auto record = std::make_unique<DesignRecord>();
+  record->kind = iKind;
+  return record;
+}
+
+void SplitAll(YaxLiveBody& ioBody, const DesignRecord& iRecord) {
+  for (const FaceItems& items : iRecord.roles) SplitForItems(ioBody, items);
+}
+
+HRESULT Store(YaxLiveBody& ioBody, std::unique_ptr<DesignRecord> iRecord, bool iWithGroup,
+              YaxCellManifoldGroup** oGroup) {
+  SplitAll(ioBody, *iRecord);
+  DesignRecord* record = DesignStore::Get(&ioBody)->Add(std::move(iRecord), iWithGroup);
+  if (oGroup) *oGroup = record->group.get();
+  return S_OK;
+}
+
+HRESULT RefuseNullBody() { return E_FAIL; }
+
+// Flattens a [row][column] table of face lists into items, row by row; missing cells stay empty.
+FaceItems Table(DeclarationInput& ioInput, const std::vector<std::vector<YaxDesignFaces>>& iTable, int iRows,
+                int iColumns, const char* iRole) {
+  FaceItems items(static_cast<std::size_t>(iRows) * iColumns);
+  if (static_cast<int>(iTable.size()) > iRows)
+    ioInput.Refuse(std::string("more rows of ") + iRole + " than references");
+  for (std::size_t r = 0; r < iTable.size() && static_cast<int>(r) < iRows; ++r) {
+    if (static_cast<int>(iTable[r].size()) > iColumns) ioInput.Refuse(std::string("too many ") + iRole);
+    for (std::size_t c = 0; c < iTable[r].size() && static_cast<int>(c) < iColumns; ++c)
+      items[r * iColumns + c] = ioInput.Faces(iTable[r][c], iRole, false);
+  }
+  return items;
+}
+
+YaxMathPoint Centroid(const FaceItems& iItems) {
+  YaxMathVector sum;
+  int count = 0;
+  for (const FaceItem& item : iItems)
+    for (const YaxFace* face : item) {
+      const YaxMathPoint c = face->GetCentroid();
+      sum += YaxMathVector(c.GetX(), c.GetY(), c.GetZ());
+      ++count;
+    }
+  if (count) sum /= count;
+  return {sum.GetX(), sum.GetY(), sum.GetZ()};
+}
+
+// The record of the wall whose key (or group, for a wall keyed by its group) is iSupport.
+const DesignRecord* FindWall(const YaxLiveBody& iBody, const YaxGeometry* iSupport) {
+  const DesignStore* store = DesignStore::Find(&iBody);
+  if (!store || !iSupport) return nullptr;
+  for (const auto& record : store->GetRecords()) {
+    if (record->kind != YaxDesignKind::CartonWall) continue;
+    const YaxGeometry* key = record->Key(kKey) ? record->Key(kKey) : record->group.get();
+    if (key == iSupport) return record.get();
+  }
+  return nullptr;
+}
+
+void CheckKey(DeclarationInput& ioInput, const YaxGeometry* iKey) {
+  if (!iKey) return;
+  const bool cell = iKey->IsATypeOf(YaxGeometryType::Face) || iKey->IsATypeOf(YaxGeometryType::Edge);
+  if (!cell || static_cast<const YaxCell*>(iKey)->GetBody() != ioInput.GetLiveBody().GetBody())
+    ioInput.Refuse("the key is no face or edge of the body");
+}
+
+HRESULT DeclareLink(YaxLiveBody* iBody, YaxDesignKind iKind, const YaxCartonLinkDeclaration& iLink,
+                    YaxCellManifoldGroup** oGroup) {
+  if (!iBody) return RefuseNullBody();
+  DeclarationInput input(*iBody);
+  CheckKey(input, iLink.key);
+  FaceItems faces = input.Items(iLink.faces, "faces", false);
+  const DesignRecord* first = FindWall(*iBody, iLink.firstSupport);
+  const DesignRecord* second = FindWall(*iBody, iLink.secondSupport);
+  if (!first || !second)
+    input.Refuse("a support is no wall of the body");
+  else if (first == second)
+    input.Refuse("both supports are one wall");
+  if (iLink.firstFrame) input.CheckFrame(*iLink.firstFrame, "first frame");
+  if (iLink.secondFrame) input.CheckFrame(*iLink.secondFrame, "second frame");
+  input.CheckNumber(iLink.thickness, "thickness");
+  input.CheckNumber(iLink.altitude, "altitude");
+  if (iLink.thickness < 0.0) input.Refuse("the thickness is negative");
+  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+
+  auto record = NewRecord(iKind);
+  record->roles = {std::move(faces)};
+  record->keys = {iLink.key, iLink.firstSupport, iLink.secondSupport};
+  record->frames = {iLink.firstFrame.value_or(YaxMathAxis()), iLink.secondFrame.value_or(YaxMathAxis())};
+  record->ints = {iLink.firstFrame ? 1 : 0, iLink.secondFrame ? 1 : 0, iLink.hasNoTopology ? 1 : 0,
+                  static_cast<int>(iLink.law)};
+  record->doubles = {iLink.thickness, iLink.altitude};
+  return Store(*iBody, std::move(record), true, oGroup);
+}
+
+// The two frames of a flat crease from P to Q with the first wall on its left seen from +Z1.
+bool CreaseFrames(const YaxEdge* iEdge, const YaxFace* iFirst, const YaxFace* iSecond, YaxMathAxis& oFirst,
+                  YaxMathAxis& oSecond) {
+  YaxMathPlane plane1, plane2;
+  YaxMathPoint p, q;
+  if (!IsPlanarFace(iFirst, &plane1) || !IsPlanarFace(iSecond, &plane2)) return false;
+  if (!GetEdgeEndsInFace(iEdge, iFirst, p, q)) return false;
+  const YaxMathVector z1 = plane1.GetNormal(), z2 = plane2.GetNormal();
+  const YaxMathVector y1 = (q - p).GetNormalized();
+  const YaxMathVector y2 = -y1;
+  oFirst = YaxMathAxis(p, y1.Cross(z1), y1, z1);
+  oSecond = YaxMathAxis(p, y2.Cross(z2), y2, z2);
+  return true;
+}
+
+}  // namespace
+
+void YaxDesignDeclarations::InstallReader() {
+  if (YaxLiveBody::GetDeclarationsReader() != &DesignStore::Read)
+    YaxLiveBody::SetDeclarationsReader(&DesignStore::Read);
+}
+
+HRESULT YaxDesignDeclarations::DeclareOffset(YaxLiveBody* iBody, const YaxOffsetDeclaration& iOffset,
+                                             YaxCellManifoldGroup** oGroup) {
+  if (!iBody) return RefuseNullBody();
+  DeclarationInput input(*iBody);
+  FaceItems references = input.Items(iOffset.references, "references", true);
+  if (iOffset.numberOfSkins < 0 || iOffset.numberOfSkins > kMaxSkins)
+    input.Refuse("the number of skins is out of range");
+  const int rows = static_cast<int>(references.size());
+  const int skins = std::clamp(iOffset.numberOfSkins, 0, kMaxSkins);
+  FaceItems images = Table(input, iOffset.images, rows, skins, "images");
+  std::vector<double> distances(static_cast<std::size_t>(rows) * skins, 0.0);
+  for (std::size_t r = 0; r < iOffset.distances.size() && static_cast<int>(r) < rows; ++r)
+    for (std::size_t s = 0; s < iOffset.distances[r].size() && static_cast<int>(s) < skins; ++s) {
+      const double distance = iOffset.distances[r][s];
+      input.CheckNumber(distance, "distance");
+      if (distance < 0.0) input.Refuse("a distance is negative");
+      distances[r * skins + s] = distance;
+    }
+  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+
+  auto record = NewRecord(YaxDesignKind::Offset);
+  record->roles = {std::move(references), std::move(images)};
+  record->ints = {skins};
+  record->doubles = std::move(distances);
+  return Store(*iBody, std::move(record), true, oGroup);
+}
+
+HRESULT YaxDesignDeclarations::DeclareSheetMetalWall(YaxLiveBody* iBody,
+                                                     const YaxSheetMetalWallDeclaration& iWall,
+                                                     YaxCellManifoldGroup** oGroup) {
+  if (!iBody) return RefuseNullBody();
+  DeclarationInput input(*iBody);
+  FaceItems tops = input.Items(iWall.tops, "top faces", false);
+  FaceItems bottoms = input.Items(iWall.bottoms, "bottom faces", false);
+  FaceItems laterals = input.Items(iWall.laterals, "lateral faces", false);
+  FaceItems anchors = input.Items(iWall.anchors, "anchor faces", false);
+  if (iWall.tops.Size() != iWall.bottoms.Size()) input.Refuse("top and bottom faces differ in number");
+  // Every lateral face is made perpendicular to the first top face.
+  if (!tops.empty() && !IsPlanarFace(tops.front().front())) input.Refuse("the first top face is not planar");
+  for (const YaxEdge* edge : iWall.lateralEdgeCandidates) input.CheckEdge(edge, "lateral edge", true);
+  std::vector<std::vector<YaxEdge*>> edgeLists{
+      {iWall.lateralEdgeCandidates.begin(), iWall.lateralEdgeCandidates.end()}};
+  for (const auto& link : iWall.linkedEdges) {
+    const std::vector<YaxEdge*> four{link.top, link.bottom, link.lateral1, link.lateral2};
+    for (const YaxEdge* edge : four) input.CheckEdge(edge, "linked edge", false);
+    if (std::all_of(four.begin(), four.end(), [](const YaxEdge* edge) { return !edge; }))
+      input.Refuse("a set of linked edges is empty");
+    edgeLists.push_back(four);
+  }
+  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+
+  auto record = NewRecord(YaxDesignKind::SheetMetalWall);
+  record->roles = {std::move(tops), std::move(bottoms), std::move(laterals), std::move(anchors)};
+  record->edgeLists = std::move(edgeLists);
+  record->ints = {iWall.referenceWall ? 1 : 0};
+  return Store(*iBody, std::move(record), true, oGroup);
+}
+
+HRESULT YaxDesignDeclarations::DeclarePattern(YaxLiveBody* iBody, const YaxPatternDeclaration& iPattern,
+                                              YaxCellManifoldGroup** oGroup,
+                                              YaxDeclarativeManifold** oManifold) {
+  if (!iBody) return RefuseNullBody();
+  DeclarationInput input(*iBody);
+  FaceItems references = input.Items(iPattern.references, "references", false);
+  if (iPattern.step) input.CheckVector(*iPattern.step, "step", true);
+  if (iPattern.axis) {
+    input.CheckPoint(iPattern.axis->GetOrigin(), "axis");
+    input.CheckVector(iPattern.axis->GetDirection(), "axis", true);
+  }
+  if (iPattern.angle) input.CheckNumber(*iPattern.angle, "angle");
+  const auto& positions = iPattern.positions;
+  if (!positions.empty() && positions.front() != 0) input.Refuse("the positions do not start with 0");
+  for (std::size_t k = 1; k < positions.size(); ++k)
+    if (positions[k] <= positions[k - 1]) input.Refuse("the positions are not strictly increasing");
+  const int rows = static_cast<int>(references.size());
+  const int columns = static_cast<int>(positions.size());
+  FaceItems images = Table(input, iPattern.images, rows, columns, "images");
+  if (iPattern.deviations.size() > positions.size()) input.Refuse("more deviations than positions");
+  for (const auto& deviation : iPattern.deviations) input.CheckTransformation(deviation, "deviation");
+  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+
+  auto record = NewRecord(YaxDesignKind::Pattern);
+  const bool circular = iPattern.axis.has_value();
+  const YaxMathPoint origin = circular ? iPattern.axis->GetOrigin() : Centroid(references);
+  record->ints = {iPattern.type, iPattern.fixedSpacing ? 1 : 0, iPattern.step ? 1 : 0, circular ? 1 : 0,
+                  iPattern.angle ? 1 : 0};
+  record->ints.insert(record->ints.end(), positions.begin(), positions.end());
+  record->doubles = {iPattern.angle.value_or(0.0)};
+  const YaxMathVector step = iPattern.step.value_or(YaxMathVector());
+  const YaxMathVector direction = circular ? YaxMathVector(iPattern.axis->GetDirection()) : YaxMathVector();
+  record->vectors = {step, YaxMathVector(origin.GetX(), origin.GetY(), origin.GetZ()), direction};
+  record->transformations = iPattern.deviations;
+  record->transformations.resize(positions.size());
+  record->roles = {std::move(references), std::move(images)};
+  SplitAll(*iBody, *record);
+  YaxListPtrYaxCellManifold manifolds;
+  AppendManifolds(*iBody, record->Role(kReferences), manifolds);
+  AppendManifolds(*iBody, record->Role(kImages), manifolds);
+  if (!manifolds.IsEmpty())
+    record->declarative = iBody->AddDeclarativeManifold(
+        YaxDeclarativeKind::Pattern, YaxMathLine(origin, circular ? direction : step), manifolds);
+  if (oManifold) *oManifold = record->declarative;
+  return Store(*iBody, std::move(record), true, oGroup);
+}
+
+HRESULT YaxDesignDeclarations::DeclareDraft(YaxLiveBody* iBody, const YaxDraftDeclaration& iDraft,
+                                            YaxDeclarativeManifold** oManifold) {
+  if (!iBody) return RefuseNullBody();
+  DeclarationInput input(*iBody);
+  FaceItems faces = input.Items(iDraft.faces, "draft faces", true);
+  FaceItems neutrals = input.Items(iDraft.neutrals, "neutral faces", false);
+  if (iDraft.pullingDirection) input.CheckVector(*iDraft.pullingDirection, "pulling direction", true);
+  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+
+  auto record = NewRecord(YaxDesignKind::Draft);
+  const YaxMathVector direction =
+      iDraft.pullingDirection ? iDraft.pullingDirection->GetNormalized() : YaxMathVector();
+  record->ints = {iDraft.pullingDirection ? 1 : 0};
+  record->vectors = {direction};
+  const YaxMathPoint origin = Centroid(faces);
+  record->roles = {std::move(faces), std::move(neutrals)};
+  SplitAll(*iBody, *record);
+  YaxListPtrYaxCellManifold manifolds;
+  AppendManifolds(*iBody, record->Role(kFaces), manifolds);
+  record->declarative =
+      iBody->AddDeclarativeManifold(YaxDeclarativeKind::Draft, YaxMathLine(origin, direction), manifolds);
+  if (oManifold) *oManifold = record->declarative;
+  return Store(*iBody, std::move(record), false, nullptr);
+}
+
+HRESULT YaxDesignDeclarations::DeclareCartonWall(YaxLiveBody* iBody, const YaxCartonWallDeclaration& iWall,
+                                                 YaxCellManifoldGroup** oGroup) {
+  if (!iBody) return RefuseNullBody();
+  DeclarationInput input(*iBody);
+  FaceItems faces = input.Items(iWall.faces, "wall faces", true);
+  CheckKey(input, iWall.key);
+  if (iWall.key && FindWall(*iBody, iWall.key)) input.Refuse("another wall has this key");
+  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+
+  auto record = NewRecord(YaxDesignKind::CartonWall);
+  record->roles = {std::move(faces)};
+  record->keys = {iWall.key};
+  record->ints = {iWall.fakeBendAllowed ? 1 : 0};
+  return Store(*iBody, std::move(record), true, oGroup);
+}
+
+HRESULT YaxDesignDeclarations::DeclareCartonBend(YaxLiveBody* iBody, const YaxCartonLinkDeclaration& iBend,
+                                                 YaxCellManifoldGroup** oGroup) {
+  return DeclareLink(iBody, YaxDesignKind::CartonBend, iBend, oGroup);
+}
+
+HRESULT YaxDesignDeclarations::DeclareCartonCurvedBend(YaxLiveBody* iBody,
+                                                       const YaxCartonLinkDeclaration& iBend,
+                                                       YaxCellManifoldGroup** oGroup) {
+  return DeclareLink(iBody, YaxDesignKind::CartonCurvedBend, iBend, oGroup);
+}
+
+HRESULT YaxDesignDeclarations::DeclareCartonGlue(YaxLiveBody* iBody, const YaxCartonLinkDeclaration& iGlue,
+                                                 YaxCellManifoldGroup** oGroup) {
+  return DeclareLink(iBody, YaxDesignKind::CartonGlue, iGlue, oGroup);
+}
+
+HRESULT YaxDesignDeclarations::DeclareFlatCarton(YaxLiveBody* iBody, const YaxFlatCartonDeclaration& iCarton,
+                                                 YaxListPtrYaxCellManifoldGroup* oGroups) {
+  if (!iBody) return RefuseNullBody();
+  DeclarationInput input(*iBody);
+  const FaceItem faces = input.Faces(iCarton.faces, "faces", true);
+  for (const YaxFace* face : faces)
+    if (!IsPlanarFace(face)) input.Refuse("a face of the flat pattern is not planar");
+  for (const YaxFace* face : faces)
+    if (FindWall(*iBody, face)) input.Refuse("a face of the flat pattern is a wall already");
+  input.CheckNumber(iCarton.thickness, "thickness");
+  if (iCarton.thickness < 0.0) input.Refuse("the thickness is negative");
+
+  // A bend for each straight edge that a face shares with a face listed after it.
+  struct Crease {
+    YaxEdge* edge;
+    YaxFace* first;
+    YaxFace* second;
+    YaxMathAxis firstFrame, secondFrame;
+  };
+  std::vector<Crease> creases;
+  for (std::size_t i = 0; i < faces.size() && !input.IsRefused(); ++i) {
+    YaxListPtrYaxEdge edges;
+    faces[i]->GetEdges(edges);
+    for (YaxEdge* edge : edges) {
+      YaxListPtrYaxFace sides;
+      edge->GetFaces(sides);
+      for (YaxFace* side : sides) {
+        const auto at = std::find(faces.begin(), faces.end(), side);
+        if (at == faces.end() || at - faces.begin() <= static_cast<std::ptrdiff_t>(i) ||
+            !IsStraightEdge(edge))
+          continue;
+        Crease crease{edge, faces[i], side, {}, {}};
+        if (!CreaseFrames(edge, crease.first, crease.second, crease.firstFrame, crease.secondFrame))
+          input.Refuse("the frames of a crease cannot be computed");
+        creases.push_back(crease);
+      }
+    }
+  }
+  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+
+  DesignStore* store = DesignStore::Get(iBody);
+  for (YaxFace* face : faces) {
+    auto wall = NewRecord(YaxDesignKind::CartonWall);
+    wall->roles = {{{face}}};
+    wall->keys = {face};
+    wall->ints = {1};
+    SplitAll(*iBody, *wall);
+    DesignRecord* stored = store->Add(std::move(wall), true);
+    if (oGroups) oGroups->Append(stored->group.get());
+  }
+  for (const Crease& crease : creases) {
+    auto bend = NewRecord(YaxDesignKind::CartonBend);
+    bend->roles = {{}};
+    bend->keys = {crease.edge, crease.first, crease.second};
+    bend->frames = {crease.firstFrame, crease.secondFrame};
+    bend->ints = {1, 1, 0, static_cast<int>(iCarton.law)};
+    bend->doubles = {iCarton.thickness, 0.0};
+    DesignRecord* stored = store->Add(std::move(bend), true);
+    if (oGroups) oGroups->Append(stored->group.get());
+  }
+  return S_OK;
+}
+
+HRESULT YaxDesignDeclarations::DeclareRigidBlock(YaxLiveBody* iBody, const YaxDesignFaces& iFaces,
+                                                 YaxCellManifoldGroup** oGroup) {
+  if (!iBody) return RefuseNullBody();
+  DeclarationInput input(*iBody);
+  FaceItems faces = input.Items(iFaces, "faces", true);
+  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+  auto record = NewRecord(YaxDesignKind::RigidBlock);
+  record->roles = {std::move(faces)};
+  return Store(*iBody, std::move(record), true, oGroup);
+}
+
+HRESULT YaxDesignDeclarations::DeclareDependentFaces(YaxLiveBody* iBody, const YaxDesignFaces& iFaces) {
+  if (!iBody) return RefuseNullBody();
+  DeclarationInput input(*iBody);
+  FaceItem faces = input.Faces(iFaces, "faces", true);
+  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+  auto record = NewRecord(YaxDesignKind::DependentFaces);
+  // One item: the dependent faces of one manifold stay together.
+  record->roles = {{std::move(faces)}};
+  SplitAll(*iBody, *record);
+  YaxListPtrYaxCellManifold manifolds;
+  AppendManifolds(*iBody, record->Role(kFaces), manifolds);
+  for (YaxCellManifold* manifold : manifolds) iBody->SetDependent(manifold, true);
+  return Store(*iBody, std::move(record), false, nullptr);
+}
+
+HRESULT YaxDesignDeclarations::DeclareSplit(YaxLiveBody* iBody, const YaxDesignFaces& iFaces,
+                                            YaxCellManifold** oManifold) {
+  if (!iBody) return RefuseNullBody();
+  DeclarationInput input(*iBody);
+  FaceItem faces = input.Faces(iFaces, "faces", true);
+  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+  auto record = NewRecord(YaxDesignKind::Split);
+  record->roles = {{std::move(faces)}};
+  SplitAll(*iBody, *record);
+  if (oManifold) *oManifold = FirstManifold(*iBody, record->Role(kFaces).front());
+  return Store(*iBody, std::move(record), false, nullptr);
+}
+
+int YaxDesignDeclarations::GetNumberOfDeclarations(const YaxLiveBody* iBody) {
+  const DesignStore* store = DesignStore::Find(iBody);
+  return store ? static_cast<int>(store->GetRecords().size()) : 0;
+}
+
+HRESULT YaxDesignDeclarations::GetDeclarationKind(const YaxLiveBody* iBody, int iRank, YaxDesignKind& oKind) {
+  const DesignStore* store = DesignStore::Find(iBody);
+  if (!store || iRank < 1 || iRank > static_cast<int>(store->GetRecords().size())) return E_FAIL;
+  oKind = store->GetRecords()[iRank - 1]->kind;
+  return S_OK;
+}
+
+void YaxDesignDeclarations::GetGroups(const YaxLiveBody* iBody, YaxListPtrYaxCellManifoldGroup& oGroups) {
+  const DesignStore* store = DesignStore::Find(iBody);
+  if (!store) return;
+  for (const auto& record : store->GetRecords())
+    if (record->group) oGroups.Append(record->group.get());
+}
