@@ -177,6 +177,10 @@ TEST(LiveConstraints, EveryTypeStartsWithTheDefaults) {
       EXPECT_EQ(cells, YaxListPtrYaxCell{scene.Left()});
     }
     if (type == Rel::DistanceConstraint) {
+      // Cleared properties of a distance fall back to the nearest extrema, never to none.
+      ASSERT_EQ(c->SetDistanceExtrema(2, 0), S_OK);
+      c->ClearProperties();
+      ASSERT_EQ(relation.GetProperty(properties), S_OK);
       for (const char* name : {"DistanceExtremum1", "DistanceExtremum2"}) {
         CORBAAny value;
         std::uint16_t extremum = 0;
@@ -401,6 +405,14 @@ TEST(LiveServices, BadInputIsRefusedWithoutChange) {
       {"cache not finite",
        [&] { return relations.FindConstraint("width")->SetCache(YaxRuxRelationCacheData(nan)) == S_OK; }},
       {"value set not finite", [&] { return relations.FindConstraint("width")->SetValue(nan) == S_OK; }},
+      {"automatic result with a gap between its supports",
+       [&] {
+         YaxGeometry* geometries[3] = {scene.Left(), nullptr, scene.AnEdge()};
+         YaxBody* bodies[3] = {nullptr, nullptr, nullptr};
+         const unsigned labels[3] = {0, 0, 1};
+         return relations.AddAutomaticConstraint(Rel::DistanceConstraint, geometries, bodies, labels, 1) !=
+                nullptr;
+       }},
   };
   for (const auto& [name, attempt] : cases) {
     EXPECT_FALSE(attempt()) << name;

@@ -144,12 +144,12 @@ void WriteHeader(YaxMathStream& ioStream) {
   ioStream.WriteULong(1);
   ioStream.WriteString("forged");
 }
-void WriteMirror(YaxMathStream& ioStream, YaxULONG32 iId) {
+void WriteMirror(YaxMathStream& ioStream, YaxULONG32 iId, int iSupportIndex = 0, int iValueMode = 0) {
   ioStream.WriteUChar(4);
   ioStream.WriteULong(iId);
   ioStream.WriteLong(Rel::Mirror);
-  ioStream.WriteLong(0);  // support index
-  ioStream.WriteLong(0);  // value mode
+  ioStream.WriteLong(iSupportIndex);
+  ioStream.WriteLong(iValueMode);
   for (int context = 0; context < 2; ++context) {
     ioStream.WriteLong(Rel::UNKNOWN);
     ioStream.WriteBoolean(YaxFalse);
@@ -169,12 +169,13 @@ void WriteTail(YaxMathStream& ioStream) {
   ioStream.WriteULong(0);
   for (int i = 0; i < YaxDeclarativeContext::kLimitCount; ++i) ioStream.WriteDouble(0);
 }
-YaxMathStream Forged(YaxULONG32 iSecondMirror, YaxULONG32 iFirstParent) {
+YaxMathStream Forged(YaxULONG32 iSecondMirror, YaxULONG32 iFirstParent, int iSupportIndex = 0,
+                     int iValueMode = 0) {
   YaxMathStream stream;
   WriteHeader(stream);
   stream.WriteULong(2);
   WriteMirror(stream, 5);
-  WriteMirror(stream, iSecondMirror);
+  WriteMirror(stream, iSecondMirror, iSupportIndex, iValueMode);
   stream.WriteULong(2);
   WriteGroup(stream, 1, iFirstParent);
   WriteGroup(stream, 2, 1);
@@ -210,6 +211,9 @@ TEST(ServicesRecord, DamagedRecordsAreRefused) {
       {"relation identifier 0", [] { return Forged(0, 0); }},
       {"relation identifier twice", [] { return Forged(5, 0); }},
       {"cycle of groups", [] { return Forged(6, 2); }},
+      {"support index past the last support", [] { return Forged(6, 0, 4); }},
+      {"negative support index", [] { return Forged(6, 0, -1); }},
+      {"unknown value mode", [] { return Forged(6, 0, 0, 2); }},
   };
   for (const auto& [name, make] : cases) {
     YaxMathStream stream = make();

@@ -11,7 +11,9 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <gp_Trsf.hxx>
 
 #include <memory>
 #include <vector>
@@ -200,5 +202,36 @@ TEST(TopMatchCrv, RunOnASheetFailsAndTheMeasureStaysUnmet) {
   EXPECT_EQ(match->GetContinuity(), -1);
   EXPECT_EQ(YaxCreateTopMatchCrv(nullptr, &topData), nullptr);
 }
+
+}  // namespace
+
+namespace {
+
+// A wire placed by a location, as a host hands over an instance, whose edge may also run against
+// it: the match works in model space.
+class PlacedWire : public testing::TestWithParam<bool> {};
+
+TEST_P(PlacedWire, IsMatchedWhereItLies) {
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(0, 0, 2));
+  const std::vector<gp_Pnt> poles = {gp_Pnt(10.5, 1, -2), gp_Pnt(13, 4, -2), gp_Pnt(16, 2, -1),
+                                     gp_Pnt(20, 5, -2)};
+  // Reversed, the edge's curve runs from the far end and the wire holds it the other way.
+  const TopoDS_Edge edge = TopoDS::Edge(
+      TopExp_Explorer(GetParam() ? SplineWire({poles.rbegin(), poles.rend()}) : SplineWire(poles),
+                      TopAbs_EDGE)
+          .Current());
+  const TopoDS_Wire wire = BRepBuilderAPI_MakeWire(GetParam() ? TopoDS::Edge(edge.Reversed()) : edge).Wire();
+  const TopoDS_Shape placed = wire.Moved(TopLoc_Location(shift));
+  Scene scene(TopoDS::Wire(placed));
+  const Frame inputEnd = EndOf(scene.toMatch, 1);
+  scene.match->SetContinuity(2);
+  ASSERT_EQ(scene.match->Run(), 0);
+  EXPECT_EQ(scene.match->GetContinuity(), 2);
+  EXPECT_LT(EndOf(scene.match->GetResult(), 0).point.Distance(gp_Pnt(10, 0, 0)), 1e-9);
+  ExpectSameFrame(EndOf(scene.match->GetResult(), 1), inputEnd, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeWays, PlacedWire, testing::Bool());
 
 }  // namespace

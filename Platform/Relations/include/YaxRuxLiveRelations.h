@@ -47,8 +47,9 @@ class YaxRuxLiveRelation {
   HRESULT SetValueMode(int iMode);
   // Defines or replaces one property; the relation then has a property object.
   HRESULT SetProperty(const char* iName, const CORBAAny& iValue);
-  // Removes every property: GetProperty then fails again.
-  void ClearProperties() { _properties = nullptr; }
+  // Removes every property: GetProperty then fails again, except on a distance, which always has
+  // one (without it the library gives a distance no help points) and goes back to its defaults.
+  void ClearProperties();
 
   // Copies the working context into the committed one, or the reverse.
   virtual void CommitContext();
@@ -59,6 +60,8 @@ class YaxRuxLiveRelation {
 
   static int ContextSlot(YaxRuxContext iContext) { return iContext == YaxRuxWorkingContext ? 1 : 0; }
   HRESULT Refuse(const char* iReason) const;
+  // The properties that a relation of this type starts with: a distance's nearest extrema.
+  void SetDefaultProperties();
   bool IsSupportIndex(int iIndex) const { return iIndex >= 0 && iIndex <= 3; }
 
   YaxRuxLiveServices* _services;

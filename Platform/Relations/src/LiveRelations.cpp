@@ -9,6 +9,7 @@ namespace {
 constexpr const char* kDistanceExtremum1 = "DistanceExtremum1";
 constexpr const char* kDistanceExtremum2 = "DistanceExtremum2";
 constexpr const char* kAngularSector = "AngularSector";
+constexpr unsigned short kNearest = 1;
 constexpr unsigned short kFarthest = 2;
 constexpr unsigned short kLastSector = 4;
 
@@ -63,6 +64,18 @@ HRESULT YaxRuxLiveRelation::SetProperty(const char* iName, const CORBAAny& iValu
   if (!iName || !*iName) return Refuse("a property needs a name");
   if (!_properties) _properties = YaxIProperty_var::Attach(new YaxEOmbProperty);
   return _properties->define_property(iName, iValue);
+}
+
+void YaxRuxLiveRelation::ClearProperties() {
+  _properties = nullptr;
+  if (_type == YaxRuxRelationEnum::DistanceConstraint) SetDefaultProperties();
+}
+
+void YaxRuxLiveRelation::SetDefaultProperties() {
+  if (_type != YaxRuxRelationEnum::DistanceConstraint) return;
+  // The nearest sides: extrema left at 0 make the library take the largest stationary distance.
+  SetProperty(kDistanceExtremum1, UShortValue(kNearest));
+  SetProperty(kDistanceExtremum2, UShortValue(kNearest));
 }
 
 void YaxRuxLiveRelation::CommitContext() {

@@ -13,7 +13,6 @@
 
 namespace {
 constexpr YaxULONG32 kLastIdentifier = 0xFFFFFFFEu;
-constexpr unsigned short kNearest = 1;
 
 bool IsAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
@@ -139,14 +138,8 @@ YaxRuxLiveConstraint* YaxRuxLiveServices::MakeConstraint(RelType iType,
   for (std::size_t i = 0; i < iSupports.size(); ++i) constraint->_supports[i] = std::move(iSupports[i]);
   if (iType == YaxRuxRelationEnum::FixConstraint && !iSupports.empty())
     YaxRuxSupportCells(constraint->_supports[0], constraint->_permanentCells, constraint->_permanentBodies);
-  // Without a property object a distance gets no help points; the nearest sides are the default,
-  // since extrema left at 0 make the library take the largest stationary distance.
-  if (iType == YaxRuxRelationEnum::DistanceConstraint) {
-    CORBAAny nearest;
-    nearest.SetUShort(kNearest);
-    constraint->SetProperty("DistanceExtremum1", nearest);
-    constraint->SetProperty("DistanceExtremum2", nearest);
-  }
+  // Without a property object a distance gets no help points.
+  constraint->SetDefaultProperties();
   Rename(*constraint, iName);
   return Keep(std::move(constraint));
 }
@@ -238,8 +231,11 @@ YaxRuxLiveConstraint* YaxRuxLiveServices::AddAutomaticConstraint(RelType iType,
                                                                  YaxBody* const iBodies[3],
                                                                  const unsigned iLabels[3], double iValue) {
   Supports supports;
-  for (int i = 0; i < YaxRuxLiveConstraint::kMaxSupports; ++i) {
-    if (!iGeometries[i]) continue;
+  int count = 0;
+  while (count < YaxRuxLiveConstraint::kMaxSupports && iGeometries[count]) ++count;
+  for (int i = count; i < YaxRuxLiveConstraint::kMaxSupports; ++i)
+    if (iGeometries[i]) return Refuse("supports sit at 1 to n without gaps"), nullptr;
+  for (int i = 0; i < count; ++i) {
     if (iLabels[i] > kLastRuxLabel) return Refuse("unknown support label"), nullptr;
     supports.emplace_back(iGeometries[i], static_cast<RuxLabelType>(iLabels[i]), iBodies[i]);
   }

@@ -237,6 +237,10 @@ class YaxRuxServicesReader {
   bool Common(YaxRuxLiveRelation& ioRelation) {
     int supportIndex = 0, valueMode = 0;
     if (!Int(supportIndex) || !Int(valueMode)) return false;
+    // Operators index supports by these, so a value out of range means a damaged record.
+    if (supportIndex < 0 || supportIndex > YaxRuxLiveConstraint::kMaxSupports ||
+        (valueMode != 0 && valueMode != 1))
+      return Fail();
     ioRelation._supportIndex = supportIndex;
     ioRelation._valueMode = valueMode;
     for (int context = 0; context < 2; ++context) {
@@ -292,6 +296,9 @@ class YaxRuxServicesReader {
     constraint->_constraintMode = mode;
     YaxULONG32 count = 0;
     if (!Count(count, YaxRuxLiveConstraint::kMaxSupports)) return false;
+    if (constraint->_dimensionMode < 0 || constraint->_dimensionMode > YaxRuxLiveConstraint::kDriven ||
+        mode < 0 || mode > static_cast<int>(count))
+      return Fail();
     constraint->_supportCount = static_cast<int>(count);
     for (YaxULONG32 i = 0; i < count; ++i) {
       bool present = false;
@@ -357,6 +364,7 @@ class YaxRuxServicesReader {
       if (!Bool(has)) return false;
       YaxULONG32 status = 0;
       if (has && !Ok(_stream.ReadULong(status))) return false;
+      if (status > YaxRuxContinuity::G2) return Fail();
       match->_matchStatus[context] = status;
     }
     return true;

@@ -184,10 +184,9 @@ TopoDS_Edge EndEdge(const TopoDS_Wire& iWire, bool iAtStart) {
 
 // The edge's curve over its range as a non-rational B-spline of degree kMatchDegree at least.
 Handle(Geom_BSplineCurve) EditableCurve(const TopoDS_Edge& iEdge, double& oFirst, double& oLast) {
+  // This overload already places the curve by the edge's location: it is in model space.
   Handle(Geom_Curve) curve = BRep_Tool::Curve(iEdge, oFirst, oLast);
   if (curve.IsNull()) return {};
-  if (!iEdge.Location().IsIdentity())
-    curve = Handle(Geom_Curve)::DownCast(curve->Transformed(iEdge.Location().Transformation()));
   Handle(Geom_BSplineCurve) spline =
       GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, oFirst, oLast));
   if (spline->IsRational()) {
@@ -284,7 +283,10 @@ int YaxTopMatchCrv::Run() {
     BRepBuilderAPI_MakeEdge makeEdge(curve, v1, v2, curve->FirstParameter(), curve->LastParameter());
     if (!makeEdge.IsDone()) return kKernelFailure;
 
+    // The new edge is in model space, as the explored one is; the rebuild places it back under
+    // the locations of the wire and its parents instead of applying them a second time.
     BRepTools_ReShape reshape;
+    reshape.ModeConsiderLocation() = true;
     reshape.Replace(oldEdge.Oriented(TopAbs_FORWARD), makeEdge.Edge());
     const TopoDS_Shape shape = reshape.Apply(YaxGetShape(_toMatch));
     _result = YaxCreateBodyFromShape(*_factory, shape);
