@@ -88,6 +88,7 @@ class YaxDeclarativeManifold : public YaxManifold {
                          const YaxMathLine& iAxis, std::vector<YaxCellManifold*> iManifolds);
 
  private:
+  friend class YaxLiveBody;
   YaxDeclarativeKind _kind;
   YaxMathLine _axis;
   std::vector<YaxCellManifold*> _manifolds;
