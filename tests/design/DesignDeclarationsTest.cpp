@@ -464,6 +464,13 @@ TEST(DesignRefusals, BadDeclarationsChangeNothing) {
          o.distances = {{std::numeric_limits<double>::infinity()}};
          return YaxDesignDeclarations::DeclareOffset(box.live, o);
        }},
+      {"draft without pulling direction",
+       [&] {
+         YaxDraftDeclaration d;
+         d.faces = Faces({box.FaceAt(0, 100)});
+         d.neutrals = Faces({box.FaceAt(2, 0)});
+         return YaxDesignDeclarations::DeclareDraft(box.live, d);
+       }},
       {"zero pulling direction",
        [&] {
          YaxDraftDeclaration d;

@@ -10,8 +10,8 @@
 // factory (YaxGeoFactory::GetLastError), and the body is left as it was.
 //
 // Declarations live with the live body (which frees them) and are stored in the geometry block in
-// their order with every tag. Declare while no operator works on the body. Every item is optional;
-// a navigator query on a missing item fails.
+// their order with every tag. Declare while no operator works on the body. Every item but a draft's pulling
+// direction is optional; a navigator query on a missing item fails.
 #pragma once
 
 #include <optional>
@@ -90,7 +90,8 @@ struct YaxPatternDeclaration {
 struct YaxDraftDeclaration {
   YaxDesignFaces faces;
   YaxDesignFaces neutrals;
-  std::optional<YaxMathVector> pullingDirection;  // made unit; must not be zero
+  // Required (its declarative manifold carries it to every reader); made unit; must not be zero.
+  std::optional<YaxMathVector> pullingDirection;
 };
 
 // How the altitude of a bend's hinge follows its angle a.

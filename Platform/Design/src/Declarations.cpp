@@ -312,7 +312,11 @@ HRESULT YaxDesignDeclarations::DeclareDraft(YaxLiveBody* iBody, const YaxDraftDe
   DeclarationInput input(*iBody);
   FaceItems faces = input.Items(iDraft.faces, "draft faces", true);
   FaceItems neutrals = input.Items(iDraft.neutrals, "neutral faces", false);
-  if (iDraft.pullingDirection) input.CheckVector(*iDraft.pullingDirection, "pulling direction", true);
+  // The draft's declarative manifold answers its direction to every reader; none would be made up.
+  if (!iDraft.pullingDirection)
+    input.Refuse("no pulling direction");
+  else
+    input.CheckVector(*iDraft.pullingDirection, "pulling direction", true);
   if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
 
   auto record = NewRecord(YaxDesignKind::Draft);
