@@ -23,14 +23,6 @@ struct Carton : DesignScene {
     for (int k = 0; k < 3; ++k)
       panel[k] = Face([&](const YaxMathPoint& c) { return std::abs(c.GetX() - (15 + 30 * k)) < 1e-6; });
   }
-  // The first edge whose middle passes the test.
-  YaxEdge* Edge(const std::function<bool(const YaxMathPoint&)>& iWhere) const {
-    YaxListPtrYaxEdge edges;
-    body->GetEdges(edges);
-    for (YaxEdge* edge : edges)
-      if (iWhere(edge->GetMiddlePoint())) return edge;
-    return nullptr;
-  }
   void Navigate() {
     navigators.clear();
     YaxDRepNavigator navigator(YaxTopData(), live);
