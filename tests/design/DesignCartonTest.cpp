@@ -19,7 +19,7 @@ struct Carton : DesignScene {
   std::vector<std::unique_ptr<YaxCellManifoldGroupNavigator>> navigators;
   YaxFace* panel[3] = {};
 
-  Carton() : DesignScene(FlatBlank()) {
+  explicit Carton(const TopoDS_Shape& iBlank = FlatBlank()) : DesignScene(iBlank) {
     for (int k = 0; k < 3; ++k)
       panel[k] = Face([&](const YaxMathPoint& c) { return std::abs(c.GetX() - (15 + 30 * k)) < 1e-6; });
   }
@@ -196,4 +196,76 @@ TEST(DesignCarton, CurvedBendsAndGluesJoinDeclaredWalls) {
   YaxListValShort loops;
   ASSERT_EQ(wallNav->GetBoundary(nullptr, nullptr, boundary, loops), 0);
   EXPECT_TRUE(boundary.Contains(key));
+}
+
+TEST(DesignCarton, FramesLeftOutAreThoseOfTheSharedFlatCrease) {
+  Carton carton;
+  YaxCartonWallDeclaration a, b;
+  a.faces = Faces({carton.panel[0]});
+  a.key = carton.panel[0];
+  b.faces = Faces({carton.panel[1]});
+  b.key = carton.panel[1];
+  ASSERT_EQ(YaxDesignDeclarations::DeclareCartonWall(carton.live, a), 0);
+  ASSERT_EQ(YaxDesignDeclarations::DeclareCartonWall(carton.live, b), 0);
+  YaxEdge* crease = carton.Edge([](const YaxMathPoint& m) { return std::abs(m.GetX() - 30) < 1e-9; });
+  YaxEdge* rim = carton.Edge([](const YaxMathPoint& m) { return std::abs(m.GetY()) < 1e-9; });
+  ASSERT_TRUE(crease && rim);
+  YaxCartonLinkDeclaration bend;
+  bend.key = crease;
+  bend.firstSupport = carton.panel[0];
+  bend.secondSupport = carton.panel[1];
+  ASSERT_EQ(YaxDesignDeclarations::DeclareCartonBend(carton.live, bend), 0);
+  // Keyed by no crease of both walls, a bend or a glue cannot know its frames.
+  YaxCartonLinkDeclaration unframed = bend;
+  unframed.key = rim;
+  EXPECT_LT(YaxDesignDeclarations::DeclareCartonBend(carton.live, unframed), 0);
+  unframed.key = nullptr;
+  EXPECT_LT(YaxDesignDeclarations::DeclareCartonGlue(carton.live, unframed), 0);
+
+  carton.Navigate();
+  const auto bends = carton.All(&YaxManifoldNavigator::GetAsCRTBendNavigator);
+  ASSERT_EQ(bends.size(), 1u);
+  YaxGeometry *first = nullptr, *second = nullptr;
+  YaxMathAxis frame1, frame2;
+  ASSERT_EQ(bends[0]->GetFirstSupport(first, frame1), 0);
+  ASSERT_EQ(bends[0]->GetSecondSupport(second, frame2), 0);
+  EXPECT_EQ(first, carton.panel[0]);
+  EXPECT_EQ(second, carton.panel[1]);
+  const YaxMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  ExpectAxis(frame1, YaxMathPoint(30, 0, 0), x, y, z);
+  ExpectAxis(frame2, YaxMathPoint(30, 0, 0), -x, -y, z);
+}
+
+TEST(DesignCarton, FlatPatternTakesTheSideOfItsFirstFaceAndLiesInOnePlane) {
+  // The middle panel faces -z: the walls still share the first panel's side of the sheet.
+  BRepBuilderAPI_Sewing sewing(1.0e-4);
+  for (int k = 0; k < 3; ++k) {
+    TopoDS_Shape panel = BRepBuilderAPI_MakeFace(gp_Pln(), 30.0 * k, 30.0 * (k + 1), 0.0, 20.0).Shape();
+    if (k == 1) panel.Reverse();
+    sewing.Add(panel);
+  }
+  sewing.Perform();
+  Carton carton(sewing.SewedShape());
+  YaxFlatCartonDeclaration blank;
+  blank.faces = Faces({carton.panel[0], carton.panel[1], carton.panel[2]});
+  ASSERT_EQ(YaxDesignDeclarations::DeclareFlatCarton(carton.live, blank), 0);
+  carton.Navigate();
+  const auto bends = carton.All(&YaxManifoldNavigator::GetAsCRTBendNavigator);
+  ASSERT_EQ(bends.size(), 2u);
+  const YaxMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  for (int k = 0; k < 2; ++k) {
+    YaxGeometry* support = nullptr;
+    YaxMathAxis frame1, frame2;
+    ASSERT_EQ(bends[k]->GetFirstSupport(support, frame1), 0);
+    ASSERT_EQ(bends[k]->GetSecondSupport(support, frame2), 0);
+    ExpectAxis(frame1, YaxMathPoint(30.0 * (k + 1), 0, 0), x, y, z);
+    ExpectAxis(frame2, YaxMathPoint(30.0 * (k + 1), 0, 0), -x, -y, z);
+  }
+
+  // A folded pattern is no flat one.
+  DesignScene box(Box());
+  YaxFlatCartonDeclaration folded;
+  folded.faces = Faces({box.FaceAt(2, 0), box.FaceAt(0, 0)});
+  EXPECT_LT(YaxDesignDeclarations::DeclareFlatCarton(box.live, folded), 0);
+  EXPECT_EQ(YaxDesignDeclarations::GetNumberOfDeclarations(box.live), 0);
 }

@@ -83,6 +83,32 @@ TEST(DesignOffset, SkinsGiveImagesAndDistancesOfEachReference) {
   EXPECT_EQ(distance, -1);
 }
 
+TEST(DesignOffset, DistanceLeftOutIsMeasuredBetweenParallelPlanes) {
+  // The caller holds a pair of planes at the distance given; 0.0 there would be false.
+  DesignScene rounded(BoxWithRoundedEdge(10));
+  YaxFace* bottom = rounded.FaceAt(2, 0);
+  YaxFace* blend = rounded.Face([](const YaxMathPoint& c) { return c.GetX() > 90.5 && c.GetY() > 50.5; });
+  ASSERT_NE(blend, nullptr);
+  YaxOffsetDeclaration offset;
+  offset.references = Faces({bottom, rounded.FaceAt(0, 0)});
+  offset.numberOfSkins = 1;
+  offset.images = {{Faces({rounded.FaceAt(2, 40)})}, {Faces({blend})}};
+  ASSERT_EQ(YaxDesignDeclarations::DeclareOffset(rounded.live, offset), 0);
+  Navigators navigators(rounded.live);
+  YaxCellManifoldOffsetNavigator* nav = navigators.all.at(0)->GetAsOffsetNavigator();
+  ASSERT_NE(nav, nullptr);
+  const struct {
+    YaxFace* reference;
+    double distance;
+  } cases[] = {{bottom, 40.0}, {rounded.FaceAt(0, 0), 0.0}};  // a plane and a blend: no distance
+  for (const auto& c : cases) {
+    YaxListPtrYaxCellManifold images;
+    double distance = -1;
+    ASSERT_EQ(nav->GetImages(rounded.ManifoldOf(c.reference), 0, images, distance), 0);
+    EXPECT_NEAR(distance, c.distance, 1e-9);
+  }
+}
+
 TEST(DesignSheetMetal, WallAnswersItsSidesLateralsAndLinkedEdges) {
   DesignScene plate(Box(100, 60, 5));
   YaxFace* top = plate.FaceAt(2, 5);
@@ -366,6 +392,21 @@ TEST(DesignSplit, PartialDeclarationSplitsOnlyItsManifold) {
   EXPECT_EQ(layer->GetGroup(split), block);
   EXPECT_EQ(layer->GetGroup(lateral), nullptr);
 
+  // A draft over a manifold that a later declaration splits lists both parts.
+  DesignScene drafted(CylinderOfTwoHalves());
+  YaxCellManifold* side =
+      drafted.ManifoldOf(drafted.Face([](const YaxMathPoint& c) { return std::abs(c.GetZ() - 15) < 1e-6; }));
+  ASSERT_EQ(side->GetCells().size(), 2u);
+  YaxDraftDeclaration draft;
+  draft.faces = Faces({side});
+  draft.pullingDirection = YaxMathVector(0, 0, 1);
+  YaxDeclarativeManifold* declarative = nullptr;
+  ASSERT_EQ(YaxDesignDeclarations::DeclareDraft(drafted.live, draft, &declarative), 0);
+  YaxCellManifold* part = nullptr;
+  ASSERT_EQ(YaxDesignDeclarations::DeclareSplit(drafted.live, Faces({side->GetFirstCell()}), &part), 0);
+  EXPECT_EQ(part->GetDeclarativeManifold(), declarative);
+  EXPECT_EQ(declarative->GetCellManifolds(), (std::vector<YaxCellManifold*>{side, part}));
+
   // The same faces again split nothing more; a manifold given whole is never split.
   ASSERT_EQ(YaxDesignDeclarations::DeclareSplit(cylinder.live, Faces({half})), 0);
   ASSERT_EQ(YaxDesignDeclarations::DeclareDependentFaces(cylinder.live, Faces({lateral})), 0);
@@ -422,6 +463,13 @@ TEST(DesignRefusals, BadDeclarationsChangeNothing) {
          o.images = {{Faces({box.FaceAt(2, 40)})}};
          o.distances = {{std::numeric_limits<double>::infinity()}};
          return YaxDesignDeclarations::DeclareOffset(box.live, o);
+       }},
+      {"draft without pulling direction",
+       [&] {
+         YaxDraftDeclaration d;
+         d.faces = Faces({box.FaceAt(0, 100)});
+         d.neutrals = Faces({box.FaceAt(2, 0)});
+         return YaxDesignDeclarations::DeclareDraft(box.live, d);
        }},
       {"zero pulling direction",
        [&] {

@@ -94,6 +94,28 @@ TEST(DesignMirror, CurvedFacesAndHolesInsideThemDoNotCount) {
   EXPECT_EQ(image, plate.ManifoldOf(plate.FaceAt(2, 5)));
 }
 
+TEST(DesignMirror, PlacedBodiesMirrorTheirCurvedFacesToo) {
+  // A cylinder placed by a location, not copied: a plane through its axis mirrors each face onto itself.
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(15, -7, 3));
+  TopoDS_Shape placed = Cylinder();
+  placed.Move(TopLoc_Location(shift));
+  DesignScene cylinder(placed);
+  YaxRuxLiveServices relations(&cylinder.factory);
+  YaxGMMirror* plane = relations.AddMirror(YaxMathPlane(YaxMathPoint(15, -7, 0), YaxMathVector(1, 0, 0)));
+  std::unique_ptr<YaxPGMLiveMirrorUtilities> mirrors(
+      YaxPGMCreateGMLiveMirrorUtilities(cylinder.body, nullptr));
+  mirrors->SetWorkBodies({cylinder.body});
+  const auto faces = cylinder.Manifolds(2);
+  ASSERT_EQ(faces.size(), 3u);
+  for (YaxCellManifold* face : faces) {
+    YaxCellManifold* image = nullptr;
+    YaxBody* body = nullptr;
+    ASSERT_EQ(mirrors->GetMirrorCellManifold(face, cylinder.body, plane, image, body), 0);
+    EXPECT_EQ(image, face);
+  }
+}
+
 TEST(DesignTracker, DeclaredReplacementsTranslateAndEverythingElseMapsToItself) {
   YaxGeoFactory factory;
   YaxBody* before = YaxCreateBodyFromShape(factory, Box());

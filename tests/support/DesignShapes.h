@@ -24,12 +24,17 @@ inline TopoDS_Shape FlatBlank() {
 // An adopted body (factory, body, live body) with the look-ups the design tests use.
 struct DesignScene : Adopted {
   using Adopted::Adopted;
-  // The first face whose centroid passes the test.
+  // The first face whose centroid, or edge whose middle, passes the test.
   YaxFace* Face(const std::function<bool(const YaxMathPoint&)>& iWhere) const {
-    YaxListPtrYaxFace faces;
-    body->GetFaces(faces);
-    for (YaxFace* face : faces)
-      if (iWhere(face->GetCentroid())) return face;
+    return First<YaxFace>(2, iWhere, [](const YaxFace* face) { return face->GetCentroid(); });
+  }
+  YaxEdge* Edge(const std::function<bool(const YaxMathPoint&)>& iWhere) const {
+    return First<YaxEdge>(1, iWhere, [](const YaxEdge* edge) { return edge->GetMiddlePoint(); });
+  }
+  template <class Cell, class Where>
+  Cell* First(int iDimension, const std::function<bool(const YaxMathPoint&)>& iWhere, Where iPoint) const {
+    for (Cell* cell : Cells<Cell>(iDimension))
+      if (iWhere(iPoint(cell))) return cell;
     return nullptr;
   }
   // The face of a box whose centroid has that coordinate (0 x, 1 y, 2 z) at that value.

@@ -10,8 +10,8 @@
 // factory (YaxGeoFactory::GetLastError), and the body is left as it was.
 //
 // Declarations live with the live body (which frees them) and are stored in the geometry block in
-// their order with every tag. Declare while no operator works on the body. Every item is optional;
-// a navigator query on a missing item fails.
+// their order with every tag. Declare while no operator works on the body. Every item but a draft's pulling
+// direction is optional; a navigator query on a missing item fails.
 #pragma once
 
 #include <optional>
@@ -47,7 +47,8 @@ struct YaxOffsetDeclaration {
   int numberOfSkins = 0;
   // images[r][s]: the image faces of reference r in skin s (both from 0).
   std::vector<std::vector<YaxDesignFaces>> images;
-  // distances[r][s]: the true, positive distance; missing entries answer 0.0.
+  // distances[r][s]: the true, positive distance. A missing one is measured between a reference
+  // and an image that are parallel planes (their first faces), and is 0.0 for any other pair.
   std::vector<std::vector<double>> distances;
 };
 
@@ -89,7 +90,8 @@ struct YaxPatternDeclaration {
 struct YaxDraftDeclaration {
   YaxDesignFaces faces;
   YaxDesignFaces neutrals;
-  std::optional<YaxMathVector> pullingDirection;  // made unit; must not be zero
+  // Required (its declarative manifold carries it to every reader); made unit; must not be zero.
+  std::optional<YaxMathVector> pullingDirection;
 };
 
 // How the altitude of a bend's hinge follows its angle a.
@@ -108,7 +110,9 @@ struct YaxCartonWallDeclaration {
 
 // A straight or a curved bend between two walls, or a glue. Supports are the keys of walls
 // declared before; frames follow the carton convention (Z the wall's normal, Y along the crease,
-// X = Y x Z out of the wall, origin on the crease in the reference plane).
+// X = Y x Z out of the wall, origin on the crease in the reference plane). A straight bend or a glue
+// keyed by a straight edge that the two walls share where they lie flat may leave its frames out:
+// they are then those of that crease. Otherwise it must give both.
 struct YaxCartonLinkDeclaration {
   YaxGeometry* key = nullptr;  // a face or an edge (a crease of zero width too); null: the group
   YaxDesignFaces faces;        // the faces of a bend strip, if any
@@ -121,9 +125,9 @@ struct YaxCartonLinkDeclaration {
   double altitude = 0.0;   // for the constant law
 };
 
-// A flat pattern of planar faces: a wall for each face, keyed by the face, and a bend for each
-// straight edge that two of them share, keyed by the edge (the first wall is the face listed
-// first). All walls take the normal of the first face as Z.
+// A flat pattern of planar faces in one plane: a wall for each face, keyed by the face, and a bend
+// for each straight edge that two of them share, keyed by the edge (the first wall is the face
+// listed first). All walls take the normal of the first face as Z, whichever way the others face.
 struct YaxFlatCartonDeclaration {
   YaxDesignFaces faces;
   double thickness = 0.0;

@@ -1,6 +1,7 @@
 // The declarations: each checks its whole input, then splits manifolds, then stores its record.
 
 #include <algorithm>
+#include <cmath>
 
 #include "DesignKernel.h"
 #include "DesignStore.h"
@@ -81,6 +82,61 @@ void CheckKey(DeclarationInput& ioInput, const YaxGeometry* iKey) {
     ioInput.Refuse("the key is no face or edge of the body");
 }
 
+// The distance between two parallel planar faces, or 0.0 for any other pair.
+double PlaneDistance(const YaxFace* iFirst, const YaxFace* iSecond) {
+  YaxMathPlane first, second;
+  if (!IsPlanarFace(iFirst, &first) || !IsPlanarFace(iSecond, &second)) return 0.0;
+  const YaxMathVector n = first.GetNormal();
+  if (n.Cross(second.GetNormal()).Norm() > iFirst->GetBody()->GetContainer()->GetAngularTolerance())
+    return 0.0;
+  return std::abs((second.GetOrigin() - first.GetOrigin()).Dot(n));
+}
+
+// Do the two planar faces lie in one plane, with their normals either way?
+bool AreCoplanar(const YaxFace* iFirst, const YaxFace* iSecond) {
+  YaxMathPlane first, second;
+  if (!IsPlanarFace(iFirst, &first) || !IsPlanarFace(iSecond, &second)) return false;
+  const YaxGeoFactory* factory = iFirst->GetBody()->GetContainer();
+  const YaxMathVector n = first.GetNormal();
+  return n.Cross(second.GetNormal()).Norm() <= factory->GetAngularTolerance() &&
+         std::abs((second.GetOrigin() - first.GetOrigin()).Dot(n)) <= factory->GetResolution();
+}
+
+// The two frames of a flat crease from P to Q, with the first wall (the side of iFirst) on its left
+// seen from +iZ, the normal that every wall of the sheet takes.
+bool CreaseFrames(const YaxEdge* iEdge, const YaxFace* iFirst, const YaxMathVector& iZ, YaxMathAxis& oFirst,
+                  YaxMathAxis& oSecond) {
+  YaxMathPlane plane;
+  YaxMathPoint p, q;
+  if (!IsPlanarFace(iFirst, &plane) || !GetEdgeEndsInFace(iEdge, iFirst, p, q)) return false;
+  // The face runs along the edge with itself on the left seen from its own normal.
+  if (plane.GetNormal().Dot(iZ) < 0.0) std::swap(p, q);
+  const YaxMathVector z = iZ.GetNormalized();
+  const YaxMathVector y1 = (q - p).GetNormalized();
+  oFirst = YaxMathAxis(p, y1.Cross(z), y1, z);
+  oSecond = YaxMathAxis(p, (-y1).Cross(z), -y1, z);
+  return true;
+}
+
+// The face of each wall on either side of a straight crease edge, when the walls lie flat there.
+bool FlatCreaseFaces(const YaxEdge* iEdge, const DesignRecord& iFirst, const DesignRecord& iSecond,
+                     const YaxFace*& oFirst, const YaxFace*& oSecond) {
+  if (!iEdge || !IsStraightEdge(iEdge)) return false;
+  auto holds = [](const DesignRecord& iWall, const YaxFace* iFace) {
+    for (const FaceItem& item : iWall.Role(kFaces))
+      if (std::find(item.begin(), item.end(), iFace) != item.end()) return true;
+    return false;
+  };
+  YaxListPtrYaxFace sides;
+  iEdge->GetFaces(sides);
+  oFirst = oSecond = nullptr;
+  for (const YaxFace* side : sides) {
+    if (!oFirst && holds(iFirst, side)) oFirst = side;
+    if (!oSecond && holds(iSecond, side)) oSecond = side;
+  }
+  return oFirst && oSecond && oFirst != oSecond && AreCoplanar(oFirst, oSecond);
+}
+
 HRESULT DeclareLink(YaxLiveBody* iBody, YaxDesignKind iKind, const YaxCartonLinkDeclaration& iLink,
                     YaxCellManifoldGroup** oGroup) {
   if (!iBody) return RefuseNullBody();
@@ -95,6 +151,25 @@ HRESULT DeclareLink(YaxLiveBody* iBody, YaxDesignKind iKind, const YaxCartonLink
     input.Refuse("both supports are one wall");
   if (iLink.firstFrame) input.CheckFrame(*iLink.firstFrame, "first frame");
   if (iLink.secondFrame) input.CheckFrame(*iLink.secondFrame, "second frame");
+  // A straight bend or a glue has a frame on each wall. Those missing are those of a flat crease
+  // edge that the two walls share; without one they cannot be known.
+  std::optional<YaxMathAxis> firstFrame = iLink.firstFrame, secondFrame = iLink.secondFrame;
+  const bool framed = iKind != YaxDesignKind::CartonCurvedBend;
+  if (framed && first && second && first != second && (!firstFrame || !secondFrame)) {
+    const auto* edge = iLink.key && iLink.key->IsATypeOf(YaxGeometryType::Edge)
+                           ? static_cast<const YaxEdge*>(iLink.key)
+                           : nullptr;
+    const YaxFace *firstFace = nullptr, *secondFace = nullptr;
+    YaxMathPlane plane;
+    YaxMathAxis derived1, derived2;
+    if (FlatCreaseFaces(edge, *first, *second, firstFace, secondFace) && IsPlanarFace(firstFace, &plane) &&
+        CreaseFrames(edge, firstFace, plane.GetNormal(), derived1, derived2)) {
+      if (!firstFrame) firstFrame = derived1;
+      if (!secondFrame) secondFrame = derived2;
+    } else {
+      input.Refuse("a frame is missing and the key is no flat crease edge shared by the two walls");
+    }
+  }
   input.CheckNumber(iLink.thickness, "thickness");
   input.CheckNumber(iLink.altitude, "altitude");
   if (iLink.thickness < 0.0) input.Refuse("the thickness is negative");
@@ -103,26 +178,11 @@ HRESULT DeclareLink(YaxLiveBody* iBody, YaxDesignKind iKind, const YaxCartonLink
   auto record = NewRecord(iKind);
   record->roles = {std::move(faces)};
   record->keys = {iLink.key, iLink.firstSupport, iLink.secondSupport};
-  record->frames = {iLink.firstFrame.value_or(YaxMathAxis()), iLink.secondFrame.value_or(YaxMathAxis())};
-  record->ints = {iLink.firstFrame ? 1 : 0, iLink.secondFrame ? 1 : 0, iLink.hasNoTopology ? 1 : 0,
+  record->frames = {firstFrame.value_or(YaxMathAxis()), secondFrame.value_or(YaxMathAxis())};
+  record->ints = {firstFrame ? 1 : 0, secondFrame ? 1 : 0, iLink.hasNoTopology ? 1 : 0,
                   static_cast<int>(iLink.law)};
   record->doubles = {iLink.thickness, iLink.altitude};
   return Store(*iBody, std::move(record), true, oGroup);
-}
-
-// The two frames of a flat crease from P to Q with the first wall on its left seen from +Z1.
-bool CreaseFrames(const YaxEdge* iEdge, const YaxFace* iFirst, const YaxFace* iSecond, YaxMathAxis& oFirst,
-                  YaxMathAxis& oSecond) {
-  YaxMathPlane plane1, plane2;
-  YaxMathPoint p, q;
-  if (!IsPlanarFace(iFirst, &plane1) || !IsPlanarFace(iSecond, &plane2)) return false;
-  if (!GetEdgeEndsInFace(iEdge, iFirst, p, q)) return false;
-  const YaxMathVector z1 = plane1.GetNormal(), z2 = plane2.GetNormal();
-  const YaxMathVector y1 = (q - p).GetNormalized();
-  const YaxMathVector y2 = -y1;
-  oFirst = YaxMathAxis(p, y1.Cross(z1), y1, z1);
-  oSecond = YaxMathAxis(p, y2.Cross(z2), y2, z2);
-  return true;
 }
 
 }  // namespace
@@ -143,13 +203,22 @@ HRESULT YaxDesignDeclarations::DeclareOffset(YaxLiveBody* iBody, const YaxOffset
   const int skins = std::clamp(iOffset.numberOfSkins, 0, kMaxSkins);
   FaceItems images = Table(input, iOffset.images, rows, skins, "images");
   std::vector<double> distances(static_cast<std::size_t>(rows) * skins, 0.0);
+  std::vector<char> given(distances.size(), 0);
   for (std::size_t r = 0; r < iOffset.distances.size() && static_cast<int>(r) < rows; ++r)
     for (std::size_t s = 0; s < iOffset.distances[r].size() && static_cast<int>(s) < skins; ++s) {
       const double distance = iOffset.distances[r][s];
       input.CheckNumber(distance, "distance");
       if (distance < 0.0) input.Refuse("a distance is negative");
       distances[r * skins + s] = distance;
+      given[r * skins + s] = 1;
     }
+  // The caller holds a pair of planes at this distance and drops every result when it is false, so
+  // a missing one is measured; other pairs get no constraint and keep 0.0.
+  for (std::size_t at = 0; at < distances.size() && !input.IsRefused(); ++at) {
+    const FaceItem& reference = references[at / skins];
+    if (!given[at] && !reference.empty() && !images[at].empty())
+      distances[at] = PlaneDistance(reference.front(), images[at].front());
+  }
   if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
 
   auto record = NewRecord(YaxDesignKind::Offset);
@@ -243,7 +312,11 @@ HRESULT YaxDesignDeclarations::DeclareDraft(YaxLiveBody* iBody, const YaxDraftDe
   DeclarationInput input(*iBody);
   FaceItems faces = input.Items(iDraft.faces, "draft faces", true);
   FaceItems neutrals = input.Items(iDraft.neutrals, "neutral faces", false);
-  if (iDraft.pullingDirection) input.CheckVector(*iDraft.pullingDirection, "pulling direction", true);
+  // The draft's declarative manifold answers its direction to every reader; none would be made up.
+  if (!iDraft.pullingDirection)
+    input.Refuse("no pulling direction");
+  else
+    input.CheckVector(*iDraft.pullingDirection, "pulling direction", true);
   if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
 
   auto record = NewRecord(YaxDesignKind::Draft);
@@ -301,6 +374,14 @@ HRESULT YaxDesignDeclarations::DeclareFlatCarton(YaxLiveBody* iBody, const YaxFl
   const FaceItem faces = input.Faces(iCarton.faces, "faces", true);
   for (const YaxFace* face : faces)
     if (!IsPlanarFace(face)) input.Refuse("a face of the flat pattern is not planar");
+  // Every wall takes the normal of the first face, so that all use the same side of the sheet.
+  YaxMathPlane sheet;
+  if (!input.IsRefused() && !faces.empty()) {
+    IsPlanarFace(faces.front(), &sheet);
+    for (const YaxFace* face : faces)
+      if (!AreCoplanar(faces.front(), face))
+        input.Refuse("the faces of the flat pattern are not in one plane");
+  }
   for (const YaxFace* face : faces)
     if (FindWall(*iBody, face)) input.Refuse("a face of the flat pattern is a wall already");
   input.CheckNumber(iCarton.thickness, "thickness");
@@ -326,7 +407,7 @@ HRESULT YaxDesignDeclarations::DeclareFlatCarton(YaxLiveBody* iBody, const YaxFl
             !IsStraightEdge(edge))
           continue;
         Crease crease{edge, faces[i], side, {}, {}};
-        if (!CreaseFrames(edge, crease.first, crease.second, crease.firstFrame, crease.secondFrame))
+        if (!CreaseFrames(edge, crease.first, sheet.GetNormal(), crease.firstFrame, crease.secondFrame))
           input.Refuse("the frames of a crease cannot be computed");
         creases.push_back(crease);
       }

@@ -16,6 +16,7 @@
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -191,7 +192,12 @@ bool GetOuterExtent(const YaxFace* iFace, double& oArea, YaxMathPoint& oCentroid
   return Guarded([&] {
     const TopoDS_Shape shape = YaxGetShape(iFace);
     if (shape.IsNull()) return false;
-    const TopoDS_Face face = TopoDS::Face(shape);
+    // Fill the outer loop on the face's own surface, without its placement: the edges' p-curves
+    // are stored against that surface, and a placed copy of it would have none. The placement is
+    // rigid, so it moves the centroid and keeps the area.
+    TopoDS_Face face = TopoDS::Face(shape);
+    const gp_Trsf placement = face.Location().Transformation();
+    face.Location(TopLoc_Location());
     const TopoDS_Wire outer = BRepTools::OuterWire(face);
     TopoDS_Shape filled = face;
     if (!outer.IsNull()) {
@@ -201,7 +207,7 @@ bool GetOuterExtent(const YaxFace* iFace, double& oArea, YaxMathPoint& oCentroid
     GProp_GProps props;
     BRepGProp::SurfaceProperties(filled, props);
     oArea = std::abs(props.Mass());
-    oCentroid = ToMath(props.CentreOfMass());
+    oCentroid = ToMath(props.CentreOfMass().Transformed(placement));
     return oArea > 0.0;
   });
 }

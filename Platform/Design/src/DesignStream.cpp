@@ -53,9 +53,9 @@ class RecordReader {
   bool List(std::vector<T>& oValues, Read iRead) {
     YaxULONG32 count = 0;
     if (!Count(count)) return false;
-    oValues.resize(count);
-    for (T& value : oValues)
-      if (!iRead(value)) return false;
+    // Grown value by value, so that a count costs no more than the bytes that follow it.
+    for (YaxULONG32 k = 0; k < count; ++k)
+      if (!iRead(oValues.emplace_back())) return false;
     return true;
   }
   // A tagged object of the body's factory of the kind, or null for the tag 0.

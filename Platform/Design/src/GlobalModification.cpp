@@ -86,8 +86,10 @@ HRESULT YaxGlobalDRepModification::UnStream(const YaxGeoFactory* iFactory, YaxMa
   if (iStream.ReadLong(version) < 0 || version != kStreamVersion || iStream.ReadULong(count) < 0 ||
       count > kMaxEntries)
     return E_FAIL;
-  std::vector<Entry> entries(count);
-  for (Entry& entry : entries) {
+  // Grown entry by entry, so that a damaged count costs no more than the bytes that follow it.
+  std::vector<Entry> entries;
+  for (YaxULONG32 k = 0; k < count; ++k) {
+    Entry& entry = entries.emplace_back();
     YaxLONG32 key = 0;
     bool isVector = false;
     if (iStream.ReadULong(entry.manifoldTag) < 0 || iStream.ReadULong(entry.bodyTag) < 0 ||

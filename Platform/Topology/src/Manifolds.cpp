@@ -214,6 +214,12 @@ YaxCellManifold* YaxLiveBody::SplitFaceManifold(const YaxListPtrYaxFace& iFaces)
   auto split = std::make_unique<YaxCellManifold>(factory, factory->NextTag(), _body, 2, std::move(moved));
   split->_declarative = from->_declarative;
   YaxCellManifold* made = AddManifold(std::move(split));
+  // A draft or pattern keeps listing every manifold of its faces: the new one beside its source.
+  for (const auto& declarative : _declaratives) {
+    auto& members = declarative->_manifolds;
+    const auto at = std::find(members.begin(), members.end(), from);
+    if (at != members.end()) members.insert(at + 1, made);
+  }
   factory->Register(made);
   for (const auto& declarative : _declaratives) {
     auto& members = declarative->_manifolds;
