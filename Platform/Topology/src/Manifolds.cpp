@@ -221,11 +221,6 @@ YaxCellManifold* YaxLiveBody::SplitFaceManifold(const YaxListPtrYaxFace& iFaces)
     if (at != members.end()) members.insert(at + 1, made);
   }
   factory->Register(made);
-  for (const auto& declarative : _declaratives) {
-    auto& members = declarative->_manifolds;
-    const auto at = std::find(members.begin(), members.end(), from);
-    if (at != members.end()) members.insert(at + 1, made);
-  }
   YaxBuildChains(_body->GetData(), factory->GetResolution(), factory->GetAngularTolerance());
   return made;
 }
