@@ -553,6 +553,27 @@ TEST(PropertiesRecord, ReadsBackInReverseOrderAndLeavesUnknownKindsEmpty) {
   EXPECT_THAT(all, testing::ElementsAre(YaxPropertyEntry{"list", list}, YaxPropertyEntry{"second", second},
                                         YaxPropertyEntry{"first", first}));
 
+  // Every kind of value comes back as it was.
+  std::vector<CORBAAny> kinds(10);
+  kinds[0].SetLong(-70000);
+  kinds[1].SetUShort(65535);
+  kinds[2].SetULong(0xFFFFFFFFu);
+  kinds[3].SetDouble(-0.125);
+  kinds[4].SetBoolean(true);
+  kinds[5].SetChar('q');
+  kinds[6].SetOctet(200);
+  kinds[7].SetString("plain");
+  kinds[8].SetOctetSequence({0, 255, 7});
+  kinds[9].SetUnicodeString(YaxUnicodeString(""));
+  for (const CORBAAny& value : kinds) {
+    YaxMathStream one;
+    ASSERT_EQ(YaxGMProperties::StreamValue(one, value), S_OK) << value.GetKindCode();
+    CORBAAny back;
+    EXPECT_EQ(YaxGMProperties::UnstreamValue(one, back), S_OK) << value.GetKindCode();
+    EXPECT_EQ(back, value) << value.GetKindCode();
+    EXPECT_TRUE(one.IsAtEnd()) << value.GetKindCode();
+  }
+
   YaxMathStream unknown;
   unknown.WriteLong(99);
   CORBAAny value;
