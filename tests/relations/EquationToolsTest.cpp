@@ -73,6 +73,60 @@ TEST(EquationCoefficients, AreTheSlopesWithTheConstantTermLast) {
   EXPECT_THAT(coefficients.Items(), testing::ElementsAre(9.0, 9.0, 2.0, 3.0, 1.0));
 }
 
+TEST(EquationText, PrintsWithoutItsEndAndReadsBackAsTheSameFunction) {
+  YaxWBFactory factory;
+  YaxUnicodeString text("x = 2*y + 1;");  // a text that ends its equation already
+  YaxWBEquation* equation = nullptr;
+  ASSERT_EQ(YaxEquationTools::CreateEquationFromText(factory, text, equation, nullptr), S_OK);
+  YaxUnicodeString printed;
+  ASSERT_EQ(YaxEquationTools::GetTextFromEquation(factory, *equation, printed), S_OK);
+  EXPECT_EQ(printed.Search(YaxUnicodeString(";")), -1) << printed.ConvertToUTF8();
+
+  YaxWBFactory other;
+  YaxWBEquation* again = nullptr;
+  ASSERT_EQ(YaxEquationTools::CreateEquationFromText(other, printed, again, nullptr), S_OK);
+  for (YaxWBFactory* f : {&factory, &other}) {
+    f->FindVariable("x")->SetValue(YaxWBValue(4.0));
+    f->FindVariable("y")->SetValue(YaxWBValue(0.5));
+  }
+  EXPECT_EQ(again->GetRoot()->Eval(), equation->GetRoot()->Eval());
+  EXPECT_NE(equation->GetRoot()->Eval(), 0.0);
+
+  // A constant equation prints, but is no valid equation text.
+  YaxUnicodeString constant("1 = 1");
+  YaxWBEquation* folded = nullptr;
+  ASSERT_EQ(YaxEquationTools::CreateEquationFromText(factory, constant, folded, nullptr), S_OK);
+  YaxUnicodeString foldedText;
+  EXPECT_EQ(YaxEquationTools::GetTextFromEquation(factory, *folded, foldedText), E_FAIL);
+  EXPECT_FALSE(foldedText.IsEmpty());
+}
+
+TEST(EquationClone, RenamesTheGivenVariablesAndRefusesListsOfTwoLengths) {
+  YaxWBFactory factory;
+  YaxUnicodeString text("x = 2*y + 1");
+  YaxWBEquation* equation = nullptr;
+  ASSERT_EQ(YaxEquationTools::CreateEquationFromText(factory, text, equation, nullptr), S_OK);
+  YaxListValYaxUnicodeString oldNames{YaxUnicodeString("y")}, newNames{YaxUnicodeString("z")};
+  YaxWBEquation* clone = nullptr;
+  ASSERT_EQ(YaxEquationTools::Clone(factory, *equation, oldNames, newNames, clone), S_OK);
+  ASSERT_TRUE(clone);
+  EXPECT_NE(clone, equation);
+  ASSERT_TRUE(factory.FindVariable("z"));
+  // x = 3, z = 1 solve the clone; y takes no part in it.
+  factory.FindVariable("x")->SetValue(YaxWBValue(3.0));
+  factory.FindVariable("y")->SetValue(YaxWBValue(100.0));
+  factory.FindVariable("z")->SetValue(YaxWBValue(1.0));
+  EXPECT_EQ(clone->GetRoot()->Eval(), 0.0);
+  EXPECT_NE(equation->GetRoot()->Eval(), 0.0);
+
+  const int equations = factory.GetNbOfEquations();
+  YaxListValYaxUnicodeString two{YaxUnicodeString("x"), YaxUnicodeString("y")};
+  YaxWBEquation* refused = nullptr;
+  EXPECT_EQ(YaxEquationTools::Clone(factory, *equation, two, newNames, refused), E_FAIL);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(factory.GetNbOfEquations(), equations);
+}
+
 TEST(EquationFromText, AnAngleInItsThirdSectorStandsForPiMinusIt) {
   EquationScene scene;
   scene.a1->SetAngularSector(3);

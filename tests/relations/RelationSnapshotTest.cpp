@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "ChildProcess.h"
 #include "RuxBaseServicesSnapshotImpl.h"
 #include "SnapshotScene.h"
+#include "TopologyShapes.h"
 #include "YaxGMProperties.h"
 #include "YaxGMPublicationImpl.h"
 #include "YaxGMRelationAdapters.h"
@@ -164,6 +167,17 @@ TEST(ServicesSnapshotRecord, ReadsBackInPlaceOfTheHostServices) {
   YaxGMRelation* named = nullptr;
   EXPECT_EQ(read->GetConstraintFromName(YaxUnicodeString("d1"), named), S_OK);
   EXPECT_EQ(named, relations[0]);
+  EXPECT_EQ(read->GetConstraintFromName(YaxUnicodeString("d2"), named), S_OK);
+  EXPECT_EQ(named, relations[1]);
+  YaxGMEquation* equation = relations[3]->SafeCastToGMEquation();
+  ASSERT_TRUE(equation);
+  YaxUnicodeString equationText;
+  ASSERT_EQ(equation->GetText(equationText), S_OK);
+  EXPECT_EQ(equationText.ConvertToUTF8(), "d2=2*d1");
+  YaxMathPlane plane;
+  ASSERT_TRUE(relations[2]->SafeCastToGMMirror());
+  ASSERT_EQ(relations[2]->SafeCastToGMMirror()->GetPlane(plane), S_OK);
+  EXPECT_EQ(plane.GetOrigin(), YaxMathPoint(50, 0, 0));
   YaxGMRelation* untouched = relations[3];
   EXPECT_EQ(read->GetRelationFromID(0, untouched), E_FAIL);
   EXPECT_EQ(read->GetRelationFromID(99, untouched), S_OK);
@@ -221,13 +235,35 @@ TEST(ServicesSnapshotRecord, NoServicesWriteOnlyTheirAbsence) {
   EXPECT_FALSE(record.IsFailed());
 }
 
-// A services record of the given version whose two constraints name each other as references, as a
-// host without the live services' checks could hold them. Records before version 3 end after the
-// name.
-YaxMathStream CyclicReferenceRecord(YaxULONG32 iVersion = RuxBaseServicesSnapshotImpl::kCurrentVersion) {
+using Section = std::function<void(YaxMathStream&)>;
+void NoItems(YaxMathStream& ioRecord) { ioRecord.WriteULong(0); }
+
+// A services record of the given version whose relations, rigid groups and current bodies the
+// sections write (each its count, then its items); every other part is empty. Records before
+// version 3 end after the name.
+YaxMathStream ForgedServices(YaxULONG32 iVersion, const Section& iRelations, const Section& iGroups = NoItems,
+                             const Section& iCurrentBodies = NoItems) {
   YaxMathStream record;
   record.WriteULong(iVersion);
-  record.WriteULong(2);
+  iRelations(record);
+  iGroups(record);
+  record.WriteULong(0);  // publications
+  iCurrentBodies(record);
+  record.WriteULong(0);  // fixed bodies
+  for (int limit = 0; limit < YaxDeclarativeContext::kLimitCount; ++limit) record.WriteDouble(0);
+  record.WriteULong(0);
+  YaxSoftwareConfiguration* configuration = YaxCreateSoftwareConfiguration(2);
+  record.WriteConfig(configuration);
+  configuration->Release();
+  record.WriteString("");
+  if (iVersion >= RuxBaseServicesSnapshotImpl::kCurrentVersion) record.WriteULong(0);
+  return record;
+}
+
+// Two constraints that name each other as references, as a host without the live services' checks
+// could hold them.
+void ConstraintsNamingEachOther(YaxMathStream& ioRecord) {
+  ioRecord.WriteULong(2);
   for (const auto& [id, referenceId] : {std::pair<YaxULONG32, YaxULONG32>{1, 2}, {2, 1}}) {
     auto* named = new YaxGMConstraintImpl;  // the reference as written: only its identifier is read back
     named->SetId(referenceId);
@@ -237,17 +273,12 @@ YaxMathStream CyclicReferenceRecord(YaxULONG32 iVersion = RuxBaseServicesSnapsho
     constraint->SetType(YaxRuxRelationEnum::DistanceConstraint);
     constraint->SetReferenceConstraint(&reference);
     YaxGMConstraintAdapter adapter(constraint);
-    EXPECT_EQ(YaxGMRelationWrapper::Stream(&adapter, record), S_OK);
+    EXPECT_EQ(YaxGMRelationWrapper::Stream(&adapter, ioRecord), S_OK);
   }
-  for (int count = 0; count < 4; ++count) record.WriteULong(0);  // groups, publications, bodies
-  for (int limit = 0; limit < YaxDeclarativeContext::kLimitCount; ++limit) record.WriteDouble(0);
-  record.WriteULong(0);
-  YaxSoftwareConfiguration* configuration = YaxCreateSoftwareConfiguration(2);
-  record.WriteConfig(configuration);
-  configuration->Release();
-  record.WriteString("");
-  if (iVersion >= RuxBaseServicesSnapshotImpl::kCurrentVersion) record.WriteULong(0);
-  return record;
+}
+
+YaxMathStream CyclicReferenceRecord(YaxULONG32 iVersion = RuxBaseServicesSnapshotImpl::kCurrentVersion) {
+  return ForgedServices(iVersion, ConstraintsNamingEachOther);
 }
 
 TEST(ServicesSnapshotRecord, DropsTheReferenceThatClosesACycle) {
@@ -299,8 +330,10 @@ TEST(ServicesSnapshotRecord, OldLayoutCarriesTheReferencesWhenTheSwitchIsDefined
       {std::string(bin ? bin : ".") + "/torvane-relations-stream-probe"}, environment);
   EXPECT_EQ(probe.exitCode, 0) << probe.output;
   SnapshotScene scene;  // the probe's scene: the same identifiers
-  EXPECT_EQ(probe.output,
-            "version 1\nreference " + std::to_string(scene.d1->GetId()) + " 1 -1 0\nsets 1:1\n");
+  // The first distance's reference is the one that only the recorded wrapper knew.
+  EXPECT_EQ(probe.output, "version 1\nreference " + std::to_string(scene.d2->GetId()) +
+                              " -1 1 0\nreference " + std::to_string(scene.d1->GetId()) +
+                              " 1 -1 0\nsets 1:1\n");
 }
 
 }  // namespace
@@ -322,6 +355,77 @@ TEST(ServicesSnapshotRecord, AnOlderVersionReadsWithoutSetsAndIsWrittenAtTheCurr
   YaxULONG32 version = 0;
   again.ReadULong(version);
   EXPECT_EQ(version, RuxBaseServicesSnapshotImpl::kCurrentVersion);
+}
+
+// How far the parents of a group, and its sub-groups, lead; kFar stands for a cycle.
+constexpr int kFar = 10;
+int ParentSteps(YaxGMRigidGroup* iGroup) {
+  int steps = 0;
+  for (YaxGMRigidGroup* group = iGroup; group && steps < kFar; ++steps) {
+    YaxGMRigidGroup* parent = nullptr;
+    group->GetParentGroup(parent);
+    group = parent;
+  }
+  return steps;
+}
+int SubGroupDepth(YaxGMRigidGroup* iGroup, int iDepth = 0) {
+  if (iDepth >= kFar) return kFar;
+  YaxListPtrYaxGMRigidGroup subGroups;
+  iGroup->GetSubGroups(subGroups);
+  int deepest = iDepth;
+  for (YaxGMRigidGroup* subGroup : subGroups)
+    deepest = std::max(deepest, SubGroupDepth(subGroup, iDepth + 1));
+  return deepest;
+}
+
+TEST(ServicesSnapshotRecord, DropsTheGroupLinksThatCloseACycle) {
+  // Groups 1 and 2, each the parent and the only sub-group of the other.
+  YaxMathStream record =
+      ForgedServices(RuxBaseServicesSnapshotImpl::kCurrentVersion, NoItems, [](YaxMathStream& ioRecord) {
+        ioRecord.WriteULong(2);
+        for (const auto& [id, other] : {std::pair<YaxULONG32, YaxULONG32>{1, 2}, {2, 1}}) {
+          ioRecord.WriteShort(1);
+          ioRecord.WriteULong(id);
+          ioRecord.WriteULong(0);  // members
+          ioRecord.WriteULong(1);
+          ioRecord.WriteULong(other);  // sub-groups
+          ioRecord.WriteULong(other);  // parent
+        }
+      });
+  YaxGeoFactory factory;
+  RuxBaseServicesSnapshotImpl* read = nullptr;
+  ASSERT_EQ(RuxBaseServicesSnapshotImpl::UnStream(&factory, record, read), S_OK);
+  const std::unique_ptr<RuxBaseServicesSnapshotImpl> owned(read);
+  YaxGMRigidGroup* first = nullptr;
+  YaxGMRigidGroup* second = nullptr;
+  owned->GetRigidGroupFromID(1, first);
+  owned->GetRigidGroupFromID(2, second);
+  ASSERT_TRUE(first && second);
+  for (YaxGMRigidGroup* group : {first, second}) {
+    EXPECT_LT(ParentSteps(group), kFar) << group->GetId();
+    EXPECT_LT(SubGroupDepth(group), kFar) << group->GetId();
+  }
+  // Only the links that close a cycle go.
+  YaxListPtrYaxGMRigidGroup subGroups;
+  first->GetSubGroups(subGroups);
+  EXPECT_EQ(subGroups, YaxListPtrYaxGMRigidGroup{second});
+}
+
+TEST(ServicesSnapshotRecord, AnUnresolvedCurrentBodyEndsTheListAndTheRecordReadsOnInStep) {
+  YaxMathStream record = ForgedServices(
+      RuxBaseServicesSnapshotImpl::kCurrentVersion, NoItems, NoItems, [](YaxMathStream& ioRecord) {
+        ioRecord.WriteULong(3);
+        for (const YaxULONG32 tag : {0xBADu, 0u, 7u})  // none of the factory
+          ioRecord.WriteULong(tag);
+      });
+  YaxGeoFactory factory;
+  RuxBaseServicesSnapshotImpl* read = nullptr;
+  ASSERT_EQ(RuxBaseServicesSnapshotImpl::UnStream(&factory, record, read), S_OK);
+  const std::unique_ptr<RuxBaseServicesSnapshotImpl> owned(read);
+  EXPECT_TRUE(record.IsAtEnd());
+  YaxListPtrYaxBody current;
+  owned->GetAllCurrentBodies(current);
+  EXPECT_TRUE(current.IsEmpty());
 }
 
 // A constraint snapshot with supports at 1 and 3 only, a help point and an orientation at each.
@@ -383,6 +487,37 @@ TEST(ConstraintSnapshotRecord, PermanentCellsBelongToAFixOnly) {
   EXPECT_EQ(owned->GetPermanentCellsSupport(cells, bodies), E_FAIL);
 }
 
+TEST(ConstraintSnapshotRecord, ALostTagEndsItsSectionAndTheRestReadsInStep) {
+  relations_test::BoxScene scene;
+  YaxGMConstraintImpl written;
+  written.SetId(4);
+  written.SetType(YaxRuxRelationEnum::DistanceConstraint);
+  written.AddCellManifoldsSupport(
+      1, {scene.Left()->GetCellManifold(), scene.Right()->GetCellManifold(), scene.Top()->GetCellManifold()});
+  written.AddSupportBodies(1, {scene.box});
+  written.AddHelpPoint(2, YaxMathPoint(1, 2, 3));
+  written.AddOrientation(1, -1);
+  YaxMathStream record;
+  ASSERT_EQ(written.Stream(record), S_OK);
+
+  YaxGeoFactory elsewhere;  // resolves none of the tags
+  YaxGMConstraintImpl read;
+  read.SetRelationLevel(RuxBaseServicesSnapshotImpl::kCurrentVersion);
+  ASSERT_EQ(read.Unstream(&elsewhere, record), S_OK);
+  EXPECT_TRUE(record.IsAtEnd());
+  YaxListPtrYaxCellManifold manifolds;
+  YaxListPtrYaxBody bodies;
+  read.GetCellManifoldsSupport(1, manifolds, bodies);
+  EXPECT_TRUE(manifolds.IsEmpty());
+  EXPECT_TRUE(bodies.IsEmpty());
+  YaxMathPoint point;
+  ASSERT_EQ(read.GetHelpPoint(2, point), S_OK);
+  EXPECT_EQ(point, YaxMathPoint(1, 2, 3));
+  int orientation = 0;
+  ASSERT_EQ(read.GetOrientation(1, orientation), S_OK);
+  EXPECT_EQ(orientation, -1);
+}
+
 TEST(RelationAdapters, WithoutASnapshotAnswerTheirNeutralValues) {
   YaxGMConstraintAdapter constraint(nullptr);
   EXPECT_EQ(constraint.GetValue(), -2147467259.0);
@@ -417,6 +552,27 @@ TEST(PropertiesRecord, ReadsBackInReverseOrderAndLeavesUnknownKindsEmpty) {
   read->get_all_properties(all);
   EXPECT_THAT(all, testing::ElementsAre(YaxPropertyEntry{"list", list}, YaxPropertyEntry{"second", second},
                                         YaxPropertyEntry{"first", first}));
+
+  // Every kind of value comes back as it was.
+  std::vector<CORBAAny> kinds(10);
+  kinds[0].SetLong(-70000);
+  kinds[1].SetUShort(65535);
+  kinds[2].SetULong(0xFFFFFFFFu);
+  kinds[3].SetDouble(-0.125);
+  kinds[4].SetBoolean(true);
+  kinds[5].SetChar('q');
+  kinds[6].SetOctet(200);
+  kinds[7].SetString("plain");
+  kinds[8].SetOctetSequence({0, 255, 7});
+  kinds[9].SetUnicodeString(YaxUnicodeString(""));
+  for (const CORBAAny& value : kinds) {
+    YaxMathStream one;
+    ASSERT_EQ(YaxGMProperties::StreamValue(one, value), S_OK) << value.GetKindCode();
+    CORBAAny back;
+    EXPECT_EQ(YaxGMProperties::UnstreamValue(one, back), S_OK) << value.GetKindCode();
+    EXPECT_EQ(back, value) << value.GetKindCode();
+    EXPECT_TRUE(one.IsAtEnd()) << value.GetKindCode();
+  }
 
   YaxMathStream unknown;
   unknown.WriteLong(99);
@@ -613,6 +769,121 @@ TEST(SupportBodies, StartFromTheCurrentBodiesAndTakeEachBodyOnce) {
   EXPECT_THAT(bodies.Items(), testing::ElementsAre(scene.box, fixed));
   YaxVariationalUtilities::GetSupportBodies(nullptr, bodies);
   EXPECT_EQ(bodies.Size(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MatchSnapshotRecord, ReadsBackWithItsWiresAndKeepsItsMatchStatusApart) {
+  relations_test::BoxScene scene;
+  gp_Trsf lift;
+  lift.SetTranslation(gp_Vec(0, 0, 30));
+  YaxBody* first = YaxCreateBodyFromShape(scene.factory, torvane_test::Polyline());
+  YaxBody* second =
+      YaxCreateBodyFromShape(scene.factory, torvane_test::Transformed(torvane_test::Polyline(), lift));
+  const YaxRuxContinuity tangent(YaxRuxContinuity::G1, 0.01);
+  YaxRuxLiveMatchConstraint* live = scene.relations.AddMatch(first, 1.0, second, 0.0, tangent);
+  ASSERT_TRUE(live) << scene.relations.GetLastError();
+  live->SetMatchStatus(YaxRuxContinuity::G0);
+  YaxNoxStream record;
+  YaxVariationalUtilities::StreamNoxBaseServices(&scene.relations, record);
+  const std::unique_ptr<YaxNoxBaseServices> read = ReadBack(record, scene.factory);
+  ASSERT_TRUE(read);
+  const std::vector<YaxGMRelation*> relations = Walk(*read);
+  ASSERT_EQ(relations.size(), 1u);
+  YaxGMMatchConstraint* match = relations[0]->SafeCastToGMMatchConstraint();
+  ASSERT_TRUE(match);
+
+  const std::pair<YaxBody*, double> supports[] = {{first, 1.0}, {second, 0.0}};
+  for (int index = 1; index <= 2; ++index) {
+    YaxBody* body = nullptr;
+    double parameter = -1;
+    ASSERT_EQ(match->GetMatchSupport(index, body, parameter), S_OK) << index;
+    EXPECT_EQ(std::make_pair(body, parameter), supports[index - 1]) << index;
+  }
+  YaxRuxContinuity continuity;
+  ASSERT_EQ(match->GetContinuity(continuity), S_OK);
+  EXPECT_EQ(continuity, tangent);
+
+  // The match status has its own contexts: setting it writes the committed one, and the common
+  // status of the working context leaves it.
+  const auto matchStatus = [&](YaxRuxContext iContext) {
+    unsigned status = 99;
+    EXPECT_EQ(match->GetMatchStatus(status, iContext), S_OK);
+    return status;
+  };
+  EXPECT_EQ(matchStatus(YaxRuxCommittedContext), YaxRuxContinuity::G0);
+  EXPECT_EQ(matchStatus(YaxRuxWorkingContext), YaxRuxContinuity::G0);
+  ASSERT_EQ(match->SetMatchStatus(YaxRuxContinuity::G2), S_OK);
+  ASSERT_EQ(match->SetStatus(YaxRuxRelationEnum::SATISFIED), S_OK);
+  EXPECT_EQ(matchStatus(YaxRuxCommittedContext), YaxRuxContinuity::G2);
+  EXPECT_EQ(matchStatus(YaxRuxWorkingContext), YaxRuxContinuity::G0);
+  EXPECT_EQ(match->GetStatus(YaxRuxWorkingContext), YaxRuxRelationEnum::SATISFIED);
+}
+
+// The body of an old-layout record without its version and volatile sets: the platform's record
+// of the scene's services, then one reference pair (the second distance copied from the first).
+YaxNoxStream OldLayoutBody(SnapshotScene& ioScene) {
+  YaxNoxStream body;
+  body.WriteBoolean(YaxTrue);
+  EXPECT_EQ(ioScene.relations.StreamBaseServices(body), S_OK);
+  body.WriteLong(1);
+  body.WriteULong(ioScene.d2->GetId());
+  body.WriteULong(ioScene.d1->GetId());
+  for (const short value : {1, -1, 0}) body.WriteShort(value);
+  return body;
+}
+
+TEST(OldServicesLayout, TheBodyAloneReadsIntoAWrapperOfItsReferences) {
+  SnapshotScene scene;
+  YaxNoxStream body = OldLayoutBody(scene);
+  YaxNoxBaseServices* read = nullptr;
+  const short unusedVersion = 20;
+  YaxVariationalUtilities::UnStreamNoxBaseServices(body, &scene.factory, read, unusedVersion, nullptr);
+  const std::unique_ptr<YaxNoxBaseServices> owned(read);
+  ASSERT_TRUE(owned);
+  EXPECT_TRUE(body.IsAtEnd());
+  EXPECT_FALSE(body.IsFailed());
+  YaxGMRelation* second = nullptr;
+  owned->GetRelationFromID(scene.d2->GetId(), second);
+  ASSERT_TRUE(second);
+  YaxGMConstraint* reference = nullptr;
+  short values[3] = {};
+  ASSERT_EQ(owned->GetReferenceConstraint(second->SafeCastToGMConstraint(), reference, values), S_OK);
+  ASSERT_TRUE(reference);
+  EXPECT_EQ(reference->GetId(), scene.d1->GetId());
+  EXPECT_THAT(values, testing::ElementsAre(1, -1, 0));
+
+  const std::vector<std::uint8_t> saved = OldLayoutBody(scene).Save();
+  for (std::size_t length = 0; length < saved.size(); ++length) {
+    YaxNoxStream cut(std::vector<std::uint8_t>(saved.begin(), saved.begin() + static_cast<long>(length)));
+    YaxNoxBaseServices* partial = nullptr;
+    YaxVariationalUtilities::UnStreamNoxBaseServices(cut, &scene.factory, partial, unusedVersion, nullptr);
+    const std::unique_ptr<YaxNoxBaseServices> dropped(partial);
+    ASSERT_FALSE(partial) << "cut at " << length << " of " << saved.size();
+    ASSERT_TRUE(cut.IsFailed()) << "cut at " << length;
+  }
+}
+
+TEST(ServicesSnapshotCopy, LeavesOutANonLinearEquationUnlessNothingWasCopiedBeforeIt) {
+  struct Case {
+    bool withDistance;
+    HRESULT copied;
+    const char* relationsWritten;
+  };
+  for (const Case& given : {Case{true, S_OK, "1"}, Case{false, E_FAIL, nullptr}}) {
+    relations_test::BoxScene scene;
+    if (given.withDistance) scene.relations.AddDistance(scene.Left(), scene.Right(), 100, "d1");
+    scene.relations.AddEquation("d1*d1=4");
+    YaxMathStream record;
+    EXPECT_EQ(RuxBaseServicesSnapshotImpl::CopyAndStream(&scene.relations, record), given.copied)
+        << given.withDistance;
+    if (!given.relationsWritten) continue;
+    const std::vector<Entry> entries = Entries(record);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[1], (Entry{"ULong", given.relationsWritten}));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Live relation services over a box that hold one of each kind of object the library records: two
-// named distances (the second copied from the first), an equation between them, a mirror, a rigid
-// group with a sub-group, a publication and a volatile set.
+// Live relation services over a box that hold one of each kind of object the library records: an
+// equation, then the two named distances it relates (the second copied from the first), a mirror, a
+// rigid group with a sub-group, a publication and a volatile set. The equation comes first in the
+// walk of the live services, and must come last in a record.
 #pragma once
 
 #include "RelationsFixture.h"
@@ -24,6 +25,7 @@ struct SnapshotScene : BoxScene {
   const YaxMathPoint helpPoint{50, 60, 20};
 
   SnapshotScene() {
+    equation = relations.AddEquation("d2=2*d1");
     d1 = relations.AddDistance(Left(), Right(), kValue, "d1");
     d1->SetMaximum(kMaximum);
     d1->SetCache(YaxRuxRelationCacheData(kCache));
@@ -33,7 +35,6 @@ struct SnapshotScene : BoxScene {
     d1->SetProperty("Comment", accent);
     d2 = relations.AddDistance(Bottom(), Top(), 40.0, "d2");
     d2->SetReferenceConstraint(d1, {1, -1, 1});
-    equation = relations.AddEquation("d2=2*d1");
     mirror = relations.AddMirror(YaxMathPlane(YaxMathPoint(50, 0, 0), YaxMathVector(1, 0, 0)));
     group = relations.AddRigidGroup({Left()});
     subGroup = relations.AddRigidGroup({Right()}, group);

@@ -8,12 +8,14 @@
 
 #include "TopologyShapes.h"
 #include "YaxMathLine.h"
+#include "YaxTolerance.h"
 #include "YaxVariationalUtilities.h"
 
 namespace {
 
 constexpr double kRadius = 5;
 constexpr double kHeight = 10;
+constexpr double kResolution = YaxTolerance::kDefaultResolution;  // that of a new factory
 
 // A solid cylinder of radius 5 on the z axis, from z = 0 to z = 10.
 struct CylinderScene {
@@ -28,6 +30,19 @@ struct CylinderScene {
       if (!face || !face->GetSurface()->IsATypeOf(iSurface)) continue;
       if (iSurface != YaxGeometryType::Plane || face->GetCentroid().GetZ() > kHeight / 2) return manifold;
     }
+    return nullptr;
+  }
+  // The face cell itself, without its manifold.
+  const YaxGeometry* TopFace() const {
+    const YaxCellManifold* manifold = FaceManifold(YaxGeometryType::Plane);
+    return manifold ? manifold->GetFirstCell() : nullptr;
+  }
+  // The vertex of the seam at z = 0.
+  YaxVertex* BottomVertex() const {
+    YaxListPtrYaxVertex vertices;
+    body->GetVertices(vertices);
+    for (YaxVertex* vertex : vertices)
+      if (std::abs(vertex->GetPoint()->GetCoordinates().GetZ()) < 1e-12) return vertex;
     return nullptr;
   }
   YaxEdge* TopRim() const {
@@ -67,10 +82,12 @@ TEST_P(TransformationInPlace, FollowsTheSymmetriesOfTheGeometry) {
   CylinderScene scene;
   const std::string name = GetParam().geometry;
   const YaxGeometry* geometry =
-      name == "side"  ? static_cast<YaxGeometry*>(scene.FaceManifold(YaxGeometryType::Cylinder))
-      : name == "top" ? static_cast<YaxGeometry*>(scene.FaceManifold(YaxGeometryType::Plane))
-      : name == "rim" ? static_cast<YaxGeometry*>(scene.TopRim())
-                      : nullptr;
+      name == "side"     ? static_cast<YaxGeometry*>(scene.FaceManifold(YaxGeometryType::Cylinder))
+      : name == "top"    ? static_cast<YaxGeometry*>(scene.FaceManifold(YaxGeometryType::Plane))
+      : name == "rim"    ? static_cast<YaxGeometry*>(scene.TopRim())
+      : name == "face"   ? scene.TopFace()
+      : name == "vertex" ? static_cast<YaxGeometry*>(scene.BottomVertex())
+                         : nullptr;
   if (name != "none") {
     ASSERT_TRUE(geometry) << name;
   }
@@ -86,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P(Cylinder, TransformationInPlace,
                                          InPlaceCase{"top", Translation(0, 0, 1), false},
                                          InPlaceCase{"rim", RotationAboutZ(30), true},
                                          InPlaceCase{"rim", Translation(0, 0, 7), false},
+                                         // A bare face is in place only under the identity.
+                                         InPlaceCase{"face", Translation(3, 4, 0), false},
+                                         // A vertex stays within the resolution, strictly.
+                                         InPlaceCase{"vertex", Translation(0, 0, kResolution / 2), true},
+                                         InPlaceCase{"vertex", Translation(0, 0, kResolution), false},
                                          InPlaceCase{"none", YaxMathTransformation(), true},
                                          InPlaceCase{"none", Translation(0, 0, 7), false}),
                          [](const testing::TestParamInfo<InPlaceCase>& iInfo) {

@@ -226,7 +226,7 @@ HRESULT RuxBaseServicesSnapshotImpl::StreamBodies(YaxMathStream& ioStream, const
   for (int k = 1; k <= iBodies.Size(); ++k) {
     if (!iBodies[k]) {
       Report(100 + k, kBodies);
-      return Fail(150, kStream);
+      return Fail(iSecondStep, kStream);
     }
     if (TagOf(iBodies[k]) == 0) {
       Report(200 + k, kBodies);

@@ -53,16 +53,12 @@ bool Simplify(YaxWBFactory& ioFactory, int iEquationId) {
 
 // x + pi, pi - x or 2 pi - x for the sectors 2, 3 and 4; null for the others.
 YaxWBExpression* SectorExpression(YaxWBFactory& ioFactory, YaxWBVariable* iVariable, std::uint16_t iSector) {
+  if (iSector != kPlusPi && iSector != kPiMinus && iSector != kTwoPiMinus) return nullptr;
   YaxWBExpression* pi = ioFactory.CreateConstantPi();
+  if (iSector == kPlusPi) return ioFactory.CreateSum(iVariable, pi);
   YaxWBExpression* minusX = ioFactory.CreateProduct(ioFactory.CreateConstant(YaxWBValue(-1.0)), iVariable);
-  switch (iSector) {
-    case kPlusPi: return ioFactory.CreateSum(iVariable, pi);
-    case kPiMinus: return ioFactory.CreateSum(minusX, pi);
-    case kTwoPiMinus:
-      return ioFactory.CreateSum(minusX,
-                                 ioFactory.CreateProduct(pi, ioFactory.CreateConstant(YaxWBValue(2.0))));
-    default: return nullptr;
-  }
+  if (iSector == kPiMinus) return ioFactory.CreateSum(minusX, pi);
+  return ioFactory.CreateSum(minusX, ioFactory.CreateProduct(pi, ioFactory.CreateConstant(YaxWBValue(2.0))));
 }
 
 // The angular sector of a relation; 0 when it has no such property (a null property object too).

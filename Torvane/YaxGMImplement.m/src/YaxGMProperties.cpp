@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "YaxNoxAlloc.h"
@@ -150,90 +152,88 @@ HRESULT YaxGMProperties::StreamValue(YaxMathStream& ioStream, const CORBAAny& iV
   }
 }
 
+namespace {
+
+// Reads one entry of the stream with iRead and hands the value to iSet.
+template <class T, class Set>
+HRESULT ReadEntry(YaxMathStream& ioStream, HRESULT (YaxMathStream::*iRead)(T&, const char*), Set&& iSet) {
+  T value{};
+  if ((ioStream.*iRead)(value, "") != S_OK) return E_FAIL;
+  iSet(std::move(value));
+  return S_OK;
+}
+
+// Long count, then each element as a value record; the nesting is bounded.
+HRESULT UnstreamSequence(YaxMathStream& ioStream, CORBAAny& oValue) {
+  YaxULONG32 count = 0;
+  if (!YaxRelationRecord::ReadLongCount(ioStream, count, YaxMathStreamType::Long)) return E_FAIL;
+  YaxRelationRecord::Nesting nesting;
+  if (nesting.IsTooDeep()) return E_FAIL;
+  CORBAAny::Sequence elements;
+  for (YaxULONG32 k = 0; k < count; ++k) {
+    CORBAAny element;
+    if (const HRESULT read = YaxGMProperties::UnstreamValue(ioStream, element); read != S_OK) return read;
+    elements.push_back(std::move(element));
+  }
+  oValue.SetSequence(std::move(elements));
+  return S_OK;
+}
+
+// Long length, then the bytes; a length that the stream cannot hold is a damaged record.
+HRESULT UnstreamOctets(YaxMathStream& ioStream, CORBAAny& oValue) {
+  YaxLONG32 length = 0;
+  if (ioStream.ReadLong(length) != S_OK) return E_FAIL;
+  if (length < 0 || static_cast<std::size_t>(length) > ioStream.GetBytesLeft()) {
+    ioStream.SetFailed();
+    return E_FAIL;
+  }
+  CORBAAny::OctetSequence octets(static_cast<std::size_t>(length));
+  if (ioStream.ReadUChar(octets.data(), static_cast<YaxULONG32>(octets.size())) != S_OK) return E_FAIL;
+  oValue.SetOctetSequence(std::move(octets));
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT YaxGMProperties::UnstreamValue(YaxMathStream& ioStream, CORBAAny& oValue) {
   oValue.Clear();
   YaxLONG32 code = 0;
   if (ioStream.ReadLong(code) != S_OK) return E_FAIL;
   switch (static_cast<CORBAAnyKind>(code)) {
-    case CORBAAnyKind::Short: {
-      std::int16_t v = 0;
-      if (ioStream.ReadShort(v) != S_OK) return E_FAIL;
-      oValue.SetShort(v);
-      return S_OK;
-    }
-    case CORBAAnyKind::Long: {
-      YaxLONG32 v = 0;
-      if (ioStream.ReadLong(v) != S_OK) return E_FAIL;
-      oValue.SetLong(v);
-      return S_OK;
-    }
-    case CORBAAnyKind::UShort: {
-      std::uint16_t v = 0;
-      if (ioStream.ReadUShort(v) != S_OK) return E_FAIL;
-      oValue.SetUShort(v);
-      return S_OK;
-    }
-    case CORBAAnyKind::ULong: {
-      YaxULONG32 v = 0;
-      if (ioStream.ReadULong(v) != S_OK) return E_FAIL;
-      oValue.SetULong(v);
-      return S_OK;
-    }
-    case CORBAAnyKind::Double: {
-      double v = 0.0;
-      if (ioStream.ReadDouble(v) != S_OK) return E_FAIL;
-      oValue.SetDouble(v);
-      return S_OK;
-    }
+    case CORBAAnyKind::Short:
+      return ReadEntry<std::int16_t>(ioStream, &YaxMathStream::ReadShort,
+                                     [&](std::int16_t iValue) { oValue.SetShort(iValue); });
+    case CORBAAnyKind::Long:
+      return ReadEntry<YaxLONG32>(ioStream, &YaxMathStream::ReadLong,
+                                  [&](YaxLONG32 iValue) { oValue.SetLong(iValue); });
+    case CORBAAnyKind::UShort:
+      return ReadEntry<std::uint16_t>(ioStream, &YaxMathStream::ReadUShort,
+                                      [&](std::uint16_t iValue) { oValue.SetUShort(iValue); });
+    case CORBAAnyKind::ULong:
+      return ReadEntry<YaxULONG32>(ioStream, &YaxMathStream::ReadULong,
+                                   [&](YaxULONG32 iValue) { oValue.SetULong(iValue); });
+    case CORBAAnyKind::Double:
+      return ReadEntry<double>(ioStream, &YaxMathStream::ReadDouble,
+                               [&](double iValue) { oValue.SetDouble(iValue); });
     case CORBAAnyKind::Boolean:
+      return ReadEntry<unsigned char>(ioStream, &YaxMathStream::ReadUChar,
+                                      [&](unsigned char iValue) { oValue.SetBoolean(iValue != 0); });
     case CORBAAnyKind::Char:
-    case CORBAAnyKind::Octet: {
-      unsigned char v = 0;
-      if (ioStream.ReadUChar(v) != S_OK) return E_FAIL;
-      if (code == static_cast<int>(CORBAAnyKind::Boolean))
-        oValue.SetBoolean(v != 0);
-      else if (code == static_cast<int>(CORBAAnyKind::Char))
-        oValue.SetChar(static_cast<char>(v));
-      else
-        oValue.SetOctet(v);
-      return S_OK;
-    }
-    case CORBAAnyKind::String: {
-      std::string v;
-      if (ioStream.ReadString(v) != S_OK) return E_FAIL;
-      oValue.SetString(std::move(v));
-      return S_OK;
-    }
-    case CORBAAnyKind::Sequence: {
-      YaxULONG32 count = 0;
-      if (!YaxRelationRecord::ReadLongCount(ioStream, count, YaxMathStreamType::Long)) return E_FAIL;
-      YaxRelationRecord::Nesting nesting;
-      if (nesting.IsTooDeep()) return E_FAIL;
-      CORBAAny::Sequence v;
-      for (YaxULONG32 k = 0; k < count; ++k) {
-        CORBAAny element;
-        if (const HRESULT read = UnstreamValue(ioStream, element); read != S_OK) return read;
-        v.push_back(std::move(element));
-      }
-      oValue.SetSequence(std::move(v));
-      return S_OK;
-    }
-    case CORBAAnyKind::OctetSequence: {
-      YaxLONG32 length = 0;
-      if (ioStream.ReadLong(length) != S_OK) return E_FAIL;
-      if (length < 0 || static_cast<std::size_t>(length) > ioStream.GetBytesLeft()) {
-        ioStream.SetFailed();
-        return E_FAIL;
-      }
-      CORBAAny::OctetSequence v(static_cast<std::size_t>(length));
-      if (ioStream.ReadUChar(v.data(), static_cast<YaxULONG32>(v.size())) != S_OK) return E_FAIL;
-      oValue.SetOctetSequence(std::move(v));
-      return S_OK;
-    }
+      return ReadEntry<unsigned char>(ioStream, &YaxMathStream::ReadUChar, [&](unsigned char iValue) {
+        oValue.SetChar(static_cast<char>(iValue));
+      });
+    case CORBAAnyKind::Octet:
+      return ReadEntry<unsigned char>(ioStream, &YaxMathStream::ReadUChar,
+                                      [&](unsigned char iValue) { oValue.SetOctet(iValue); });
+    case CORBAAnyKind::String:
+      return ReadEntry<std::string>(ioStream, &YaxMathStream::ReadString,
+                                    [&](std::string iValue) { oValue.SetString(std::move(iValue)); });
+    case CORBAAnyKind::Sequence: return UnstreamSequence(ioStream, oValue);
+    case CORBAAnyKind::OctetSequence: return UnstreamOctets(ioStream, oValue);
     case CORBAAnyKind::UnicodeString: {
-      std::string v;
-      if (UnstreamText(ioStream, v) != S_OK) return E_FAIL;
-      oValue.SetUnicodeString(YaxUnicodeString(v));
+      std::string text;
+      if (UnstreamText(ioStream, text) != S_OK) return E_FAIL;
+      oValue.SetUnicodeString(YaxUnicodeString(text));
       return S_OK;
     }
     default: return S_OK;

@@ -167,8 +167,10 @@ HRESULT YaxGMTopoSupportImpl::Stream(YaxMathStream& ioStream) const {
   WriteTags(ioStream, _otherGeometries);
   ioStream.WriteBoolean(_flag ? YaxTrue : YaxFalse);
   ioStream.WriteULong(_supportType);
+  // A nested support of the other kind is written as absent.
+  YaxGMTopoSupport* nestedTopo = _nestedSupport ? _nestedSupport->SafeCastToGMTopoSupport() : nullptr;
   YaxGMTopoSupportImpl* nested = nullptr;
-  if (_nestedSupport) CreationGMTopoSupportImpl(_nestedSupport->SafeCastToGMTopoSupport(), nested);
+  if (nestedTopo) CreationGMTopoSupportImpl(nestedTopo, nested);
   if (!nested) return ioStream.WriteBoolean(YaxFalse);
   std::unique_ptr<YaxGMTopoSupportImpl> owned(nested);
   YaxRelationRecord::Nesting nesting;
