@@ -419,11 +419,6 @@ void YaxVarTezPoint2D::ApplyTransformation(const double iM[3][3], const double* 
   SetCoord2D(u, v);
 }
 
-void YaxVarTezPoint2D::SetSketch(YaxCSSketch* iSketch) {
-  _sketch = iSketch;
-  YaxCSPoint2D::SetSketch(iSketch);
-}
-
 void YaxVarTezPoint2D::GetCoord(double& oX, double& oY, double& oZ) const { Write(_point, oX, oY, oZ); }
 
 void YaxVarTezPoint2D::ApplyTransformation2D(const double iM[3][3]) {
@@ -432,7 +427,7 @@ void YaxVarTezPoint2D::ApplyTransformation2D(const double iM[3][3]) {
   double movedU = 0.0, movedV = 0.0;
   Move2D(iM).Apply(u, v, movedU, movedV);
   // Built on the own plane, then carried where the sketch has gone since.
-  _point = AccumulatedOfSketch(_sketch) * PointOn(_ownPlane, movedU, movedV);
+  _point = AccumulatedOfSketch(GetSketch()) * PointOn(_ownPlane, movedU, movedV);
   SetCoord2D(movedU, movedV);
 }
 
@@ -450,11 +445,6 @@ void YaxVarTezLine2D::ApplyTransformation(const double iM[3][3], const double* i
   const bool wasMoved = _record.Record(move);
   _line = move * _line;
   if (wasMoved && _record.GetAccumulated().IsIdentity()) _record.ClearMoved();
-}
-
-void YaxVarTezLine2D::SetSketch(YaxCSSketch* iSketch) {
-  _sketch = iSketch;
-  YaxCSLine2D::SetSketch(iSketch);
 }
 
 void YaxVarTezLine2D::GetOrigin(double& oX, double& oY, double& oZ) const {
@@ -490,7 +480,7 @@ void YaxVarTezLine2D::ApplyTransformation2D(const double iM[3][3]) {
   double movedU = 0.0, movedV = 0.0, endU = 0.0, endV = 0.0;
   move.Apply(u, v, movedU, movedV);
   move.Apply(u + du, v + dv, endU, endV);
-  const YaxMathPlane plane = PlaneOf2DMove(_sketch, _ownPlane);
+  const YaxMathPlane plane = PlaneOf2DMove(GetSketch(), _ownPlane);
   _line = YaxMathLine(PointOn(plane, movedU, movedV), VectorOn(plane, endU - movedU, endV - movedV));
   ComposeMove2D(iM, plane, _record);
 }
@@ -519,11 +509,6 @@ void YaxVarTezCircle2D::ApplyTransformation(const double iM[3][3], const double*
   if (wasMoved && _record.GetAccumulated().IsIdentity() && _radius == _initialRadius) _record.ClearMoved();
 }
 
-void YaxVarTezCircle2D::SetSketch(YaxCSSketch* iSketch) {
-  _sketch = iSketch;
-  YaxCSCircle2D::SetSketch(iSketch);
-}
-
 void YaxVarTezCircle2D::GetCenter(double& oX, double& oY, double& oZ) const { Write(_center, oX, oY, oZ); }
 
 void YaxVarTezCircle2D::GetNormal(double& oX, double& oY, double& oZ) const { Write(_normal, oX, oY, oZ); }
@@ -540,7 +525,7 @@ void YaxVarTezCircle2D::ApplyTransformation2D(const double iM[3][3]) {
   GetCenter2D(u, v);
   double movedU = 0.0, movedV = 0.0;
   Move2D(iM).Apply(u, v, movedU, movedV);
-  const YaxMathPlane plane = PlaneOf2DMove(_sketch, _ownPlane);
+  const YaxMathPlane plane = PlaneOf2DMove(GetSketch(), _ownPlane);
   _center = PointOn(plane, movedU, movedV);
   ComposeMove2D(iM, plane, _record);
 }

@@ -46,11 +46,23 @@ class YaxVarTezMotionRecord {
 // The move x -> M x + V of the solver's calls: M by rows, V null for no translation.
 YaxMathTransformation YaxVarTezMove(const double iM[3][3], const double* iV);
 
+// A solver leaf with its move record; the wrapper reads IsMoved and resets it after the solve.
+template <class Base>
+class YaxVarTezLeaf : public Base {
+ public:
+  bool IsMoved() const { return _record.IsMoved(); }
+  // Moved flag false, accumulated move identity; the initial sizes stay.
+  void ResetTransformation() { _record.Reset(); }
+
+ protected:
+  YaxVarTezMotionRecord _record;
+};
+
 // A transformed direction made unit again: kept bit for bit when its squared length is exactly 1,
 // (1, 0, 0) when it is exactly 0, otherwise divided by its length.
 YaxMathVector YaxVarTezRenormalise(const YaxMathVector& iDirection);
 
-class YaxVarTezPoint : public YaxCSPoint {
+class YaxVarTezPoint : public YaxVarTezLeaf<YaxCSPoint> {
  public:
   YaxVarTezPoint(const YaxMathPoint& iPoint, YaxGeometry* iSource);
   YaxVarTezPoint(const YaxVarTezPoint&) = default;
@@ -60,17 +72,14 @@ class YaxVarTezPoint : public YaxCSPoint {
   void ApplyTransformation(const double iM[3][3], const double* iV) override;
   void GetCoord(double& oX, double& oY, double& oZ) const override;
 
-  bool IsMoved() const { return _record.IsMoved(); }
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathPoint _point;
   YaxGeometry* _source;
 };
 
-class YaxVarTezLine : public YaxCSLine {
+class YaxVarTezLine : public YaxVarTezLeaf<YaxCSLine> {
  public:
   YaxVarTezLine(const YaxMathLine& iLine, YaxGeometry* iSource);
   YaxVarTezLine(const YaxVarTezLine&) = default;
@@ -82,17 +91,14 @@ class YaxVarTezLine : public YaxCSLine {
   void GetDirection(double& oX, double& oY, double& oZ) const override;
 
   YaxMathLine GetMathLine() const { return _line; }
-  bool IsMoved() const { return _record.IsMoved(); }
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathLine _line;
   YaxGeometry* _source;
 };
 
-class YaxVarTezCircle : public YaxCSCircle {
+class YaxVarTezCircle : public YaxVarTezLeaf<YaxCSCircle> {
  public:
   YaxVarTezCircle(const YaxMathPoint& iCenter, const YaxMathDirection& iNormal, double iRadius,
                   YaxGeometry* iSource);
@@ -106,14 +112,11 @@ class YaxVarTezCircle : public YaxCSCircle {
   void SetRadius(double iRadius) override;
   double GetRadius() const override { return _radius; }
 
-  bool IsMoved() const { return _record.IsMoved(); }
   // The radius change since construction is the one delta parameter, listed only beyond the
   // tolerance.
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathPoint _center;
   YaxMathVector _normal;
   double _initialRadius;
@@ -122,7 +125,7 @@ class YaxVarTezCircle : public YaxCSCircle {
   double _tolerance;
 };
 
-class YaxVarTezPlane : public YaxCSPlane {
+class YaxVarTezPlane : public YaxVarTezLeaf<YaxCSPlane> {
  public:
   YaxVarTezPlane(const YaxMathPlane& iPlane, YaxGeometry* iSource);
   YaxVarTezPlane(const YaxVarTezPlane&) = default;
@@ -134,17 +137,14 @@ class YaxVarTezPlane : public YaxCSPlane {
   void GetNormal(double& oX, double& oY, double& oZ) const override;
 
   YaxMathPlane GetMathPlane() const { return _plane; }
-  bool IsMoved() const { return _record.IsMoved(); }
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathPlane _plane;
   YaxGeometry* _source;
 };
 
-class YaxVarTezCylinder : public YaxCSCylinder {
+class YaxVarTezCylinder : public YaxVarTezLeaf<YaxCSCylinder> {
  public:
   YaxVarTezCylinder(const YaxMathPoint& iAxisOrigin, const YaxMathDirection& iAxisDirection, double iRadius,
                     YaxGeometry* iSource);
@@ -159,12 +159,9 @@ class YaxVarTezCylinder : public YaxCSCylinder {
   double GetRadius() const override { return _radius; }
 
   double GetNewRadius() const { return _radius; }
-  bool IsMoved() const { return _record.IsMoved(); }
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathPoint _axisOrigin;
   YaxMathVector _axisDirection;
   YaxGeometry* _source;
@@ -174,7 +171,7 @@ class YaxVarTezCylinder : public YaxCSCylinder {
 };
 
 // The half-angle is in radians; its tolerance is the angular one.
-class YaxVarTezCone : public YaxCSCone {
+class YaxVarTezCone : public YaxVarTezLeaf<YaxCSCone> {
  public:
   YaxVarTezCone(const YaxMathPoint& iApex, const YaxMathDirection& iAxisDirection, double iHalfAngle,
                 YaxGeometry* iSource);
@@ -189,12 +186,9 @@ class YaxVarTezCone : public YaxCSCone {
   double GetAngle() const override { return _angle; }
 
   double GetNewAngle() const { return _angle; }
-  bool IsMoved() const { return _record.IsMoved(); }
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathPoint _axisOrigin;
   YaxMathVector _axisDirection;
   YaxGeometry* _source;
@@ -203,7 +197,7 @@ class YaxVarTezCone : public YaxCSCone {
   double _tolerance;
 };
 
-class YaxVarTezSphere : public YaxCSSphere {
+class YaxVarTezSphere : public YaxVarTezLeaf<YaxCSSphere> {
  public:
   YaxVarTezSphere(const YaxMathPoint& iCenter, double iRadius, YaxGeometry* iSource);
   YaxVarTezSphere(const YaxVarTezSphere&) = default;
@@ -216,12 +210,9 @@ class YaxVarTezSphere : public YaxCSSphere {
   double GetRadius() const override { return _radius; }
 
   double GetNewRadius() const { return _radius; }
-  bool IsMoved() const { return _record.IsMoved(); }
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathPoint _center;
   YaxGeometry* _source;
   double _initialRadius;
@@ -229,7 +220,7 @@ class YaxVarTezSphere : public YaxCSSphere {
   double _tolerance;
 };
 
-class YaxVarTezTorus : public YaxCSTorus {
+class YaxVarTezTorus : public YaxVarTezLeaf<YaxCSTorus> {
  public:
   YaxVarTezTorus(const YaxMathPoint& iCenter, const YaxMathDirection& iNormal, double iMajorRadius,
                  double iMinorRadius, YaxGeometry* iSource);
@@ -245,13 +236,10 @@ class YaxVarTezTorus : public YaxCSTorus {
   double GetMajorRadius() const override { return _majorRadius; }
   double GetMinorRadius() const override { return _minorRadius; }
 
-  bool IsMoved() const { return _record.IsMoved(); }
   // Two delta parameters, major then minor, when either change exceeds the tolerance; else none.
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathPoint _center;
   YaxMathVector _normal;
   YaxGeometry* _source;
@@ -264,7 +252,7 @@ class YaxVarTezTorus : public YaxCSTorus {
 
 // A plane with a frame, which 2D leaves ride on. UpdateCoordinates sets the frame without counting
 // as a move.
-class YaxVarTezSketch : public YaxCSSketch {
+class YaxVarTezSketch : public YaxVarTezLeaf<YaxCSSketch> {
  public:
   explicit YaxVarTezSketch(const YaxMathPlane& iPlane);
   YaxVarTezSketch(const YaxVarTezSketch&) = default;
@@ -280,20 +268,17 @@ class YaxVarTezSketch : public YaxCSSketch {
   void GetNormal(double& oX, double& oY, double& oZ) const;
   // The origin, then the normal.
   void GetMathPlaneCoordinates(double oCoordinates[6]) const;
-  bool IsMoved() const { return _record.IsMoved(); }
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathPlane _plane;
 };
 
 // The 2D leaves keep their 3D data, the plane given at construction ("own plane") and the sketch
-// that the solver sets. A 2D move is expressed on the sketch's current plane; on a leaf whose sketch
-// was never set (or is not one of ours) it is expressed on the own plane and the sketch's
+// that the solver sets (kept by the platform base). A 2D move is expressed on the sketch's current plane; on
+// a leaf whose sketch was never set (or is not one of ours) it is expressed on the own plane and the sketch's
 // accumulated move counts as the identity.
-class YaxVarTezPoint2D : public YaxCSPoint2D {
+class YaxVarTezPoint2D : public YaxVarTezLeaf<YaxCSPoint2D> {
  public:
   YaxVarTezPoint2D(const YaxMathPoint& iPoint, const YaxMathPlane& iPlane, YaxGeometry* iSource);
   YaxVarTezPoint2D(const YaxVarTezPoint2D&) = default;
@@ -301,24 +286,18 @@ class YaxVarTezPoint2D : public YaxCSPoint2D {
   ~YaxVarTezPoint2D() override = default;
 
   void ApplyTransformation(const double iM[3][3], const double* iV) override;
-  YaxCSSketch* GetSketch() const override { return _sketch; }
-  void SetSketch(YaxCSSketch* iSketch) override;
   void GetCoord(double& oX, double& oY, double& oZ) const override;
   void ApplyTransformation2D(const double iM[3][3]) override;
 
-  bool IsMoved() const { return _record.IsMoved(); }
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathPoint _point;
   YaxMathPlane _ownPlane;
   YaxGeometry* _source;
-  YaxCSSketch* _sketch = nullptr;
 };
 
-class YaxVarTezLine2D : public YaxCSLine2D {
+class YaxVarTezLine2D : public YaxVarTezLeaf<YaxCSLine2D> {
  public:
   YaxVarTezLine2D(const YaxMathLine& iLine, const YaxMathPlane& iPlane, YaxGeometry* iSource);
   YaxVarTezLine2D(const YaxVarTezLine2D&) = default;
@@ -326,8 +305,6 @@ class YaxVarTezLine2D : public YaxCSLine2D {
   ~YaxVarTezLine2D() override = default;
 
   void ApplyTransformation(const double iM[3][3], const double* iV) override;
-  YaxCSSketch* GetSketch() const override { return _sketch; }
-  void SetSketch(YaxCSSketch* iSketch) override;
   void GetOrigin(double& oX, double& oY, double& oZ) const override;
   void GetDirection(double& oX, double& oY, double& oZ) const override;
   void ApplyTransformation2D(const double iM[3][3]) override;
@@ -336,19 +313,15 @@ class YaxVarTezLine2D : public YaxCSLine2D {
   // The projections of origin and origin + direction onto the own plane, subtracted and normalised.
   void GetDirection2D(double& oU, double& oV) const override;
 
-  bool IsMoved() const { return _record.IsMoved(); }
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathLine _line;
   YaxMathPlane _ownPlane;
   YaxGeometry* _source;
-  YaxCSSketch* _sketch = nullptr;
 };
 
-class YaxVarTezCircle2D : public YaxCSCircle2D {
+class YaxVarTezCircle2D : public YaxVarTezLeaf<YaxCSCircle2D> {
  public:
   YaxVarTezCircle2D(const YaxMathPoint& iCenter, const YaxMathDirection& iNormal, double iRadius,
                     const YaxMathPlane& iPlane, YaxGeometry* iSource);
@@ -357,8 +330,6 @@ class YaxVarTezCircle2D : public YaxCSCircle2D {
   ~YaxVarTezCircle2D() override = default;
 
   void ApplyTransformation(const double iM[3][3], const double* iV) override;
-  YaxCSSketch* GetSketch() const override { return _sketch; }
-  void SetSketch(YaxCSSketch* iSketch) override;
   void GetCenter(double& oX, double& oY, double& oZ) const override;
   void GetNormal(double& oX, double& oY, double& oZ) const override;
   void SetRadius(double iRadius) override;
@@ -367,18 +338,14 @@ class YaxVarTezCircle2D : public YaxCSCircle2D {
   // The centre projected onto the own plane.
   void GetCenter2D(double& oU, double& oV) const override;
 
-  bool IsMoved() const { return _record.IsMoved(); }
   void GetTransformation(YaxVariationalTransformation& oTransformation) const;
-  void ResetTransformation() { _record.Reset(); }
 
  private:
-  YaxVarTezMotionRecord _record;
   YaxMathPoint _center;
   YaxMathVector _normal;
   double _initialRadius;
   double _radius;
   YaxGeometry* _source;
   YaxMathPlane _ownPlane;
-  YaxCSSketch* _sketch = nullptr;
   double _tolerance;
 };
