@@ -1,0 +1,37 @@
+// The library's solver rigid set. It accumulates the rigid moves that the solver applies to it,
+// passes each move on to the rigid sets linked to it, and lets its wrapper (VarTezRigidSet) read the
+// accumulated move back after the solve.
+//
+// Accumulation: accumulated := accumulated x T, the new move on the right (the geometry leaves put
+// it on the left). Links are borrowed and must not lead back to the set, directly or through others:
+// a move follows them without a guard against visiting a set twice.
+#pragma once
+
+#include <vector>
+
+#include "YaxCSEntity.h"
+#include "YaxMathTransformation.h"
+
+class VarTezRigidSet;
+
+class YaxVarTezRigidSet : public YaxCSRigidSet {
+ public:
+  YaxVarTezRigidSet() = default;
+  YaxVarTezRigidSet(const YaxVarTezRigidSet&) = default;
+  YaxVarTezRigidSet& operator=(const YaxVarTezRigidSet&) = default;
+  ~YaxVarTezRigidSet() override = default;
+
+  void ApplyTransformation(const double iM[3][3], const double* iV) override;
+
+  bool IsMoved() const { return _moved; }
+  // False, leaving oTransformation untouched, while the set has not moved.
+  bool GetTransformation(YaxMathTransformation& oTransformation) const;
+  void ResetTransformation();
+  // Appends every element, in order, to the links: earlier links and repeats stay.
+  void setLinkedRigidSets(const std::vector<VarTezRigidSet*>& iLinks);
+
+ private:
+  YaxMathTransformation _accumulated;
+  bool _moved = false;
+  std::vector<VarTezRigidSet*> _links;
+};
