@@ -223,7 +223,7 @@ std::vector<UnitId> ComponentRun::Seeds() const {
 std::vector<ConstraintId> ComponentRun::Inside(const std::vector<bool>& inRegion) const {
   std::vector<ConstraintId> out;
   for (ConstraintId c : _c.constraints) {
-    const std::vector<UnitId> carriers = _p.freeCarriers[c];
+    const std::vector<UnitId>& carriers = _p.freeCarriers[c];
     if (std::all_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; }))
       out.push_back(c);
   }
@@ -235,7 +235,7 @@ std::vector<ConstraintId> ComponentRun::Inside(const std::vector<bool>& inRegion
 bool ComponentRun::Widen(std::vector<bool>& inRegion, std::vector<UnitId>& region) const {
   std::vector<UnitId> added;
   for (ConstraintId c : _c.constraints) {
-    const std::vector<UnitId> carriers = _p.freeCarriers[c];
+    const std::vector<UnitId>& carriers = _p.freeCarriers[c];
     const bool touches = std::any_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
     const bool inside = std::all_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
     if (!touches || inside || _p.Discrepancy(_p.constraints[c]) <= 1.0) continue;
@@ -253,7 +253,7 @@ bool ComponentRun::Widen(std::vector<bool>& inRegion, std::vector<UnitId>& regio
   while (region.size() < goal && grew) {
     grew = false;
     for (ConstraintId c : _c.constraints) {
-      const std::vector<UnitId> carriers = _p.freeCarriers[c];
+      const std::vector<UnitId>& carriers = _p.freeCarriers[c];
       if (!std::any_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; })) continue;
       for (UnitId u : carriers)
         if (!inRegion[u] && region.size() < goal) {
@@ -370,8 +370,7 @@ SolveReport Problem::Solve() {
   for (const UnitData& u : p.units) p.beforeSolve.push_back(core::SaveState(u));
   p.verdicts.assign(p.constraints.size(), Verdict::NotSolved);
   for (size_t c = 0; c < p.constraints.size(); ++c)
-    if (p.constraints[c].active && p.FreeCarriersOf(p.constraints[c]).empty())
-      p.verdicts[c] = Verdict::NoUnknown;
+    if (p.constraints[c].active && p.freeCarriers[c].empty()) p.verdicts[c] = Verdict::NoUnknown;
 
   bool anyChanged = false, anyNear = false;
   for (const SolveComponent& component : SolveComponents(p)) {
