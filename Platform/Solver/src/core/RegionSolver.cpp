@@ -16,14 +16,18 @@ constexpr int kMaxNewton = 60;
 constexpr int kMaxLineSearch = 10;
 constexpr int kMaxContinuationSteps = 64;
 constexpr double kMinLambdaStep = 1.0 / 256.0;
+constexpr double kDropBelowStep =
+    1.0 / 8.0;                            // continuation steps this small drop holds before halving further
 constexpr double kStepConverged = 1e-12;  // scaled step size below which a Newton loop has settled
 constexpr double kRowConverged = 1e-12;   // scaled residual of a row that holds exactly
 constexpr double kMaxTurn = 0.6;          // radians per Newton step, so that no branch is jumped
 constexpr double kMaxTravel = 0.6;        // region sizes per Newton step
 constexpr double kConflictShare = 1e-5;   // of the largest residual at a stall: the row is in conflict
 constexpr double kLeftNullSupport = 1e-7;
-constexpr double kNearMissShare = 10.0;  // tolerances: a violation this small may yet be a least-squares
-                                         // answer  // a row this present in a left null vector is redundant
+constexpr double kNearMissShare = 10.0;
+constexpr double kRequestWeight =
+    1e-2;  // of a request row against a hard row, in large regions  // tolerances: a violation this small may
+           // yet be a least-squares answer  // a row this present in a left null vector is redundant
 
 // One thing a stage meets or approaches: the rows of a constraint (or of rows the core makes), or a
 // goal on one part of a unit.
@@ -34,6 +38,8 @@ struct Item {
   GoalPart part = GoalPart::Place;
   UnitState goal{};
   bool ridesSketch = false;  // a hold of a 2D leaf: its start place carried by its sketch's motion
+  bool continued = false;    // a request: approached from `from` as the continuation advances
+  UnitState from{};
   bool dropped = false;
 };
 
@@ -71,7 +77,21 @@ class RegionSolver {
 
   Outcome Newton(double lambda);
   bool AcceptTriangular(RegionResult& result);
+  bool DropLastHold();
+  // Trust region: no turn or travel larger than a fixed share per step, so that no branch is jumped.
+  void CapStep(Eigen::VectorXd& step) const {
+    double largest = 0;
+    for (int j = 0; j < _n; ++j)
+      largest = std::max(largest, std::abs(step[j]) / (_colScale[j] == 1.0 ? kMaxTurn : kMaxTravel));
+    if (largest > 1.0) step /= largest;
+  }
   Eigen::VectorXd LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b);
+  void AppendRequests(RowBuffer& rows) const;
+  void Continue(Item& item) const {
+    item.continued = true;
+    item.from = SaveState(_p.units[item.unit]);
+  }
+  void ApproachSparse(double lambda);
   Outcome NewtonDense(double lambda);
   Outcome NewtonSparse(double lambda);
   void RunStages(Lexicographic& lex);
@@ -98,6 +118,7 @@ class RegionSolver {
   std::vector<Item> _items;
   std::vector<Stage> _stages;
   int _requestStages = 0;  // stages before the holds of staying in place
+  double _lambda = 1.0;    // how far the continuation has come
   int _iterations = 0;
 };
 
@@ -172,6 +193,23 @@ UnitState MovedState(const UnitData& unit, const UnitState& start, const Mat3& r
   return goal;
 }
 
+// The state a share t of the way from `from` to `to`: places and sizes along straight lines,
+// directions and rotations along their least turn.
+UnitState Between(const UnitData& unit, const UnitState& from, const UnitState& to, double t) {
+  if (t >= 1.0) return to;
+  UnitState s = from;
+  s.origin = from.origin + t * (to.origin - from.origin);
+  const Vec3 axis = from.direction.cross(to.direction);
+  const double angle = std::atan2(axis.norm(), from.direction.dot(to.direction));
+  if (axis.norm() > 0) s.direction = (Rotation(t * angle * axis.normalized()) * from.direction).normalized();
+  for (int k = 0; k < 2; ++k) s.sizes[k] = from.sizes[k] + t * (to.sizes[k] - from.sizes[k]);
+  s.value = from.value + t * (to.value - from.value);
+  s.rotation = Rotation(t * RotationVector(to.rotation * from.rotation.transpose())) * from.rotation;
+  s.translation = from.translation + t * (to.translation - from.translation);
+  (void)unit;
+  return s;
+}
+
 }  // namespace
 
 void RegionSolver::BuildStages() {
@@ -212,6 +250,7 @@ void RegionSolver::BuildStages() {
       item.part = GoalPart::Sizes;
       item.goal = _p.start[u];
       item.goal.value = unit.target;
+      Continue(item);
       targets.items.push_back(AddItem(std::move(item)));
     }
     if (unit.sizeGoalCount > 0 && carrier == u) {
@@ -220,6 +259,7 @@ void RegionSolver::BuildStages() {
       item.part = GoalPart::Sizes;
       item.goal = _p.start[u];
       for (int k = 0; k < unit.sizeGoalCount; ++k) item.goal.sizes[k] = unit.sizeGoals[k];
+      Continue(item);
       sizes.items.push_back(AddItem(std::move(item)));
     }
     if (!unit.hasMove) continue;
@@ -230,6 +270,7 @@ void RegionSolver::BuildStages() {
         item.unit = u;
         item.part = part;
         item.goal = goal;
+        Continue(item);
         (part == GoalPart::Direction ? directions : places).items.push_back(AddItem(std::move(item)));
       }
       continue;
@@ -247,6 +288,7 @@ void RegionSolver::BuildStages() {
       item.unit = carrier;
       item.part = part;
       item.goal = bodyGoal;
+      Continue(item);
       bodyTakes.items.push_back(AddItem(std::move(item)));
     }
   }
@@ -380,7 +422,7 @@ void RegionSolver::ToDense(const RowBuffer& rows, const std::vector<double>* shi
 }
 
 void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const {
-  UnitState goal = item.goal;
+  UnitState goal = item.continued ? Between(_p.units[item.unit], item.from, item.goal, _lambda) : item.goal;
   if (item.ridesSketch) {
     // The sketch's present motion from its start: R = R_now R_start^T, t = t_now - R t_start.
     const UnitId sketch = CarrierOf(_p.units[item.unit].sketch, _p.units);
@@ -535,11 +577,7 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
     const double merit = b.squaredNorm();
     Eigen::VectorXd step = LimitedStep(a, b);
 
-    // Trust region: no turn or travel larger than a fixed share per step.
-    double largest = 0;
-    for (int j = 0; j < _n; ++j)
-      largest = std::max(largest, std::abs(step[j]) / (_colScale[j] == 1.0 ? kMaxTurn : kMaxTravel));
-    if (largest > 1.0) step /= largest;
+    CapStep(step);
     const double size = step.lpNorm<Eigen::Infinity>();
     const double gradient = (a.transpose() * b).lpNorm<Eigen::Infinity>();
     std::vector<UnitState> saved;
@@ -557,7 +595,10 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
     if (size * factor < kStepConverged) {
       const double now = HardMerit(lambda);
       if (now <= kRowConverged * kRowConverged * std::max<double>(1, b.size())) return Outcome::Converged;
-      if (gradient < 1e-9 * std::sqrt(merit) || ++idle > 2) return Outcome::Stalled;
+      // A vanishing gradient of the hard rows is a least-squares stall; a step that keeps coming back
+      // is kept holds that the geometry cannot meet.
+      if (gradient < 1e-9 * std::sqrt(merit)) return Outcome::Stalled;
+      if (++idle > 2) return Outcome::Failed;
     }
   }
   const double now = HardMerit(lambda);
@@ -565,7 +606,79 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
   return Outcome::Failed;
 }
 
+// The requests of a large region, as rows of a small weight after the hard rows: the moves, size
+// goals and targets, which the hard rows then take back exactly.
+void RegionSolver::AppendRequests(RowBuffer& rows) const {
+  for (int s = 0; s < _requestStages; ++s)
+    for (int i : _stages[s].items) {
+      const Item& item = _items[i];
+      const int first = rows.Count();
+      if (item.unit == kInvalid) {
+        EvaluateItemRows(item, rows);
+      } else {
+        for (const DofTarget& t : GoalTargets(_p.units[item.unit], item.goal, item.part)) {
+          rows.values.push_back(-t.value);
+          rows.lengths.push_back(DofTypeOf(_p.units[item.unit], t.dof) == DofType::Length);
+          rows.entries.push_back({item.unit, t.dof, 1.0});
+          rows.begin.push_back(static_cast<int>(rows.entries.size()));
+        }
+      }
+      for (int r = first; r < rows.Count(); ++r) {
+        rows.values[r] *= kRequestWeight;
+        for (int k = rows.begin[r]; k < rows.begin[r + 1]; ++k) rows.entries[k].coefficient *= kRequestWeight;
+      }
+    }
+}
+
+// Approaches the requests of a large region by damped Gauss-Newton steps on the hard rows and the
+// weighted request rows together.
+void RegionSolver::ApproachSparse(double lambda) {
+  SparseGaussNewton gn(_n);
+  RowBuffer rows;
+  std::vector<double> shift;
+  auto merit = [&] {
+    rows.Clear();
+    for (ConstraintId c : _hard) Evaluate(_p.constraints[c], rows);
+    AppendRequests(rows);
+    shift = _hardInitial;
+    shift.resize(rows.Count(), 0.0);
+    double sum = 0;
+    for (int i = 0; i < rows.Count(); ++i) {
+      const double v = (rows.values[i] - (1.0 - lambda) * shift[i]) * (rows.lengths[i] ? 1.0 / _length : 1.0);
+      sum += v * v;
+    }
+    return sum;
+  };
+  double damping = 1e-9;
+  double now = merit();
+  for (int it = 0; it < kMaxNewton; ++it) {
+    ++_iterations;
+    gn.Load(rows, _offset, _colScale, _length, &shift, lambda);
+    std::vector<UnitState> saved;
+    Save(saved);
+    bool accepted = false;
+    Eigen::VectorXd step;
+    for (int k = 0; k < kMaxLineSearch && !accepted; ++k) {
+      step = gn.Step(damping);
+      CapStep(step);
+      Apply(step, 1.0);
+      const double next = merit();
+      if (next < now) {
+        accepted = true;
+        damping = std::max(damping * 0.1, 1e-12);
+        now = next;
+      } else {
+        Load(saved);
+        merit();
+        damping *= 10.0;
+      }
+    }
+    if (!accepted || step.lpNorm<Eigen::Infinity>() < kStepConverged) return;
+  }
+}
+
 RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
+  if (_requestStages > 0) ApproachSparse(lambda);
   SparseGaussNewton gn(_n);
   double damping = 1e-9;
   double merit = HardMerit(lambda);
@@ -581,10 +694,7 @@ RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
     Eigen::VectorXd step;
     for (int k = 0; k < kMaxLineSearch && !accepted; ++k) {
       step = gn.Step(damping);
-      double largest = 0;
-      for (int j = 0; j < _n; ++j)
-        largest = std::max(largest, std::abs(step[j]) / (_colScale[j] == 1.0 ? kMaxTurn : kMaxTravel));
-      if (largest > 1.0) step /= largest;
+      CapStep(step);
       Apply(step, 1.0);
       const double now = HardMerit(lambda);
       if (now < merit || now <= 1e-28) {
@@ -606,6 +716,7 @@ RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
 }
 
 RegionSolver::Outcome RegionSolver::Newton(double lambda) {
+  _lambda = lambda;
   return _n <= kDenseDofLimit ? NewtonDense(lambda) : NewtonSparse(lambda);
 }
 
@@ -693,6 +804,29 @@ bool RegionSolver::AcceptTriangular(RegionResult& result) {
   return holds ? result.solved : true;
 }
 
+// Drops the last kept hold of a unit that a broken hard row touches (or else the last kept hold).
+bool RegionSolver::DropLastHold() {
+  std::vector<bool> off(_p.units.size(), false);
+  RowBuffer rows;
+  for (ConstraintId c : _hard) {
+    if (_p.Discrepancy(_p.constraints[c]) <= 1.0) continue;
+    for (UnitId u : _p.freeCarriers[c]) off[u] = true;
+  }
+  Item* last = nullptr;
+  Item* lastOff = nullptr;
+  for (size_t s = static_cast<size_t>(_requestStages); s < _stages.size(); ++s)
+    for (int i : _stages[s].items) {
+      Item& item = _items[i];
+      if (item.dropped || item.unit == kInvalid) continue;
+      last = &item;
+      if (off[item.unit]) lastOff = &item;
+    }
+  Item* drop = lastOff ? lastOff : last;
+  if (!drop) return false;
+  drop->dropped = true;
+  return true;
+}
+
 RegionResult RegionSolver::Run() {
   RegionResult result;
   Index();
@@ -722,6 +856,12 @@ RegionResult RegionSolver::Run() {
     if (outcome == Outcome::Stalled && next == 1.0 && lambda == 0.0) {
       stalled = true;
       break;
+    }
+    // Smaller steps first; then give up the last kept hold on the rows that stay off.
+    const bool small = stepSize <= kDropBelowStep && _n <= kDenseDofLimit;
+    if (small && DropLastHold()) {
+      Load(good);
+      continue;
     }
     Load(good);
     stepSize *= 0.5;

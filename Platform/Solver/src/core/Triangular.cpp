@@ -144,6 +144,8 @@ bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>&
     EvaluateRows(rows, columns, r, j);
     const double norm = r.lpNorm<Eigen::Infinity>();
     if (norm == 0.0) return true;
+    // A body's own numbers can be small while its members lie far out: the first residual tells.
+    if (it == 0) size = std::max(size, norm);
     const Eigen::PartialPivLU<BlockMatrix> lu(j);
     if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return false;
     BlockVector step = lu.solve(-r);
