@@ -5,6 +5,7 @@
 // lives; the shapes copy the arrays they are given and skip null entries.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "YaxCSEntity.h"
@@ -63,46 +64,61 @@ class YaxCSSurface : public YaxCSGeometryLeaf {
   virtual void GetParameterRange(double& oUMin, double& oUMax, double& oVMin, double& oVMax) const = 0;
 };
 
-// The chain of n modeler curves, with their limits and senses (a negative sense runs a piece from
-// its last limit to its first). The trailing arguments are a tolerance and a mode, kept for callers.
-class YaxCSCurveGM : public YaxCSCurve {
+// The pieces of a rigid chain under one parameter and the chain's own placement; shared by the
+// chains in space and on a sketch.
+class YaxCSCurveChain {
  public:
-  YaxCSCurveGM(void* iConfiguration, int iCount, YaxCurve* const iCurves[], const YaxCrvLimits iLimits[],
-               const int iSenses[], double iTolerance = 0.0, int iMode = 1);
-  void ApplyTransformation(const double iM[3][3], const double* iV) override { _placement.Compose(iM, iV); }
-  bool EvaluateAt(double iT, double oPoint[3], double oTangent[3]) const override;
-  double GetParameterLength() const override { return static_cast<double>(_pieces.size()); }
-  // The total placement composed so far.
-  void GetTransformation(double oM[3][3], double oV[3]) const { _placement.Get(oM, oV); }
+  YaxCSCurveChain(int iCount, const YaxCurve* const iCurves[], const YaxCrvLimits iLimits[],
+                  const int iSenses[]);
+  bool Evaluate(double iT, double oPoint[3], double oTangent[3]) const;
+  double Length() const { return static_cast<double>(_pieces.size()); }
+  YaxCSPlacement& Placement() { return _placement; }
+  const YaxCSPlacement& Placement() const { return _placement; }
 
  private:
   struct Piece {
     const YaxCurve* curve;
-    double first;
+    double first;  // the parameters at the piece's start and end, in its sense
     double last;
   };
   std::vector<Piece> _pieces;
   YaxCSPlacement _placement;
 };
 
+// A rigid curve of either kind made of a chain: the overrides that read and place the chain.
+template <class Base>
+class YaxCSChained : public Base {
+ public:
+  void ApplyTransformation(const double iM[3][3], const double* iV) override {
+    _chain.Placement().Compose(iM, iV);
+  }
+  bool EvaluateAt(double iT, double oPoint[3], double oTangent[3]) const override {
+    return _chain.Evaluate(iT, oPoint, oTangent);
+  }
+  double GetParameterLength() const override { return _chain.Length(); }
+  // The total placement composed so far.
+  void GetTransformation(double oM[3][3], double oV[3]) const { _chain.Placement().Get(oM, oV); }
+
+ protected:
+  explicit YaxCSChained(YaxCSCurveChain iChain) : _chain(std::move(iChain)) {}
+
+ private:
+  YaxCSCurveChain _chain;
+};
+
+// The chain of n modeler curves, with their limits and senses (a negative sense runs a piece from
+// its last limit to its first). The trailing arguments are a tolerance and a mode, kept for callers.
+class YaxCSCurveGM : public YaxCSChained<YaxCSCurve> {
+ public:
+  YaxCSCurveGM(void* iConfiguration, int iCount, YaxCurve* const iCurves[], const YaxCrvLimits iLimits[],
+               const int iSenses[], double iTolerance = 0.0, int iMode = 1);
+};
+
 // The same chain of p-curves on a sketch; each p-curve is evaluated in space on its own surface.
-class YaxCSCurve2DGM : public YaxCSCurve2D {
+class YaxCSCurve2DGM : public YaxCSChained<YaxCSCurve2D> {
  public:
   YaxCSCurve2DGM(YaxCSSketch* iSketch, void* iConfiguration, int iCount, YaxPCurve* const iCurves[],
                  const YaxCrvLimits iLimits[], const int iSenses[], double iTolerance = 0.0, int iMode = 1);
-  void ApplyTransformation(const double iM[3][3], const double* iV) override { _placement.Compose(iM, iV); }
-  bool EvaluateAt(double iT, double oPoint[3], double oTangent[3]) const override;
-  double GetParameterLength() const override { return static_cast<double>(_pieces.size()); }
-  void GetTransformation(double oM[3][3], double oV[3]) const { _placement.Get(oM, oV); }
-
- private:
-  struct Piece {
-    const YaxCurve* curve;
-    double first;
-    double last;
-  };
-  std::vector<Piece> _pieces;
-  YaxCSPlacement _placement;
 };
 
 // A modeler surface. It answers 99 and also matches 29, the code by which automatic constraining

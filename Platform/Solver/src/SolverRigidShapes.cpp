@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "SolverVectors.h"
 #include "YaxCSRigidShapes.h"
 #include "YaxCurve.h"
 #include "YaxSurface.h"
@@ -18,41 +19,11 @@ constexpr double kDifferenceStep = 1e-6;
 
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// Point and tangent of piece i of a chain at chain parameter t (clamped to the piece).
-template <class Piece>
-bool EvaluateChain(const std::vector<Piece>& iPieces, const YaxCSPlacement& iPlacement, double iT,
-                   double oPoint[3], double oTangent[3]) {
-  if (iPieces.empty()) return false;
-  const int count = static_cast<int>(iPieces.size());
-  const int index = std::clamp(static_cast<int>(std::floor(iT)), 0, count - 1);
-  const Piece& piece = iPieces[index];
-  // Beyond the chain's ends the end pieces extend along their own parameter.
-  const double local = iT - index;
-  const double scale = piece.last - piece.first;
-  YaxMathPoint point;
-  YaxMathVector tangent;
-  piece.curve->Eval(YaxCrvParam(piece.first + local * scale), YaxCrvEvalCommand::PointAndTangent, point,
-                    &tangent);
-  const double p[3] = {point.GetX(), point.GetY(), point.GetZ()};
-  const double d[3] = {tangent.GetX() * scale, tangent.GetY() * scale, tangent.GetZ() * scale};
-  iPlacement.Apply(p, oPoint);
-  iPlacement.Rotate(d, oTangent);
-  return true;
-}
-
-// Limits and senses give each piece the span it runs over.
-template <class Piece, class CurvePtr>
-std::vector<Piece> MakePieces(int iCount, CurvePtr const iCurves[], const YaxCrvLimits iLimits[],
-                              const int iSenses[]) {
-  std::vector<Piece> pieces;
-  for (int i = 0; i < iCount && iCurves; ++i) {
-    if (!iCurves[i]) continue;
-    const YaxCrvLimits limits = iLimits ? iLimits[i] : iCurves[i]->GetLimits();
-    double first = limits.GetFirstParam(), last = limits.GetLastParam();
-    if (iSenses && iSenses[i] < 0) std::swap(first, last);
-    pieces.push_back({iCurves[i], first, last});
-  }
-  return pieces;
+// The p-curves of a chain as the curves they are (each evaluates in space).
+std::vector<const YaxCurve*> AsCurves(int iCount, YaxPCurve* const iCurves[]) {
+  std::vector<const YaxCurve*> curves(iCurves ? std::max(iCount, 0) : 0);
+  for (std::size_t i = 0; i < curves.size(); ++i) curves[i] = iCurves[i];
+  return curves;
 }
 
 }  // namespace
@@ -60,18 +31,7 @@ std::vector<Piece> MakePieces(int iCount, CurvePtr const iCurves[], const YaxCrv
 YaxCSPlacement::YaxCSPlacement() : _m{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}} {}
 
 void YaxCSPlacement::Compose(const double iM[3][3], const double* iV) {
-  double m[3][3];
-  double v[3];
-  for (int r = 0; r < 3; ++r) {
-    v[r] = iV ? iV[r] : 0.0;
-    for (int c = 0; c < 3; ++c) {
-      m[r][c] = 0.0;
-      for (int k = 0; k < 3; ++k) m[r][c] += iM[r][k] * _m[k][c];
-      v[r] += iM[r][c] * _v[c];
-    }
-  }
-  std::copy(&m[0][0], &m[0][0] + 9, &_m[0][0]);
-  std::copy(v, v + 3, _v);
+  torvane::solver::ComposeAfter(iM, iV, _m, _v);
 }
 
 void YaxCSPlacement::Get(double oM[3][3], double oV[3]) const {
@@ -145,22 +105,44 @@ bool YaxCSCurve2D::ComputeDistanceMinParameter(const YaxCSCurve2D& iOther, doubl
   return true;
 }
 
+// Limits and senses give each piece the span it runs over.
+YaxCSCurveChain::YaxCSCurveChain(int iCount, const YaxCurve* const iCurves[], const YaxCrvLimits iLimits[],
+                                 const int iSenses[]) {
+  for (int i = 0; i < iCount && iCurves; ++i) {
+    if (!iCurves[i]) continue;
+    const YaxCrvLimits limits = iLimits ? iLimits[i] : iCurves[i]->GetLimits();
+    double first = limits.GetFirstParam(), last = limits.GetLastParam();
+    if (iSenses && iSenses[i] < 0) std::swap(first, last);
+    _pieces.push_back({iCurves[i], first, last});
+  }
+}
+
+// Piece i covers [i, i + 1]; beyond the chain's ends the end pieces extend along their own parameter.
+bool YaxCSCurveChain::Evaluate(double iT, double oPoint[3], double oTangent[3]) const {
+  if (_pieces.empty()) return false;
+  const int count = static_cast<int>(_pieces.size());
+  const int index = std::clamp(static_cast<int>(std::floor(iT)), 0, count - 1);
+  const Piece& piece = _pieces[index];
+  const double scale = piece.last - piece.first;
+  YaxMathPoint point;
+  YaxMathVector tangent;
+  piece.curve->Eval(YaxCrvParam(piece.first + (iT - index) * scale), YaxCrvEvalCommand::PointAndTangent,
+                    point, &tangent);
+  const double p[3] = {point.GetX(), point.GetY(), point.GetZ()};
+  const double d[3] = {tangent.GetX() * scale, tangent.GetY() * scale, tangent.GetZ() * scale};
+  _placement.Apply(p, oPoint);
+  _placement.Rotate(d, oTangent);
+  return true;
+}
+
 YaxCSCurveGM::YaxCSCurveGM(void*, int iCount, YaxCurve* const iCurves[], const YaxCrvLimits iLimits[],
                            const int iSenses[], double, int)
-    : _pieces(MakePieces<Piece>(iCount, iCurves, iLimits, iSenses)) {}
-
-bool YaxCSCurveGM::EvaluateAt(double iT, double oPoint[3], double oTangent[3]) const {
-  return EvaluateChain(_pieces, _placement, iT, oPoint, oTangent);
-}
+    : YaxCSChained(YaxCSCurveChain(iCount, iCurves, iLimits, iSenses)) {}
 
 YaxCSCurve2DGM::YaxCSCurve2DGM(YaxCSSketch* iSketch, void*, int iCount, YaxPCurve* const iCurves[],
                                const YaxCrvLimits iLimits[], const int iSenses[], double, int)
-    : _pieces(MakePieces<Piece>(iCount, iCurves, iLimits, iSenses)) {
+    : YaxCSChained(YaxCSCurveChain(iCount, AsCurves(iCount, iCurves).data(), iLimits, iSenses)) {
   StoreSketch(iSketch);
-}
-
-bool YaxCSCurve2DGM::EvaluateAt(double iT, double oPoint[3], double oTangent[3]) const {
-  return EvaluateChain(_pieces, _placement, iT, oPoint, oTangent);
 }
 
 YaxCSSurfaceGM::YaxCSSurfaceGM(void*, YaxSurface* iSurface) : _surface(iSurface) {}
