@@ -169,6 +169,12 @@ void RegionSolver::Index() {
         low = low.cwiseMin(o);
         high = high.cwiseMax(o);
       }
+      // A point on a rigid shape reaches the shape's point at the help parameters.
+      if (prim.kind == PrimitiveKind::PointOnShape && prim.shape != kInvalid) {
+        const Vec3 o = WorldOrigin(prim.shape, _p.units);
+        low = low.cwiseMin(o);
+        high = high.cwiseMax(o);
+      }
     }
   _length = std::max({low.x() <= high.x() ? (high - low).norm() : 0.0, size, 1e-6});
   for (double& s : _colScale) s = s != 0.0 ? _length : 1.0;
