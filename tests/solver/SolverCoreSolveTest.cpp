@@ -45,6 +45,31 @@ TEST(SolverCoreChain, StretchedLinkMovesOnlyWhatItMust) {
   }
 }
 
+// Separate bodies, each its own component: only the body whose member asks to move takes the motion,
+// wherever it stands among the others.
+TEST(SolverCoreComponents, AMemberMovesOnlyItsOwnBody) {
+  for (int moved : {0, 2, 4}) {
+    Problem p;
+    std::vector<UnitId> bodies, members;
+    for (int i = 0; i < 5; ++i) {
+      bodies.push_back(p.AddBody());
+      members.push_back(scenes::AddPoint(p, {10.0 * i, 0, 0}));
+      ASSERT_TRUE(p.Attach(members.back(), bodies.back()));
+    }
+    Motion shift;
+    shift.translation[1] = 2.0;
+    p.SetMove(members[moved], shift);
+    EXPECT_EQ(p.Solve().code, 0) << moved;
+    for (int i = 0; i < 5; ++i) {
+      const Point x = scenes::PointOf(p, members[i]);
+      EXPECT_NEAR(x[0], 10.0 * i, 1e-12) << moved << " " << i;
+      EXPECT_NEAR(x[1], i == moved ? 2.0 : 0.0, 1e-12) << moved << " " << i;
+      EXPECT_EQ(p.Changed(bodies[i]), i == moved) << moved << " " << i;
+    }
+    EXPECT_EQ(p.MoveStatusOf(members[moved]), MoveStatus::Reached) << moved;
+  }
+}
+
 // One model, four components: two planes at two distances (a conflict), a point held at two
 // distances from points too far apart (a conflict), a point on four planes through one point (a
 // consistent redundancy), and a disturbed triangle that only needs solving.

@@ -8,6 +8,7 @@
 
 #include "SolverEvaluation.h"
 #include "SolverPlaces.h"
+#include "SolverShapes.h"
 #include "SolverStatement.h"
 #include "SolverVectors.h"
 #include "YaxConstraintSolver.h"
@@ -216,7 +217,8 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
       state.sizes[0] = place.sizes[0];
       state.sizes[1] = place.sizes[1];
       node->unit =
-          problem.AddLeaf(node->kind == NodeKind::Sketch ? tvs::UnitKind::Plane : UnitKindOf(*node), state);
+          AddLeafUnit(problem, *node,
+                      node->kind == NodeKind::Sketch ? tvs::UnitKind::Plane : UnitKindOf(*node), state, true);
       node->planeUnit = node->unit;
     } else if (node->kind == NodeKind::Variable) {
       node->unit = problem.AddScalar(node->written.value);

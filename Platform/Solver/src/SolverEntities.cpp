@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "SolverModel.h"
+#include "SolverVectors.h"
 #include "YaxCSConstraint.h"
 #include "YaxCSEntity.h"
 
@@ -51,18 +52,7 @@ YaxCSRigidSet::YaxCSRigidSet() : _m{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}} {}
 
 // Accumulated x T: the new motion applies after the ones before it.
 void YaxCSRigidSet::ApplyTransformation(const double iM[3][3], const double* iV) {
-  double m[3][3];
-  double v[3];
-  for (int r = 0; r < 3; ++r) {
-    v[r] = iV ? iV[r] : 0.0;
-    for (int c = 0; c < 3; ++c) {
-      m[r][c] = 0.0;
-      for (int k = 0; k < 3; ++k) m[r][c] += iM[r][k] * _m[k][c];
-      v[r] += iM[r][c] * _v[c];
-    }
-  }
-  std::copy(&m[0][0], &m[0][0] + 9, &_m[0][0]);
-  std::copy(v, v + 3, _v);
+  torvane::solver::ComposeAfter(iM, iV, _m, _v);
   _moved = true;
 }
 

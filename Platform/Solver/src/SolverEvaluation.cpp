@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "SolverPlaces.h"
+#include "SolverShapes.h"
 #include "SolverStatement.h"
 #include "SolverVectors.h"
 
@@ -151,8 +152,8 @@ Evaluation Evaluate(const SolverModel& iModel, const YaxCSNode& iNode) {
       continue;
     }
     const tvs::LeafState state = StateOf(PresentPlace(*arg));
-    arg->unit =
-        problem.AddLeaf(arg->kind == NodeKind::Sketch ? tvs::UnitKind::Plane : UnitKindOf(*arg), state);
+    arg->unit = AddLeafUnit(
+        problem, *arg, arg->kind == NodeKind::Sketch ? tvs::UnitKind::Plane : UnitKindOf(*arg), state, true);
     arg->planeUnit = arg->unit;
     problem.Fix(arg->unit);
   }

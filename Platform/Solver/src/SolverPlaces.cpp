@@ -1,5 +1,8 @@
 #include "SolverPlaces.h"
 
+#include "SolverShapes.h"
+#include "YaxCSRigidShapes.h"
+
 namespace torvane::solver {
 
 namespace {
@@ -73,6 +76,18 @@ void ReadLeaf(const YaxCSEntity& iEntity, StartPlace& oStart) {
       Vec3(oStart.u).Cross(Vec3(oStart.v)).CopyTo(s.direction);
       break;
     }
+    case YaxTezType::Curve:
+    case YaxTezType::RigidSurface: ReadShapeOrigin(iEntity, s.origin); break;
+    case YaxTezType::Curve2D: {
+      // A rigid curve on a sketch turns only about the sketch's normal: its frame's direction.
+      ReadShapeOrigin(iEntity, s.origin);
+      if (const YaxCSSketch* sketch = static_cast<const YaxCSCurve2D&>(iEntity).GetSketch()) {
+        double o[3], u[3], v[3];
+        sketch->GetCoordinateSystem(o, u, v);
+        Vec3(u).Cross(Vec3(v)).CopyTo(s.direction);
+      }
+      break;
+    }
     default: break;
   }
   Vec3(s.direction).Unit().CopyTo(s.direction);
@@ -83,6 +98,7 @@ const YaxCSLeaf2D* AsLeaf2D(const YaxCSEntity& iEntity) {
     case YaxTezType::Point2D: return static_cast<const YaxCSPoint2D*>(&iEntity);
     case YaxTezType::Line2D: return static_cast<const YaxCSLine2D*>(&iEntity);
     case YaxTezType::Circle2D: return static_cast<const YaxCSCircle2D*>(&iEntity);
+    case YaxTezType::Curve2D: return static_cast<const YaxCSCurve2D*>(&iEntity);
     default: return nullptr;
   }
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "SolverPlaces.h"
+#include "SolverShapes.h"
 #include "SolverStatement.h"
 #include "SolverVectors.h"
 #include "YaxConstraintSolver.h"
@@ -143,7 +144,9 @@ void SolverModel::BuildProblem() {
     node->unit = node->planeUnit = tvs::kInvalid;
     if (!node->IsActive()) continue;
     switch (node->kind) {
-      case NodeKind::Leaf: node->unit = problem.AddLeaf(UnitKindOf(*node), node->start.state); break;
+      case NodeKind::Leaf:
+        node->unit = AddLeafUnit(problem, *node, UnitKindOf(*node), node->start.state, false);
+        break;
       case NodeKind::Sketch:
         node->unit = problem.AddBody();
         node->planeUnit = problem.AddLeaf(tvs::UnitKind::Plane, node->start.state);

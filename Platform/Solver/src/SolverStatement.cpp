@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "SolverPlaces.h"
+#include "SolverShapes.h"
 
 namespace torvane::solver {
 
@@ -35,6 +36,7 @@ class Statement {
   ScalarSink* Sink() const { return _sink; }
   const YaxCSNode& Node() const { return _node; }
   bool LogicalOnly() const { return _options.logicalOnly; }
+  bool Present() const { return _options.present; }
   int Count() const { return static_cast<int>(_node.args.size()); }
   LeafKind KindOf(int i) const { return LeafKindOf(_node.args[i]->type); }
   const YaxCSNode& Arg(int i) const { return *_node.args[i]; }
@@ -47,6 +49,8 @@ class Statement {
   Feature D(int i) const { return Feature::DirectionOf(Unit(i)); }
   Feature S(int i, int k) const { return Feature::SizeOf(Unit(i), k); }
   Place Start(int i) const { return PlaceOf(_node.args[i]->start.state); }
+  // The place from which the statement starts: the start place, or the present one.
+  Place Initial(int i) const { return _options.present ? PresentPlace(*_node.args[i]) : Start(i); }
 
   // The imposed dimension: the bound variable, or the value without its sign.
   tvs::Dimension Dim() const {
@@ -236,27 +240,81 @@ Pair Sorted(const Statement& iS) {
   return pair;
 }
 
+// The help parameters of a contact on the rigid shape argument iShape: those stored on the
+// constraint for it, else those of the shape's point nearest to iNear.
+void HelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
+                    const Vec3& iNear, double oParams[2]) {
+  const auto* constraint = static_cast<const YaxCSGeomConstraint*>(iS.Node().entity);
+  const YaxCSEntity* leaf = iS.Arg(iShape).entity;
+  if (constraint)
+    for (const YaxCSGeomConstraint::HelpData& help : constraint->GetHelpData())
+      if (help.key == leaf && help.parameterCount >= iEvaluator.ParameterCount()) {
+        oParams[0] = help.parameters[0];
+        oParams[1] = help.parameters[1];
+        return;
+      }
+  NearestParameters(iEvaluator, iNear, oParams);
+}
+
+// A point (a leaf's origin, or a point fixed on a rigid shape) lies on the leaf argument b; iNear is
+// that point at the place the statement starts from, where a contact on a rigid shape begins.
+bool PointOn(Statement& s, Feature iPoint, const Vec3& iNear, int b, bool iStoredHelp) {
+  switch (s.KindOf(b)) {
+    case K::Point: s.Add(Two(P::Coincident, iPoint, s.O(b))); return true;
+    case K::Line: s.Add(PointOnLine(iPoint, s.O(b), s.D(b))); return true;
+    case K::Circle: s.Add(OnSurface(P::PointOnCircle, iPoint, s, b, s.S(b, 0))); return true;
+    case K::Plane:
+      s.Add(PlaneOffset(iPoint, s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto));
+      return true;
+    case K::Cylinder: s.Add(OnSurface(P::PointOnCylinder, iPoint, s, b, s.S(b, 0))); return true;
+    case K::Cone: s.Add(OnSurface(P::PointOnCone, iPoint, s, b, s.S(b, 0))); return true;
+    case K::Sphere: s.Add(OnSurface(P::PointOnSphere, iPoint, s, b, s.S(b, 0))); return true;
+    case K::Torus: s.Add(OnSurface(P::PointOnTorus, iPoint, s, b, s.S(b, 0))); return true;
+    case K::Curve:
+    case K::Surface: {
+      if (s.Dry()) return true;
+      const auto shape = ShapeOf(s.Arg(b), s.Present());
+      if (!shape) return false;
+      Primitive on = Make(P::PointOnShape);
+      on.p = iPoint;
+      on.shape = s.Unit(b);
+      if (iStoredHelp)
+        HelpParameters(s, b, *shape, iNear, on.helpParameters);
+      else
+        NearestParameters(*shape, iNear, on.helpParameters);
+      s.Add(std::move(on));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+Feature LocalPointOf(tvs::UnitId iUnit, const Vec3& iAtStart) {
+  Feature f;
+  f.unit = iUnit;
+  f.role = Feature::Role::LocalPoint;
+  iAtStart.CopyTo(f.local);
+  return f;
+}
+
+// A rigid shape a lies wholly in leaf b (or, at equal dimension, on the same locus): points spread
+// over it, fixed on it, lie on b. They are as many as the shape needs to be settled on any locus, so
+// that most of them are consistently redundant.
+bool ShapeOn(Statement& s, int a, int b) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(a), s.Present());
+  if (!shape) return false;
+  for (const Vec3& sample : SamplePoints(*shape))
+    if (!PointOn(s, LocalPointOf(s.Unit(a), sample), sample, b, false)) return false;
+  return true;
+}
+
 bool Coincidence(Statement& s) {
   const auto [a, b, ka, kb] = Sorted(s);
-  if (ka == K::Point) {
-    switch (kb) {
-      case K::Point: s.Add(Two(P::Coincident, s.O(a), s.O(b))); return true;
-      case K::Line: s.Add(PointOnLine(s.O(a), s.O(b), s.D(b))); return true;
-      case K::Circle: s.Add(OnSurface(P::PointOnCircle, s.O(a), s, b, s.S(b, 0))); return true;
-      case K::Plane:
-        s.Add(PlaneOffset(s.O(a), s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto));
-        return true;
-      case K::Cylinder: s.Add(OnSurface(P::PointOnCylinder, s.O(a), s, b, s.S(b, 0))); return true;
-      case K::Cone: s.Add(OnSurface(P::PointOnCone, s.O(a), s, b, s.S(b, 0))); return true;
-      case K::Sphere: s.Add(OnSurface(P::PointOnSphere, s.O(a), s, b, s.S(b, 0))); return true;
-      case K::Torus: {
-        Primitive p = OnSurface(P::PointOnTorus, s.O(a), s, b, s.S(b, 0));
-        s.Add(std::move(p));
-        return true;
-      }
-      default: return false;
-    }
-  }
+  if (ka == K::Point) return PointOn(s, s.O(a), s.Initial(a).origin, b, true);
+  // A rigid shape lies on the other argument, or a rigid curve on a rigid surface.
+  if (kb == K::Curve) return ShapeOn(s, b, a);
+  if (kb == K::Surface) return (ka == K::Curve || ka == K::Surface) && ShapeOn(s, a, b);
   const auto parallel = Dirs(P::Parallel, s.D(a), s.D(b));
   if (ka == K::Line) {
     switch (kb) {

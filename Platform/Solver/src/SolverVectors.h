@@ -85,4 +85,23 @@ inline void MotionTo(const tvs::Motion& iM, double oM[3][3], double oV[3]) {
   for (int i = 0; i < 3; ++i) oV[i] = iM.translation[i];
 }
 
+// Composes a world motion x -> iM x + iV (iV null for none) after the placement (ioM, ioV), in place:
+// the accumulated placement of a set or a rigid shape.
+inline void ComposeAfter(const double iM[3][3], const double* iV, double ioM[3][3], double ioV[3]) {
+  double m[3][3];
+  double v[3];
+  for (int r = 0; r < 3; ++r) {
+    v[r] = iV ? iV[r] : 0.0;
+    for (int c = 0; c < 3; ++c) {
+      m[r][c] = 0.0;
+      for (int k = 0; k < 3; ++k) m[r][c] += iM[r][k] * ioM[k][c];
+      v[r] += iM[r][c] * ioV[c];
+    }
+  }
+  for (int r = 0; r < 3; ++r) {
+    ioV[r] = v[r];
+    for (int c = 0; c < 3; ++c) ioM[r][c] = m[r][c];
+  }
+}
+
 }  // namespace torvane::solver

@@ -41,7 +41,10 @@ bool Lexicographic::Solve(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, 
     if (oResidual) *oResidual = left;
     return left <= kConsistency * (1.0 + iB.norm());
   }
-  const Eigen::MatrixXd m = iA * _basis;
+  // Until a level has turned it, the basis is the identity, and the first level's rows are taken as
+  // they are rather than multiplied through it.
+  Eigen::MatrixXd turnedRows;
+  const Eigen::MatrixXd& m = _identity ? iA : (turnedRows = iA * _basis);
   Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(m.transpose());
   // The rank counts pivots against one, not only against the largest: rows that the earlier levels
   // already settled leave only rounding here, however it compares with itself.
@@ -68,6 +71,7 @@ bool Lexicographic::Solve(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, 
   Eigen::VectorXd z = turned.leftCols(r) * w1;
   _x += z;
   _basis = turned.rightCols(k - r);
+  _identity = false;
   return true;
 }
 

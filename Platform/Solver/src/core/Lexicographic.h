@@ -27,6 +27,7 @@ class Lexicographic {
 
   Eigen::VectorXd _x;
   Eigen::MatrixXd _basis;
+  bool _identity = true;  // no level has turned the basis yet
 };
 
 }  // namespace tvs::core

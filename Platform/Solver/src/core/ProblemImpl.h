@@ -36,10 +36,18 @@ struct Problem::Impl {
   std::vector<int> constraintComponent;
   int componentCount = 0;
   std::vector<std::vector<UnitId>> freeCarriers;  // per constraint, for the present solve
+  std::vector<std::vector<UnitId>> leavesOf;      // per carrier: itself and the units it carries, ascending
+
+  // Per-unit marks of the region being solved, all clear between regions, so that a region costs
+  // what it holds and not what the model holds.
+  std::vector<bool> regionFree;
+  std::vector<int> regionOffset;
+  std::vector<bool> regionMark;
 
   void ResolveSigns();
   void BuildComponents();
   void ComputePivots();
+  void IndexLeaves();
   bool IsLinked(UnitId iUnit) const;  // has dofs of its own in a solve
   std::vector<UnitId> CarriersOf(const core::ConstraintData& iConstraint) const;
   std::vector<UnitId> FreeCarriersOf(const core::ConstraintData& iConstraint) const;

@@ -54,7 +54,15 @@ class RegionSolver {
  public:
   RegionSolver(Problem::Impl& p, const std::vector<UnitId>& units,
                const std::vector<ConstraintId>& constraints)
-      : _p(p), _units(units), _constraints(constraints) {}
+      : _p(p), _units(units), _constraints(constraints), _free(p.regionFree), _offset(p.regionOffset) {}
+  RegionSolver(const RegionSolver&) = delete;
+  RegionSolver& operator=(const RegionSolver&) = delete;
+  ~RegionSolver() {
+    for (UnitId u : _units) {
+      _free[u] = false;
+      _offset[u] = -1;
+    }
+  }
 
   RegionResult Run();
 
@@ -106,8 +114,9 @@ class RegionSolver {
   Problem::Impl& _p;
   const std::vector<UnitId>& _units;
   const std::vector<ConstraintId>& _constraints;
-  std::vector<bool> _free;
-  std::vector<int> _offset;
+  std::vector<bool>& _free;  // the problem's marks, set for this region's units and cleared after it
+  std::vector<int>& _offset;
+  std::vector<UnitId> _leaves;  // the region's units and the units they carry, ascending
   std::vector<double> _colScale;
   int _n = 0;
   double _length = 1.0;
@@ -123,8 +132,6 @@ class RegionSolver {
 };
 
 void RegionSolver::Index() {
-  _free.assign(_p.units.size(), false);
-  _offset.assign(_p.units.size(), -1);
   Vec3 low = Vec3::Constant(1e300), high = Vec3::Constant(-1e300);
   double size = 0;
   for (UnitId u : _units) {
@@ -133,11 +140,12 @@ void RegionSolver::Index() {
     const UnitData& unit = _p.units[u];
     for (int j = 0; j < OwnDofCount(unit); ++j) _colScale.push_back(DofTypeOf(unit, j) == DofType::Length);
     _n += OwnDofCount(unit);
+    _leaves.insert(_leaves.end(), _p.leavesOf[u].begin(), _p.leavesOf[u].end());
   }
-  for (size_t u = 0; u < _p.units.size(); ++u) {
-    const UnitId carrier = CarrierOf(static_cast<UnitId>(u), _p.units);
-    if (!_free[carrier] || _p.units[u].kind == UnitKind::Scalar) continue;
-    const Vec3 o = WorldOrigin(static_cast<UnitId>(u), _p.units);
+  std::sort(_leaves.begin(), _leaves.end());
+  for (UnitId u : _leaves) {
+    if (_p.units[u].kind == UnitKind::Scalar) continue;
+    const Vec3 o = WorldOrigin(u, _p.units);
     low = low.cwiseMin(o);
     high = high.cwiseMax(o);
     if (_p.units[u].kind != UnitKind::Cone)
@@ -158,6 +166,12 @@ void RegionSolver::Index() {
             _p.units[f->unit].kind == UnitKind::Body)
           continue;
         const Vec3 o = WorldOrigin(f->unit, _p.units);
+        low = low.cwiseMin(o);
+        high = high.cwiseMax(o);
+      }
+      // A point on a rigid shape reaches the shape's point at the help parameters.
+      if (prim.kind == PrimitiveKind::PointOnShape && prim.shape != kInvalid) {
+        const Vec3 o = WorldOrigin(prim.shape, _p.units);
         low = low.cwiseMin(o);
         high = high.cwiseMax(o);
       }
@@ -239,11 +253,9 @@ void RegionSolver::BuildStages() {
   // then targets.
   Stage sizes{Mode::LeastSquares, {}}, directions{Mode::LeastSquares, {}}, places{Mode::LeastSquares, {}};
   Stage bodyTakes{Mode::ExactEach, {}}, targets{Mode::LeastSquares, {}};
-  for (size_t i = 0; i < units.size(); ++i) {
-    const UnitId u = static_cast<UnitId>(i);
+  for (UnitId u : _leaves) {
     const UnitData& unit = units[u];
     const UnitId carrier = CarrierOf(u, units);
-    if (!_free[carrier]) continue;
     if (unit.hasTarget && unit.kind == UnitKind::Scalar) {
       Item item;
       item.unit = u;
@@ -309,11 +321,10 @@ void RegionSolver::BuildStages() {
     const Mode mode = data.priority.strength == Strength::Spring ? Mode::LeastSquares : Mode::ExactEach;
     ranked.push_back({data.priority.rank, 1 + c, {mode, {AddItem(std::move(item))}}});
   }
-  for (size_t i = 0; i < units.size(); ++i) {
-    const UnitId u = static_cast<UnitId>(i);
+  for (UnitId u : _leaves) {
     const UnitData& unit = units[u];
     const UnitId carrier = CarrierOf(u, units);
-    if (unit.softFixRank <= 0 || !_free[carrier]) continue;
+    if (unit.softFixRank <= 0) continue;
     Stage stage{Mode::ExactEach, {}};
     for (GoalPart part : {GoalPart::Sizes, GoalPart::Direction, GoalPart::Place}) {
       Item item;
@@ -806,12 +817,12 @@ bool RegionSolver::AcceptTriangular(RegionResult& result) {
 
 // Drops the last kept hold of a unit that a broken hard row touches (or else the last kept hold).
 bool RegionSolver::DropLastHold() {
-  std::vector<bool> off(_p.units.size(), false);
-  RowBuffer rows;
+  std::vector<UnitId> off;  // the carriers of the broken hard rows, ascending
   for (ConstraintId c : _hard) {
     if (_p.Discrepancy(_p.constraints[c]) <= 1.0) continue;
-    for (UnitId u : _p.freeCarriers[c]) off[u] = true;
+    off.insert(off.end(), _p.freeCarriers[c].begin(), _p.freeCarriers[c].end());
   }
+  std::sort(off.begin(), off.end());
   Item* last = nullptr;
   Item* lastOff = nullptr;
   for (size_t s = static_cast<size_t>(_requestStages); s < _stages.size(); ++s)
@@ -819,7 +830,7 @@ bool RegionSolver::DropLastHold() {
       Item& item = _items[i];
       if (item.dropped || item.unit == kInvalid) continue;
       last = &item;
-      if (off[item.unit]) lastOff = &item;
+      if (std::binary_search(off.begin(), off.end(), item.unit)) lastOff = &item;
     }
   Item* drop = lastOff ? lastOff : last;
   if (!drop) return false;

@@ -206,11 +206,11 @@ std::vector<UnitId> ComponentRun::Seeds() const {
   for (UnitId u : _c.units) {
     if (HasRequest(_p.units[u])) seeds.push_back(u);
   }
-  for (size_t u = 0; u < _p.units.size(); ++u)
-    if (HasRequest(_p.units[u]) && _p.units[u].body != kInvalid) {
-      const UnitId carrier = core::CarrierOf(static_cast<UnitId>(u), _p.units);
-      if (!_p.units[carrier].fixed) seeds.push_back(carrier);
-    }
+  // A member asking to move seeds its carrier.
+  for (UnitId carrier : _c.units)
+    for (UnitId u : _p.leavesOf[carrier])
+      if (HasRequest(_p.units[u]) && _p.units[u].body != kInvalid && !_p.units[carrier].fixed)
+        seeds.push_back(carrier);
   for (ConstraintId c : _c.constraints)
     if (_p.Discrepancy(_p.constraints[c]) > 1.0)
       for (UnitId u : _p.freeCarriers[c]) seeds.push_back(u);
@@ -223,7 +223,7 @@ std::vector<UnitId> ComponentRun::Seeds() const {
 std::vector<ConstraintId> ComponentRun::Inside(const std::vector<bool>& inRegion) const {
   std::vector<ConstraintId> out;
   for (ConstraintId c : _c.constraints) {
-    const std::vector<UnitId> carriers = _p.freeCarriers[c];
+    const std::vector<UnitId>& carriers = _p.freeCarriers[c];
     if (std::all_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; }))
       out.push_back(c);
   }
@@ -235,7 +235,7 @@ std::vector<ConstraintId> ComponentRun::Inside(const std::vector<bool>& inRegion
 bool ComponentRun::Widen(std::vector<bool>& inRegion, std::vector<UnitId>& region) const {
   std::vector<UnitId> added;
   for (ConstraintId c : _c.constraints) {
-    const std::vector<UnitId> carriers = _p.freeCarriers[c];
+    const std::vector<UnitId>& carriers = _p.freeCarriers[c];
     const bool touches = std::any_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
     const bool inside = std::all_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
     if (!touches || inside || _p.Discrepancy(_p.constraints[c]) <= 1.0) continue;
@@ -253,7 +253,7 @@ bool ComponentRun::Widen(std::vector<bool>& inRegion, std::vector<UnitId>& regio
   while (region.size() < goal && grew) {
     grew = false;
     for (ConstraintId c : _c.constraints) {
-      const std::vector<UnitId> carriers = _p.freeCarriers[c];
+      const std::vector<UnitId>& carriers = _p.freeCarriers[c];
       if (!std::any_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; })) continue;
       for (UnitId u : carriers)
         if (!inRegion[u] && region.size() < goal) {
@@ -296,7 +296,7 @@ bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
   }
   std::vector<UnitState> before;
   for (UnitId u : _c.units) before.push_back(core::SaveState(_p.units[u]));
-  std::vector<bool> inRegion(_p.units.size(), false);
+  std::vector<bool>& inRegion = _p.regionMark;
   for (UnitId u : region) inRegion[u] = true;
   core::RegionResult result;
   for (;;) {
@@ -307,6 +307,7 @@ bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
     if (!Widen(inRegion, region)) break;
     for (size_t i = 0; i < _c.units.size(); ++i) core::LoadState(_p.units[_c.units[i]], before[i]);
   }
+  for (UnitId u : region) inRegion[u] = false;
   bool solved = result.solved;
   if (solved) {
     for (ConstraintId c : _c.constraints)
@@ -347,6 +348,15 @@ bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
 
 }  // namespace
 
+void Problem::Impl::IndexLeaves() {
+  leavesOf.assign(units.size(), {});
+  for (size_t u = 0; u < units.size(); ++u)
+    leavesOf[core::CarrierOf(static_cast<UnitId>(u), units)].push_back(static_cast<UnitId>(u));
+  regionFree.assign(units.size(), false);
+  regionOffset.assign(units.size(), -1);
+  regionMark.assign(units.size(), false);
+}
+
 SolveReport Problem::Solve() {
   Impl& p = *_impl;
   SolveReport report;
@@ -355,12 +365,12 @@ SolveReport Problem::Solve() {
   p.BuildComponents();
   p.freeCarriers.resize(p.constraints.size());
   for (size_t c = 0; c < p.constraints.size(); ++c) p.freeCarriers[c] = p.FreeCarriersOf(p.constraints[c]);
+  p.IndexLeaves();
   p.beforeSolve.clear();
   for (const UnitData& u : p.units) p.beforeSolve.push_back(core::SaveState(u));
   p.verdicts.assign(p.constraints.size(), Verdict::NotSolved);
   for (size_t c = 0; c < p.constraints.size(); ++c)
-    if (p.constraints[c].active && p.FreeCarriersOf(p.constraints[c]).empty())
-      p.verdicts[c] = Verdict::NoUnknown;
+    if (p.constraints[c].active && p.freeCarriers[c].empty()) p.verdicts[c] = Verdict::NoUnknown;
 
   bool anyChanged = false, anyNear = false;
   for (const SolveComponent& component : SolveComponents(p)) {

@@ -1,0 +1,159 @@
+#include "SolverShapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "SolverPlaces.h"
+#include "YaxCSRigidShapes.h"
+
+namespace torvane::solver {
+
+namespace {
+
+// Grid samples per parameter unit of a curve, and per direction of a surface, before Newton steps.
+constexpr int kCurveSamples = 32;
+constexpr int kSurfaceSamples = 16;
+constexpr int kNewtonSteps = 10;
+// Samples of a rigid shape laid on another locus: intervals per piece of a curve, points per direction
+// of a surface. Three points settle a rigid body on most loci, but not a curve on a round surface it
+// may cross at a slant; more points keep such a curve within the locus between them.
+constexpr int kCurveIntervals = 8;
+constexpr int kSurfaceGrid = 5;
+
+class EntityShape : public tvs::ParametricShape {
+ public:
+  EntityShape(const YaxCSNode& iNode, bool iPresent) : _node(iNode), _present(iPresent) {}
+
+  int ParameterCount() const override { return _node.type == YaxTezType::RigidSurface ? 2 : 1; }
+
+  void Evaluate(const double* iParams, double oPoint[3], double oDerivatives[2][3]) const override {
+    double p[3] = {0, 0, 0}, d[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    if (_node.entity) {
+      if (_node.type == YaxTezType::RigidSurface)
+        static_cast<const YaxCSSurface*>(_node.entity)->EvaluateAt(iParams[0], iParams[1], p, d[0], d[1]);
+      else
+        static_cast<const YaxCSCurve*>(_node.entity)->EvaluateAt(iParams[0], p, d[0]);
+    }
+    // The entity answers at its present placement; the start frame is that before what was written.
+    const tvs::Motion back = _present ? tvs::Motion{} : Inverse(_node.written.total);
+    Apply(back, Vec3(p)).CopyTo(oPoint);
+    for (int k = 0; k < 2; ++k) Rotate(back, Vec3(d[k])).CopyTo(oDerivatives[k]);
+  }
+
+  void ParameterRange(int iParam, double& oLow, double& oHigh) const override {
+    oLow = oHigh = 0.0;
+    if (!_node.entity) return;
+    if (_node.type == YaxTezType::RigidSurface) {
+      double u0, u1, v0, v1;
+      static_cast<const YaxCSSurface*>(_node.entity)->GetParameterRange(u0, u1, v0, v1);
+      oLow = iParam == 0 ? u0 : v0;
+      oHigh = iParam == 0 ? u1 : v1;
+      return;
+    }
+    oHigh = static_cast<const YaxCSCurve*>(_node.entity)->GetParameterLength();
+  }
+
+ private:
+  const YaxCSNode& _node;
+  bool _present;
+};
+
+Vec3 PointAt(const tvs::ParametricShape& iShape, double iU, double iV, Vec3* oDu = nullptr,
+             Vec3* oDv = nullptr) {
+  const double params[2] = {iU, iV};
+  double p[3], d[2][3];
+  iShape.Evaluate(params, p, d);
+  if (oDu) *oDu = Vec3(d[0]);
+  if (oDv) *oDv = Vec3(d[1]);
+  return Vec3(p);
+}
+
+}  // namespace
+
+bool IsShapeNode(const YaxCSNode& iNode) {
+  const LeafKind kind = LeafKindOf(iNode.type);
+  return iNode.kind == NodeKind::Leaf && (kind == LeafKind::Curve || kind == LeafKind::Surface);
+}
+
+std::shared_ptr<const tvs::ParametricShape> ShapeOf(const YaxCSNode& iNode, bool iPresent) {
+  if (!IsShapeNode(iNode)) return nullptr;
+  return std::make_shared<EntityShape>(iNode, iPresent);
+}
+
+bool ReadShapeOrigin(const YaxCSEntity& iEntity, double oOrigin[3]) {
+  double d[3], dv[3];
+  switch (iEntity.GetType()) {
+    case YaxTezType::Curve:
+    case YaxTezType::Curve2D: return static_cast<const YaxCSCurve&>(iEntity).EvaluateAt(0.0, oOrigin, d);
+    case YaxTezType::RigidSurface: {
+      const auto& surface = static_cast<const YaxCSSurface&>(iEntity);
+      double u0, u1, v0, v1;
+      surface.GetParameterRange(u0, u1, v0, v1);
+      return surface.EvaluateAt(0.5 * (u0 + u1), 0.5 * (v0 + v1), oOrigin, d, dv);
+    }
+    default: return false;
+  }
+}
+
+tvs::UnitId AddLeafUnit(tvs::Problem& ioProblem, const YaxCSNode& iNode, tvs::UnitKind iKind,
+                        const tvs::LeafState& iState, bool iPresent) {
+  if (auto shape = ShapeOf(iNode, iPresent)) return ioProblem.AddShape(iKind, iState, std::move(shape));
+  return ioProblem.AddLeaf(iKind, iState);
+}
+
+// A grid search, then Gauss-Newton on the foot of the perpendicular, kept within the range.
+void NearestParameters(const tvs::ParametricShape& iShape, const Vec3& iPoint, double oParams[2]) {
+  const int count = iShape.ParameterCount();
+  double low[2] = {0, 0}, high[2] = {0, 0};
+  for (int k = 0; k < count; ++k) iShape.ParameterRange(k, low[k], high[k]);
+  const int steps0 = count == 1 ? std::max(1, static_cast<int>(std::ceil(high[0] - low[0])) * kCurveSamples)
+                                : kSurfaceSamples;
+  const int steps1 = count == 1 ? 0 : kSurfaceSamples;
+  double best[2] = {low[0], low[1]}, bestValue = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= steps0; ++i)
+    for (int j = 0; j <= steps1; ++j) {
+      const double u = low[0] + (high[0] - low[0]) * i / steps0;
+      const double v = steps1 ? low[1] + (high[1] - low[1]) * j / steps1 : 0.0;
+      const double value = (PointAt(iShape, u, v) - iPoint).Norm();
+      if (value < bestValue) best[0] = u, best[1] = v, bestValue = value;
+    }
+  for (int step = 0; step < kNewtonSteps; ++step) {
+    Vec3 du, dv;
+    const Vec3 w = PointAt(iShape, best[0], best[1], &du, &dv) - iPoint;
+    if (count == 1) {
+      const double n = du.Dot(du);
+      if (!(n > 0.0)) break;
+      best[0] = std::clamp(best[0] - w.Dot(du) / n, low[0], high[0]);
+      continue;
+    }
+    // Normal equations of the 2 x 2 system [du dv] delta = -w.
+    const double a = du.Dot(du), b = du.Dot(dv), c = dv.Dot(dv);
+    const double det = a * c - b * b;
+    if (!(std::fabs(det) > 0.0)) break;
+    const double r0 = -w.Dot(du), r1 = -w.Dot(dv);
+    best[0] = std::clamp(best[0] + (c * r0 - b * r1) / det, low[0], high[0]);
+    best[1] = std::clamp(best[1] + (a * r1 - b * r0) / det, low[1], high[1]);
+  }
+  oParams[0] = best[0];
+  oParams[1] = count > 1 ? best[1] : 0.0;
+}
+
+std::vector<Vec3> SamplePoints(const tvs::ParametricShape& iShape) {
+  std::vector<Vec3> points;
+  double low[2] = {0, 0}, high[2] = {0, 0};
+  for (int k = 0; k < iShape.ParameterCount(); ++k) iShape.ParameterRange(k, low[k], high[k]);
+  if (iShape.ParameterCount() == 1) {
+    const int intervals = kCurveIntervals * std::max(1, static_cast<int>(std::lround(high[0] - low[0])));
+    for (int i = 0; i <= intervals; ++i)
+      points.push_back(PointAt(iShape, low[0] + (high[0] - low[0]) * i / intervals, 0));
+    return points;
+  }
+  for (int i = 0; i < kSurfaceGrid; ++i)
+    for (int j = 0; j < kSurfaceGrid; ++j)
+      points.push_back(PointAt(iShape, low[0] + (high[0] - low[0]) * i / (kSurfaceGrid - 1),
+                               low[1] + (high[1] - low[1]) * j / (kSurfaceGrid - 1)));
+  return points;
+}
+
+}  // namespace torvane::solver

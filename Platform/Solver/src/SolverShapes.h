@@ -1,0 +1,33 @@
+// The rigid curves and surfaces as the numerical core sees them: a parametric shape evaluated in the
+// world frame of the start place (or of the present place, for queries that state the present), the
+// parameters nearest to a point, and the sample points by which a rigid curve is laid on a locus.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "SolverModel.h"
+#include "SolverVectors.h"
+
+namespace torvane::solver {
+
+bool IsShapeNode(const YaxCSNode& iNode);
+
+// The node's shape, evaluated at its start place (iPresent false) or present place; null when the
+// node is no rigid shape. It reads the entity while the entity lives.
+std::shared_ptr<const tvs::ParametricShape> ShapeOf(const YaxCSNode& iNode, bool iPresent);
+
+// The origin of a rigid shape's unit: its point at parameter 0, at the start place.
+bool ReadShapeOrigin(const YaxCSEntity& iEntity, double oOrigin[3]);
+
+// Adds the node's unit: a shape unit for a rigid curve or surface, otherwise a plain leaf.
+tvs::UnitId AddLeafUnit(tvs::Problem& ioProblem, const YaxCSNode& iNode, tvs::UnitKind iKind,
+                        const tvs::LeafState& iState, bool iPresent);
+
+// The shape's parameters (t, or u and v) of the point nearest to iPoint, in the same frame.
+void NearestParameters(const tvs::ParametricShape& iShape, const Vec3& iPoint, double oParams[2]);
+
+// Points of a rigid curve (piece ends and middles) or surface (a small grid), in the frame asked for.
+std::vector<Vec3> SamplePoints(const tvs::ParametricShape& iShape);
+
+}  // namespace torvane::solver

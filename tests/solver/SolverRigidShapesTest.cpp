@@ -1,0 +1,330 @@
+// Rigid curves and surfaces under constraints: each pair that the solver states holds again after a
+// disturbance, the shapes move as rigid bodies through placements of their own, and a shape follows
+// a dragged plane.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "SolverScene.h"
+#include "YaxCSRigidShapes.h"
+#include "YaxCurve.h"
+#include "YaxGeoFactory.h"
+#include "YaxSurface.h"
+
+using namespace solvertest;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHolds = 1e-7;
+constexpr double kRadius = 5.0;
+const YaxSurLimits kCylinderLimits(0.0, 2 * kPi, -20.0, 20.0);
+const YaxSurLimits kPlaneLimits(-50.0, 50.0, -50.0, 50.0);
+
+YaxMathPoint P(V3 p) { return {p.x, p.y, p.z}; }
+V3 Of(const double p[3]) { return {p[0], p[1], p[2]}; }
+
+// The modeler geometry and the scene that holds the rigid shapes made of it.
+struct Shapes {
+  YaxGeoFactory factory;
+  Scene scene;
+
+  YaxCSCurveGM& Chain(std::vector<std::pair<V3, V3>> iSegments) {
+    std::vector<YaxCurve*> curves;
+    std::vector<YaxCrvLimits> limits;
+    std::vector<int> senses;
+    for (auto [from, to] : iSegments) {
+      curves.push_back(factory.CreateLine(P(from), P(to)));
+      limits.push_back(curves.back()->GetLimits());
+      senses.push_back(1);
+    }
+    auto& curve = scene.Own(std::make_unique<YaxCSCurveGM>(
+        nullptr, static_cast<int>(curves.size()), curves.data(), limits.data(), senses.data(), 0.0, 1));
+    scene.solver.AddGeometry(&curve);
+    return curve;
+  }
+  YaxCSCurveGM& Arc(double iFirst, double iLast) {
+    YaxCurve* circle =
+        factory.CreateCircle(kRadius, YaxMathPlane(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1)));
+    const YaxCrvLimits limits(iFirst, iLast);
+    const int sense = 1;
+    auto& curve = scene.Own(std::make_unique<YaxCSCurveGM>(nullptr, 1, &circle, &limits, &sense, 0.0, 1));
+    scene.solver.AddGeometry(&curve);
+    return curve;
+  }
+  // The cylinder of radius kRadius about the z axis.
+  YaxCSSurfaceGM& Tube() {
+    YaxSurface* surface = factory.CreateCylinder(YaxMathAxis(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0),
+                                                             YaxMathVector(0, 1, 0), YaxMathVector(0, 0, 1)),
+                                                 kRadius, kCylinderLimits);
+    auto& shape = scene.Own(std::make_unique<YaxCSSurfaceGM>(nullptr, surface));
+    scene.solver.AddGeometry(&shape);
+    return shape;
+  }
+};
+
+// Points spread over a rigid curve or surface, where they are now.
+std::vector<V3> Samples(const YaxCSGeometryLeaf& iShape) {
+  std::vector<V3> points;
+  double p[3], d[3], e[3];
+  if (const auto* curve = dynamic_cast<const YaxCSCurve*>(&iShape)) {
+    const double length = curve->GetParameterLength();
+    for (int i = 0; i <= 10; ++i) curve->EvaluateAt(length * i / 10, p, d), points.push_back(Of(p));
+  } else if (const auto* surface = dynamic_cast<const YaxCSSurface*>(&iShape)) {
+    double u0, u1, v0, v1;
+    surface->GetParameterRange(u0, u1, v0, v1);
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j)
+        surface->EvaluateAt(u0 + (u1 - u0) * i / 4, v0 + (v1 - v0) * j / 4, p, d, e), points.push_back(Of(p));
+  }
+  return points;
+}
+
+double ToCurve(const YaxCSCurve& iCurve, V3 iPoint) {
+  const double at[3] = {iPoint.x, iPoint.y, iPoint.z};
+  double t = 0, p[3], d[3];
+  iCurve.ComputeDistanceMinParameter(at, t);
+  iCurve.EvaluateAt(t, p, d);
+  return (Of(p) - iPoint).Norm();
+}
+
+// Distance from the cylinder surface that Tube made, wherever it has been placed.
+double ToTube(const YaxCSSurfaceGM& iTube, V3 iPoint) {
+  double m[3][3], v[3];
+  iTube.GetTransformation(m, v);
+  const V3 w = iPoint - Of(v);
+  const V3 local{m[0][0] * w.x + m[1][0] * w.y + m[2][0] * w.z, m[0][1] * w.x + m[1][1] * w.y + m[2][1] * w.z,
+                 m[0][2] * w.x + m[1][2] * w.y + m[2][2] * w.z};
+  return std::fabs(std::hypot(local.x, local.y) - kRadius);
+}
+
+double Worst(const std::vector<V3>& iPoints, const std::function<double(V3)>& iDistance) {
+  double worst = 0.0;
+  for (const V3& p : iPoints) worst = std::max(worst, iDistance(p));
+  return worst;
+}
+
+struct PairCase {
+  const char* name;
+  // Builds a fixed first argument, a second one that holds, and constrains them; answers the second
+  // and the law's error.
+  std::function<std::pair<YaxCSGeometry*, std::function<double()>>(Shapes&)> build;
+};
+
+template <class C = YaxCSCoincidence>
+void Constrain(Shapes& s, YaxCSGeometryLeaf* a, YaxCSGeometryLeaf* b) {
+  s.scene.Constrain<C>(a, b);
+  s.scene.solver.FixGeometryToggle(a);
+}
+
+std::vector<PairCase> PairCases() {
+  const V3 kX{1, 0, 0}, kZ{0, 0, 1};
+  const std::vector<std::pair<V3, V3>> ell = {{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 10, 0}}};
+  return {
+      {"point on rigid curve",
+       [=](Shapes& s) {
+         auto& curve = s.Chain(ell);
+         auto& point = s.scene.AddPoint({10, 4, 0});
+         Constrain(s, &curve, &point);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &point, [&] { return ToCurve(curve, point.origin); }};
+       }},
+      {"point on rigid surface",
+       [=](Shapes& s) {
+         auto& tube = s.Tube();
+         auto& point = s.scene.AddPoint({0, kRadius, 3});
+         Constrain(s, &tube, &point);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &point, [&] { return ToTube(tube, point.origin); }};
+       }},
+      {"rigid curve in plane",
+       [=](Shapes& s) {
+         auto& plane = s.scene.AddPlane({0, 0, 0}, kZ);
+         auto& curve = s.Chain(ell);
+         Constrain(s, &plane, &curve);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] { return Worst(Samples(curve), [](V3 p) { return std::fabs(p.z); }); }};
+       }},
+      {"rigid curve on cylinder",
+       [=](Shapes& s) {
+         auto& cylinder = s.scene.AddCylinder({0, 0, 0}, kZ, kRadius);
+         auto& curve = s.Arc(0.0, 2.0);
+         Constrain(s, &cylinder, &curve);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] {
+               return Worst(Samples(curve), [](V3 p) { return std::fabs(std::hypot(p.x, p.y) - kRadius); });
+             }};
+       }},
+      {"rigid curve on line",
+       [=](Shapes& s) {
+         auto& line = s.scene.AddLine({0, 0, 0}, kX);
+         auto& curve = s.Chain({{{1, 0, 0}, {4, 0, 0}}, {{4, 0, 0}, {9, 0, 0}}});
+         Constrain(s, &line, &curve);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] { return Worst(Samples(curve), [](V3 p) { return std::hypot(p.y, p.z); }); }};
+       }},
+      {"rigid curve on circle",
+       [=](Shapes& s) {
+         auto& circle = s.scene.AddCircle({0, 0, 0}, kZ, kRadius);
+         auto& curve = s.Arc(0.5, 2.5);
+         Constrain(s, &circle, &curve);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] {
+               return Worst(Samples(curve),
+                            [](V3 p) { return std::fabs(std::hypot(p.x, p.y) - kRadius) + std::fabs(p.z); });
+             }};
+       }},
+      {"rigid curve on rigid curve",
+       [=](Shapes& s) {
+         auto& host = s.Chain(ell);
+         auto& curve = s.Chain({{{2, 0, 0}, {6, 0, 0}}});
+         Constrain(s, &host, &curve);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] { return Worst(Samples(curve), [&](V3 p) { return ToCurve(host, p); }); }};
+       }},
+      {"rigid curve on rigid surface",
+       [=](Shapes& s) {
+         auto& tube = s.Tube();
+         auto& curve = s.Arc(1.0, 2.0);
+         Constrain(s, &tube, &curve);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] { return Worst(Samples(curve), [&](V3 p) { return ToTube(tube, p); }); }};
+       }},
+      {"rigid surfaces on one locus",
+       [=](Shapes& s) {
+         auto& host = s.Tube();
+         auto& tube = s.Tube();
+         Constrain(s, &host, &tube);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &tube, [&] { return Worst(Samples(tube), [&](V3 p) { return ToTube(host, p); }); }};
+       }},
+  };
+}
+
+class EveryRigidShapePair : public testing::TestWithParam<PairCase> {};
+
+// A small turn and slide off the world axes, so that no law holds by symmetry.
+Rigid Disturbance() {
+  Rigid turn = Turn({0.3, -0.2, 0.1}, {0.4, 0.7, 0.6}, 0.02);
+  for (int i = 0; i < 3; ++i) turn.v[i] += 0.03 * (i + 1);
+  return turn;
+}
+
+TEST_P(EveryRigidShapePair, HoldsAgainAfterADisturbanceAndCallsNothingWhenItHolds) {
+  {
+    Shapes s;
+    auto [moved, error] = GetParam().build(s);
+    ASSERT_EQ(s.scene.lastCode, 0);
+    ASSERT_LT(error(), 1e-9);
+    const Rigid push = Disturbance();
+    moved->ApplyTransformation(push.m, push.v);
+    ASSERT_GT(error(), 1e-3) << "the disturbance must break the law";
+    EXPECT_EQ(s.scene.solver.Run(), 0);
+    EXPECT_LT(error(), kHolds);
+    EXPECT_TRUE(s.scene.solver.IsGeometrySatisfied());
+  }
+  Shapes s;
+  auto [moved, error] = GetParam().build(s);
+  EXPECT_EQ(s.scene.solver.Run(), 0);
+  EXPECT_FALSE(s.scene.solver.HasTransformation(moved));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryRigidShapePair, testing::ValuesIn(PairCases()),
+                         [](const testing::TestParamInfo<PairCase>& i) {
+                           std::string name = i.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+TEST(RigidShapes, ComposeAPlacementOfTheirOwnAndLeaveTheModelerGeometry) {
+  YaxGeoFactory factory;
+  YaxCurve* curves[] = {factory.CreateLine(YaxMathPoint(0, 0, 0), YaxMathPoint(4, 0, 0)), nullptr,
+                        factory.CreateLine(YaxMathPoint(4, 0, 0), YaxMathPoint(4, 3, 0))};
+  const YaxCrvLimits limits[] = {curves[0]->GetLimits(), {}, curves[2]->GetLimits()};
+  const int senses[] = {1, 1, -1};
+  YaxCSCurveGM curve(nullptr, 3, curves, limits, senses, 0.0, 1);
+  EXPECT_EQ(curve.GetParameterLength(), 2.0) << "the null entry is skipped";
+  double p[3], d[3];
+  curve.EvaluateAt(2.0, p, d);  // the reversed second piece ends where it began
+  EXPECT_NEAR((Of(p) - V3{4, 0, 0}).Norm(), 0.0, 1e-12);
+  EXPECT_NEAR((Of(d) - V3{0, -3, 0}).Norm(), 0.0, 1e-9);
+
+  const Rigid up = Translation(0, 0, 2), turn = Turn({0, 0, 0}, {0, 0, 1}, kPi / 2);
+  curve.ApplyTransformation(up.m, up.v);
+  curve.ApplyTransformation(turn.m, turn.v);
+  curve.EvaluateAt(0.5, p, d);
+  EXPECT_NEAR((Of(p) - V3{0, 2, 2}).Norm(), 0.0, 1e-12) << "the turn applies after the lift";
+  EXPECT_NEAR((curves[0]->GetPoint(4.0) - YaxMathPoint(4, 0, 0)).Norm(), 0.0, 1e-12);
+
+  YaxCSSurfaceGM surface(
+      nullptr,
+      factory.CreatePlane(YaxMathPlane(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1)), kPlaneLimits));
+  EXPECT_EQ(surface.GetType(), YaxTezType::RigidSurface);
+  EXPECT_TRUE(surface.IsMatched(29));
+  EXPECT_TRUE(surface.IsMatched(99));
+  EXPECT_FALSE(surface.IsMatched(24));
+  surface.ApplyTransformation(up.m, up.v);
+  surface.ResetTransformation();
+  double m[3][3], v[3];
+  surface.GetTransformation(m, v);
+  EXPECT_EQ(Of(v).Norm(), 0.0);
+}
+
+// A rigid curve lies in a plane and on a rigid tube about z. Dragging the plane up lifts the curve
+// along the tube, which stays: surfaces hold their places before curves.
+TEST(RigidShapes, ACurveFollowsADraggedPlaneAlongAStillSurface) {
+  Shapes s;
+  auto& plane = s.scene.AddPlane({0, 0, 0}, {0, 0, 1});
+  auto& tube = s.Tube();
+  auto& curve = s.Arc(0.2, 1.4);
+  s.scene.Constrain<YaxCSCoincidence>(&plane, &curve);
+  s.scene.Constrain<YaxCSCoincidence>(&tube, &curve);
+  ASSERT_EQ(s.scene.lastCode, 0);
+  const Rigid lift = Translation(0, 0, 5);
+  for (int step = 1; step <= 2; ++step) {
+    const Rigid part = Translation(0, 0, 2.5 * step);
+    s.scene.solver.SetDynamicMove(&plane, part.m, part.v);
+    EXPECT_EQ(s.scene.solver.Run(), 0);
+  }
+  EXPECT_EQ(s.scene.solver.GetMoveStatus(&plane), 1);
+  EXPECT_NEAR(plane.origin.z, 5.0, 1e-9);
+  EXPECT_FALSE(s.scene.solver.HasTransformation(&tube));
+  double m[3][3], v[3];
+  curve.GetTransformation(m, v);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(v[i], lift.v[i], 1e-7);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(m[i][j], i == j ? 1.0 : 0.0, 1e-9);
+  }
+}
+
+// A point on a chain of p-curves without a sketch (so a 3D leaf): the p-curve is evaluated on its
+// own surface, here a plane lifted to z = 3, and the point follows the dragged chain.
+TEST(RigidShapes, APointStaysOnACurveOfASurfaceWhileTheCurveIsDragged) {
+  Shapes s;
+  YaxSurface* lifted =
+      s.factory.CreatePlane(YaxMathPlane(YaxMathPoint(0, 0, 3), YaxMathVector(0, 0, 1)), kPlaneLimits);
+  YaxPCurve* pieces[] = {s.factory.CreatePLine(YaxSurParam(0, 0), YaxSurParam(4, 0), lifted)};
+  const YaxCrvLimits limits[] = {pieces[0]->GetLimits()};
+  const int senses[] = {1};
+  auto& curve =
+      s.scene.Own(std::make_unique<YaxCSCurve2DGM>(nullptr, nullptr, 1, pieces, limits, senses, 0.0, 1));
+  s.scene.solver.AddGeometry(&curve);
+  double p[3], d[3];
+  curve.EvaluateAt(0.5, p, d);
+  auto& point = s.scene.AddPoint(Of(p));
+  s.scene.Constrain<YaxCSCoincidence>(&curve, &point);
+  ASSERT_EQ(s.scene.lastCode, 0);
+  const Rigid turn = Turn({0, 0, 0}, {1, 1, 0}, 0.3);
+  s.scene.solver.SetDynamicMove(&curve, turn.m, turn.v);
+  EXPECT_EQ(s.scene.solver.Run(), 0);
+  EXPECT_EQ(s.scene.solver.GetMoveStatus(&curve), 1);
+  EXPECT_LT(ToCurve(curve, point.origin), kHolds);
+  double m[3][3], v[3];
+  curve.GetTransformation(m, v);
+  EXPECT_NEAR(Of(v).Norm(), Of(turn.v).Norm(), 1e-9) << "the curve gets exactly the requested motion";
+}
+
+}  // namespace
