@@ -32,7 +32,8 @@ bench: build
 	$(BUILD)/bin/torvane-bench $(BENCH_ARGS)
 
 # Builds the libFuzzer targets (clang, ASan and UBSan), writes their seeds from real records, and
-# runs each for FUZZ_SECONDS. Findings go to build/fuzz/findings/<target>.
+# runs each for FUZZ_SECONDS; a target stops at its first finding, which goes to
+# build/fuzz/findings/<target>, and the others still run.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = expression-parser math-stream record-file geometry-block services-record
 fuzz:
@@ -40,13 +41,14 @@ fuzz:
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	build/fuzz/bin/torvane-fuzz-seeds build/fuzz/seeds
-	@for target in $(FUZZ_TARGETS); do \
+	@failed=; for target in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$target build/fuzz/findings/$$target && \
 	  echo "fuzzing $$target for $(FUZZ_SECONDS) s" && \
-	  build/fuzz/bin/fuzz-$$target -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
-	    -artifact_prefix=build/fuzz/findings/$$target/ build/fuzz/corpus/$$target build/fuzz/seeds/$$target \
-	    || exit 1; \
-	done
+	  build/fuzz/bin/fuzz-$$target -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+	    -timeout=10 -print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$target/ \
+	    build/fuzz/corpus/$$target build/fuzz/seeds/$$target || failed="$$failed $$target"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "findings in:$$failed (see build/fuzz/findings)"; exit 1; fi
 
 format:
 	git ls-files -- '*.h' '*.cpp' | xargs clang-format -i
