@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Recursive, so that a target's own PRESET (bench) picks its own build folder.
 BUILD = build/$(PRESET)
 
-.PHONY: all deps configure build test demo bench format clean
+.PHONY: all deps configure build test demo bench fuzz format clean
 
 all: build
 
@@ -30,6 +30,25 @@ demo: build
 bench: override PRESET = release
 bench: build
 	$(BUILD)/bin/torvane-bench $(BENCH_ARGS)
+
+# Builds the libFuzzer targets (clang, ASan and UBSan), writes their seeds from real records, and
+# runs each for FUZZ_SECONDS; a target stops at its first finding, which goes to
+# build/fuzz/findings/<target>, and the others still run.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = expression-parser math-stream record-file geometry-block services-record
+fuzz:
+	@scripts/install-deps.sh --fuzz
+	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	build/fuzz/bin/torvane-fuzz-seeds build/fuzz/seeds
+	@failed=; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$target build/fuzz/findings/$$target && \
+	  echo "fuzzing $$target for $(FUZZ_SECONDS) s" && \
+	  build/fuzz/bin/fuzz-$$target -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+	    -timeout=10 -print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$target/ \
+	    build/fuzz/corpus/$$target build/fuzz/seeds/$$target || failed="$$failed $$target"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "findings in:$$failed (see build/fuzz/findings)"; exit 1; fi
 
 format:
 	git ls-files -- '*.h' '*.cpp' | xargs clang-format -i

@@ -9,6 +9,10 @@ if(TORVANE_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(torvane_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TORVANE_FUZZ)
+  # Coverage for the fuzzer in every library; the fuzz programs add the fuzzer's own main.
+  target_compile_options(torvane_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # torvane_platform_area(<Area> [DEPENDS <areas or targets>...] [PRIVATE <targets>...])
 # Builds Platform/<Area> as the shared library TorvanePlatform<Area>, alias Torvane::<Area>.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking Torvane needs.
 # Does nothing when all are present; without apt it lists what is missing and fails.
+#   install-deps.sh [--fuzz]   --fuzz adds the compiler and runtimes of the fuzz targets
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,9 @@ packages=(
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev libocct-visualization-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# libFuzzer and the sanitizer runtimes come with clang; older versions cannot compile our C++20.
+fuzz_packages=(clang-16 libclang-rt-16-dev)
+[ "${1:-}" = "--fuzz" ] && packages+=("${fuzz_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

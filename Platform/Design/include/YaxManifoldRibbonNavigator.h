@@ -18,7 +18,7 @@ class YaxManifoldRibbonNavigator {
   HRESULT GetDraftPullingDirection(YaxMathVector& oDirection) const;
 
  private:
-  YaxDRepNavigator* _navigator;
+  [[maybe_unused]] YaxDRepNavigator* _navigator;  // borrowed; kept with the draft it navigates
   const YaxDeclarativeManifold* _draft;
 };
 
