@@ -98,6 +98,7 @@ ProblemBuilder::ProblemBuilder(const YaxITezAdvanced& iSolver) : _solver(iSolver
   DeclareLeaves();
   KeepSetsOfPlanarLeavesFlat();
   DeclareVariables();
+  DeclareMirrorOffsets();
   DeclareConstraints();
 }
 
@@ -204,6 +205,25 @@ void ProblemBuilder::DeclareVariables() {
   }
 }
 
+// Two mirrored points stand at offsets h and -h from the plane; h starts where the first point is
+// and follows freely.
+void ProblemBuilder::DeclareMirrorOffsets() {
+  for (const auto& object : Access::Objects(_solver)) {
+    const auto* symmetry = dynamic_cast<const YaxITezSymmetry*>(object.get());
+    if (!symmetry || symmetry->IsIgnored()) continue;
+    YaxITezObject* const* args = Access::Arguments(*symmetry);
+    if (args[0] == args[1]) continue;
+    const auto& point = static_cast<const YaxITezGeometryLeaf&>(*args[0]);
+    const auto& plane = static_cast<const YaxITezGeometryLeaf&>(*args[2]);
+    const double* p = Access::Origin(point);
+    const double* q = Access::Origin(plane);
+    const double offset[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+    const tvs::UnitId scalar = _problem.AddScalar(Dot(offset, Access::Direction(plane)));
+    _problem.SetHoldClass(scalar, tvs::HoldClass::Measured);
+    _mirrorOffsets.emplace_back(symmetry, scalar);
+  }
+}
+
 void ProblemBuilder::DeclareConstraints() {
   for (const auto& object : Access::Objects(_solver)) {
     auto* constraint = dynamic_cast<YaxITezConstraint*>(object.get());
@@ -232,6 +252,7 @@ bool ProblemBuilder::AddConstraint(const YaxITezConstraint& iConstraint) {
     case YaxTezType::Distance: return AddDistance(static_cast<const YaxITezDistance&>(iConstraint));
     case YaxTezType::Angle: return AddAngle(static_cast<const YaxITezAngle&>(iConstraint));
     case YaxTezType::LinearEquation: return AddEquation(static_cast<const YaxITezWBEquation&>(iConstraint));
+    case YaxTezType::Symmetry: return AddSymmetry(iConstraint);
     case YaxTezType::Parallelism:
     case YaxTezType::Perpendicularity: {
       const bool parallel = iConstraint.GetType() == YaxTezType::Parallelism;
@@ -322,6 +343,31 @@ bool ProblemBuilder::AddAngle(const YaxITezAngle& iAngle) {
   angle.axis = Feature::DirectionOf(args[2] ? LeafId(args[2]) : Up());
   angle.dim = DimensionOf(iAngle, false);
   return _problem.Add(angle);
+}
+
+bool ProblemBuilder::AddSymmetry(const YaxITezConstraint& iSymmetry) {
+  YaxITezObject* const* args = Access::Arguments(iSymmetry);
+  const tvs::UnitId plane = LeafId(args[2]);
+  auto offset = [&](const YaxITezObject* iPoint, tvs::Dimension iOffset) {
+    Primitive primitive = Make(PrimitiveKind::PointPlaneOffset);
+    primitive.p = Feature::OriginOf(LeafId(iPoint));
+    primitive.q = Feature::OriginOf(plane);
+    primitive.d = Feature::DirectionOf(plane);
+    primitive.sign = tvs::Sign::Plus;
+    primitive.dim = iOffset;
+    return _problem.Add(primitive);
+  };
+  if (args[0] == args[1]) return offset(args[0], tvs::Dimension::Of(0.0));
+  const auto it =
+      std::ranges::find(_mirrorOffsets, &iSymmetry, &std::pair<const YaxITezConstraint*, tvs::UnitId>::first);
+  if (it == _mirrorOffsets.end()) return false;
+  // p1 - p0 along the normal, and (p0 - q) . n == h, (p1 - q) . n == -h.
+  Primitive normalLine = Make(PrimitiveKind::PointOnLine);
+  normalLine.p = Feature::OriginOf(LeafId(args[1]));
+  normalLine.q = Feature::OriginOf(LeafId(args[0]));
+  normalLine.d = Feature::DirectionOf(plane);
+  return offset(args[0], tvs::Dimension::Bound(it->second)) &&
+         offset(args[1], tvs::Dimension::Bound(it->second, -1.0)) && _problem.Add(normalLine);
 }
 
 tvs::ConstraintId ProblemBuilder::ConstraintOf(const YaxITezConstraint* iConstraint) const {

@@ -36,6 +36,7 @@ class ProblemBuilder {
   void DeclareSets();
   void DeclareLeaves();
   void DeclareVariables();
+  void DeclareMirrorOffsets();
   void DeclareConstraints();
   void KeepSetsOfPlanarLeavesFlat();
   tvs::UnitId Up();
@@ -46,6 +47,7 @@ class ProblemBuilder {
   bool AddCoincidence(const YaxITezConstraint& iConstraint);
   bool AddDistance(const YaxITezDistance& iDistance);
   bool AddAngle(const YaxITezAngle& iAngle);
+  bool AddSymmetry(const YaxITezConstraint& iSymmetry);
   bool AddEquation(const YaxITezWBEquation& iEquation);
 
   const YaxITezAdvanced& _solver;
@@ -56,6 +58,8 @@ class ProblemBuilder {
   std::vector<std::pair<YaxITezRigidSet*, tvs::UnitId>> _sets;
   std::vector<std::pair<YaxITezVariable*, tvs::UnitId>> _variables;
   std::vector<std::pair<YaxITezConstraint*, tvs::ConstraintId>> _constraints;
+  // For each symmetry of two distinct points, a free scalar: the first point's offset from the plane.
+  std::vector<std::pair<const YaxITezConstraint*, tvs::UnitId>> _mirrorOffsets;
   // Lookup only; every order comes from the vectors above.
   std::unordered_map<const YaxITezObject*, int> _idOf;
   std::vector<const YaxITezVariable*> _beyondBounds;  // targets sought at a bound instead
