@@ -64,3 +64,36 @@ static void BM_IncrementalHingeChain(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IncrementalHingeChain)->Name("incremental/hinges")->Arg(200)->Unit(benchmark::kMillisecond);
+
+// After a chain of n hinges is folded, every constraint and equation is tested, as the carton code
+// does with what a solve gives back; each must hold.
+static void BM_IncrementalTestEveryConstraint(benchmark::State& state) {
+  const int hinges = static_cast<int>(state.range(0));
+  YaxITezAdvanced* solver = YaxITezAdvanced::Create();
+  solver->SetTolerances(1e-6, 1e-8);
+  YaxITezFactory* factory = solver->GetFactory();
+  YaxITezRigidSet* previous = YaxITezRigidSet::Create(factory);
+  previous->Fix();
+  for (int k = 1; k <= hinges; ++k) {
+    YaxITezRigidSet* next = YaxITezRigidSet::Create(factory);
+    Fold(factory, previous, next, 10.0 * k, 0.3);
+    previous = next;
+  }
+  if (solver->Update() != 0) state.SkipWithError("the chain did not fold");
+  for (auto _ : state) {
+    int count = 0;
+    YaxITezObject** objects = nullptr;
+    factory->GetObjectsOfType(count, objects, YaxTezCode(YaxTezType::AnyConstraint));
+    for (int i = 0; i < count; ++i) {
+      double discrepancy = 0.0, value = 0.0;
+      if (static_cast<YaxITezConstraint*>(objects[i])->Test(discrepancy, value) != 0)
+        state.SkipWithError("a constraint does not hold");
+    }
+    delete[] objects;
+  }
+  YaxITezAdvanced::Remove(solver);
+}
+BENCHMARK(BM_IncrementalTestEveryConstraint)
+    ->Name("incremental/test-all")
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond);

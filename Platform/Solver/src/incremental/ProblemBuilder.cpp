@@ -92,7 +92,13 @@ double Measure(const YaxITezDimension& iDimension) {
   return std::sqrt(Dot(normal, normal));
 }
 
-ProblemBuilder::ProblemBuilder(const YaxITezAdvanced& iSolver) : _solver(iSolver) {
+ProblemBuilder::ProblemBuilder(const YaxITezAdvanced& iSolver, const YaxITezConstraint* iOnly)
+    : _solver(iSolver) {
+  if (iOnly) {
+    ScopeOf(*iOnly);
+  } else {
+    for (const auto& object : Access::Objects(iSolver)) _scope.push_back(object.get());
+  }
   _problem.SetTolerances(Access::LinearTolerance(iSolver), Access::AngularTolerance(iSolver));
   DeclareSets();
   DeclareLeaves();
@@ -100,6 +106,23 @@ ProblemBuilder::ProblemBuilder(const YaxITezAdvanced& iSolver) : _solver(iSolver
   DeclareVariables();
   DeclareMirrorOffsets();
   DeclareConstraints();
+}
+
+// The constraint, its arguments, their sets and its variables, each once.
+void ProblemBuilder::ScopeOf(const YaxITezConstraint& iConstraint) {
+  auto add = [this](YaxITezObject* iObject) {
+    if (iObject && std::ranges::find(_scope, iObject) == _scope.end()) _scope.push_back(iObject);
+  };
+  add(const_cast<YaxITezConstraint*>(&iConstraint));
+  for (int i = 0; i < 3; ++i)
+    if (YaxITezObject* argument = Access::Arguments(iConstraint)[i]) {
+      add(argument);
+      if (auto* leaf = dynamic_cast<YaxITezGeometryLeaf*>(argument)) add(leaf->GetRigidSet());
+    }
+  if (const auto* dimension = dynamic_cast<const YaxITezDimension*>(&iConstraint))
+    add(dimension->GetVariable());
+  if (const auto* equation = dynamic_cast<const YaxITezWBEquation*>(&iConstraint))
+    for (YaxITezVariable* variable : equation->GetVariables()) add(variable);
 }
 
 tvs::UnitId ProblemBuilder::Up() {
@@ -120,8 +143,8 @@ tvs::UnitId ProblemBuilder::Sketch() {
 }
 
 void ProblemBuilder::DeclareSets() {
-  for (const auto& object : Access::Objects(_solver)) {
-    auto* set = dynamic_cast<YaxITezRigidSet*>(object.get());
+  for (YaxITezObject* object : _scope) {
+    auto* set = dynamic_cast<YaxITezRigidSet*>(object);
     if (!set) continue;
     const tvs::UnitId body = _problem.AddBody();
     if (set->IsFixed()) _problem.Fix(body);
@@ -131,8 +154,8 @@ void ProblemBuilder::DeclareSets() {
 }
 
 void ProblemBuilder::DeclareLeaves() {
-  for (const auto& object : Access::Objects(_solver)) {
-    auto* leaf = dynamic_cast<YaxITezGeometryLeaf*>(object.get());
+  for (YaxITezObject* object : _scope) {
+    auto* leaf = dynamic_cast<YaxITezGeometryLeaf*>(object);
     if (!leaf) continue;
     tvs::LeafState state;
     std::copy_n(Access::Origin(*leaf), 3, state.origin);
@@ -176,13 +199,13 @@ void ProblemBuilder::KeepSetsOfPlanarLeavesFlat() {
 
 void ProblemBuilder::DeclareVariables() {
   std::vector<const YaxITezVariable*> bound;
-  for (const auto& object : Access::Objects(_solver))
-    if (const auto* dimension = dynamic_cast<const YaxITezDimension*>(object.get());
+  for (YaxITezObject* object : _scope)
+    if (const auto* dimension = dynamic_cast<const YaxITezDimension*>(object);
         dimension && !dimension->IsIgnored() && dimension->GetVariable())
       bound.push_back(dimension->GetVariable());
   std::vector<std::pair<int, YaxITezVariable*>> ranked;
-  for (const auto& object : Access::Objects(_solver))
-    if (auto* variable = dynamic_cast<YaxITezVariable*>(object.get()))
+  for (YaxITezObject* object : _scope)
+    if (auto* variable = dynamic_cast<YaxITezVariable*>(object))
       ranked.emplace_back(HoldRank(*variable, std::ranges::find(bound, variable) != bound.end()), variable);
   std::ranges::stable_sort(ranked, {}, &std::pair<int, YaxITezVariable*>::first);
   for (const auto& [rank, variable] : ranked) {
@@ -208,8 +231,8 @@ void ProblemBuilder::DeclareVariables() {
 // Two mirrored points stand at offsets h and -h from the plane; h starts where the first point is
 // and follows freely.
 void ProblemBuilder::DeclareMirrorOffsets() {
-  for (const auto& object : Access::Objects(_solver)) {
-    const auto* symmetry = dynamic_cast<const YaxITezSymmetry*>(object.get());
+  for (YaxITezObject* object : _scope) {
+    const auto* symmetry = dynamic_cast<const YaxITezSymmetry*>(object);
     if (!symmetry || symmetry->IsIgnored()) continue;
     YaxITezObject* const* args = Access::Arguments(*symmetry);
     if (args[0] == args[1]) continue;
@@ -225,8 +248,8 @@ void ProblemBuilder::DeclareMirrorOffsets() {
 }
 
 void ProblemBuilder::DeclareConstraints() {
-  for (const auto& object : Access::Objects(_solver)) {
-    auto* constraint = dynamic_cast<YaxITezConstraint*>(object.get());
+  for (YaxITezObject* object : _scope) {
+    auto* constraint = dynamic_cast<YaxITezConstraint*>(object);
     if (!constraint || constraint->IsIgnored()) continue;
     _problem.Begin();
     const bool made = AddConstraint(*constraint);

@@ -13,8 +13,9 @@ namespace tezi {
 
 class ProblemBuilder {
  public:
-  // Declares every live object at its present place.
-  explicit ProblemBuilder(const YaxITezAdvanced& iSolver);
+  // Declares every live object at its present place; with iOnly, only that constraint and what it
+  // refers to, which is all that measuring it needs.
+  explicit ProblemBuilder(const YaxITezAdvanced& iSolver, const YaxITezConstraint* iOnly = nullptr);
 
   tvs::Problem& Problem() { return _problem; }
   void SetTargets(const std::vector<std::pair<YaxITezVariable*, double>>& iTargets);
@@ -33,6 +34,7 @@ class ProblemBuilder {
   bool AnythingChanged() const;
 
  private:
+  void ScopeOf(const YaxITezConstraint& iConstraint);
   void DeclareSets();
   void DeclareLeaves();
   void DeclareVariables();
@@ -51,6 +53,8 @@ class ProblemBuilder {
   bool AddEquation(const YaxITezWBEquation& iEquation);
 
   const YaxITezAdvanced& _solver;
+  // What to declare: every object in order of creation, or one constraint with what it refers to.
+  std::vector<YaxITezObject*> _scope;
   tvs::Problem _problem;
   tvs::UnitId _up = tvs::kInvalid;      // a fixed line along +z through the origin: the sketch normal
   tvs::UnitId _sketch = tvs::kInvalid;  // a fixed body in which free 2D leaves slide

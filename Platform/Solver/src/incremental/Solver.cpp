@@ -207,7 +207,7 @@ int YaxITezConstraint::Test(double& oDiscrepancy, double& oValue, void*, void*) 
   oDiscrepancy = 0.0;
   oValue = 0.0;
   if (IsIgnored()) return 1;
-  ProblemBuilder builder(*GetSolver());
+  ProblemBuilder builder(*GetSolver(), this);
   const tvs::ConstraintId id = builder.ConstraintOf(this);
   if (id == tvs::kInvalid) return 1;
   oDiscrepancy = builder.Problem().Discrepancy(id);
