@@ -38,6 +38,21 @@ void Fold(YaxITezFactory* iFactory, YaxITezRigidSet* iFirst, YaxITezRigidSet* iS
   YaxITezAngle::Create(iFactory, walls[0], walls[1], lines[0])->SetValue(iAngle);
 }
 
+// A solver with a chain of n hinges of one angle, the first wall fixed; oLast is the last wall.
+YaxITezAdvanced* Chain(int iHinges, double iAngle, YaxITezRigidSet*& oLast) {
+  YaxITezAdvanced* solver = YaxITezAdvanced::Create();
+  solver->SetTolerances(1e-6, 1e-8);
+  YaxITezFactory* factory = solver->GetFactory();
+  oLast = YaxITezRigidSet::Create(factory);
+  oLast->Fix();
+  for (int k = 1; k <= iHinges; ++k) {
+    YaxITezRigidSet* next = YaxITezRigidSet::Create(factory);
+    Fold(factory, oLast, next, 10.0 * k, iAngle);
+    oLast = next;
+  }
+  return solver;
+}
+
 }  // namespace
 
 // A chain of n hinges folded from flat in one Update; the last wall's turn must be the sum of the angles.
@@ -45,16 +60,8 @@ static void BM_IncrementalHingeChain(benchmark::State& state) {
   const int hinges = static_cast<int>(state.range(0));
   constexpr double kAngle = 0.01;
   for (auto _ : state) {
-    YaxITezAdvanced* solver = YaxITezAdvanced::Create();
-    solver->SetTolerances(1e-6, 1e-8);
-    YaxITezFactory* factory = solver->GetFactory();
-    YaxITezRigidSet* previous = YaxITezRigidSet::Create(factory);
-    previous->Fix();
-    for (int k = 1; k <= hinges; ++k) {
-      YaxITezRigidSet* next = YaxITezRigidSet::Create(factory);
-      Fold(factory, previous, next, 10.0 * k, kAngle);
-      previous = next;
-    }
+    YaxITezRigidSet* previous = nullptr;
+    YaxITezAdvanced* solver = Chain(hinges, kAngle, previous);
     const int code = solver->Update();
     double m[9], t[3];
     previous->GetTransformation(m, t);
@@ -64,3 +71,29 @@ static void BM_IncrementalHingeChain(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IncrementalHingeChain)->Name("incremental/hinges")->Arg(200)->Unit(benchmark::kMillisecond);
+
+// After a chain of n hinges is folded, every constraint and equation is tested, as the carton code
+// does with what a solve gives back; each must hold.
+static void BM_IncrementalTestEveryConstraint(benchmark::State& state) {
+  const int hinges = static_cast<int>(state.range(0));
+  YaxITezRigidSet* last = nullptr;
+  YaxITezAdvanced* solver = Chain(hinges, 0.3, last);
+  YaxITezFactory* factory = solver->GetFactory();
+  if (solver->Update() != 0) state.SkipWithError("the chain did not fold");
+  for (auto _ : state) {
+    int count = 0;
+    YaxITezObject** objects = nullptr;
+    factory->GetObjectsOfType(count, objects, YaxTezCode(YaxTezType::AnyConstraint));
+    for (int i = 0; i < count; ++i) {
+      double discrepancy = 0.0, value = 0.0;
+      if (static_cast<YaxITezConstraint*>(objects[i])->Test(discrepancy, value) != 0)
+        state.SkipWithError("a constraint does not hold");
+    }
+    delete[] objects;
+  }
+  YaxITezAdvanced::Remove(solver);
+}
+BENCHMARK(BM_IncrementalTestEveryConstraint)
+    ->Name("incremental/test-all")
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond);

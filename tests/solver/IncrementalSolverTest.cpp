@@ -239,27 +239,51 @@ TEST(IncrementalSolver, AGroupWithNothingFixedFoldsAboutItsFirstSet) {
   EXPECT_THAT(Image(*second, {130, 30, 0}), IsNear(Vec{99, 30, -29}, 1e-5));
 }
 
+struct ChainCase {
+  const char* name;
+  std::vector<double> angles;  // hinge k takes angles[(k - 1) % size]
+};
+
+class ChainOfHinges : public ::testing::TestWithParam<ChainCase> {};
+
 // Walls 10 wide along x, each folded by its own angle about its fold at x = 10 k, altitude 1. The
 // expected placement of each wall composes the turns about the folds in their flat positions.
-TEST(IncrementalSolver, FoldsAChainOfTwoHundredHingesInOneUpdate) {
+TEST_P(ChainOfHinges, FoldsTwoHundredHingesFromFlatInOneUpdate) {
   constexpr int kHinges = 200;
+  const std::vector<double>& pattern = GetParam().angles;
   Blank blank;
   std::vector<YaxITezRigidSet*> walls{blank.Wall(true)};
   std::vector<double> angles;
+  std::vector<YaxITezAngle*> constraints;
   for (int k = 1; k <= kHinges; ++k) {
     walls.push_back(blank.Wall());
-    angles.push_back((k % 2 ? 1.0 : -0.6) * (0.2 + 0.013 * (k % 7)));
-    blank.Fold(walls[k - 1], walls[k], {10.0 * k, 0, 0}, kAlongY, kUp, kUp, 1.0, angles.back(), nullptr,
-               nullptr, {5.0 * k, 3, -4});
+    angles.push_back(pattern[(k - 1) % pattern.size()]);
+    constraints.push_back(blank
+                              .Fold(walls[k - 1], walls[k], {10.0 * k, 0, 0}, kAlongY, kUp, kUp, 1.0,
+                                    angles.back(), nullptr, nullptr, {5.0 * k, 3, -4})
+                              .angle);
   }
   ASSERT_EQ(blank.Solver().Update(), 0);
-  for (int k : {1, 2, 57, kHinges}) {
+  for (int k : {1, 2, 3, 57, kHinges}) {
     // A point of wall k, turned about each fold j <= k in turn, innermost first.
     Vec expected = {10.0 * k + 5, 2, 0};
     for (int j = k; j >= 1; --j) expected = TurnAboutY(expected, {10.0 * j, 0, 1}, angles[j - 1]);
     EXPECT_THAT(Image(*walls[k], {10.0 * k + 5, 2, 0}), IsNear(expected, 1e-5)) << "wall " << k;
+    double measured = 0.0;
+    ASSERT_EQ(constraints[k - 1]->Evaluate(measured), S_OK);
+    EXPECT_NEAR(std::remainder(measured - angles[k - 1], 2 * kPi), 0.0, 1e-7) << "hinge " << k;
   }
+  EXPECT_TRUE(blank.Solver().Check());
 }
+
+INSTANTIATE_TEST_SUITE_P(AnglesOfEachHinge, ChainOfHinges,
+                         ::testing::Values(ChainCase{"Gentle",
+                                                     {0.213, -0.1356, 0.239, -0.1512, 0.265, -0.1668, 0.2,
+                                                      -0.1278, 0.226, -0.1434, 0.252, -0.159, 0.278, -0.12}},
+                                           ChainCase{"Pi", {kPi}}, ChainCase{"MinusPi", {-kPi}},
+                                           ChainCase{"TwoThirdsPi", {2 * kPi / 3}},
+                                           ChainCase{"Mixed", {kPi, -kPi, 2 * kPi / 3, -2 * kPi / 3}}),
+                         [](const auto& iInfo) { return std::string(iInfo.param.name); });
 
 // A loop of four walls joined by four hinges with parallel axes: ground (fixed) A-D, crank A-B,
 // coupler B-C, rocker C-D, in the xz plane. Turning the crank moves the loop along its branch: C
@@ -386,6 +410,43 @@ TEST(IncrementalSolver, NullsAndForeignGeometryMakeNoConstraint) {
   f->GetObjectsOfType(count, constraints, YaxTezCode(YaxTezType::AnyConstraint));
   EXPECT_EQ(count, 1);
   delete[] constraints;
+}
+
+// A point mirrors another in a plane, also when the plane turns; a point mirrored in itself lies in
+// the plane. Only points can be mirrored.
+TEST(IncrementalSolver, MirrorsPointsInAPlane) {
+  Blank blank;
+  YaxITezFactory* f = blank.Factory();
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  YaxITezPlane* mirror = YaxITezPlane::Create(f, o, x);
+  mirror->Fix();
+  YaxITezPoint* source = YaxITezPoint::Create(f, 3, 1, 2);
+  source->Fix();
+  YaxITezPoint* image = YaxITezPoint::Create(f, -1, 5, 0);
+  YaxITezPoint* onPlane = YaxITezPoint::Create(f, 2, 3, 4);
+  YaxITezLine* line = YaxITezLine::Create(f, o, z);
+  ASSERT_NE(YaxITezSymmetry::Create(f, source, image, mirror), nullptr);
+  YaxITezSymmetry* self = YaxITezSymmetry::Create(f, onPlane, onPlane, mirror);
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(YaxITezSymmetry::Create(f, line, line, mirror), nullptr);
+  EXPECT_EQ(YaxITezSymmetry::Create(f, source, image, line), nullptr);
+  EXPECT_EQ(YaxITezSymmetry::Create(f, source, nullptr, mirror), nullptr);
+
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  Vec at{};
+  image->GetCoordinates(at[0], at[1], at[2]);
+  EXPECT_THAT(at, IsNear(Vec{-3, 1, 2}, 1e-6));
+  onPlane->GetCoordinates(at[0], at[1], at[2]);
+  EXPECT_NEAR(at[0], 0.0, 1e-6);
+  double discrepancy = -1, value = -1;
+  EXPECT_EQ(self->Test(discrepancy, value), 0);
+
+  // Turned to the normal (1, 0, 1) / sqrt 2 about the y axis, the mirror sends (3, 1, 2) to (-2, 1, -3).
+  const double tilted[3] = {1, 0, 1};
+  mirror->SetNormal(tilted);
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  image->GetCoordinates(at[0], at[1], at[2]);
+  EXPECT_THAT(at, IsNear(Vec{-2, 1, -3}, 1e-6));
 }
 
 TEST(IncrementalSolver, AnInconsistentSystemFailsAndStaysWhereItWas) {

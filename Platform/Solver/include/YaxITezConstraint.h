@@ -141,6 +141,8 @@ class YaxITezTangency : public YaxITezGeomConstraint {
   using YaxITezGeomConstraint::YaxITezGeomConstraint;
 };
 
+// The second point is the mirror image of the first in the plane (points and 2D points; one point
+// given twice lies in the plane). Create answers null for any other kind of argument.
 class YaxITezSymmetry : public YaxITezGeomConstraint {
  public:
   static YaxITezSymmetry* Create(YaxITezFactory* iFactory, YaxITezGeometry* iFirst, YaxITezGeometry* iSecond,
@@ -151,6 +153,7 @@ class YaxITezSymmetry : public YaxITezGeomConstraint {
   using YaxITezGeomConstraint::YaxITezGeomConstraint;
 };
 
+// Sizes of curved geometry, which this solver does not have: Create answers null.
 class YaxITezRadius : public YaxITezDimension {
  public:
   static YaxITezRadius* Create(YaxITezFactory* iFactory, YaxITezGeometry* iGeometry);

@@ -118,9 +118,13 @@ bool YaxITezDistance::SetPlaneOrientation(YaxITezPlane* iPlane, int iOrientation
 YaxITezTangency* YaxITezTangency::Create(YaxITezFactory*, YaxITezGeometry*, YaxITezGeometry*) {
   return nullptr;
 }
-YaxITezSymmetry* YaxITezSymmetry::Create(YaxITezFactory*, YaxITezGeometry*, YaxITezGeometry*,
-                                         YaxITezGeometry*) {
-  return nullptr;
+// The core mirrors points only; the two points may be one, which then lies in the plane.
+YaxITezSymmetry* YaxITezSymmetry::Create(YaxITezFactory* iFactory, YaxITezGeometry* iFirst,
+                                         YaxITezGeometry* iSecond, YaxITezGeometry* iPlane) {
+  if (!BelongsTo(iFirst, iFactory) || !BelongsTo(iSecond, iFactory) || !BelongsTo(iPlane, iFactory) ||
+      !IsPointLike(ShapeOf(iFirst)) || !IsPointLike(ShapeOf(iSecond)) || !IsPlane(ShapeOf(iPlane)))
+    return nullptr;
+  return Make<YaxITezSymmetry>(iFactory, iFirst, iSecond, iPlane);
 }
 YaxITezRadius* YaxITezRadius::Create(YaxITezFactory*, YaxITezGeometry*) { return nullptr; }
 YaxITezMajorRadius* YaxITezMajorRadius::Create(YaxITezFactory*, YaxITezGeometry*) { return nullptr; }

@@ -92,13 +92,37 @@ double Measure(const YaxITezDimension& iDimension) {
   return std::sqrt(Dot(normal, normal));
 }
 
-ProblemBuilder::ProblemBuilder(const YaxITezAdvanced& iSolver) : _solver(iSolver) {
+ProblemBuilder::ProblemBuilder(const YaxITezAdvanced& iSolver, const YaxITezConstraint* iOnly)
+    : _solver(iSolver) {
+  if (iOnly) {
+    ScopeOf(*iOnly);
+  } else {
+    for (const auto& object : Access::Objects(iSolver)) _scope.push_back(object.get());
+  }
   _problem.SetTolerances(Access::LinearTolerance(iSolver), Access::AngularTolerance(iSolver));
   DeclareSets();
   DeclareLeaves();
   KeepSetsOfPlanarLeavesFlat();
   DeclareVariables();
+  DeclareMirrorOffsets();
   DeclareConstraints();
+}
+
+// The constraint, its arguments, their sets and its variables, each once.
+void ProblemBuilder::ScopeOf(const YaxITezConstraint& iConstraint) {
+  auto add = [this](YaxITezObject* iObject) {
+    if (iObject && std::ranges::find(_scope, iObject) == _scope.end()) _scope.push_back(iObject);
+  };
+  add(const_cast<YaxITezConstraint*>(&iConstraint));
+  for (int i = 0; i < 3; ++i)
+    if (YaxITezObject* argument = Access::Arguments(iConstraint)[i]) {
+      add(argument);
+      if (auto* leaf = dynamic_cast<YaxITezGeometryLeaf*>(argument)) add(leaf->GetRigidSet());
+    }
+  if (const auto* dimension = dynamic_cast<const YaxITezDimension*>(&iConstraint))
+    add(dimension->GetVariable());
+  if (const auto* equation = dynamic_cast<const YaxITezWBEquation*>(&iConstraint))
+    for (YaxITezVariable* variable : equation->GetVariables()) add(variable);
 }
 
 tvs::UnitId ProblemBuilder::Up() {
@@ -119,8 +143,8 @@ tvs::UnitId ProblemBuilder::Sketch() {
 }
 
 void ProblemBuilder::DeclareSets() {
-  for (const auto& object : Access::Objects(_solver)) {
-    auto* set = dynamic_cast<YaxITezRigidSet*>(object.get());
+  for (YaxITezObject* object : _scope) {
+    auto* set = dynamic_cast<YaxITezRigidSet*>(object);
     if (!set) continue;
     const tvs::UnitId body = _problem.AddBody();
     if (set->IsFixed()) _problem.Fix(body);
@@ -130,8 +154,8 @@ void ProblemBuilder::DeclareSets() {
 }
 
 void ProblemBuilder::DeclareLeaves() {
-  for (const auto& object : Access::Objects(_solver)) {
-    auto* leaf = dynamic_cast<YaxITezGeometryLeaf*>(object.get());
+  for (YaxITezObject* object : _scope) {
+    auto* leaf = dynamic_cast<YaxITezGeometryLeaf*>(object);
     if (!leaf) continue;
     tvs::LeafState state;
     std::copy_n(Access::Origin(*leaf), 3, state.origin);
@@ -175,13 +199,13 @@ void ProblemBuilder::KeepSetsOfPlanarLeavesFlat() {
 
 void ProblemBuilder::DeclareVariables() {
   std::vector<const YaxITezVariable*> bound;
-  for (const auto& object : Access::Objects(_solver))
-    if (const auto* dimension = dynamic_cast<const YaxITezDimension*>(object.get());
+  for (YaxITezObject* object : _scope)
+    if (const auto* dimension = dynamic_cast<const YaxITezDimension*>(object);
         dimension && !dimension->IsIgnored() && dimension->GetVariable())
       bound.push_back(dimension->GetVariable());
   std::vector<std::pair<int, YaxITezVariable*>> ranked;
-  for (const auto& object : Access::Objects(_solver))
-    if (auto* variable = dynamic_cast<YaxITezVariable*>(object.get()))
+  for (YaxITezObject* object : _scope)
+    if (auto* variable = dynamic_cast<YaxITezVariable*>(object))
       ranked.emplace_back(HoldRank(*variable, std::ranges::find(bound, variable) != bound.end()), variable);
   std::ranges::stable_sort(ranked, {}, &std::pair<int, YaxITezVariable*>::first);
   for (const auto& [rank, variable] : ranked) {
@@ -204,9 +228,28 @@ void ProblemBuilder::DeclareVariables() {
   }
 }
 
+// Two mirrored points stand at offsets h and -h from the plane; h starts where the first point is
+// and follows freely.
+void ProblemBuilder::DeclareMirrorOffsets() {
+  for (YaxITezObject* object : _scope) {
+    const auto* symmetry = dynamic_cast<const YaxITezSymmetry*>(object);
+    if (!symmetry || symmetry->IsIgnored()) continue;
+    YaxITezObject* const* args = Access::Arguments(*symmetry);
+    if (args[0] == args[1]) continue;
+    const auto& point = static_cast<const YaxITezGeometryLeaf&>(*args[0]);
+    const auto& plane = static_cast<const YaxITezGeometryLeaf&>(*args[2]);
+    const double* p = Access::Origin(point);
+    const double* q = Access::Origin(plane);
+    const double offset[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+    const tvs::UnitId scalar = _problem.AddScalar(Dot(offset, Access::Direction(plane)));
+    _problem.SetHoldClass(scalar, tvs::HoldClass::Measured);
+    _mirrorOffsets.emplace_back(symmetry, scalar);
+  }
+}
+
 void ProblemBuilder::DeclareConstraints() {
-  for (const auto& object : Access::Objects(_solver)) {
-    auto* constraint = dynamic_cast<YaxITezConstraint*>(object.get());
+  for (YaxITezObject* object : _scope) {
+    auto* constraint = dynamic_cast<YaxITezConstraint*>(object);
     if (!constraint || constraint->IsIgnored()) continue;
     _problem.Begin();
     const bool made = AddConstraint(*constraint);
@@ -232,6 +275,7 @@ bool ProblemBuilder::AddConstraint(const YaxITezConstraint& iConstraint) {
     case YaxTezType::Distance: return AddDistance(static_cast<const YaxITezDistance&>(iConstraint));
     case YaxTezType::Angle: return AddAngle(static_cast<const YaxITezAngle&>(iConstraint));
     case YaxTezType::LinearEquation: return AddEquation(static_cast<const YaxITezWBEquation&>(iConstraint));
+    case YaxTezType::Symmetry: return AddSymmetry(iConstraint);
     case YaxTezType::Parallelism:
     case YaxTezType::Perpendicularity: {
       const bool parallel = iConstraint.GetType() == YaxTezType::Parallelism;
@@ -322,6 +366,31 @@ bool ProblemBuilder::AddAngle(const YaxITezAngle& iAngle) {
   angle.axis = Feature::DirectionOf(args[2] ? LeafId(args[2]) : Up());
   angle.dim = DimensionOf(iAngle, false);
   return _problem.Add(angle);
+}
+
+bool ProblemBuilder::AddSymmetry(const YaxITezConstraint& iSymmetry) {
+  YaxITezObject* const* args = Access::Arguments(iSymmetry);
+  const tvs::UnitId plane = LeafId(args[2]);
+  auto offset = [&](const YaxITezObject* iPoint, tvs::Dimension iOffset) {
+    Primitive primitive = Make(PrimitiveKind::PointPlaneOffset);
+    primitive.p = Feature::OriginOf(LeafId(iPoint));
+    primitive.q = Feature::OriginOf(plane);
+    primitive.d = Feature::DirectionOf(plane);
+    primitive.sign = tvs::Sign::Plus;
+    primitive.dim = iOffset;
+    return _problem.Add(primitive);
+  };
+  if (args[0] == args[1]) return offset(args[0], tvs::Dimension::Of(0.0));
+  const auto it =
+      std::ranges::find(_mirrorOffsets, &iSymmetry, &std::pair<const YaxITezConstraint*, tvs::UnitId>::first);
+  if (it == _mirrorOffsets.end()) return false;
+  // p1 - p0 along the normal, and (p0 - q) . n == h, (p1 - q) . n == -h.
+  Primitive normalLine = Make(PrimitiveKind::PointOnLine);
+  normalLine.p = Feature::OriginOf(LeafId(args[1]));
+  normalLine.q = Feature::OriginOf(LeafId(args[0]));
+  normalLine.d = Feature::DirectionOf(plane);
+  return offset(args[0], tvs::Dimension::Bound(it->second)) &&
+         offset(args[1], tvs::Dimension::Bound(it->second, -1.0)) && _problem.Add(normalLine);
 }
 
 tvs::ConstraintId ProblemBuilder::ConstraintOf(const YaxITezConstraint* iConstraint) const {

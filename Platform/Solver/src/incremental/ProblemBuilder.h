@@ -13,8 +13,9 @@ namespace tezi {
 
 class ProblemBuilder {
  public:
-  // Declares every live object at its present place.
-  explicit ProblemBuilder(const YaxITezAdvanced& iSolver);
+  // Declares every live object at its present place; with iOnly, only that constraint and what it
+  // refers to, which is all that measuring it needs.
+  explicit ProblemBuilder(const YaxITezAdvanced& iSolver, const YaxITezConstraint* iOnly = nullptr);
 
   tvs::Problem& Problem() { return _problem; }
   void SetTargets(const std::vector<std::pair<YaxITezVariable*, double>>& iTargets);
@@ -33,9 +34,11 @@ class ProblemBuilder {
   bool AnythingChanged() const;
 
  private:
+  void ScopeOf(const YaxITezConstraint& iConstraint);
   void DeclareSets();
   void DeclareLeaves();
   void DeclareVariables();
+  void DeclareMirrorOffsets();
   void DeclareConstraints();
   void KeepSetsOfPlanarLeavesFlat();
   tvs::UnitId Up();
@@ -46,9 +49,12 @@ class ProblemBuilder {
   bool AddCoincidence(const YaxITezConstraint& iConstraint);
   bool AddDistance(const YaxITezDistance& iDistance);
   bool AddAngle(const YaxITezAngle& iAngle);
+  bool AddSymmetry(const YaxITezConstraint& iSymmetry);
   bool AddEquation(const YaxITezWBEquation& iEquation);
 
   const YaxITezAdvanced& _solver;
+  // What to declare: every object in order of creation, or one constraint with what it refers to.
+  std::vector<YaxITezObject*> _scope;
   tvs::Problem _problem;
   tvs::UnitId _up = tvs::kInvalid;      // a fixed line along +z through the origin: the sketch normal
   tvs::UnitId _sketch = tvs::kInvalid;  // a fixed body in which free 2D leaves slide
@@ -56,6 +62,8 @@ class ProblemBuilder {
   std::vector<std::pair<YaxITezRigidSet*, tvs::UnitId>> _sets;
   std::vector<std::pair<YaxITezVariable*, tvs::UnitId>> _variables;
   std::vector<std::pair<YaxITezConstraint*, tvs::ConstraintId>> _constraints;
+  // For each symmetry of two distinct points, a free scalar: the first point's offset from the plane.
+  std::vector<std::pair<const YaxITezConstraint*, tvs::UnitId>> _mirrorOffsets;
   // Lookup only; every order comes from the vectors above.
   std::unordered_map<const YaxITezObject*, int> _idOf;
   std::vector<const YaxITezVariable*> _beyondBounds;  // targets sought at a bound instead

@@ -13,6 +13,8 @@ namespace {
 
 // A residual within this many tolerances passes the checks of Test and Check.
 constexpr double kHolds = 1.0;
+// The Update answer when some part failed but another was solved or nearly met.
+constexpr int kPartlySolved = 2;
 
 // Only imposed dimensions and equations can be over-defined; a redundant logical constraint that
 // holds is satisfied.
@@ -154,7 +156,10 @@ int SolveWithBoundsInMind(YaxITezAdvanced& iSolver,
   if (pinned.empty()) return code;
   const int pinnedCode = SolveOnce(iSolver, iTargets);
   for (YaxITezVariable* variable : pinned) variable->Unfix();
-  return pinnedCode == 0 ? 0 : code;
+  // Both attempts wrote what they changed, so a part that either of them solved or nearly met makes
+  // the answer 2, not 1.
+  if (pinnedCode == 0) return 0;
+  return code == kPartlySolved || pinnedCode == kPartlySolved ? kPartlySolved : code;
 }
 
 }  // namespace
@@ -202,7 +207,7 @@ int YaxITezConstraint::Test(double& oDiscrepancy, double& oValue, void*, void*) 
   oDiscrepancy = 0.0;
   oValue = 0.0;
   if (IsIgnored()) return 1;
-  ProblemBuilder builder(*GetSolver());
+  ProblemBuilder builder(*GetSolver(), this);
   const tvs::ConstraintId id = builder.ConstraintOf(this);
   if (id == tvs::kInvalid) return 1;
   oDiscrepancy = builder.Problem().Discrepancy(id);
