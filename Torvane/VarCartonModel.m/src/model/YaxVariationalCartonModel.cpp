@@ -1,0 +1,82 @@
+#include "model/YaxVariationalCartonModel.h"
+
+#include "YaxFailureReport.h"
+#include "YaxGeoFactory.h"
+#include "YaxITezAdvanced.h"
+#include "YaxWBFactory.h"
+
+namespace {
+
+// The relaxed update widens only the angular tolerance, by this factor.
+constexpr double kRelaxedAngularFactor = 1000.0;
+// Angle tests against 0 and pi use a tenth of the resolution, loose retries ten times it.
+constexpr double kAngleTestFraction = 0.1;
+constexpr double kLooseFactor = 10.0;
+
+}  // namespace
+
+YaxVariationalCartonModel::YaxVariationalCartonModel(YaxGeoFactory* iFactory)
+    : _geoFactory(iFactory), _wbFactory(std::make_unique<YaxWBFactory>()) {
+  if (_geoFactory != nullptr) {
+    _linearTolerance = _geoFactory->GetResolution(0);
+    _angularTolerance = _linearTolerance / _geoFactory->GetScale();
+  }
+}
+
+YaxVariationalCartonModel::~YaxVariationalCartonModel() = default;
+
+void YaxVariationalCartonModel::GetTolerances(double& oLinear, double& oAngular) const {
+  oLinear = _linearTolerance;
+  oAngular = _angularTolerance;
+}
+
+void YaxVariationalCartonModel::GetRelaxedTolerances(double& oLinear, double& oAngular) const {
+  oLinear = _linearTolerance;
+  oAngular = kRelaxedAngularFactor * _angularTolerance;
+}
+
+double YaxVariationalCartonModel::GetAngleTestTolerance() const {
+  if (_geoFactory == nullptr) {
+    YaxNoxnull("no geometry factory", __FILE__, __LINE__);
+    return 0.0;
+  }
+  return _geoFactory->GetTolerance().GetResolution() * kAngleTestFraction;
+}
+
+double YaxVariationalCartonModel::GetLooseTolerance() const {
+  if (_geoFactory == nullptr) {
+    YaxNoxnull("no geometry factory", __FILE__, __LINE__);
+    return 0.0;
+  }
+  return _geoFactory->GetTolerance().GetResolution() * kLooseFactor;
+}
+
+double YaxVariationalCartonModel::GetTargetCheckTolerance() const {
+  if (_geoFactory == nullptr) {
+    YaxNoxnull("no geometry factory", __FILE__, __LINE__);
+    return 0.0;
+  }
+  return _geoFactory->GetTolerance().GetAngleCheck();
+}
+
+double YaxVariationalCartonModel::GetModelSize() const {
+  if (_geoFactory == nullptr) {
+    YaxNoxnull("no geometry factory", __FILE__, __LINE__);
+    return 0.0;
+  }
+  return _geoFactory->GetModelSize();
+}
+
+YaxITezAdvanced* YaxVariationalCartonModel::CreateCartonSolver() const {
+  YaxITezAdvanced* solver = YaxITezAdvanced::Create();
+  if (solver == nullptr) return nullptr;
+  solver->SetModeFlag(true);
+  solver->SetTolerances(_linearTolerance, _angularTolerance);
+  solver->SetSecondModeFlag(true);
+  return solver;
+}
+
+YaxVarCrtConnection* YaxVariationalCartonModel::GetInputConnection(int iPosition) const {
+  if (iPosition < 1 || iPosition > GetNumberOfInputConnections()) return nullptr;
+  return _inputConnections[static_cast<size_t>(iPosition - 1)];
+}
