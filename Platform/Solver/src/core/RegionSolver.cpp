@@ -71,6 +71,10 @@ class RegionSolver {
 
   void Index();
   void BuildStages();
+  std::vector<ConstraintId> AddConstraintStages();
+  void AddMoveStages();
+  void AddRankedStages(const std::vector<ConstraintId>& iLate);
+  void AddHoldStages();
   void AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part);
   int AddItem(Item item) {
     _items.push_back(std::move(item));
@@ -226,8 +230,19 @@ UnitState Between(const UnitData& unit, const UnitState& from, const UnitState& 
 
 }  // namespace
 
+// Stages in strict priority: hard rows and early soft constraints, moves, the ranked soft requests,
+// then the holds of staying in place.
 void RegionSolver::BuildStages() {
-  const auto& units = _p.units;
+  const std::vector<ConstraintId> late = AddConstraintStages();
+  AddMoveStages();
+  AddRankedStages(late);
+  _requestStages = static_cast<int>(_stages.size());
+  AddHoldStages();
+}
+
+// Sorts the region's constraints: hard ones become rows of every stage, soft ones of rank up to 1 a
+// stage each; the later ones are answered for the ranked stages.
+std::vector<ConstraintId> RegionSolver::AddConstraintStages() {
   std::vector<ConstraintId> early, late;
   for (ConstraintId c : _constraints) {
     const ConstraintData& data = _p.constraints[c];
@@ -248,9 +263,13 @@ void RegionSolver::BuildStages() {
     item.constraint = c;
     _stages.push_back({Mode::ExactEach, {AddItem(std::move(item))}});
   }
+  return late;
+}
 
-  // Moves: sizes, then directions, then places; then a body takes the motion asked of its member;
-  // then targets.
+// Moves: sizes, then directions, then places; then a body takes the motion asked of its member;
+// then targets.
+void RegionSolver::AddMoveStages() {
+  const auto& units = _p.units;
   Stage sizes{Mode::LeastSquares, {}}, directions{Mode::LeastSquares, {}}, places{Mode::LeastSquares, {}};
   Stage bodyTakes{Mode::ExactEach, {}}, targets{Mode::LeastSquares, {}};
   for (UnitId u : _leaves) {
@@ -306,15 +325,18 @@ void RegionSolver::BuildStages() {
   }
   for (Stage* s : {&sizes, &directions, &places, &bodyTakes, &targets})
     if (!s->items.empty()) _stages.push_back(std::move(*s));
+}
 
-  // By rising rank: soft constraints, springs and the holds of softly fixed units.
+// By rising rank: soft constraints, springs and the holds of softly fixed units.
+void RegionSolver::AddRankedStages(const std::vector<ConstraintId>& iLate) {
+  const auto& units = _p.units;
   struct Ranked {
     double rank;
     int order;  // leaders first, then constraints and units by declaration
     Stage stage;
   };
   std::vector<Ranked> ranked;
-  for (ConstraintId c : late) {
+  for (ConstraintId c : iLate) {
     const ConstraintData& data = _p.constraints[c];
     Item item;
     item.constraint = c;
@@ -346,10 +368,11 @@ void RegionSolver::BuildStages() {
     return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
   });
   for (Ranked& r : ranked) _stages.push_back(std::move(r.stage));
+}
 
-  _requestStages = static_cast<int>(_stages.size());
-
-  // Staying in place, group by group.
+// Staying in place, group by group (a to h).
+void RegionSolver::AddHoldStages() {
+  const auto& units = _p.units;
   std::vector<UnitId> patternLines, patternSteps, surfaces, bodies, hinges, curves, points, variables;
   for (UnitId u : _units) {
     const UnitData& unit = units[u];
