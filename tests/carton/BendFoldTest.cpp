@@ -1,0 +1,116 @@
+// Folding through the solver: a flap on a fixed base, and a strip of creases, each placed by its
+// bend's angle about the hinge that the altitude law sets.
+//
+// A crease P -> Q along +y has its first wall on the left; the second wall's placement is the
+// rotation by the bend angle about the line through P + h Z along +y, h the altitude.
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "CartonScene.h"
+#include "YaxWBFactory.h"
+
+using namespace torvane_test;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kAngleTolerance = 1e-5;
+constexpr double kLengthTolerance = 1e-3;
+
+void ExpectPoint(const YaxMathPoint& iActual, const YaxMathPoint& iExpected) {
+  EXPECT_NEAR(iActual.GetX(), iExpected.GetX(), kLengthTolerance);
+  EXPECT_NEAR(iActual.GetY(), iExpected.GetY(), kLengthTolerance);
+  EXPECT_NEAR(iActual.GetZ(), iExpected.GetZ(), kLengthTolerance);
+}
+
+// A 100 x 60 base with a 30-deep flap along x = 100, the base fixed, thickness 2.
+struct Flap : CartonScene {
+  Flap() : CartonScene({0, 100, 130}, 60) { Reference(0); }
+  YaxVariationalLinearBend* Crease() const { return Bend(0); }
+};
+
+struct AltitudeRow {
+  const char* name;
+  double target;
+  double altitude;
+  YaxMathPoint image;  // of (130, 30, 0) on the flap
+  double reads;        // the angle the bend answers
+};
+
+void PrintTo(const AltitudeRow& iRow, std::ostream* oStream) { *oStream << iRow.name; }
+
+class FlapAltitude : public testing::TestWithParam<AltitudeRow> {};
+
+TEST_P(FlapAltitude, HingeFollowsTheStandardLaw) {
+  const AltitudeRow& row = GetParam();
+  Flap flap;
+  ASSERT_TRUE(flap.declared);
+  flap.Crease()->SetTargetAngle(row.target);
+  ASSERT_EQ(flap.Fold(YaxVarBendAltitude_Law), 0);
+  double angle = 0.0, altitude = -1.0;
+  // A bend in no cycle is solved but not determined by the solve.
+  EXPECT_EQ(flap.Crease()->GetAngle(angle), 1);
+  EXPECT_NEAR(angle, row.reads, kAngleTolerance);
+  EXPECT_EQ(flap.Crease()->GetAltitude(altitude), 1);
+  EXPECT_NEAR(altitude, row.altitude, kLengthTolerance);
+  ExpectPoint(flap.Image(1, {130, 30, 0}), row.image);
+  ExpectPoint(flap.Image(0, {130, 30, 0}), {130, 30, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, FlapAltitude,
+    testing::Values(AltitudeRow{"QuarterDown", kPi / 2, 1.0, {99, 30, -29}, kPi / 2},
+                    AltitudeRow{"TwoThirdsDown", 2 * kPi / 3, 0.866025, {84.25, 30, -24.681724}, 2 * kPi / 3},
+                    AltitudeRow{
+                        "TwoThirdsUp", -2 * kPi / 3, 1.133975, {85.982051, 30, 27.681724}, -2 * kPi / 3},
+                    AltitudeRow{"FoldedUnder", kPi, 0.0, {70, 30, 0}, kPi},
+                    AltitudeRow{"FoldedOver", -kPi, 2.0, {70, 30, 4}, -kPi}),
+    [](const testing::TestParamInfo<AltitudeRow>& iInfo) { return iInfo.param.name; });
+
+TEST(FlapAltitude, MidSurfaceHoldsTheHingeAtHalfTheThickness) {
+  Flap flap;
+  flap.model.SetMidSurfaceMode();
+  flap.Crease()->SetTargetAngle(2 * kPi / 3);
+  ASSERT_EQ(flap.Fold(YaxVarBendAltitude_Law), 0);
+  EXPECT_EQ(flap.Crease()->GetAltitudeMode(), YaxVarBendAltitude_MidSurface);
+  double altitude = 0.0;
+  flap.Crease()->GetAltitude(altitude);
+  EXPECT_NEAR(altitude, 1.0, kLengthTolerance);
+  ExpectPoint(flap.Image(1, {130, 30, 0}), {84.133975, 30, -24.480762});
+}
+
+TEST(FlapAltitude, ConstantLawFixesTheHinge) {
+  Flap flap;
+  flap.Crease()->SetAltitudeLaw(flap.model.GetWBFactory()->CreateConstant(YaxWBValue(0.5)));
+  flap.Crease()->SetTargetAngle(kPi / 2);
+  ASSERT_EQ(flap.Fold(YaxVarBendAltitude_Law), 0);
+  double altitude = 0.0;
+  flap.Crease()->GetAltitude(altitude);
+  EXPECT_NEAR(altitude, 0.5, kLengthTolerance);
+  ExpectPoint(flap.Image(1, {130, 30, 0}), {99.5, 30, -29.5});
+}
+
+TEST(FlapAltitude, InputAltitudeDoesNotOverrideTheLaw) {
+  Flap flap;
+  flap.Crease()->SetInputAltitude(0.3);
+  flap.Crease()->SetTargetAngle(kPi / 2);
+  ASSERT_EQ(flap.Fold(YaxVarBendAltitude_Law), 0);
+  ExpectPoint(flap.Image(1, {130, 30, 0}), {99, 30, -29});
+}
+
+// Four creases of a strip folded by a quarter turn each close it into a tube.
+TEST(StripFold, FourQuarterTurnsCloseATube) {
+  CartonScene strip({0, 80, 130, 210, 260, 275}, 60);
+  ASSERT_TRUE(strip.declared);
+  strip.Reference(0);
+  for (int k = 0; k < 4; ++k) strip.Bend(k)->SetTargetAngle(kPi / 2);
+  ASSERT_EQ(strip.Fold(YaxVarBendAltitude_Law), 0);
+  ExpectPoint(strip.Image(2, {130, 0, 0}), {80, 0, -48});
+  // The last wall is back over the first, shifted along the strip.
+  ExpectPoint(strip.Image(4, {260, 0, 0}), {0, 0, 0});
+  ExpectPoint(strip.Image(4, {275, 10, 0}), {15, 10, 0});
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// A carton model filled from a flat blank declared through the design layer, and folded by one
+// solver update the way the sheet-carton operator does it. The blank is a strip of panels side by
+// side along x, in z = 0 with normals +z; each shared edge is a crease whose first wall is the
+// panel on its left (smaller x), so crease k runs along +y at xs[k + 1].
+//
+//   CartonScene scene({0, 100, 130}, 60);
+//   scene.Reference(0);
+//   scene.Bend(0)->SetTargetAngle(kPi / 2);
+//   ASSERT_EQ(scene.Fold(YaxVarBendAltitude_Law), 0);
+//   EXPECT_THAT(scene.Image(1, {130, 30, 0}), ...);
+//
+// Unit tests of the carton model include this with the library's private headers.
+#pragma once
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <gp_Pln.hxx>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "DesignShapes.h"
+#include "YaxDRepNavigator.h"
+#include "YaxITezAdvanced.h"
+#include "YaxITezVariable.h"
+#include "YaxMathTransformation.h"
+#include "bends/YaxVariationalLinearBend.h"
+#include "carton/YaxVariationalGlue.h"
+#include "carton/YaxVariationalWall.h"
+#include "model/YaxVariationalCartonModel.h"
+
+namespace torvane_test {
+
+// Panels [xs[k], xs[k + 1]] x [0, height] in the plane z = 0, sewn along their shared edges.
+inline TopoDS_Shape PanelStrip(const std::vector<double>& iXs, double iHeight) {
+  BRepBuilderAPI_Sewing sewing(1.0e-4);
+  for (size_t k = 0; k + 1 < iXs.size(); ++k)
+    sewing.Add(BRepBuilderAPI_MakeFace(gp_Pln(), iXs[k], iXs[k + 1], 0.0, iHeight).Shape());
+  sewing.Perform();
+  return sewing.SewedShape();
+}
+
+struct CartonScene : DesignScene {
+  std::vector<YaxFace*> panels;  // in x order
+  YaxVariationalCartonModel model{&factory};
+  YaxITezAdvanced* solver = nullptr;
+
+  // The strip declared as a flat carton of thickness T with the standard altitude law, and the
+  // model filled from its navigators.
+  CartonScene(const std::vector<double>& iXs, double iHeight, double iThickness = 2.0,
+              YaxAltitudeLawKind iLaw = YaxAltitudeLawKind::Standard)
+      : DesignScene(PanelStrip(iXs, iHeight)) {
+    for (size_t k = 0; k + 1 < iXs.size(); ++k) {
+      const double middle = (iXs[k] + iXs[k + 1]) / 2;
+      panels.push_back(Face([&](const YaxMathPoint& c) { return std::abs(c.GetX() - middle) < 1e-6; }));
+    }
+    model.SetThickness(iThickness);
+    YaxFlatCartonDeclaration blank;
+    for (YaxFace* panel : panels) blank.faces.Append(panel);
+    blank.thickness = iThickness;
+    blank.law = iLaw;
+    declared = YaxDesignDeclarations::DeclareFlatCarton(live, blank) == 0;
+    FillModel();
+  }
+  ~CartonScene() { DropSolver(); }
+
+  // False when the design layer refused the blank.
+  bool declared = false;
+
+  YaxVariationalWall* Wall(int iPanel) const { return model.FindWall(panels[static_cast<size_t>(iPanel)]); }
+  // The bend of the crease between panels k and k + 1.
+  YaxVariationalLinearBend* Bend(int iCrease) const {
+    const YaxVariationalWall* first = Wall(iCrease);
+    const YaxVariationalWall* second = Wall(iCrease + 1);
+    for (int i = 0; i < model.GetNumberOfBends(); ++i) {
+      auto* bend = static_cast<YaxVariationalLinearBend*>(model.GetBend(i));
+      if (bend->GetFirstWall() == first && bend->GetSecondWall() == second) return bend;
+    }
+    return nullptr;
+  }
+  void Reference(int iPanel) const { Wall(iPanel)->SetFixed(); }
+
+  // The operator's model build and one update in the mode: every bend measured in a temporary
+  // solver, then walls, bends and glues loaded, the mode given, the targets fixed, the variables
+  // started, the update made and read back. Answers the update's result.
+  int Fold(int iMode) {
+    InitializeBends();
+    Load();
+    SetSolveMode(iMode);
+    return Update();
+  }
+  void InitializeBends() {
+    YaxITezAdvanced* temporary = model.CreateCartonSolver();
+    for (int i = 0; i < model.GetNumberOfBends(); ++i) model.GetBend(i)->InitializeFromGeometry(temporary);
+    model.ResetSolverObjects();
+    YaxITezAdvanced::Remove(temporary);
+  }
+  void Load() {
+    DropSolver();
+    solver = model.CreateCartonSolver();
+    for (int i = 0; i < model.GetNumberOfWalls(); ++i) model.GetWall(i)->CreateWallRigidSet(solver);
+    for (int i = 0; i < model.GetNumberOfBends(); ++i) model.GetBend(i)->AddToSolver(solver);
+    for (int i = 0; i < model.GetNumberOfGlues(); ++i) model.GetGlue(i)->AddToSolver(solver);
+  }
+  void SetSolveMode(int iMode) {
+    for (int i = 0; i < model.GetNumberOfBends(); ++i) model.GetBend(i)->BuildBendAltitudeLaw(solver, iMode);
+  }
+  int Update() {
+    for (int i = 0; i < model.GetNumberOfBends(); ++i) {
+      YaxVariationalBend* bend = model.GetBend(i);
+      if (!bend->HasTargetAngle()) continue;
+      const double target = bend->GetTargetAngle();
+      if (bend->GetAngleConstraint() == nullptr) {
+        bend->CreateAngleConstraint(solver, target, true);
+      } else if (YaxITezVariable* angle = bend->GetAngleVariable(solver)) {
+        angle->SetValue(target);
+        angle->Fix();
+      }
+    }
+    for (int i = 0; i < model.GetNumberOfBends(); ++i) model.GetBend(i)->InitializeVariables(solver);
+    solver->ResetMotions();
+    const int result = solver->Update();
+    for (int i = 0; i < model.GetNumberOfWalls(); ++i) {
+      model.GetWall(i)->ApplyPendingMotion();
+      model.GetWall(i)->ReadPlacementFromSolver();
+    }
+    for (int i = 0; i < model.GetNumberOfBends(); ++i) model.GetBend(i)->ReadSolution();
+    solver->ResetMotions();
+    return result;
+  }
+  void DropSolver() {
+    if (solver == nullptr) return;
+    model.ResetSolverObjects();
+    YaxITezAdvanced::Remove(solver);
+    solver = nullptr;
+  }
+
+  // Where the placement of the panel's wall takes the point.
+  YaxMathPoint Image(int iPanel, const YaxMathPoint& iPoint) const {
+    YaxMathTransformation placement;
+    Wall(iPanel)->GetTransformation(placement);
+    return placement * iPoint;
+  }
+
+ private:
+  void FillModel() {
+    YaxDRepNavigator navigator(YaxTopData(), live);
+    YaxListPtrYaxCellManifoldGroupNavigator list;
+    if (navigator.CreateGroupNavigators(list) != 0) return;
+    std::vector<std::unique_ptr<YaxCellManifoldGroupNavigator>> owned;
+    for (YaxCellManifoldGroupNavigator* each : list) owned.emplace_back(each);
+    for (auto& each : owned)
+      if (YaxCellManifoldCRTWallNavigator* wall = each->GetAsCRTWallNavigator())
+        model.FindOrCreateWall(wall->GetFace());
+    for (auto& each : owned)
+      if (YaxCellManifoldCRTBendNavigator* bend = each->GetAsCRTBendNavigator()) AddBend(*bend);
+  }
+  void AddBend(YaxCellManifoldCRTBendNavigator& iNavigator) {
+    auto* bend =
+        static_cast<YaxVariationalLinearBend*>(model.FindOrCreateBend(iNavigator.GetFoldFace(), true));
+    YaxGeometry *first = nullptr, *second = nullptr;
+    YaxMathAxis frame1, frame2;
+    iNavigator.GetFirstSupport(first, frame1);
+    iNavigator.GetSecondSupport(second, frame2);
+    YaxVariationalWall* wall1 = model.FindOrCreateWall(first);
+    YaxVariationalWall* wall2 = model.FindOrCreateWall(second);
+    bend->SetFirstWall(wall1, frame1);
+    bend->SetSecondWall(wall2, frame2);
+    bend->AddWall(wall1);
+    bend->AddWall(wall2);
+    bend->SetAltitudeLaw(iNavigator.GetAltitudeLaw(model.GetWBFactory()));
+    if (iNavigator.HasNoTopology()) bend->ClearTopology();
+  }
+};
+
+}  // namespace torvane_test
