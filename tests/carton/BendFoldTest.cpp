@@ -113,4 +113,46 @@ TEST(StripFold, FourQuarterTurnsCloseATube) {
   ExpectPoint(strip.Image(4, {275, 10, 0}), {15, 10, 0});
 }
 
+// The tube of four quarter turns, welded shut where the last wall lies on the first, is a loop of
+// four parallel hinges: one target moves all of them.
+TEST(StripFold, GlueWeldsTheTubeInItsFoldedPose) {
+  const std::vector<double> xs{0, 80, 130, 210, 260, 275};
+  CartonScene flat(xs, 60);
+  flat.Reference(0);
+  for (int k = 0; k < 4; ++k) flat.Bend(k)->SetTargetAngle(kPi / 2);
+  ASSERT_EQ(flat.Fold(YaxVarBendAltitude_Law), 0);
+
+  // The same blank given in the folded pose, and glued.
+  CartonScene tube(xs, 60);
+  std::vector<YaxMathTransformation> folded(5);
+  for (int k = 0; k < 5; ++k) {
+    flat.Wall(k)->GetTransformation(folded[k]);
+    tube.Wall(k)->ApplyMotion(folded[k]);
+  }
+  tube.Reference(0);
+  YaxVariationalGlue* glue = tube.model.FindOrCreateGlue(
+      tube.Edge([](const YaxMathPoint& p) { return std::abs(p.GetX() - 275) < 1e-6; }));
+  ASSERT_NE(glue, nullptr);
+  glue->SetFirstWall(tube.Wall(4), YaxMathAxis());
+  glue->SetSecondWall(tube.Wall(0), YaxMathAxis());
+  glue->AddWall(tube.Wall(4));
+  glue->AddWall(tube.Wall(0));
+  tube.Bend(0)->SetTargetAngle(kPi / 3);
+  ASSERT_EQ(tube.Fold(YaxVarBendAltitude_Law), 0);
+
+  const double angles[] = {kPi / 3, 2 * kPi / 3, kPi / 3, 2 * kPi / 3};
+  const double altitudes[] = {1, 0.866025, 1, 0.866025};
+  for (int k = 0; k < 4; ++k) {
+    double angle = 0.0, altitude = 0.0;
+    EXPECT_GE(tube.Bend(k)->GetAngle(angle), 0);
+    EXPECT_NEAR(angle, angles[k], kAngleTolerance) << k;
+    EXPECT_GE(tube.Bend(k)->GetAltitude(altitude), 0);
+    EXPECT_NEAR(altitude, altitudes[k], kLengthTolerance) << k;
+  }
+  // Motions from the folded pose: the welded wall stays, the opposite one slides.
+  ExpectPoint(tube.Image(2, {150, 10, 0}),
+              folded[2] * YaxMathPoint(150, 10, 0) + YaxMathVector(24.883975, 0, 6.497768));
+  ExpectPoint(tube.Image(4, {270, 10, 0}), folded[4] * YaxMathPoint(270, 10, 0));
+}
+
 }  // namespace
