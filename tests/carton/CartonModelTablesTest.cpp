@@ -274,4 +274,23 @@ TEST(CartonModelGeometry, BendsAreOrderedAlongTheirCycle) {
   EXPECT_EQ(YaxVariationalCartonModel::OrderBendsAlongCycle({b0, b2}, ordered), S_OK);
 }
 
+TEST(CartonModelGeometry, BendsGroupedBehindTheirFirst) {
+  CartonScene strip({0, 10, 20, 30}, 10);
+  YaxVariationalBend* b0 = strip.Bend(0);
+  YaxVariationalBend* b1 = strip.Bend(1);
+  YaxListPtrYaxVariationalBend group{b0};
+  AppendUniqueItem(group, b0);
+  const YaxListPtrYaxVariationalBend more{b1, b0, b1};
+  MergeItems(group, &more);
+  MergeItems(group, static_cast<const YaxListPtrYaxVariationalBend*>(nullptr));
+  EXPECT_EQ(group, (YaxListPtrYaxVariationalBend{b0, b1}));
+  EXPECT_TRUE(ContainsItem(group, b1));
+  MakeBendsEquivalent(group);
+  EXPECT_TRUE(b0->IsRepresentative());
+  int sign = 0;
+  EXPECT_EQ(b1->GetEquivalentBend(&sign), b0);
+  EXPECT_EQ(sign, 1);  // frames of both creases have the same normals
+  EXPECT_EQ(strip.model.GetEquivalentBendCell(b1->GetCell()), b0->GetCell());
+}
+
 }  // namespace

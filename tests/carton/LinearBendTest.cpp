@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "CartonScene.h"
+#include "YaxFailureReport.h"
+#include "YaxITezGeometry.h"
 #include "YaxITezVariable.h"
 #include "YaxNoxOutput.h"
 #include "YaxWBFactory.h"
@@ -237,6 +239,75 @@ TEST(LinearBend, SolverSideNamesCountTheBendsWithoutCell) {
   const std::string b = second.GetTezBend()->GetName().str();
   ASSERT_EQ(a.rfind("internal_bend_", 0), 0u);
   EXPECT_EQ(std::stoi(b.substr(14)), std::stoi(a.substr(14)) + 1);
+}
+
+TEST(LinearBend, MissingWallIsHarmless) {
+  Flap flap;
+  YaxVariationalLinearBend bend(flap.panels[0], &flap.model);
+  bend.SetFirstWall(flap.Wall(0), flap.Crease()->GetFirstFrame());
+  bend.SetSecondWall(nullptr, flap.Crease()->GetSecondFrame());
+  EXPECT_EQ(bend.GetCurrentAngle(), 0.0);
+  YaxITezAdvanced* solver = flap.model.CreateCartonSolver();
+  Trace trace;
+  bend.InitializeFromGeometry(solver);
+  EXPECT_FALSE(bend.IsValid());  // no hinge without a second wall
+  bend.AddToSolver(solver);
+  bend.BuildBendAltitudeLaw(solver, YaxVarBendAltitude_Law);
+  bend.CreateSectionObjects(solver, YaxMathPlane(YaxMathPoint(100, 30, 0), YaxMathVector(0, 1, 0)));
+  EXPECT_EQ(solver->Update(), 0);
+  bend.ReadSolution();
+  bend.ResetSolverObjects();
+  YaxITezAdvanced::Remove(solver);
+  flap.Wall(0)->RemoveConnection(&bend);
+}
+
+TEST(LinearBend, SectionPlaneMustCrossTheFold) {
+  Flap flap;
+  flap.InitializeBends();
+  flap.Load();
+  int checks = 0;
+  const YaxFailureObserver previous = YaxSetFailureObserver([&](const YaxFailureReport& iReport) {
+    if (iReport.kind == YaxFailureKind::CheckFailure && std::string(iReport.text) == "ExpressionCheck:signe")
+      ++checks;
+  });
+  // A plane that holds the fold line gives no section of it.
+  flap.Crease()->CreateSectionObjects(flap.solver,
+                                      YaxMathPlane(YaxMathPoint(100, 0, 0), YaxMathVector(1, 0, 0)));
+  YaxSetFailureObserver(previous);
+  EXPECT_EQ(checks, 1);
+}
+
+TEST(LinearBend, SectionModelFoldsInItsPlane) {
+  Flap flap;
+  flap.InitializeBends();
+  YaxITezAdvanced* solver = flap.model.CreateCartonSolver();
+  flap.Wall(0)->CreateWallRigidSet(solver);
+  flap.Wall(1)->CreateWallRigidSet(solver);
+  const YaxMathPlane section(YaxMathPoint(0, 30, 0), YaxMathVector(0, 1, 0));
+  flap.Crease()->CreateSectionObjects(solver, section);
+  YaxITezVariable* angle = flap.Crease()->GetAngleVariable(nullptr);
+  ASSERT_NE(angle, nullptr);
+  EXPECT_NEAR(angle->GetValue(), 0.0, 1e-12);
+  angle->SetValue(kPi / 2);
+  angle->Fix();
+  flap.Crease()->GetAltitudeVariable()->SetValue(1.0);
+  flap.Crease()->GetAltitudeVariable()->Fix();
+  ASSERT_EQ(solver->Update(), 0);
+  // The flap's trace turns a quarter about the fold point one unit above the crease.
+  double rows[9], translation[3];
+  flap.Wall(1)->GetRigidSet()->GetTransformation(rows, translation);
+  const YaxMathTransformation motion(rows, YaxMathVector(translation[0], translation[1], translation[2]));
+  double u = 0.0, v = 0.0;
+  section.Project(YaxMathPoint(130, 30, 0), u, v);
+  const YaxMathPoint image = motion * YaxMathPoint(u, v, 0);
+  const YaxMathPoint expected = [&] {
+    double eu = 0.0, ev = 0.0;
+    section.Project(YaxMathPoint(99, 30, -29), eu, ev);
+    return YaxMathPoint(eu, ev, 0);
+  }();
+  EXPECT_NEAR((image - expected).Norm(), 0.0, 1e-3);
+  flap.model.ResetSolverObjects();
+  YaxITezAdvanced::Remove(solver);
 }
 
 }  // namespace

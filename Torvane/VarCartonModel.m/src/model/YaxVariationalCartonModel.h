@@ -228,3 +228,23 @@ class YaxVariationalCartonModel {
   YaxULONG32 _facePairsMergeCount = 0;
   bool _facePairsValid = false;
 };
+
+// Grouping of bends that share an equivalent bend (the cycle building walks these lists).
+// Appends the item unless the list holds it.
+template <class T>
+void AppendUniqueItem(YaxListPtr<T>& ioList, T* iItem) {
+  if (!ioList.Contains(iItem)) ioList.Append(iItem);
+}
+template <class T>
+bool ContainsItem(const YaxListPtr<T>& iList, const T* iItem) {
+  return iList.Contains(const_cast<T*>(iItem));
+}
+// Appends the other list and drops repeats, keeping first places; nothing for a null list.
+template <class T>
+void MergeItems(YaxListPtr<T>& ioList, const YaxListPtr<T>* iOther) {
+  if (iOther == nullptr) return;
+  ioList.Append(*iOther);
+  ioList.RemoveDuplicates();
+}
+// Every bend of the list, the first included, takes the first as its equivalent bend.
+void MakeBendsEquivalent(const YaxListPtrYaxVariationalBend& iBends);

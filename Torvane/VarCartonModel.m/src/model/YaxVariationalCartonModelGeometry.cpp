@@ -105,3 +105,10 @@ HRESULT YaxVariationalCartonModel::OrderBendsAlongCycle(const YaxListPtrYaxVaria
     if (bend != nullptr && !oOrdered.Contains(bend)) oOrdered.Append(bend);
   return E_FAIL;
 }
+
+void MakeBendsEquivalent(const YaxListPtrYaxVariationalBend& iBends) {
+  if (iBends.IsEmpty()) return;
+  YaxVariationalBend* representative = iBends[1];
+  for (YaxVariationalBend* bend : iBends)
+    if (bend != nullptr) bend->SetEquivalentBend(representative);
+}
