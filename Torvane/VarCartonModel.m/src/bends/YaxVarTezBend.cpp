@@ -57,19 +57,13 @@ YaxMathPoint OriginOf(const YaxITezLine& iLine) {
   return YaxMathPoint(origin[0], origin[1], origin[2]);
 }
 
-// Removes the object from the solver when both exist, and forgets it in every case.
-template <class T>
-void RemoveFrom(YaxITezAdvanced* iSolver, T*& ioObject) {
-  if (iSolver != nullptr && ioObject != nullptr) iSolver->GetFactory()->Remove(ioObject);
-  ioObject = nullptr;
-}
-
 void AddTo(YaxITezRigidSet* iSet, YaxITezGeometry* iGeometry) {
   if (iSet != nullptr && iGeometry != nullptr) iSet->AddGeometry(iGeometry);
 }
 
-// The merge of constraint statuses the solver-side bend reports.
-int MergeStatus(int iStatus, int iNext) {
+}  // namespace
+
+int YaxVarTezBend::MergeStatus(int iStatus, int iNext) {
   if (iNext == 1) return 1;
   if (iStatus == 1) return 4;
   if (iNext == 2) return 2;
@@ -77,8 +71,6 @@ int MergeStatus(int iStatus, int iNext) {
   if (iNext == 3) return 3;
   return 4;
 }
-
-}  // namespace
 
 struct YaxVarTezBend::PlacedFrame {
   YaxMathPoint origin;
@@ -186,7 +178,7 @@ YaxITezCoincidence* YaxVarTezBend::CreateSectionCoincidence(YaxITezAdvanced* iSo
 }
 
 void YaxVarTezBend::RemoveSectionCoincidence(YaxITezAdvanced* iSolver) {
-  RemoveFrom(iSolver, _sectionCoincidence);
+  RemoveTezObject(iSolver, _sectionCoincidence);
 }
 
 void YaxVarTezBend::SetAxisLine(YaxITezAdvanced* iSolver, double iX, double iY, double iZ, double iDx,
@@ -213,21 +205,21 @@ void YaxVarTezBend::AttachApex(YaxITezAdvanced* iSolver, YaxITezGeometry* iApex)
   YaxITezFactory* factory = iSolver->GetFactory();
   if (_axisLine != nullptr) {
     YaxITezCoincidence::Create(factory, iApex, _axisLine);
-    RemoveFrom(iSolver, _crossCoincidence1);
-    RemoveFrom(iSolver, _crossCoincidence2);
+    RemoveTezObject(iSolver, _crossCoincidence1);
+    RemoveTezObject(iSolver, _crossCoincidence2);
     _apexCoincidence1 = YaxITezCoincidence::Create(factory, iApex, _crossPlane1);
     _apexCoincidence2 = YaxITezCoincidence::Create(factory, iApex, _crossPlane2);
   } else {
     _apexLineCoincidence = YaxITezCoincidence::Create(factory, iApex, _line1);
   }
-  RemoveFrom(iSolver, _sectionCoincidence);
+  RemoveTezObject(iSolver, _sectionCoincidence);
 }
 
 void YaxVarTezBend::RemoveApexCoincidences(YaxITezAdvanced* iSolver) {
   if (_apexLineCoincidence == nullptr || iSolver == nullptr) return;
-  RemoveFrom(iSolver, _apexLineCoincidence);
-  RemoveFrom(iSolver, _apexCoincidence1);
-  RemoveFrom(iSolver, _apexCoincidence2);
+  RemoveTezObject(iSolver, _apexLineCoincidence);
+  RemoveTezObject(iSolver, _apexCoincidence1);
+  RemoveTezObject(iSolver, _apexCoincidence2);
 }
 
 bool YaxVarTezBend::IsGivenFixedAltitude(double& oAltitude) const {

@@ -11,12 +11,12 @@
 // solver: ResetSolverObjects forgets them before the solver goes.
 #pragma once
 
+#include "YaxITezAdvanced.h"
 #include "YaxMathAxis.h"
 #include "YaxMathPlane.h"
 #include "YaxString.h"
 #include "carton/YaxVarCartonTypes.h"
 
-class YaxITezAdvanced;
 class YaxITezCoincidence;
 class YaxITezDistance;
 class YaxITezGeometry;
@@ -24,6 +24,13 @@ class YaxITezLine;
 class YaxITezParallelism;
 class YaxITezPlane;
 class YaxITezVariable;
+
+// Removes a solver object from its solver when both exist, and forgets it in every case.
+template <class T>
+void RemoveTezObject(YaxITezAdvanced* iSolver, T*& ioObject) {
+  if (iSolver != nullptr && ioObject != nullptr) iSolver->GetFactory()->Remove(ioObject);
+  ioObject = nullptr;
+}
 
 class YaxVarTezBend {
  public:
@@ -84,8 +91,17 @@ class YaxVarTezBend {
   // Every solver object becomes null; walls, frames and name stay.
   void ResetSolverObjects();
 
+  // The status of a group of solver constraints after one more of them: a 1 wins, and a 2 or a 3
+  // holds only while every status agrees; any other mix gives 4.
+  static int MergeStatus(int iStatus, int iNext);
+
  private:
   struct PlacedFrame;
+  struct LocalProblem;
+  // The steps of ComputeAltitude.
+  bool BuildLocalProblem(LocalProblem& ioLocal, double iAltitude, double& oAngle) const;
+  bool SolveLocalProblem(LocalProblem& ioLocal, double iAngle, bool iAcceptPartial) const;
+  void MoveMainAxis(YaxITezAdvanced* iMain, const LocalProblem& iLocal);
   PlacedFrame Place(YaxVariationalWall* iWall, const YaxMathAxis& iFrame) const;
   bool IsGivenFixedAltitude(double& oAltitude) const;
 

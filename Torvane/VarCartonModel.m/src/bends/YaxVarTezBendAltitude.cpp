@@ -9,7 +9,6 @@
 #include "YaxITezGeometry.h"
 #include "YaxITezVariable.h"
 #include "YaxNoxOutput.h"
-#include "YaxTypes.h"
 #include "bends/YaxVarTezBend.h"
 #include "carton/YaxVariationalBend.h"
 #include "model/YaxVariationalCartonModel.h"
@@ -18,8 +17,16 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+template <class T>
+T* Fixed(T* iGeometry) {
+  if (iGeometry != nullptr) iGeometry->Fix();
+  return iGeometry;
+}
+
+}  // namespace
+
 // The local problem: its solver, freed with the problem, and the objects the steps share.
-struct LocalProblem {
+struct YaxVarTezBend::LocalProblem {
   YaxITezAdvanced* solver = YaxITezAdvanced::Create();
   YaxITezLine* axis = nullptr;
   YaxITezVariable* altitude = nullptr;
@@ -31,127 +38,121 @@ struct LocalProblem {
   LocalProblem& operator=(const LocalProblem&) = delete;
   ~LocalProblem() { YaxITezAdvanced::Remove(solver); }
   YaxITezFactory* Factory() const { return solver->GetFactory(); }
-  bool Solve() { return solver->Update() == 0; }
-  template <class T>
-  void Remove(T*& ioObject) {
-    if (ioObject != nullptr) Factory()->Remove(ioObject);
-    ioObject = nullptr;
-  }
+  bool Solve() const { return solver->Update() == 0; }
 };
-
-template <class T>
-T* Fixed(T* iGeometry) {
-  if (iGeometry != nullptr) iGeometry->Fix();
-  return iGeometry;
-}
-
-}  // namespace
 
 bool YaxVarTezBend::ComputeAltitude(YaxITezAdvanced* iMain, double& ioAltitude, bool iAcceptPartial) {
   LocalProblem local;
   if (local.solver == nullptr) return true;
+  double angle = 0.0;
+  if (!BuildLocalProblem(local, ioAltitude, angle)) return true;
+  const bool problem = SolveLocalProblem(local, angle, iAcceptPartial);
+  MoveMainAxis(iMain, local);
+  ioAltitude = std::fabs(local.altitude->GetValue());
+  return problem;
+}
 
+bool YaxVarTezBend::BuildLocalProblem(LocalProblem& ioLocal, double iAltitude, double& oAngle) const {
+  YaxITezFactory* factory = ioLocal.Factory();
   if (_axisLine != nullptr) {
-    local.axis = CopyLine(local.solver, _axisLine);
+    ioLocal.axis = CopyLine(ioLocal.solver, _axisLine);
   } else if (_line1 != nullptr && _line2 != nullptr) {
-    // Between the two fold lines, along the second: a start that is as near both as any.
+    // Between the two fold lines, along the second: a start as near both as any.
     double o1[3], o2[3], direction[3];
     _line1->GetOrigin(o1);
     _line2->GetOrigin(o2);
     _line2->GetDirection(direction);
     const double middle[3] = {(o1[0] + o2[0]) / 2, (o1[1] + o2[1]) / 2, (o1[2] + o2[2]) / 2};
-    local.axis = YaxITezLine::Create(local.Factory(), middle, direction);
+    ioLocal.axis = YaxITezLine::Create(factory, middle, direction);
   }
-  if (local.axis != nullptr && local.solver->GetGlobalParameters().GetReplayMode())
-    local.axis->SetName(_name);
-  YaxITezLine* foldLine1 = CopyLine(local.solver, _line1);
-  YaxITezLine* foldLine2 = CopyLine(local.solver, _line2);
-  if (local.axis == nullptr) return true;
+  if (ioLocal.axis != nullptr && ioLocal.solver->GetGlobalParameters().GetReplayMode())
+    ioLocal.axis->SetName(_name);
+  YaxITezLine* foldLine1 = CopyLine(ioLocal.solver, _line1);
+  YaxITezLine* foldLine2 = CopyLine(ioLocal.solver, _line2);
+  if (ioLocal.axis == nullptr) return false;
 
   double linear = 0.0, angular = 0.0;
   _model->GetTolerances(linear, angular);
-  local.solver->SetTolerances(linear, angular);
+  ioLocal.solver->SetTolerances(linear, angular);
   Fixed(foldLine1);
   Fixed(foldLine2);
-  local.altitude = YaxITezVariable::Create(local.Factory(), YaxITezVariable::Length);
-  local.altitude->SetValue(ioAltitude);
+  ioLocal.altitude = YaxITezVariable::Create(factory, YaxITezVariable::Length);
+  ioLocal.altitude->SetValue(iAltitude);
 
   // Flat or folded back, the fold lines coincide and leave the axis free round them: the law
   // gives the altitude, and the first wall's plane its side.
-  const double angle = GetCurrentAngle();
+  oAngle = GetCurrentAngle();
   const double angleTest = _model->GetAngleTestTolerance();
-  const bool flatOrBack = std::fabs(angle) < angleTest || std::fabs(std::fabs(angle) - kPi) < angleTest;
+  const bool flatOrBack = std::fabs(oAngle) < angleTest || std::fabs(std::fabs(oAngle) - kPi) < angleTest;
   if (flatOrBack) {
-    local.altitude->SetValue(_bend->EvaluateAltitudeLaw(angle));
-    local.altitude->Fix();
+    ioLocal.altitude->SetValue(_bend->EvaluateAltitudeLaw(oAngle));
+    ioLocal.altitude->Fix();
   }
 
-  YaxITezParallelism::Create(local.Factory(), local.axis, foldLine1);
-  local.parallelism2 = YaxITezParallelism::Create(local.Factory(), local.axis, foldLine2);
-  YaxITezDistance* distance1 = YaxITezDistance::Create(local.Factory(), local.axis, foldLine1);
-  local.distance2 = YaxITezDistance::Create(local.Factory(), local.axis, foldLine2);
-  if (distance1 != nullptr) distance1->SetVariable(local.altitude);
-  if (local.distance2 != nullptr) local.distance2->SetVariable(local.altitude);
+  YaxITezParallelism::Create(factory, ioLocal.axis, foldLine1);
+  ioLocal.parallelism2 = YaxITezParallelism::Create(factory, ioLocal.axis, foldLine2);
+  YaxITezDistance* distance1 = YaxITezDistance::Create(factory, ioLocal.axis, foldLine1);
+  ioLocal.distance2 = YaxITezDistance::Create(factory, ioLocal.axis, foldLine2);
+  if (distance1 != nullptr) distance1->SetVariable(ioLocal.altitude);
+  if (ioLocal.distance2 != nullptr) ioLocal.distance2->SetVariable(ioLocal.altitude);
 
+  YaxITezCoincidence::Create(factory, ioLocal.axis, Fixed(CopyPlane(ioLocal.solver, _crossPlane1)));
   if (flatOrBack) {
-    YaxITezPlane* wallPlane = Fixed(CopyPlane(local.solver, _wallPlane1));
-    if (YaxITezDistance* height = YaxITezDistance::Create(local.Factory(), local.axis, wallPlane)) {
-      height->SetVariable(local.altitude);
+    YaxITezPlane* wallPlane = Fixed(CopyPlane(ioLocal.solver, _wallPlane1));
+    if (YaxITezDistance* height = YaxITezDistance::Create(factory, ioLocal.axis, wallPlane)) {
+      height->SetVariable(ioLocal.altitude);
       height->SetPlaneOrientation(wallPlane, 1);
     }
-    YaxITezCoincidence::Create(local.Factory(), local.axis, Fixed(CopyPlane(local.solver, _crossPlane1)));
   } else {
-    YaxITezCoincidence::Create(local.Factory(), local.axis, Fixed(CopyPlane(local.solver, _crossPlane1)));
-    local.cross2 =
-        YaxITezCoincidence::Create(local.Factory(), local.axis, Fixed(CopyPlane(local.solver, _crossPlane2)));
+    ioLocal.cross2 =
+        YaxITezCoincidence::Create(factory, ioLocal.axis, Fixed(CopyPlane(ioLocal.solver, _crossPlane2)));
   }
+  return true;
+}
 
-  bool problem = false;
+bool YaxVarTezBend::SolveLocalProblem(LocalProblem& ioLocal, double iAngle, bool iAcceptPartial) const {
+  if (ioLocal.Solve()) return false;
+
+  // A given altitude holds the axis from the first wall alone.
   double fixedAltitude = 0.0;
-  if (local.Solve()) {
-    problem = false;
-  } else if (IsGivenFixedAltitude(fixedAltitude) && ([&] {
-               // The given altitude holds the axis on the first wall's side alone.
-               local.Remove(local.cross2);
-               local.Remove(local.distance2);
-               local.Remove(local.parallelism2);
-               local.altitude->SetValue(fixedAltitude);
-               local.altitude->Fix();
-               if (local.Solve()) return true;
-               YaxSysCheckFailure("ExpressionCheck:rc == 0", __FILE__, __LINE__);
-               return false;
-             })()) {
-    problem = false;
-  } else {
-    local.solver->SetTolerances(_model->GetLooseTolerance(), _model->GetAngleTestTolerance());
-    const bool looseSolved = local.Solve();
-    local.solver->SetTolerances(linear, angular);
-    YaxNoxOutput& out = YaxNoxOutput::GetOut();
-    if (looseSolved) {
-      out << " Problème de qualité partiellement résolu sur le bend " << *_bend << "\n";
-      problem = !iAcceptPartial;
-    } else {
-      out << " Problème de définition du bend " << *_bend << " : impossible de définir l'altitude. "
-          << "\n";
-      local.Remove(local.distance2);
-      local.Solve();
-      if (!local.altitude->IsFixed()) local.altitude->SetValue(_bend->EvaluateAltitudeLaw(angle));
-      problem = true;
-    }
+  if (IsGivenFixedAltitude(fixedAltitude)) {
+    RemoveTezObject(ioLocal.solver, ioLocal.cross2);
+    RemoveTezObject(ioLocal.solver, ioLocal.distance2);
+    RemoveTezObject(ioLocal.solver, ioLocal.parallelism2);
+    ioLocal.altitude->SetValue(fixedAltitude);
+    ioLocal.altitude->Fix();
+    if (ioLocal.Solve()) return false;
+    YaxSysCheckFailure("ExpressionCheck:rc == 0", __FILE__, __LINE__);
   }
 
-  double origin[3], direction[3];
-  local.axis->GetOrigin(origin);
-  local.axis->GetDirection(direction);
-  if (iMain != nullptr) {
-    if (_axisLine != nullptr && _axisLine->GetSolver() == iMain) {
-      _axisLine->SetOrigin(origin);
-      _axisLine->SetDirection(direction);
-    } else {
-      _axisLine = YaxITezLine::Create(iMain->GetFactory(), origin, direction);
-      if (_axisLine != nullptr && iMain->GetGlobalParameters().GetReplayMode()) _axisLine->SetName(_name);
-    }
+  double linear = 0.0, angular = 0.0;
+  _model->GetTolerances(linear, angular);
+  ioLocal.solver->SetTolerances(_model->GetLooseTolerance(), _model->GetAngleTestTolerance());
+  const bool looseSolved = ioLocal.Solve();
+  ioLocal.solver->SetTolerances(linear, angular);
+  YaxNoxOutput& out = YaxNoxOutput::GetOut();
+  if (looseSolved) {
+    out << " Problème de qualité partiellement résolu sur le bend " << *_bend << "\n";
+    return !iAcceptPartial;
   }
-  ioAltitude = std::fabs(local.altitude->GetValue());
-  return problem;
+  out << " Problème de définition du bend " << *_bend << " : impossible de définir l'altitude. "
+      << "\n";
+  RemoveTezObject(ioLocal.solver, ioLocal.distance2);
+  ioLocal.Solve();
+  if (!ioLocal.altitude->IsFixed()) ioLocal.altitude->SetValue(_bend->EvaluateAltitudeLaw(iAngle));
+  return true;
+}
+
+void YaxVarTezBend::MoveMainAxis(YaxITezAdvanced* iMain, const LocalProblem& iLocal) {
+  if (iMain == nullptr) return;
+  double origin[3], direction[3];
+  iLocal.axis->GetOrigin(origin);
+  iLocal.axis->GetDirection(direction);
+  if (_axisLine != nullptr && _axisLine->GetSolver() == iMain) {
+    _axisLine->SetOrigin(origin);
+    _axisLine->SetDirection(direction);
+    return;
+  }
+  _axisLine = YaxITezLine::Create(iMain->GetFactory(), origin, direction);
+  if (_axisLine != nullptr && iMain->GetGlobalParameters().GetReplayMode()) _axisLine->SetName(_name);
 }

@@ -49,20 +49,17 @@ double YaxVariationalLinearBend::Thickness() const {
   return _model != nullptr ? _model->GetThickness() : 0.0;
 }
 
-void YaxVariationalLinearBend::SetFirstWall(YaxVariationalWall* iWall, const YaxMathAxis& iFrame) {
+void YaxVariationalLinearBend::SetWall(int iSide, YaxVariationalWall* iWall, const YaxMathAxis& iFrame) {
   if (iWall != nullptr) iWall->AddConnection(this);
   if (_pTezBend == nullptr && !YaxSysCheckFailure("ExpressionCheck:_pTezBend", __FILE__, __LINE__)) return;
-  if (_pTezBend != nullptr) _pTezBend->SetFirstWall(iWall, iFrame);
-  _frame1 = iFrame;
-  _pWall1 = iWall;
-}
-
-void YaxVariationalLinearBend::SetSecondWall(YaxVariationalWall* iWall, const YaxMathAxis& iFrame) {
-  if (iWall != nullptr) iWall->AddConnection(this);
-  if (_pTezBend == nullptr && !YaxSysCheckFailure("ExpressionCheck:_pTezBend", __FILE__, __LINE__)) return;
-  if (_pTezBend != nullptr) _pTezBend->SetSecondWall(iWall, iFrame);
-  _frame2 = iFrame;
-  _pWall2 = iWall;
+  if (_pTezBend != nullptr) {
+    if (iSide == 1)
+      _pTezBend->SetFirstWall(iWall, iFrame);
+    else
+      _pTezBend->SetSecondWall(iWall, iFrame);
+  }
+  (iSide == 1 ? _frame1 : _frame2) = iFrame;
+  (iSide == 1 ? _pWall1 : _pWall2) = iWall;
 }
 
 void YaxVariationalLinearBend::SetInputAltitude(double iAltitude) {

@@ -33,8 +33,8 @@ class YaxVariationalLinearBend : public YaxVariationalBend {
 
   // Registers the bend on the wall and hands wall and frame (Z the wall's normal, Y along the fold,
   // X across it, origin on the fold border) to the solver side. A null wall is kept as null.
-  void SetFirstWall(YaxVariationalWall* iWall, const YaxMathAxis& iFrame);
-  void SetSecondWall(YaxVariationalWall* iWall, const YaxMathAxis& iFrame);
+  void SetFirstWall(YaxVariationalWall* iWall, const YaxMathAxis& iFrame) { SetWall(1, iWall, iFrame); }
+  void SetSecondWall(YaxVariationalWall* iWall, const YaxMathAxis& iFrame) { SetWall(2, iWall, iFrame); }
   const YaxMathAxis& GetFirstFrame() const { return _frame1; }
   const YaxMathAxis& GetSecondFrame() const { return _frame2; }
 
@@ -144,8 +144,12 @@ class YaxVariationalLinearBend : public YaxVariationalBend {
   void BuildDefaultBoundLaw(YaxITezAdvanced* iSolver);
   void SetAngleBoundsFromOrientation(bool iReverse);
   void CreateAltitudeVariable(YaxITezAdvanced* iSolver);
+  void SetWall(int iSide, YaxVariationalWall* iWall, const YaxMathAxis& iFrame);
   // Which wall of the bend a wall is, by root: 1, 2, or 0 for neither.
   int SideOf(const YaxVariationalWall* iWall) const;
+  // A direction of the frame on that wall (iDirection 1 or 3) in the wall's placement; ioVector is
+  // left as it is, and the mismatch reported, for a wall of neither side.
+  void PlaceFrameDirection(const YaxVariationalWall* iWall, int iDirection, YaxMathVector& ioVector) const;
   // The equivalent bend as a linear bend, or null.
   YaxVariationalLinearBend* LinearEquivalent() const;
 

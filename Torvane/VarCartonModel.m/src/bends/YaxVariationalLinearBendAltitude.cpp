@@ -16,6 +16,7 @@
 #include "YaxVariationalSwitches.h"
 #include "YaxWBEquationPrinter.h"
 #include "YaxWBFactory.h"
+#include "bends/YaxVarTezBend.h"
 #include "bends/YaxVariationalLinearBend.h"
 #include "model/YaxVariationalCartonModel.h"
 
@@ -36,13 +37,6 @@ YaxWBVariable* SingleVariable(const YaxWBExpression& iLaw, int& oCount) {
   YaxWBVariable* single = oCount == 1 ? variables[0] : nullptr;
   delete[] variables;
   return single;
-}
-
-// Removes the object from the solver when both exist, and forgets it in every case.
-template <class T>
-void RemoveFrom(YaxITezAdvanced* iSolver, T*& ioObject) {
-  if (iSolver != nullptr && ioObject != nullptr) iSolver->GetFactory()->Remove(ioObject);
-  ioObject = nullptr;
 }
 
 }  // namespace
@@ -206,10 +200,10 @@ void YaxVariationalLinearBend::RemoveLawSolverObjects(YaxITezAdvanced* iSolver) 
     _pWBFactory->RemoveEquation(_wbEquation2);
   }
   _wbEquation1 = _wbEquation2 = nullptr;
-  RemoveFrom(iSolver, _lawEquation1);
-  RemoveFrom(iSolver, _lawEquation2);
-  RemoveFrom(iSolver, _slack1);
-  RemoveFrom(iSolver, _slack2);
+  RemoveTezObject(iSolver, _lawEquation1);
+  RemoveTezObject(iSolver, _lawEquation2);
+  RemoveTezObject(iSolver, _slack1);
+  RemoveTezObject(iSolver, _slack2);
 }
 
 void YaxVariationalLinearBend::RemoveAltitudeEquations() {

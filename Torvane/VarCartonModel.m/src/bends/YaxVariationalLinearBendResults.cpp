@@ -26,15 +26,6 @@ YaxMathLine LineOf(const YaxITezLine& iLine) {
   return YaxMathLine(YaxMathPoint(origin[0], origin[1], origin[2]), YaxMathVector(direction));
 }
 
-// The merge of the statuses of the angle constraint and the law equation into the bend's.
-int MergeStatus(int iStatus, int iNext) {
-  if (iNext == 1) return 1;
-  if (iStatus == 1) return 4;
-  if (iNext == 2) return 2;
-  if (iNext == 3 && iStatus != 2) return 3;
-  return 4;
-}
-
 }  // namespace
 
 YaxVariationalLinearBend* YaxVariationalLinearBend::LinearEquivalent() const {
@@ -121,8 +112,9 @@ void YaxVariationalLinearBend::ResetResults() { _altitudeResult = _angleResult =
 void YaxVariationalLinearBend::GetSolverStatus(int& oStatus) const {
   oStatus = 0;
   if (_pTezBend != nullptr) _pTezBend->GetSolverStatus(oStatus);
-  if (_angleConstraint != nullptr) oStatus = MergeStatus(oStatus, _angleConstraint->GetStatus());
-  if (_lawEquation1 != nullptr) oStatus = MergeStatus(oStatus, _lawEquation1->GetStatus());
+  if (_angleConstraint != nullptr)
+    oStatus = YaxVarTezBend::MergeStatus(oStatus, _angleConstraint->GetStatus());
+  if (_lawEquation1 != nullptr) oStatus = YaxVarTezBend::MergeStatus(oStatus, _lawEquation1->GetStatus());
 }
 
 int YaxVariationalLinearBend::SideOf(const YaxVariationalWall* iWall) const {
@@ -157,30 +149,27 @@ HRESULT YaxVariationalLinearBend::GetWallAxis(const YaxVariationalWall* iWall, Y
   return result;
 }
 
-void YaxVariationalLinearBend::GetWallNormal(const YaxVariationalWall* iWall, YaxMathVector& oNormal,
-                                             YaxVarAnalyticCycle*) {
+void YaxVariationalLinearBend::PlaceFrameDirection(const YaxVariationalWall* iWall, int iDirection,
+                                                   YaxMathVector& ioVector) const {
   const int side = SideOf(iWall);
   if (side == 0) {
     YaxSysCheckFailure("ExpressionCheck:0", __FILE__, __LINE__);
     return;
   }
   YaxMathTransformation placement;
-  YaxVariationalWall* wall = side == 1 ? _pWall1 : _pWall2;
-  wall->GetTransformation(placement);
-  oNormal = placement * (side == 1 ? _frame1 : _frame2).GetThirdDirection();
+  (side == 1 ? _pWall1 : _pWall2)->GetTransformation(placement);
+  const YaxMathAxis& frame = side == 1 ? _frame1 : _frame2;
+  ioVector = placement * (iDirection == 1 ? frame.GetFirstDirection() : frame.GetThirdDirection());
+}
+
+void YaxVariationalLinearBend::GetWallNormal(const YaxVariationalWall* iWall, YaxMathVector& oNormal,
+                                             YaxVarAnalyticCycle*) {
+  PlaceFrameDirection(iWall, 3, oNormal);
 }
 
 void YaxVariationalLinearBend::GetWallBorderNormal(const YaxVariationalWall* iWall, YaxMathVector& oDirection,
                                                    YaxVarAnalyticCycle*) {
-  const int side = SideOf(iWall);
-  if (side == 0) {
-    YaxSysCheckFailure("ExpressionCheck:0", __FILE__, __LINE__);
-    return;
-  }
-  YaxMathTransformation placement;
-  YaxVariationalWall* wall = side == 1 ? _pWall1 : _pWall2;
-  wall->GetTransformation(placement);
-  oDirection = placement * (side == 1 ? _frame1 : _frame2).GetFirstDirection();
+  PlaceFrameDirection(iWall, 1, oDirection);
 }
 
 void YaxVariationalLinearBend::GetWallTezPlane(const YaxVariationalWall* iWall,

@@ -123,20 +123,27 @@ YaxVariationalBend* YaxVariationalCartonModel::AddInternalBend(std::unique_ptr<Y
   return _bendsWithoutCell.Add(std::move(iBend));
 }
 
-YaxVariationalBend* YaxVariationalCartonModel::GetBend(int iIndex) const {
+namespace {
+
+// Entry i of the keyed entries followed by the ones without key; null out of range.
+template <class T>
+T* AtIndex(int iIndex, const std::vector<std::unique_ptr<T>>& iKeyed,
+           const std::vector<std::unique_ptr<T>>& iOthers) {
   if (iIndex < 0) return nullptr;
   const size_t index = static_cast<size_t>(iIndex);
-  if (index < _bendsByCell.items.size()) return _bendsByCell.items[index].get();
-  const size_t internal = index - _bendsByCell.items.size();
-  return internal < _bendsWithoutCell.items.size() ? _bendsWithoutCell.items[internal].get() : nullptr;
+  if (index < iKeyed.size()) return iKeyed[index].get();
+  const size_t other = index - iKeyed.size();
+  return other < iOthers.size() ? iOthers[other].get() : nullptr;
+}
+
+}  // namespace
+
+YaxVariationalBend* YaxVariationalCartonModel::GetBend(int iIndex) const {
+  return AtIndex(iIndex, _bendsByCell.items, _bendsWithoutCell.items);
 }
 
 YaxVariationalGlue* YaxVariationalCartonModel::GetGlue(int iIndex) const {
-  if (iIndex < 0) return nullptr;
-  const size_t index = static_cast<size_t>(iIndex);
-  if (index < _gluesByCell.items.size()) return _gluesByCell.items[index].get();
-  const size_t internal = index - _gluesByCell.items.size();
-  return internal < _gluesWithoutCell.items.size() ? _gluesWithoutCell.items[internal].get() : nullptr;
+  return AtIndex(iIndex, _gluesByCell.items, _gluesWithoutCell.items);
 }
 
 YaxVariationalWall* YaxVariationalCartonModel::GetWall(int iIndex) const {
