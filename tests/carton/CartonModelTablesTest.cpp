@@ -10,6 +10,7 @@
 
 #include "CartonScene.h"
 #include "YaxFailureReport.h"
+#include "YaxMathStream.h"
 #include "YaxNoxOutput.h"
 #include "carton/YaxVarCartonModelCycle.h"
 #include "model/YaxVarCrtConnectionImp.h"
@@ -291,6 +292,39 @@ TEST(CartonModelGeometry, BendsGroupedBehindTheirFirst) {
   EXPECT_EQ(b1->GetEquivalentBend(&sign), b0);
   EXPECT_EQ(sign, 1);  // frames of both creases have the same normals
   EXPECT_EQ(strip.model.GetEquivalentBendCell(b1->GetCell()), b0->GetCell());
+}
+
+TEST(CartonModelTables, ConnectionsAreRecordedByCellOrByTheirWallsFaces) {
+  Inputs scene;
+  YaxVarCrtConnectionImp input = scene.Input(YaxVarCrtConnection_Bend, scene.panels[0], scene.panels[2]);
+  YaxVariationalConnection* internal = scene.model.CreateCartonConnection(&input);
+  YaxMathStream stream;
+  scene.Bend(0)->StreamWalls(stream);
+  internal->StreamWalls(stream);
+  std::vector<YaxULONG32> read;
+  for (YaxULONG32 value = 0; stream.ReadULong(value) == S_OK;) read.push_back(value);
+  EXPECT_EQ(read, (std::vector<YaxULONG32>{scene.Bend(0)->GetCell()->GetPersistentTag(), 0,
+                                           scene.panels[0]->GetPersistentTag(),
+                                           scene.panels[2]->GetPersistentTag()}));
+}
+
+TEST(CartonModelGeometry, BendsSortByTheSizeOfTheirFold) {
+  CartonScene strip({0, 10, 20, 30}, 10);
+  auto turn = [](double iX, double iAngle) {
+    return YaxMathTransformation(iAngle, YaxMathLine(YaxMathPoint(iX, 0, 1), YaxMathVector(0, 1, 0)));
+  };
+  // Each wall turns about its crease from where the wall before it went.
+  const YaxMathTransformation p1 = turn(10, -0.3);
+  const YaxMathTransformation p2 = p1 * turn(20, 0.1);
+  strip.Wall(1)->ApplyMotion(p1);
+  strip.Wall(2)->ApplyMotion(p2);
+  YaxListPtrYaxVariationalBend bends{strip.Bend(0), strip.Bend(1)};
+  CartonScene more({0, 10, 20}, 10);
+  more.Wall(1)->ApplyMotion(turn(10, 0.2));
+  bends.Append(more.Bend(0));
+  YaxVariationalBend::SortByAbsoluteAngle(bends);
+  EXPECT_EQ(bends, (YaxListPtrYaxVariationalBend{strip.Bend(1), more.Bend(0), strip.Bend(0)}));
+  EXPECT_NEAR(bends[3]->GetCurrentAngle(), -0.3, 1e-9);
 }
 
 }  // namespace
