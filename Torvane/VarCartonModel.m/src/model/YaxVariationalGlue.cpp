@@ -13,6 +13,10 @@
 
 namespace {
 
+// Chains link each glue of a welded group to the group's first glue, so they are short; the bound
+// only keeps a walk from running round a loop that a faulty link would make.
+constexpr int kLongestChain = 100000;
+
 // A frame's origin and unit normal in its wall's present placement; a zero normal becomes
 // (1, 0, 0) so that the solver still gets a plane.
 struct PlacedNormal {
@@ -106,9 +110,8 @@ void YaxVariationalGlue::CreateSectionObjects(YaxITezAdvanced* iSolver, const Ya
 
 YaxITezRigidSet* YaxVariationalGlue::GetRigidSet(YaxITezAdvanced* iSolver) {
   YaxVariationalGlue* glue = this;
-  // The chain of welding glues ends at the glue that holds the rigid set. The bound guards the walk
-  // against a link loop.
-  for (int step = 0; glue->_kind < YaxVarGlue_Coplanar && step < 100000; ++step) {
+  // The chain of welding glues ends at the glue that holds the rigid set.
+  for (int step = 0; glue->_kind < YaxVarGlue_Coplanar && step < kLongestChain; ++step) {
     if (glue->_pNextGlue != nullptr) {
       glue = glue->_pNextGlue;
       continue;
@@ -121,11 +124,11 @@ YaxITezRigidSet* YaxVariationalGlue::GetRigidSet(YaxITezAdvanced* iSolver) {
 }
 
 void YaxVariationalGlue::ResetSolverObjects() {
-  for (YaxVariationalGlue* glue = this; glue != nullptr; glue = glue->_pNextGlue) {
+  YaxVariationalGlue* glue = this;
+  for (int step = 0; glue != nullptr && step < kLongestChain; ++step, glue = glue->_pNextGlue) {
     glue->_plane1 = glue->_plane2 = nullptr;
     glue->_coincidence = nullptr;
     glue->_rigidSet = nullptr;
-    if (glue->_pNextGlue == this) break;
   }
 }
 
