@@ -310,4 +310,24 @@ TEST(LinearBend, SectionModelFoldsInItsPlane) {
   YaxITezAdvanced::Remove(solver);
 }
 
+// A new internal bend beside a folded crease goes onto that crease's axis: in both walls' border
+// planes, one altitude above both walls, as near the given point as they allow.
+TEST(LinearBend, InternalBendIsPlacedOnTheParallelAxis) {
+  Flap flap;
+  flap.Crease()->SetTargetAngle(kPi / 2);
+  ASSERT_EQ(flap.Fold(YaxVarBendAltitude_Law), 0);
+  // The crease's frames as the folded walls now carry them.
+  YaxMathAxis frame1(YaxMathPoint(100, 0, 0), YaxMathVector(1, 0, 0), YaxMathVector(0, 1, 0),
+                     YaxMathVector(0, 0, 1));
+  YaxMathAxis frame2(YaxMathPoint(99, 0, 1), YaxMathVector(0, 0, 1), YaxMathVector(0, -1, 0),
+                     YaxMathVector(1, 0, 0));
+  ASSERT_TRUE(
+      flap.Crease()->ComputeInternalBendAxes(frame1, frame2, YaxMathPoint(100, 30, 1), {}, &flap.model));
+  EXPECT_NEAR(frame1.GetOrigin().GetX(), 100, 1e-3);
+  EXPECT_NEAR(frame1.GetOrigin().GetZ(), 0, 1e-3);
+  EXPECT_NEAR(frame2.GetOrigin().GetX(), 99, 1e-3);
+  EXPECT_NEAR(frame2.GetOrigin().GetZ(), 1, 1e-3);
+  EXPECT_LT(std::fabs(frame1.GetOrigin().GetY()), 1.0);
+}
+
 }  // namespace
