@@ -1,6 +1,7 @@
 #include "bends/YaxVarTezBend.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 
@@ -57,8 +58,11 @@ YaxMathPoint OriginOf(const YaxITezLine& iLine) {
   return YaxMathPoint(origin[0], origin[1], origin[2]);
 }
 
-void AddTo(YaxITezRigidSet* iSet, YaxITezGeometry* iGeometry) {
-  if (iSet != nullptr && iGeometry != nullptr) iSet->AddGeometry(iGeometry);
+// Adds the geometries, in this order, to the wall's rigid set when it has one.
+void AddTo(YaxITezRigidSet* iSet, std::initializer_list<YaxITezGeometry*> iGeometries) {
+  if (iSet == nullptr) return;
+  for (YaxITezGeometry* geometry : iGeometries)
+    if (geometry != nullptr) iSet->AddGeometry(geometry);
 }
 
 }  // namespace
@@ -126,11 +130,7 @@ void YaxVarTezBend::AddToSolver(YaxITezAdvanced* iSolver) {
     _sectionPlane1 = CreatePlane(iSolver, f.origin, f.y);
     _wallPlane1 = CreatePlane(iSolver, f.origin, f.z);
     _crossPlane1 = CreatePlane(iSolver, f.origin, f.x);
-    YaxITezRigidSet* set = _wall1->GetRootRigidSet();
-    for (YaxITezGeometry* geometry :
-         {static_cast<YaxITezGeometry*>(_line1), static_cast<YaxITezGeometry*>(_wallPlane1),
-          static_cast<YaxITezGeometry*>(_sectionPlane1), static_cast<YaxITezGeometry*>(_crossPlane1)})
-      AddTo(set, geometry);
+    AddTo(_wall1->GetRootRigidSet(), {_line1, _wallPlane1, _sectionPlane1, _crossPlane1});
   }
   if (_wall2 != nullptr && _wall2->GetParent() != nullptr) {
     const PlacedFrame f = Place(_wall2, _frame2);
@@ -144,11 +144,7 @@ void YaxVarTezBend::AddToSolver(YaxITezAdvanced* iSolver) {
     _sectionPlane2 = CreatePlane(iSolver, sectionPoint, f.y);
     _wallPlane2 = CreatePlane(iSolver, f.origin, f.z);
     _crossPlane2 = CreatePlane(iSolver, f.origin, f.x);
-    YaxITezRigidSet* set = _wall2->GetParent()->GetRootRigidSet();
-    for (YaxITezGeometry* geometry :
-         {static_cast<YaxITezGeometry*>(_wallPlane2), static_cast<YaxITezGeometry*>(_line2),
-          static_cast<YaxITezGeometry*>(_sectionPlane2), static_cast<YaxITezGeometry*>(_crossPlane2)})
-      AddTo(set, geometry);
+    AddTo(_wall2->GetParent()->GetRootRigidSet(), {_wallPlane2, _line2, _sectionPlane2, _crossPlane2});
   }
 }
 
