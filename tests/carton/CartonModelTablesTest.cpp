@@ -12,6 +12,7 @@
 #include "YaxFailureReport.h"
 #include "YaxMathStream.h"
 #include "YaxNoxOutput.h"
+#include "YaxSoftwareConfiguration.h"
 #include "carton/YaxVarCartonModelCycle.h"
 #include "model/YaxVarCrtConnectionImp.h"
 
@@ -325,6 +326,21 @@ TEST(CartonModelGeometry, BendsSortByTheSizeOfTheirFold) {
   YaxVariationalBend::SortByAbsoluteAngle(bends);
   EXPECT_EQ(bends, (YaxListPtrYaxVariationalBend{strip.Bend(1), more.Bend(0), strip.Bend(0)}));
   EXPECT_NEAR(bends[3]->GetCurrentAngle(), -0.3, 1e-9);
+}
+
+TEST(CartonModelTables, InternalGluesJoinTheParentsFromTheMultiCycleLevelOn) {
+  for (const bool newest : {true, false}) {
+    Inputs scene;
+    YaxSoftwareConfiguration* configuration = YaxCreateSoftwareConfiguration(2);
+    if (!newest) configuration->SetModelerLevel(YaxNoxVersionLevel_Var_HingeForAngleConstraints);
+    scene.model.SetSoftwareConfiguration(configuration);
+    scene.Wall(1)->MergeInto(scene.Wall(0));
+    YaxVariationalGlue* glue = scene.model.CreateInternalGlue(scene.Wall(1), scene.Wall(2));
+    EXPECT_EQ(glue->GetFirstWall(), newest ? scene.Wall(0) : scene.Wall(1));
+    EXPECT_EQ(glue->GetKind(), YaxVarGlue_FromBody);
+    scene.model.SetSoftwareConfiguration(nullptr);
+    configuration->Release();
+  }
 }
 
 }  // namespace

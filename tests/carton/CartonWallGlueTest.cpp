@@ -196,4 +196,21 @@ TEST(CartonWall, OtherWallOfAConnection) {
   EXPECT_EQ(a->GetGlues(glues), 1);
 }
 
+TEST(CartonGlue, CoplanarGlueInASectionHoldsTheWallsTraces) {
+  Walls scene;
+  YaxVariationalWall* a = scene.Wall(0);
+  YaxVariationalWall* b = scene.Wall(1);
+  const YaxMathAxis frame(YaxMathPoint(30, 10, 0), YaxMathVector(1, 0, 0), YaxMathVector(0, 1, 0),
+                          YaxMathVector(0, 0, 1));
+  YaxVariationalGlue* glue = scene.Glue(a, b, YaxVarGlue_Coplanar, frame, frame);
+  glue->CreateSectionObjects(scene.solver, YaxMathPlane(YaxMathPoint(0, 10, 0), YaxMathVector(0, 1, 0)));
+  EXPECT_EQ(scene.Count(YaxTezType::Line2D), 2);
+  EXPECT_EQ(scene.Count(YaxTezType::Coincidence), 1);
+  ASSERT_EQ(a->GetRigidSet()->GetGeometries().size(), 1u);
+  EXPECT_EQ(a->GetRigidSet()->GetGeometries()[0]->GetType(), YaxTezType::Line2D);
+  // A weld has no section of its own.
+  scene.Glue(a, b, YaxVarGlue_FromBody)->CreateSectionObjects(scene.solver, YaxMathPlane());
+  EXPECT_EQ(scene.Count(YaxTezType::Line2D), 2);
+}
+
 }  // namespace

@@ -330,4 +330,33 @@ TEST(LinearBend, InternalBendIsPlacedOnTheParallelAxis) {
   EXPECT_LT(std::fabs(frame1.GetOrigin().GetY()), 1.0);
 }
 
+TEST(LinearBend, NamesInTracesAndChecks) {
+  Flap flap;
+  const std::string tag = std::to_string(flap.Crease()->GetCell()->GetPersistentTag());
+  const std::string t0 = std::to_string(flap.panels[0]->GetPersistentTag());
+  const std::string t1 = std::to_string(flap.panels[1]->GetPersistentTag());
+  YaxVarCrtConnectionImp input(nullptr, &flap.model);
+  input.SetType(YaxVarCrtConnection_Bend);
+  input.SetSupports(YaxMathAxis(), flap.panels[0], YaxMathAxis(), flap.panels[1]);
+  auto* internal = static_cast<YaxVariationalBend*>(flap.model.CreateCartonConnection(&input));
+  internal->SetActive(false);
+  const struct {
+    const YaxVariationalBend* bend;
+    std::string traced, named, connection;
+  } table[] = {
+      {flap.Crease(), "bend " + tag, "bend " + tag, "connection = " + tag},
+      {internal, " inactive internal bend ( wall " + t0 + "  ,  wall " + t1 + " )",
+       " inactive internal bend  wall " + t0 + " _ wall " + t1 + " ", "internal connection."},
+  };
+  for (const auto& row : table) {
+    YaxNoxOutput traced, named, connection;
+    traced << *row.bend;
+    row.bend->AppendName(named);
+    connection << static_cast<const YaxVariationalConnection&>(*row.bend);
+    EXPECT_EQ(traced.Get(), row.traced);
+    EXPECT_EQ(named.Get(), row.named);
+    EXPECT_EQ(connection.Get(), row.connection);
+  }
+}
+
 }  // namespace
