@@ -122,21 +122,19 @@ TEST(StripFold, GlueWeldsTheTubeInItsFoldedPose) {
   for (int k = 0; k < 4; ++k) flat.Bend(k)->SetTargetAngle(kPi / 2);
   ASSERT_EQ(flat.Fold(YaxVarBendAltitude_Law), 0);
 
-  // The same blank given in the folded pose, and glued.
-  CartonScene tube(xs, 60);
+  // The same blank, with a glue declared between its ends, given in the folded pose.
+  CartonScene tube(xs, 60, 2.0, YaxAltitudeLawKind::Standard, [](CartonScene& ioScene) {
+    ioScene.DeclareGlue(4, 0,
+                        ioScene.Edge([](const YaxMathPoint& p) { return std::abs(p.GetX() - 275) < 1e-6; }));
+  });
+  ASSERT_TRUE(tube.glueDeclared);
+  ASSERT_EQ(tube.model.GetNumberOfGlues(), 1);
   std::vector<YaxMathTransformation> folded(5);
   for (int k = 0; k < 5; ++k) {
     flat.Wall(k)->GetTransformation(folded[k]);
     tube.Wall(k)->ApplyMotion(folded[k]);
   }
   tube.Reference(0);
-  YaxVariationalGlue* glue = tube.model.FindOrCreateGlue(
-      tube.Edge([](const YaxMathPoint& p) { return std::abs(p.GetX() - 275) < 1e-6; }));
-  ASSERT_NE(glue, nullptr);
-  glue->SetFirstWall(tube.Wall(4), YaxMathAxis());
-  glue->SetSecondWall(tube.Wall(0), YaxMathAxis());
-  glue->AddWall(tube.Wall(4));
-  glue->AddWall(tube.Wall(0));
   tube.Bend(0)->SetTargetAngle(kPi / 3);
   ASSERT_EQ(tube.Fold(YaxVarBendAltitude_Law), 0);
 

@@ -1,7 +1,8 @@
 // A carton model filled from a flat blank declared through the design layer, and folded by one
 // solver update the way the sheet-carton operator does it. The blank is a strip of panels side by
 // side along x, in z = 0 with normals +z; each shared edge is a crease whose first wall is the
-// panel on its left (smaller x), so crease k runs along +y at xs[k + 1].
+// panel on its left (smaller x), so crease k runs along +y at xs[k + 1]. More declarations (a glue
+// between two panels, say) can be made before the model is filled.
 //
 //   CartonScene scene({0, 100, 130}, 60);
 //   scene.Reference(0);
@@ -17,6 +18,7 @@
 #include <gp_Pln.hxx>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,10 +48,11 @@ struct CartonScene : DesignScene {
   YaxVariationalCartonModel model{&factory};
   YaxITezAdvanced* solver = nullptr;
 
-  // The strip declared as a flat carton of thickness T with the standard altitude law, and the
-  // model filled from its navigators.
+  // The strip declared as a flat carton of thickness T with the standard altitude law, then
+  // whatever iDeclareMore declares (glues, say), and the model filled from the navigators.
   CartonScene(const std::vector<double>& iXs, double iHeight, double iThickness = 2.0,
-              YaxAltitudeLawKind iLaw = YaxAltitudeLawKind::Standard)
+              YaxAltitudeLawKind iLaw = YaxAltitudeLawKind::Standard,
+              const std::function<void(CartonScene&)>& iDeclareMore = {})
       : DesignScene(PanelStrip(iXs, iHeight)) {
     for (size_t k = 0; k + 1 < iXs.size(); ++k) {
       const double middle = (iXs[k] + iXs[k + 1]) / 2;
@@ -61,6 +64,7 @@ struct CartonScene : DesignScene {
     blank.thickness = iThickness;
     blank.law = iLaw;
     declared = YaxDesignDeclarations::DeclareFlatCarton(live, blank) == 0;
+    if (iDeclareMore) iDeclareMore(*this);
     FillModel();
   }
   ~CartonScene() { DropSolver(); }
@@ -136,6 +140,18 @@ struct CartonScene : DesignScene {
     solver = nullptr;
   }
 
+  // Declares a glue between two panels (frames are not used to solve).
+  void DeclareGlue(int iFirst, int iSecond, YaxGeometry* iKey) {
+    YaxCartonLinkDeclaration glue;
+    glue.key = iKey;
+    glue.firstSupport = panels[static_cast<size_t>(iFirst)];
+    glue.secondSupport = panels[static_cast<size_t>(iSecond)];
+    glue.firstFrame = YaxMathAxis();
+    glue.secondFrame = YaxMathAxis();
+    glueDeclared = YaxDesignDeclarations::DeclareCartonGlue(live, glue) == 0;
+  }
+  bool glueDeclared = false;
+
   // Where the placement of the panel's wall takes the point.
   YaxMathPoint Image(int iPanel, const YaxMathPoint& iPoint) const {
     YaxMathTransformation placement;
@@ -155,7 +171,26 @@ struct CartonScene : DesignScene {
         model.FindOrCreateWall(wall->GetFace());
     for (auto& each : owned)
       if (YaxCellManifoldCRTBendNavigator* bend = each->GetAsCRTBendNavigator()) AddBend(*bend);
+    for (auto& each : owned)
+      if (YaxCellManifoldCRTGlueNavigator* glue = each->GetAsCRTGlueNavigator()) AddGlue(*glue);
   }
+  void AddGlue(YaxCellManifoldCRTGlueNavigator& iNavigator) {
+    YaxGeometry* key = nullptr;
+    iNavigator.GetFace(key);
+    YaxVariationalGlue* glue = model.FindOrCreateGlue(key);
+    if (glue == nullptr) return;
+    YaxGeometry *first = nullptr, *second = nullptr;
+    YaxMathAxis frame1, frame2;
+    iNavigator.GetFirstSupport(first, frame1);
+    iNavigator.GetSecondSupport(second, frame2);
+    YaxVariationalWall* wall1 = model.FindOrCreateWall(first);
+    YaxVariationalWall* wall2 = model.FindOrCreateWall(second);
+    glue->SetFirstWall(wall1, frame1);
+    glue->SetSecondWall(wall2, frame2);
+    glue->AddWall(wall1);
+    glue->AddWall(wall2);
+  }
+
   void AddBend(YaxCellManifoldCRTBendNavigator& iNavigator) {
     auto* bend =
         static_cast<YaxVariationalLinearBend*>(model.FindOrCreateBend(iNavigator.GetFoldFace(), true));
