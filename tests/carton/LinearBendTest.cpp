@@ -359,4 +359,51 @@ TEST(LinearBend, NamesInTracesAndChecks) {
   }
 }
 
+// What each altitude mode puts into the solver: the law's equation, the two bounds of the default
+// law, or only bounds on the altitude.
+TEST(LinearBend, AltitudeModesBuildTheirEquations) {
+  enum Law { Standard, Constant, None };
+  const struct {
+    const char* name;
+    Law law;
+    bool topology;
+    int mode;
+    int effective, equations;
+    bool fixed;
+  } table[] = {
+      {"law", Standard, true, YaxVarBendAltitude_Law, YaxVarBendAltitude_Law, 1, false},
+      {"bounded", Standard, true, YaxVarBendAltitude_Bounded, YaxVarBendAltitude_Bounded, 2, false},
+      {"free", Standard, true, YaxVarBendAltitude_Free, YaxVarBendAltitude_Free, 0, false},
+      {"no law", None, true, YaxVarBendAltitude_Law, YaxVarBendAltitude_Law, 2, false},
+      {"constant", Constant, true, YaxVarBendAltitude_Law, YaxVarBendAltitude_Law, 0, true},
+      {"constant bounded", Constant, true, YaxVarBendAltitude_Bounded, YaxVarBendAltitude_Bounded, 2, false},
+      {"virtual crease", Standard, false, YaxVarBendAltitude_Bounded, YaxVarBendAltitude_Free, 0, false},
+  };
+  for (const auto& row : table) {
+    Flap flap;
+    YaxVariationalLinearBend* bend = flap.Crease();
+    if (row.law == None) bend->SetAltitudeLaw(nullptr);
+    if (row.law == Constant) bend->SetAltitudeLaw(flap.model.GetWBFactory()->CreateConstant(YaxWBValue(0.5)));
+    if (!row.topology) bend->ClearTopology();
+    flap.InitializeBends();
+    flap.Load();
+    // A second build replaces what the first made.
+    flap.SetSolveMode(row.mode);
+    flap.SetSolveMode(row.mode);
+    EXPECT_EQ(bend->GetAltitudeMode(), row.effective) << row.name;
+    int count = 0;
+    YaxITezObject** equations = nullptr;
+    flap.solver->GetFactory()->GetObjectsOfType(count, equations, YaxTezCode(YaxTezType::LinearEquation));
+    delete[] equations;
+    EXPECT_EQ(count, row.equations) << row.name;
+    EXPECT_EQ(bend->GetAltitudeVariable()->IsFixed(), row.fixed) << row.name;
+    double low = 0.0, high = 0.0;
+    bend->GetAltitudeVariable()->GetBounds(low, high);
+    // Every mode but a law of the angle bounds the altitude by the thickness.
+    if (!row.fixed && row.equations != 1) {
+      EXPECT_EQ(high, 2.0) << row.name;
+    }
+  }
+}
+
 }  // namespace
