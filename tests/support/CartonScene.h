@@ -177,35 +177,29 @@ struct CartonScene : DesignScene {
   void AddGlue(YaxCellManifoldCRTGlueNavigator& iNavigator) {
     YaxGeometry* key = nullptr;
     iNavigator.GetFace(key);
-    YaxVariationalGlue* glue = model.FindOrCreateGlue(key);
-    if (glue == nullptr) return;
-    YaxGeometry *first = nullptr, *second = nullptr;
-    YaxMathAxis frame1, frame2;
-    iNavigator.GetFirstSupport(first, frame1);
-    iNavigator.GetSecondSupport(second, frame2);
-    YaxVariationalWall* wall1 = model.FindOrCreateWall(first);
-    YaxVariationalWall* wall2 = model.FindOrCreateWall(second);
-    glue->SetFirstWall(wall1, frame1);
-    glue->SetSecondWall(wall2, frame2);
-    glue->AddWall(wall1);
-    glue->AddWall(wall2);
+    if (YaxVariationalGlue* glue = model.FindOrCreateGlue(key)) JoinSupports(*glue, iNavigator);
   }
-
   void AddBend(YaxCellManifoldCRTBendNavigator& iNavigator) {
     auto* bend =
         static_cast<YaxVariationalLinearBend*>(model.FindOrCreateBend(iNavigator.GetFoldFace(), true));
+    JoinSupports(*bend, iNavigator);
+    bend->SetAltitudeLaw(iNavigator.GetAltitudeLaw(model.GetWBFactory()));
+    if (iNavigator.HasNoTopology()) bend->ClearTopology();
+  }
+  // Gives the connection the walls of the navigator's supports with their frames, as the model
+  // builder does: first the walls with frames, then the wall list.
+  template <class Connection, class Navigator>
+  void JoinSupports(Connection& ioConnection, const Navigator& iNavigator) {
     YaxGeometry *first = nullptr, *second = nullptr;
     YaxMathAxis frame1, frame2;
     iNavigator.GetFirstSupport(first, frame1);
     iNavigator.GetSecondSupport(second, frame2);
     YaxVariationalWall* wall1 = model.FindOrCreateWall(first);
     YaxVariationalWall* wall2 = model.FindOrCreateWall(second);
-    bend->SetFirstWall(wall1, frame1);
-    bend->SetSecondWall(wall2, frame2);
-    bend->AddWall(wall1);
-    bend->AddWall(wall2);
-    bend->SetAltitudeLaw(iNavigator.GetAltitudeLaw(model.GetWBFactory()));
-    if (iNavigator.HasNoTopology()) bend->ClearTopology();
+    ioConnection.SetFirstWall(wall1, frame1);
+    ioConnection.SetSecondWall(wall2, frame2);
+    ioConnection.AddWall(wall1);
+    ioConnection.AddWall(wall2);
   }
 };
 
