@@ -103,14 +103,131 @@ void YaxVariationalLinearBend::CreateSectionObjects(YaxITezAdvanced* iSolver, co
 
 namespace {
 
-// The auxiliary problem of an internal bend's placement; its solver goes with it.
-struct PlacementProblem {
-  YaxITezAdvanced* solver = YaxITezAdvanced::Create();
-  PlacementProblem() = default;
+template <class T>
+T* Fixed(T* iGeometry) {
+  if (iGeometry != nullptr) iGeometry->Fix();
+  return iGeometry;
+}
+
+// Reports a failed check; true when the construction may go on.
+bool Check(bool iHolds, const char* iText) {
+  return iHolds || YaxSysCheckFailure(iText, __FILE__, __LINE__) != 0;
+}
+
+YaxMathPoint CoordinatesOf(const YaxITezPoint* iPoint) {
+  double x = 0.0, y = 0.0, z = 0.0;
+  iPoint->GetCoordinates(x, y, z);
+  return YaxMathPoint(x, y, z);
+}
+
+// The auxiliary problem of an internal bend's placement, built step by step; its solver goes with it.
+//   axis M through I, parallel to the parallel bend's axis L;
+//   two origins P1, P2, each on its wall plane and in its border plane (which holds M);
+//   P1 and P2 equally far from M, M one height above both walls, and as near I as they allow.
+class PlacementProblem {
+ public:
+  explicit PlacementProblem(const YaxVariationalCartonModel& iModel) : _model(iModel) {
+    if (_solver == nullptr) return;
+    double linear = 0.0, angular = 0.0;
+    iModel.GetTolerances(linear, angular);
+    _solver->SetTolerances(linear, angular);
+  }
   PlacementProblem(const PlacementProblem&) = delete;
   PlacementProblem& operator=(const PlacementProblem&) = delete;
-  ~PlacementProblem() { YaxITezAdvanced::Remove(solver); }
-  YaxITezFactory* Factory() const { return solver->GetFactory(); }
+  ~PlacementProblem() { YaxITezAdvanced::Remove(_solver); }
+  bool IsReady() const { return _solver != nullptr; }
+
+  bool AddAxis(const YaxMathPoint& iPoint, const YaxITezLine* iParallelAxis) {
+    _intersection = Fixed(Point(iPoint));
+    if (!Check(_intersection != nullptr, "ExpressionCheck:pIntersectionPoint")) return false;
+    YaxITezLine* parallel = Fixed(YaxVarTezBend::CopyLine(_solver, iParallelAxis));
+    if (!Check(parallel != nullptr, "ExpressionCheck:pParallelLine")) return false;
+    double direction[3];
+    parallel->GetDirection(direction);
+    _direction = YaxMathVector(direction);
+    const double at[3] = {iPoint.GetX(), iPoint.GetY(), iPoint.GetZ()};
+    _axis = YaxITezLine::Create(Factory(), at, direction);
+    YaxITezParallelism::Create(Factory(), _axis, parallel);
+    return true;
+  }
+
+  // Fixed copies of the axes of the cycle's other bends, for the record of the problem.
+  bool AddConcurrentAxes(const YaxListPtrYaxVariationalBend& iBends) {
+    const bool replay = _solver->GetGlobalParameters().GetReplayMode() != 0;
+    for (YaxVariationalBend* bend : iBends) {
+      auto* linear =
+          bend != nullptr && !bend->isCurvedBend() ? static_cast<YaxVariationalLinearBend*>(bend) : nullptr;
+      YaxVarTezBend* tezBend = linear != nullptr ? linear->GetTezBend() : nullptr;
+      if (!Check(tezBend != nullptr, "ExpressionCheck:pConcurrentBend && pConcurrentBend->_pTezBend"))
+        return false;
+      YaxITezLine* line = Fixed(YaxVarTezBend::CopyLine(_solver, tezBend->GetAxisLine()));
+      if (!Check(line != nullptr, "ExpressionCheck:pConcurrentLine")) return false;
+      if (replay) line->SetName(tezBend->GetName());
+    }
+    return true;
+  }
+
+  bool AddOrigins(const YaxMathAxis& iFrame1, const YaxMathAxis& iFrame2) {
+    const YaxMathPoint middle = iFrame1.GetOrigin() + 0.5 * (iFrame2.GetOrigin() - iFrame1.GetOrigin());
+    _origin1 = Point(middle);
+    _origin2 = Point(middle + (_model.GetLinearTolerance() / _direction.Norm()) * _direction);
+    _wall1 = Fixed(Plane(iFrame1.GetOrigin(), iFrame1.GetThirdDirection()));
+    _wall2 = Fixed(Plane(iFrame2.GetOrigin(), iFrame2.GetThirdDirection()));
+    if (!Check(_wall1 && _wall2 && _origin1 && _origin2,
+               "ExpressionCheck:pPlaneWall1 && pPlaneWall2 && internalOrigin1 && internalOrigin2"))
+      return false;
+    YaxITezCoincidence::Create(Factory(), _origin1, _wall1);
+    YaxITezCoincidence::Create(Factory(), _origin2, _wall2);
+    YaxITezPlane* border1 = Plane(iFrame1.GetOrigin(), iFrame1.GetFirstDirection());
+    YaxITezPlane* border2 = Plane(iFrame2.GetOrigin(), iFrame2.GetFirstDirection());
+    if (!Check(border1 && border2, "ExpressionCheck:pBorderPlane1 && pBorderPlane2")) return false;
+    YaxITezPerpendicularity::Create(Factory(), _wall1, border1);
+    YaxITezPerpendicularity::Create(Factory(), _wall2, border2);
+    for (auto [a, b] : {std::pair<YaxITezGeometry*, YaxITezGeometry*>{_axis, border1},
+                        {_axis, border2},
+                        {_origin1, border1},
+                        {_origin2, border2}})
+      YaxITezCoincidence::Create(Factory(), a, b);
+    return true;
+  }
+
+  bool AddDistances() {
+    YaxITezVariable* equal = Length(0.0);
+    YaxITezDistance* distance1 = YaxITezDistance::Create(Factory(), _origin1, _axis);
+    YaxITezDistance* distance2 = YaxITezDistance::Create(Factory(), _origin2, _axis);
+    if (!Check(equal && distance1 && distance2, "ExpressionCheck:pVar_egal && pDistance1 && pDistance2"))
+      return false;
+    distance1->SetVariable(equal);
+    distance2->SetVariable(equal);
+    const double thickness = _model.GetThickness();
+    YaxITezVariable* height = Length(thickness / 2);
+    YaxITezDistance* distance3 = YaxITezDistance::Create(Factory(), _axis, _wall1);
+    YaxITezDistance* distance5 = YaxITezDistance::Create(Factory(), _axis, _wall2);
+    if (!Check(height && distance3 && distance5,
+               "ExpressionCheck:pVar_thickness && pDistance3 && pDistance5"))
+      return false;
+    height->SetBounds(0.0, thickness);
+    height->SetBoundsActive(true, true);
+    distance3->SetVariable(height);
+    distance5->SetVariable(height);
+    YaxITezVariable* target = Length(kStartDistanceToPoint);
+    YaxITezDistance* distance4 = YaxITezDistance::Create(Factory(), _intersection, _axis);
+    if (!Check(target && distance4, "ExpressionCheck:pVar_target && pDistance4")) return false;
+    distance4->SetVariable(target);
+    const double goal = 0.0;
+    _solver->Simulate(1, &target, &goal);
+    return true;
+  }
+
+  bool Solve() { return _solver->Update() == 0; }
+  YaxMathPoint Origin1() const { return CoordinatesOf(_origin1); }
+  YaxMathPoint Origin2() const { return CoordinatesOf(_origin2); }
+
+ private:
+  // The distance from I to the axis starts a little off 0, which the solve then drags it to.
+  static constexpr double kStartDistanceToPoint = 0.1;
+
+  YaxITezFactory* Factory() const { return _solver->GetFactory(); }
   YaxITezPoint* Point(const YaxMathPoint& iAt) const {
     return YaxITezPoint::Create(Factory(), iAt.GetX(), iAt.GetY(), iAt.GetZ());
   }
@@ -124,23 +241,17 @@ struct PlacementProblem {
     if (variable != nullptr) variable->SetValue(iValue);
     return variable;
   }
+
+  const YaxVariationalCartonModel& _model;
+  YaxITezAdvanced* _solver = YaxITezAdvanced::Create();
+  YaxITezPoint* _intersection = nullptr;
+  YaxITezLine* _axis = nullptr;
+  YaxMathVector _direction;
+  YaxITezPoint* _origin1 = nullptr;
+  YaxITezPoint* _origin2 = nullptr;
+  YaxITezPlane* _wall1 = nullptr;
+  YaxITezPlane* _wall2 = nullptr;
 };
-
-template <class T>
-T* Fixed(T* iGeometry) {
-  if (iGeometry != nullptr) iGeometry->Fix();
-  return iGeometry;
-}
-
-bool Check(bool iHolds, const char* iText) {
-  return iHolds || YaxSysCheckFailure(iText, __FILE__, __LINE__) != 0;
-}
-
-YaxMathPoint CoordinatesOf(const YaxITezPoint* iPoint) {
-  double x = 0.0, y = 0.0, z = 0.0;
-  iPoint->GetCoordinates(x, y, z);
-  return YaxMathPoint(x, y, z);
-}
 
 }  // namespace
 
@@ -148,84 +259,13 @@ bool YaxVariationalLinearBend::ComputeInternalBendAxes(YaxMathAxis& ioFrame1, Ya
                                                        const YaxMathPoint& iPoint,
                                                        YaxListPtrYaxVariationalBend iConcurrentBends,
                                                        YaxVariationalCartonModel* iModel) {
-  PlacementProblem problem;
-  if (problem.solver == nullptr || iModel == nullptr || _pTezBend == nullptr) return false;
-  double linear = 0.0, angular = 0.0;
-  iModel->GetTolerances(linear, angular);
-  problem.solver->SetTolerances(linear, angular);
-  YaxITezFactory* factory = problem.Factory();
-  const bool replay = problem.solver->GetGlobalParameters().GetReplayMode() != 0;
-
-  YaxITezPoint* intersection = Fixed(problem.Point(iPoint));
-  if (!Check(intersection != nullptr, "ExpressionCheck:pIntersectionPoint")) return false;
-  YaxITezLine* parallel = Fixed(YaxVarTezBend::CopyLine(problem.solver, _pTezBend->GetAxisLine()));
-  if (!Check(parallel != nullptr, "ExpressionCheck:pParallelLine")) return false;
-  double direction[3];
-  parallel->GetDirection(direction);
-  const YaxMathVector d(direction);
-  const double at[3] = {iPoint.GetX(), iPoint.GetY(), iPoint.GetZ()};
-  YaxITezLine* axis = YaxITezLine::Create(factory, at, direction);
-  YaxITezParallelism::Create(factory, axis, parallel);
-
-  for (YaxVariationalBend* bend : iConcurrentBends) {
-    auto* linearBend =
-        bend != nullptr && !bend->isCurvedBend() ? static_cast<YaxVariationalLinearBend*>(bend) : nullptr;
-    if (!Check(linearBend != nullptr && linearBend->_pTezBend != nullptr,
-               "ExpressionCheck:pConcurrentBend && pConcurrentBend->_pTezBend"))
-      return false;
-    YaxITezLine* line = Fixed(YaxVarTezBend::CopyLine(problem.solver, linearBend->_pTezBend->GetAxisLine()));
-    if (!Check(line != nullptr, "ExpressionCheck:pConcurrentLine")) return false;
-    if (replay) line->SetName(linearBend->_pTezBend->GetName());
-  }
-
-  const YaxMathPoint middle = ioFrame1.GetOrigin() + 0.5 * (ioFrame2.GetOrigin() - ioFrame1.GetOrigin());
-  YaxITezPoint* origin1 = problem.Point(middle);
-  YaxITezPoint* origin2 = problem.Point(middle + (linear / d.Norm()) * d);
-  YaxITezPlane* wall1 = Fixed(problem.Plane(ioFrame1.GetOrigin(), ioFrame1.GetThirdDirection()));
-  YaxITezPlane* wall2 = Fixed(problem.Plane(ioFrame2.GetOrigin(), ioFrame2.GetThirdDirection()));
-  if (!Check(wall1 && wall2 && origin1 && origin2,
-             "ExpressionCheck:pPlaneWall1 && pPlaneWall2 && internalOrigin1 && internalOrigin2"))
+  if (iModel == nullptr || _pTezBend == nullptr) return false;
+  PlacementProblem problem(*iModel);
+  if (!problem.IsReady() || !problem.AddAxis(iPoint, _pTezBend->GetAxisLine()) ||
+      !problem.AddConcurrentAxes(iConcurrentBends) || !problem.AddOrigins(ioFrame1, ioFrame2) ||
+      !problem.AddDistances())
     return false;
-  YaxITezCoincidence::Create(factory, origin1, wall1);
-  YaxITezCoincidence::Create(factory, origin2, wall2);
-  YaxITezPlane* border1 = problem.Plane(ioFrame1.GetOrigin(), ioFrame1.GetFirstDirection());
-  YaxITezPlane* border2 = problem.Plane(ioFrame2.GetOrigin(), ioFrame2.GetFirstDirection());
-  if (!Check(border1 && border2, "ExpressionCheck:pBorderPlane1 && pBorderPlane2")) return false;
-  YaxITezPerpendicularity::Create(factory, wall1, border1);
-  YaxITezPerpendicularity::Create(factory, wall2, border2);
-  for (auto [a, b] : {std::pair<YaxITezGeometry*, YaxITezGeometry*>{axis, border1},
-                      {axis, border2},
-                      {origin1, border1},
-                      {origin2, border2}})
-    YaxITezCoincidence::Create(factory, a, b);
-
-  // Both origins equally far from the axis, the axis at one height above both walls, and as near
-  // the intersection point as the rest allows.
-  YaxITezVariable* equal = problem.Length(0.0);
-  YaxITezDistance* distance1 = YaxITezDistance::Create(factory, origin1, axis);
-  YaxITezDistance* distance2 = YaxITezDistance::Create(factory, origin2, axis);
-  if (!Check(equal && distance1 && distance2, "ExpressionCheck:pVar_egal && pDistance1 && pDistance2"))
-    return false;
-  distance1->SetVariable(equal);
-  distance2->SetVariable(equal);
-  const double thickness = iModel->GetThickness();
-  YaxITezVariable* height = problem.Length(thickness / 2);
-  YaxITezDistance* distance3 = YaxITezDistance::Create(factory, axis, wall1);
-  YaxITezDistance* distance5 = YaxITezDistance::Create(factory, axis, wall2);
-  if (!Check(height && distance3 && distance5, "ExpressionCheck:pVar_thickness && pDistance3 && pDistance5"))
-    return false;
-  height->SetBounds(0.0, thickness);
-  height->SetBoundsActive(true, true);
-  distance3->SetVariable(height);
-  distance5->SetVariable(height);
-  YaxITezVariable* target = problem.Length(0.1);
-  YaxITezDistance* distance4 = YaxITezDistance::Create(factory, intersection, axis);
-  if (!Check(target && distance4, "ExpressionCheck:pVar_target && pDistance4")) return false;
-  distance4->SetVariable(target);
-  const double goal = 0.0;
-  problem.solver->Simulate(1, &target, &goal);
-
-  if (problem.solver->Update() != 0) {
+  if (!problem.Solve()) {
     YaxNoxOutput::GetOut()
         << "\n"
         << "pb pour initialiser les coordo du nouveau bend interne (cycle concourant avc paire de "
@@ -233,7 +273,7 @@ bool YaxVariationalLinearBend::ComputeInternalBendAxes(YaxMathAxis& ioFrame1, Ya
         << "\n";
     return false;
   }
-  ioFrame1.SetOrigin(CoordinatesOf(origin1));
-  ioFrame2.SetOrigin(CoordinatesOf(origin2));
+  ioFrame1.SetOrigin(problem.Origin1());
+  ioFrame2.SetOrigin(problem.Origin2());
   return true;
 }
