@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "CartonScene.h"
@@ -151,6 +152,56 @@ TEST(StripFold, GlueWeldsTheTubeInItsFoldedPose) {
   ExpectPoint(tube.Image(2, {150, 10, 0}),
               folded[2] * YaxMathPoint(150, 10, 0) + YaxMathVector(24.883975, 0, 6.497768));
   ExpectPoint(tube.Image(4, {270, 10, 0}), folded[4] * YaxMathPoint(270, 10, 0));
+}
+
+// Panels need not be a strip: four sectors round one vertex give four creases from it, each a
+// valid bend of the flat blank with its hinge half the thickness up.
+TEST(PanelBlank, SectorsRoundAVertexGiveItsCreases) {
+  const double degrees[] = {0, 45, 120, 255, 360};
+  std::vector<CartonPanel> sectors;
+  for (int k = 0; k < 4; ++k) {
+    CartonPanel sector{{0, 0, 0}};
+    auto corner = [](double iDegrees) {
+      return YaxMathPoint(50 * std::cos(iDegrees * kPi / 180), 50 * std::sin(iDegrees * kPi / 180), 0);
+    };
+    for (double a = degrees[k]; a < degrees[k + 1]; a += 45) sector.push_back(corner(a));
+    sector.push_back(corner(degrees[k + 1]));
+    sectors.push_back(sector);
+  }
+  CartonScene vertex(sectors);
+  ASSERT_TRUE(vertex.declared);
+  ASSERT_EQ(vertex.model.GetNumberOfWalls(), 4);
+  ASSERT_EQ(vertex.model.GetNumberOfBends(), 4);
+  vertex.InitializeBends();
+  for (const auto& [first, second] : {std::pair{0, 1}, {1, 2}, {2, 3}, {0, 3}}) {
+    YaxVariationalLinearBend* bend = vertex.BendBetween(first, second);
+    ASSERT_NE(bend, nullptr) << first << second;
+    EXPECT_TRUE(bend->IsValid());
+    EXPECT_NEAR(bend->GetCurrentAngle(), 0.0, 1e-12);
+    EXPECT_NEAR(bend->GetInputAltitude(), 1.0, 1e-9);
+    // Its fold line runs through the vertex.
+    YaxMathLine axis;
+    ASSERT_EQ(bend->GetRotationAxis(axis), S_OK);
+    EXPECT_NEAR(axis.DistanceTo(YaxMathPoint(0, 0, 1)), 0.0, 1e-6);
+  }
+}
+
+// A crease along no axis folds like any other: the second wall turns about the crease's hinge.
+TEST(PanelBlank, DiagonalCreaseFoldsAboutItsHinge) {
+  CartonScene square({{{0, 0, 0}, {50, 0, 0}, {50, 50, 0}}, {{0, 0, 0}, {50, 50, 0}, {0, 50, 0}}});
+  ASSERT_EQ(square.model.GetNumberOfBends(), 1);
+  square.Reference(0);
+  YaxVariationalLinearBend* crease = square.BendBetween(0, 1);
+  ASSERT_NE(crease, nullptr);
+  crease->SetTargetAngle(kPi / 2);
+  ASSERT_EQ(square.Fold(YaxVarBendAltitude_Law), 0);
+  const YaxMathAxis& frame = crease->GetFirstFrame();
+  const YaxMathTransformation hinge(
+      kPi / 2, YaxMathLine(frame.GetOrigin() + 1.0 * frame.GetThirdDirection(), frame.GetSecondDirection()));
+  ExpectPoint(square.Image(1, {10, 40, 0}), hinge * YaxMathPoint(10, 40, 0));
+  double angle = 0.0;
+  crease->GetAngle(angle);
+  EXPECT_NEAR(angle, kPi / 2, kAngleTolerance);
 }
 
 }  // namespace

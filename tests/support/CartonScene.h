@@ -1,7 +1,8 @@
 // A carton model filled from a flat blank declared through the design layer, and folded by one
-// solver update the way the sheet-carton operator does it. The blank is a strip of panels side by
-// side along x, in z = 0 with normals +z; each shared edge is a crease whose first wall is the
-// panel on its left (smaller x), so crease k runs along +y at xs[k + 1]. More declarations (a glue
+// solver update the way the sheet-carton operator does it. The blank is a set of polygonal panels
+// in z = 0 with normals +z, sewn along their shared edges; each shared edge is a crease whose first
+// wall is the panel listed first. A strip of rectangles side by side along x is the common case:
+// there crease k runs along +y at xs[k + 1], its first wall on the left. More declarations (a glue
 // between two panels, say) can be made before the model is filled.
 //
 //   CartonScene scene({0, 100, 130}, 60);
@@ -14,8 +15,9 @@
 #pragma once
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <gp_Pln.hxx>
+#include <gp_Pnt.hxx>
 
 #include <cmath>
 #include <functional>
@@ -34,13 +36,41 @@
 
 namespace torvane_test {
 
-// Panels [xs[k], xs[k + 1]] x [0, height] in the plane z = 0, sewn along their shared edges.
-inline TopoDS_Shape PanelStrip(const std::vector<double>& iXs, double iHeight) {
-  BRepBuilderAPI_Sewing sewing(1.0e-4);
+using CartonPanel = std::vector<YaxMathPoint>;  // the corners of a convex polygon in z = 0
+
+// Panels [xs[k], xs[k + 1]] x [0, height].
+inline std::vector<CartonPanel> PanelStrip(const std::vector<double>& iXs, double iHeight) {
+  std::vector<CartonPanel> panels;
   for (size_t k = 0; k + 1 < iXs.size(); ++k)
-    sewing.Add(BRepBuilderAPI_MakeFace(gp_Pln(), iXs[k], iXs[k + 1], 0.0, iHeight).Shape());
+    panels.push_back({{iXs[k], 0, 0}, {iXs[k + 1], 0, 0}, {iXs[k + 1], iHeight, 0}, {iXs[k], iHeight, 0}});
+  return panels;
+}
+
+// The panels as planar faces sewn along their shared edges.
+inline TopoDS_Shape SewPanels(const std::vector<CartonPanel>& iPanels) {
+  BRepBuilderAPI_Sewing sewing(1.0e-4);
+  for (const CartonPanel& panel : iPanels) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const YaxMathPoint& corner : panel) polygon.Add(gp_Pnt(corner.GetX(), corner.GetY(), corner.GetZ()));
+    polygon.Close();
+    sewing.Add(BRepBuilderAPI_MakeFace(polygon.Wire(), true).Shape());
+  }
   sewing.Perform();
   return sewing.SewedShape();
+}
+
+// The area centroid of a polygon in z = 0.
+inline YaxMathPoint PanelCentroid(const CartonPanel& iPanel) {
+  double area = 0.0, cx = 0.0, cy = 0.0;
+  for (size_t i = 0; i < iPanel.size(); ++i) {
+    const YaxMathPoint& a = iPanel[i];
+    const YaxMathPoint& b = iPanel[(i + 1) % iPanel.size()];
+    const double cross = a.GetX() * b.GetY() - b.GetX() * a.GetY();
+    area += cross / 2;
+    cx += (a.GetX() + b.GetX()) * cross / 6;
+    cy += (a.GetY() + b.GetY()) * cross / 6;
+  }
+  return YaxMathPoint(cx / area, cy / area, 0.0);
 }
 
 struct CartonScene : DesignScene {
@@ -53,10 +83,14 @@ struct CartonScene : DesignScene {
   CartonScene(const std::vector<double>& iXs, double iHeight, double iThickness = 2.0,
               YaxAltitudeLawKind iLaw = YaxAltitudeLawKind::Standard,
               const std::function<void(CartonScene&)>& iDeclareMore = {})
-      : DesignScene(PanelStrip(iXs, iHeight)) {
-    for (size_t k = 0; k + 1 < iXs.size(); ++k) {
-      const double middle = (iXs[k] + iXs[k + 1]) / 2;
-      panels.push_back(Face([&](const YaxMathPoint& c) { return std::abs(c.GetX() - middle) < 1e-6; }));
+      : CartonScene(PanelStrip(iXs, iHeight), iThickness, iLaw, iDeclareMore) {}
+  CartonScene(const std::vector<CartonPanel>& iPanels, double iThickness = 2.0,
+              YaxAltitudeLawKind iLaw = YaxAltitudeLawKind::Standard,
+              const std::function<void(CartonScene&)>& iDeclareMore = {})
+      : DesignScene(SewPanels(iPanels)) {
+    for (const CartonPanel& panel : iPanels) {
+      const YaxMathPoint centroid = PanelCentroid(panel);
+      panels.push_back(Face([&](const YaxMathPoint& c) { return (c - centroid).Norm() < 1e-6; }));
     }
     model.SetThickness(iThickness);
     YaxFlatCartonDeclaration blank;
@@ -73,10 +107,12 @@ struct CartonScene : DesignScene {
   bool declared = false;
 
   YaxVariationalWall* Wall(int iPanel) const { return model.FindWall(panels[static_cast<size_t>(iPanel)]); }
-  // The bend of the crease between panels k and k + 1.
-  YaxVariationalLinearBend* Bend(int iCrease) const {
-    const YaxVariationalWall* first = Wall(iCrease);
-    const YaxVariationalWall* second = Wall(iCrease + 1);
+  // The bend of the crease between panels k and k + 1 of a strip.
+  YaxVariationalLinearBend* Bend(int iCrease) const { return BendBetween(iCrease, iCrease + 1); }
+  // The bend whose first wall is panel i and second panel j.
+  YaxVariationalLinearBend* BendBetween(int iFirst, int iSecond) const {
+    const YaxVariationalWall* first = Wall(iFirst);
+    const YaxVariationalWall* second = Wall(iSecond);
     for (int i = 0; i < model.GetNumberOfBends(); ++i) {
       auto* bend = static_cast<YaxVariationalLinearBend*>(model.GetBend(i));
       if (bend->GetFirstWall() == first && bend->GetSecondWall() == second) return bend;

@@ -23,6 +23,21 @@ T* Fixed(T* iGeometry) {
   return iGeometry;
 }
 
+// Moves the line along the plane's normal to the signed height above it. On the fold lines both
+// line distances would start at exactly 0, from which the solver does not always find the way off
+// them; the height that the law fixes is where the axis must end.
+void LiftToHeight(YaxITezLine& ioLine, const YaxITezPlane* iPlane, double iHeight) {
+  if (iPlane == nullptr) return;
+  double origin[3], point[3], normal[3];
+  ioLine.GetOrigin(origin);
+  iPlane->GetOrigin(point);
+  iPlane->GetNormal(normal);
+  const double height = (origin[0] - point[0]) * normal[0] + (origin[1] - point[1]) * normal[1] +
+                        (origin[2] - point[2]) * normal[2];
+  for (int i = 0; i < 3; ++i) origin[i] += (iHeight - height) * normal[i];
+  ioLine.SetOrigin(origin);
+}
+
 }  // namespace
 
 // The local problem: its solver, freed with the problem, and the objects the steps share.
@@ -87,6 +102,7 @@ bool YaxVarTezBend::BuildLocalProblem(LocalProblem& ioLocal, double iAltitude, d
   if (flatOrBack) {
     ioLocal.altitude->SetValue(_bend->EvaluateAltitudeLaw(oAngle));
     ioLocal.altitude->Fix();
+    LiftToHeight(*ioLocal.axis, _wallPlane1, ioLocal.altitude->GetValue());
   }
 
   YaxITezParallelism::Create(factory, ioLocal.axis, foldLine1);
