@@ -96,13 +96,15 @@ class YaxVariationalCartonModel {
   YaxVariationalGlue* FindGlue(const YaxGeometry* iCell) const;
   YaxVariationalBend* FindCurvedBend(const YaxGeometry* iCell) const;
   YaxVariationalLinearBend* FindLinearBend(const YaxGeometry* iCell) const;
-  // The first bend (glue) without cell made from that input, in storage order.
+  // The first bend (glue) without cell made from that input, in storage order. A coplanar glue is
+  // made from its input's cell and keeps no input, so an input of a glue finds none: its activity
+  // stays its own.
   YaxVariationalBend* FindBendOfInputConnection(const YaxVarCrtConnection* iInput) const;
   YaxVariationalGlue* FindGlueOfInputConnection(const YaxVarCrtConnection* iInput) const;
   // The cell of the equivalent bend of the cell's bend; the face of the parent of the face's wall.
   YaxGeometry* GetEquivalentBendCell(const YaxGeometry* iCell) const;
   YaxGeometry* GetParentWallFace(const YaxGeometry* iFace) const;
-  // Takes a bend without cell over, unless the model holds it already; answers it.
+  // Takes a bend without cell over and answers it.
   YaxVariationalBend* AddInternalBend(std::unique_ptr<YaxVariationalBend> iBend);
 
   // The bend or glue made for a connection input: the bend of a fold cell, a new linear bend
