@@ -223,7 +223,7 @@ bool YaxVarTezBend::IsGivenFixedAltitude(double& oAltitude) const {
 }
 
 double YaxVarTezBend::GetCurrentAngle() const {
-  if (_wall1 == nullptr || _wall2 == nullptr) return 0.0;
+  if (_wall1 == nullptr || _wall2 == nullptr || _model == nullptr) return 0.0;
   YaxMathTransformation p1, p2;
   _wall1->GetParent()->GetRootPlacement(p1);
   _wall2->GetParent()->GetRootPlacement(p2);
@@ -245,7 +245,7 @@ double YaxVarTezBend::GetCurrentAngle() const {
 }
 
 int YaxVarTezBend::GetFoldSide() const {
-  if (_wall1 == nullptr || _wall2 == nullptr) return 1;
+  if (_wall1 == nullptr || _wall2 == nullptr || _model == nullptr) return 1;
   YaxMathTransformation t1, t2;
   _wall1->GetParent()->GetTransformation(t1);
   _wall2->GetParent()->GetTransformation(t2);

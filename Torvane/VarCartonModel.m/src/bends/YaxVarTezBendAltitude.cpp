@@ -57,6 +57,7 @@ struct YaxVarTezBend::LocalProblem {
 };
 
 bool YaxVarTezBend::ComputeAltitude(YaxITezAdvanced* iMain, double& ioAltitude, bool iAcceptPartial) {
+  if (_model == nullptr || _bend == nullptr) return true;
   LocalProblem local;
   if (local.solver == nullptr) return true;
   double angle = 0.0;
