@@ -204,4 +204,24 @@ TEST(PanelBlank, DiagonalCreaseFoldsAboutItsHinge) {
   EXPECT_NEAR(angle, kPi / 2, kAngleTolerance);
 }
 
+// A presolve collects the solver's motion as a pending motion: the fold angle sees it at once, and
+// the placement takes it only when it is applied.
+TEST(FlapAltitude, PendingMotionCountsForTheAngleBeforeItIsApplied) {
+  Flap flap;
+  flap.Crease()->SetTargetAngle(kPi / 2);
+  flap.InitializeBends();
+  flap.Load();
+  flap.SetSolveMode(YaxVarBendAltitude_Law);
+  flap.Crease()->FixAngleAtTarget(flap.solver);
+  flap.solver->ResetMotions();
+  ASSERT_EQ(flap.solver->Update(), 0);
+  YaxVariationalWall* wall = flap.Wall(1);
+  wall->AccumulateRigidSetMotion();
+  EXPECT_TRUE(wall->GetPlacement().IsIdentity());
+  EXPECT_NEAR(flap.Crease()->GetCurrentAngle(), kPi / 2, kAngleTolerance);
+  wall->ApplyPendingMotion();
+  EXPECT_TRUE(wall->GetPendingMotion().IsIdentity());
+  ExpectPoint(flap.Image(1, {130, 30, 0}), {99, 30, -29});
+}
+
 }  // namespace
