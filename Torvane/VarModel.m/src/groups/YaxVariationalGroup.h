@@ -49,6 +49,7 @@ class YaxVariationalGroup : public YaxVarEntity {
 
   int GetKind() const { return _kind; }
   void SetKind(int iKind) { _kind = iKind; }
+  void SetKind(YaxVariationalGroupType iKind) { _kind = static_cast<int>(iKind); }
   // Kinds RuxSoft, SHMSheet and ImplicitSoft.
   bool IsSoft() const { return YaxIsSoftGroupType(_kind); }
   YaxGMRigidGroup* GetRigidGroup() const { return _rigidGroup; }
@@ -99,8 +100,11 @@ class YaxVariationalGroup : public YaxVarEntity {
   void GetAllGeometries(YaxListPtrYaxVariationalBaseGeometry& oGeometries) const;
   // Adds a user or internal geometry not yet in the group, and registers the group with it.
   void AddGeometry(YaxVariationalBaseGeometry* iGeometry);
+  // The same for an entity that is a base geometry; any other entity is ignored.
+  void AddGeometry(YaxVarEntity* iEntity);
   // Takes the geometry out of the group's lists; its own group list is left alone.
   void RemoveGeometry(YaxVariationalBaseGeometry* iGeometry);
+  void RemoveGeometry(YaxVarEntity* iEntity);
   bool HasGeometry(const YaxVariationalBaseGeometry* iGeometry) const;
   // Empties the member and son lists and clears the parent; the members' group lists stay.
   void ClearMembership();
