@@ -75,6 +75,8 @@ class YaxVariationalConstraint : public YaxVarBaseConstraint {
 
   // ---- Supports and relation, as read at construction
   void AddGroup(YaxVariationalGroup* iGroup);
+  // Forgets a group that is being deleted; nothing when it is not among the groups.
+  void RemoveGroup(YaxVariationalGroup* iGroup);
   void GetGroups(YaxListPtrYaxVariationalGroup& oGroups) const { oGroups = _groups; }
   // Appends the support bodies, geometries, contracts (YaxVarSupportType) and orientations.
   void GetSupports(YaxListPtrYaxBody& ioBodies, YaxListPtrYaxGeometry& ioGeometries,
@@ -83,6 +85,9 @@ class YaxVariationalConstraint : public YaxVarBaseConstraint {
   void SetSupportVarTezGeometry(int iSupport, VarTezGeometry* iGeometry);
   VarTezGeometry* GetSupportVarTezGeometry(int iSupport) const;
   void SetPublication(YaxGMPublication* iPublication) { _publication = iPublication; }
+  // The services through which the relation's cache is read again at each reset (a wrapper of the
+  // host's services that holds newer caches, after the host changed its services).
+  void SetBaseServices(YaxRuxBaseServices* iServices) { _services = iServices; }
   YaxGMPublication* GetPublication() const { return _publication; }
   // Records the terms of an equation and registers this equation with each term; the geometries of
   // the equation become the union of its terms' geometries. Coefficients: one per term, then the
