@@ -60,6 +60,8 @@ class YaxVariationalModel {
   // diagnoses. Keeps the body set, the frozen geometries, the work and external bodies, the levels,
   // the modes, the stiffnesses and the running counter. The navigator tables are gone afterwards.
   void CleanAll();
+  // Makes the navigator tables anew after CleanAll, for a model that is to be built again.
+  void RestoreNavigationTables();
   // Releases the error, the warning and every diagnosis added since the last reset.
   void ResetDiagnoses();
   // A solver for one resolution level, set up with the model's tolerances and level; null when it
