@@ -196,9 +196,11 @@ void YaxVariationalGroupBuilder::OrderSharedByCreation() {
   // Records follow the model's registration of their geometries, never their addresses.
   std::vector<std::unique_ptr<SharedGeometry>> ordered;
   ordered.reserve(_shared.size());
-  for (int i = 0; i < _model->NumberOfGeometries() && ordered.size() < _shared.size(); ++i)
-    for (auto& record : _shared)
-      if (record && record->geometry == _model->GetGeometry(i)) ordered.push_back(std::move(record));
+  std::unordered_map<const SharedGeometry*, std::size_t> positions;
+  for (std::size_t i = 0; i < _shared.size(); ++i) positions.emplace(_shared[i].get(), i);
+  for (int i = 0; i < _model->NumberOfGeometries(); ++i)
+    if (const SharedGeometry* record = FindShared(_model->GetGeometry(i)))
+      ordered.push_back(std::move(_shared[positions.at(record)]));
   for (auto& record : _shared)
     if (record) ordered.push_back(std::move(record));
   _shared = std::move(ordered);
