@@ -194,6 +194,7 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
     double parameter = 0.0;
     int side = 1;
   };
+  bool PostSolveByKind(VarTezSolverContext* iContext);
   bool PostSolveByIntersection(VarTezSolverContext* iContext);
   void FollowAnchor();
   void FollowDraftEdge(YaxVariationalBaseGeometry& iEdge, VarTezSolverContext& ioContext,
@@ -264,6 +265,8 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   YaxListPtrYaxVariationalBaseGeometry _postSolvingInputs;
   // The neighbour of each isotopology tie of the current post-solving, in the order of the ties.
   std::vector<YaxVariationalBaseGeometry*> _isotopologyTieTargets;
+  // The last post-solving found nothing moved around, or nothing to tie to.
+  bool _foundNothingToFollow = false;
   // Internal points replaced by user geometries: kept alive, as implicit constraints may still
   // hold their shadows, but out of the model's reach.
   std::vector<std::unique_ptr<YaxVariationalInternalGeometry>> _retiredGeometries;
