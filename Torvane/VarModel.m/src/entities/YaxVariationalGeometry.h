@@ -213,7 +213,6 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   void ReportIntersectionFailure(VarTezSolverContext& ioContext);
   const YaxListPtrYaxVariationalGeometry& MirrorImages();
   bool IsInvolvedByType();
-  VarTezConstraint* PointTie(VarTezGeometry* iPoint);
   VarTezGeometry LineShadowOf(const YaxMathLine& iLine) const;
   template <class T>
   T* Keep(std::vector<std::unique_ptr<T>>& ioOwner, std::unique_ptr<T> iObject) {
@@ -254,12 +253,8 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   std::vector<std::unique_ptr<VarTezGeometry>> _workGeometries;
   std::vector<std::unique_ptr<VarTezConstraint>> _workConstraints;
   std::vector<std::unique_ptr<VarTezRigidSet>> _workRigidSets;
-  struct PointTieEntry {
-    VarTezGeometry* point;
-    VarTezGeometry* main;
-    VarTezConstraint* tie;
-  };
-  std::vector<PointTieEntry> _pointTies;
+  // The coincidences of the internal points with the main shadow.
+  std::vector<std::unique_ptr<VarTezConstraint>> _pointTies;
   YaxVarUniqueList<YaxVariationalBaseGeometry> _postSolvingGeometries;
   YaxVarUniqueList<YaxVariationalBaseGeometry> _isotopologyGeometries;
   YaxListPtrYaxVariationalBaseGeometry _postSolvingInputs;
