@@ -6,22 +6,23 @@
 // than solved). Where a cell must not be solved as a geometry of its own, a point internal
 // geometry stands for it. Nothing is solved here.
 //
-// Call order: construct on the manager's context, then PropagateMoves (on the first run of a move
+// Call order: construct on the manager's model and settings, then PropagateMoves (on the first run of a move
 // or update, on every diagnosis run, and before each on-demand analysis). The propagator keeps no
 // state between calls; what it makes belongs to the model, and the pseudo vertices it takes over
 // from a navigator are freed before each rule returns.
 #pragma once
 
 #include "YaxTopologyTypes.h"
-#include "loading/YaxVarLoadingContext.h"
+#include "manager/YaxVariationalManagerSettings.h"
 
 class YaxNavigatorBase;
 class YaxVariationalGeometry;
 class YaxSoftwareConfiguration;
+class YaxVariationalModel;
 
 class YaxVarMovePropagator {
  public:
-  explicit YaxVarMovePropagator(const YaxVarLoadingContext& iContext);
+  YaxVarMovePropagator(YaxVariationalModel& ioModel, YaxVariationalManagerSettings& ioSettings);
 
   void PropagateMoves();
 
@@ -58,5 +59,6 @@ class YaxVarMovePropagator {
   int AddMultiEdgeExtremities(YaxVariationalGeometry* iGeometry);
   YaxSoftwareConfiguration* Configuration() const;
 
-  const YaxVarLoadingContext& _context;
+  YaxVariationalModel& _model;
+  YaxVariationalManagerSettings& _settings;
 };

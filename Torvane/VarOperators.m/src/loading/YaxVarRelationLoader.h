@@ -3,16 +3,17 @@
 // publications, the frozen geometries and the solver constraints with their construction
 // geometries.
 //
-// Call order: construct on the manager's context and its table of bodies moved whole, call
-// LoadInputs once (the first run), then read GetOutcome. SetUpConstraint and SetUpEquation also
-// serve the impact computation, on a loader built for that purpose. Every entity made here belongs
-// to the model; the loader owns nothing and keeps no state but its outcome.
+// Call order: construct on the manager's model and settings and call LoadInputs once, on the first
+// run; it writes the settings' hasGeometricConstraints and hasMatchConstraints (never clearing
+// them) and, through the user moves, identicalMoves, nbMovingSetGeometries and bodiesMovedWhole.
+// SetUpConstraint and SetUpEquation also serve the impact computation. Every entity made here
+// belongs to the model; the loader owns nothing and keeps no state.
 #pragma once
 
 #include "YaxTopologyTypes.h"
-#include "loading/YaxVarLoadingContext.h"
+#include "manager/YaxVariationalManagerSettings.h"
 
-class YaxNoxHashTable;
+class YaxVariationalModel;
 class YaxNavigatorBase;
 class YaxGMRelation;
 class YaxGMPublication;
@@ -21,7 +22,7 @@ class YaxSoftwareConfiguration;
 
 class YaxVarRelationLoader {
  public:
-  YaxVarRelationLoader(const YaxVarLoadingContext& iContext, YaxNoxHashTable& ioBodiesMovedWhole);
+  YaxVarRelationLoader(YaxVariationalModel& ioModel, YaxVariationalManagerSettings& ioSettings);
 
   // 0, or the non-zero answer of LoadRelations.
   int LoadInputs();
@@ -43,8 +44,6 @@ class YaxVarRelationLoader {
   void GetCommonG1Edges(YaxNavigatorBase* iNavigator, YaxBody* iBody, YaxGeometry* iFace1,
                         YaxGeometry* iFace2, YaxListPtrYaxEdge& oEdges);
 
-  const YaxVarLoadingOutcome& GetOutcome() const { return _outcome; }
-
  private:
   void LoadFixBodies();
   void LoadAutoConstrainingSelection(const YaxVarGeometrySelection& iSelection);
@@ -63,7 +62,6 @@ class YaxVarRelationLoader {
 
   YaxSoftwareConfiguration* Configuration() const;
 
-  const YaxVarLoadingContext& _context;
-  YaxNoxHashTable& _bodiesMovedWhole;
-  YaxVarLoadingOutcome _outcome;
+  YaxVariationalModel& _model;
+  YaxVariationalManagerSettings& _settings;
 };

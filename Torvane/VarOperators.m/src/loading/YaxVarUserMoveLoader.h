@@ -6,25 +6,26 @@
 // and, when every move is the same rigid motion, gathers the moved geometries into one moving set
 // and records the bodies that are moved whole.
 //
-// Call order: construct on the manager's context and its table of bodies moved whole, then
-// LoadUserMoves once per run, after the manager has reset the model's previous moves. The table is
-// emptied and refilled at each call. Everything is borrowed; the moving set is owned by the model.
+// Call order: construct on the manager's model and settings, then LoadUserMoves once per run,
+// after the manager has reset the model's previous moves. It writes the settings' identicalMoves,
+// nbMovingSetGeometries and bodiesMovedWhole (emptied at each call, filled only for identical
+// moves). Everything is borrowed; the moving set is owned by the model.
 #pragma once
 
 #include <vector>
 
 #include "YaxNoxHashTable.h"
-#include "loading/YaxVarLoadingContext.h"
+#include "manager/YaxVariationalManagerSettings.h"
 
-class YaxVariationalTransformation;
+class YaxVariationalModel;
 
 class YaxVarUserMoveLoader {
  public:
-  YaxVarUserMoveLoader(const YaxVarLoadingContext& iContext, YaxNoxHashTable& ioBodiesMovedWhole);
+  YaxVarUserMoveLoader(YaxVariationalModel& ioModel, YaxVariationalManagerSettings& ioSettings);
 
-  // Fills oOutcome.identicalMoves, nbMovingSetGeometries and movingSetsRemoved; leaves the other
-  // fields alone.
-  void LoadUserMoves(YaxVarLoadingOutcome& oOutcome);
+  // oMovingSetsRemoved: a later run found the moves no longer identical and removed the moving
+  // sets, so the groups' resolution indices must be computed again.
+  void LoadUserMoves(bool& oMovingSetsRemoved);
 
  private:
   // A work body with the manifolds of its highest dimension that no move has touched yet.
@@ -39,9 +40,9 @@ class YaxVarUserMoveLoader {
   std::vector<WorkBodyTable> BuildWorkBodyTables() const;
   bool DetectIdenticalMoves(std::vector<WorkBodyTable>& ioTables) const;
   void RecordBodiesMovedWhole(const std::vector<WorkBodyTable>& iTables);
-  void RemoveMovingSets(YaxVarLoadingOutcome& oOutcome);
-  void SeedMovedGeometries(bool iIdentical, YaxVarLoadingOutcome& oOutcome);
+  void RemoveMovingSets();
+  void SeedMovedGeometries(bool iIdentical);
 
-  const YaxVarLoadingContext& _context;
-  YaxNoxHashTable& _bodiesMovedWhole;
+  YaxVariationalModel& _model;
+  YaxVariationalManagerSettings& _settings;
 };

@@ -73,6 +73,14 @@ class YaxVarConstraintsToolsOperator : public YaxNoxOperator {
 
  private:
   int ComputeDistanceAndHelpPoint();
+  bool ResolveSkin(YaxGeoFactory* iWorking, YaxGeometry* iGeometry, YaxBody* iBody, YaxSurface*& oSurface,
+                   YaxCurve*& oCurve, YaxPoint*& oPoint, bool& oFlag);
+  bool ResolveAxis(YaxGeoFactory* iWorking, YaxGeometry* iGeometry, YaxBody* iBody, YaxCurve*& oCurve);
+  bool ResolveCenter(YaxGeoFactory* iWorking, YaxGeometry* iGeometry, YaxBody* iBody, YaxPoint*& oPoint);
+  // The cone-plane tangency that the platform cannot compute: the cone's point stands for the
+  // contact. False when the pair is not a cone and a plane or the cone has no data.
+  bool AppendConePlaneFallback();
+  void AppendHelpPoints(const bool iFlags[2], const YaxMathPoint iPoints[2]);
   YaxSoftwareConfiguration* Configuration() const;
 
   YaxTopData _topData;
