@@ -17,6 +17,7 @@
 #include "YaxMathVector.h"
 #include "YaxVariationalLists.h"
 #include "YaxVariationalManager.h"
+#include "YaxVariationalTransformation.h"
 #include "manager/YaxVariationalManagerSettings.h"
 
 class VarTezSolverContext;
@@ -204,10 +205,21 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   YaxVariationalConstraint* PrepareAnalysis(YaxGMRelation* iRelation, bool iDiagnosticsMode,
                                             std::unique_ptr<YaxVarGroupLevelCursor>& oCursor);
 
-  // Services: replaces or wraps the current ones and copies the new ones' cached values.
+  // Services: wraps the current ones when needed and copies the new ones' cached values.
   void TransferRelationCacheData(YaxRuxBaseServices* iServices);
+  std::unique_ptr<YaxVariationalModel> MakeModel();
+  // CleanAll, then deletes the model with what points into it (group builder, solver context).
+  void DropModel();
+  void StoreUserMoves(const YaxListPtrYaxGeometry& iGeometries, const YaxListPtrYaxBody& iBodies,
+                      const YaxListPtrYaxVariationalTransformation& iMoves);
 
   YaxVariationalManagerSettings _settings;
+  // The inputs that a new model is given again when the first run starts over.
+  int _mode = 0;
+  YaxListPtrYaxBody _workBodies;
+  YaxListPtrYaxGeometry _userMoved;
+  YaxListPtrYaxBody _userMovedBodies;
+  std::vector<std::unique_ptr<YaxVariationalTransformation>> _userMoves;
   bool _degreesOfFreedomMode = false;
   bool _resultsAllowed = true;
   std::unique_ptr<YaxTopData> _topData;

@@ -56,6 +56,8 @@ struct YaxVariationalManagerSettings {
   bool implicitTangency = false;
   bool tangencySearched = false;
   YaxWB_ACWeightFactory* weightFactory = nullptr;
+  // The weight factory asks for tangencies, so the propagation adds tangent neighbours.
+  bool weightFactorySearchesTangency = false;
   YaxVarGeometrySelection firstAutoConstrained;
   YaxVarGeometrySelection secondAutoConstrained;
 
