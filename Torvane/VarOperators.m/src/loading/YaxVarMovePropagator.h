@@ -6,16 +6,20 @@
 // than solved). Where a cell must not be solved as a geometry of its own, a point internal
 // geometry stands for it. Nothing is solved here.
 //
-// Call order: construct on the manager's model and settings, then PropagateMoves (on the first run of a move
-// or update, on every diagnosis run, and before each on-demand analysis). The propagator keeps no
-// state between calls; what it makes belongs to the model, and the pseudo vertices it takes over
-// from a navigator are freed before each rule returns.
+// Call order: construct on the manager's model and settings, then PropagateMoves (on the first run
+// of a move or update, on every diagnosis run, and before each on-demand analysis); make a new
+// propagator for each propagation. What it makes belongs to the model, and the pseudo vertices it
+// takes over from a navigator are freed before each rule returns.
 #pragma once
 
 #include "YaxTopologyTypes.h"
 #include "manager/YaxVariationalManagerSettings.h"
 
 class YaxNavigatorBase;
+class YaxDRepNavigator;
+class YaxNavigatorPseudoVertex;
+class YaxMathPoint;
+class YaxVarMultiEdge;
 class YaxVariationalGeometry;
 class YaxSoftwareConfiguration;
 class YaxVariationalModel;
@@ -48,13 +52,30 @@ class YaxVarMovePropagator {
   void AddAdjacentFacePartners(YaxVariationalGeometry* iGeometry);
 
   // Whole-model rules.
-  void AddSymmetriesOfInternalGeometries();
-  void AnalyzeDRepOfAllBodies();
   void AddDrafts();
 
  private:
+  void ActivateGeometriesAndConstraints();
+  void CheckConstraintsBeforeMoving();
+  void PropagateFromFace(YaxVariationalGeometry* iFace);
+  void PropagateFromEdge(YaxVariationalGeometry* iEdge);
+  // In light propagation a geometry that is moved (or symmetric to a moved one) adds nothing.
   bool IsLightMoved(YaxVariationalGeometry* iGeometry) const;
   bool AreTangenciesWanted() const;
+  // Tangent neighbours are tied by implicit tangencies unless automatic constraining will decide.
+  bool AddsImplicitTangencies() const;
+  void AddPseudoVertex(YaxVariationalGeometry* iFace, YaxVertex* iVertex,
+                       const YaxNavigatorPseudoVertex& iCorner, YaxBody* iBody);
+  void AddBoundaryVertex(YaxVariationalGeometry* iFace, YaxVertex* iVertex, const YaxMathPoint& iPoint,
+                         YaxBody* iBody, bool iNoCreation);
+  void CompleteChainBetweenFaces(YaxVarMultiEdge* ioChain);
+  void AddEdgeManifoldEnd(YaxVariationalGeometry* iEdge, YaxGeometry* iEnd, YaxBody* iBody);
+  void AddMultiEdgeVertex(YaxVariationalGeometry* iEdge, YaxVertex* iVertex, YaxBody* iBody, bool iSmooth,
+                          const YaxListPtrYaxVertex& iSmoothEnds);
+  void CheckPostSolvingOfEdge(YaxVariationalGeometry* iVertex, YaxCellManifold* iEdge, YaxBody* iBody,
+                              YaxDRepNavigator* iNavigator);
+  void CheckPostSolvingOfFace(YaxVariationalGeometry* iVertex, YaxCellManifold* iFace, YaxBody* iBody,
+                              YaxNavigatorBase* iNavigator);
   int AddEdgeManifoldExtremities(YaxVariationalGeometry* iGeometry);
   int AddMultiEdgeExtremities(YaxVariationalGeometry* iGeometry);
   YaxSoftwareConfiguration* Configuration() const;

@@ -18,6 +18,11 @@ class YaxNavigatorBase;
 class YaxGMRelation;
 class YaxGMPublication;
 class YaxVariationalConstraint;
+class YaxVariationalBaseGeometry;
+class YaxVariationalGeometry;
+class VarTezGeometry;
+class YaxGMEquation;
+class YaxWBFactory;
 class YaxSoftwareConfiguration;
 
 class YaxVarRelationLoader {
@@ -52,7 +57,7 @@ class YaxVarRelationLoader {
 
   void LoadConstraintRelations();
   void LoadGeometricConstraint(YaxGMRelation* iRelation, YaxGMConstraint* iConstraint);
-  void LoadMatchConstraint(YaxGMRelation* iRelation, YaxGMRelation* iMatch);
+  void LoadMatchConstraint(YaxGMRelation* iRelation);
   void LoadEquationRelations();
   void RefuseRelation(YaxGMRelation* iRelation);
   bool IsSkippedInactive(YaxGMRelation* iRelation, bool iPropagateByInactive, bool iSelected) const;
@@ -60,6 +65,16 @@ class YaxVarRelationLoader {
   int CheckPublications();
   void RaisePublicationError(const char* iKey, YaxGMRelation* iRelation);
 
+  // The sketch plane the supports share, set on the constraint, or null; a common line becomes its
+  // common support instead.
+  YaxVariationalBaseGeometry* SetUpSketchSupport(YaxVariationalConstraint* iConstraint);
+  // The solver geometry that stands for a support under its contract.
+  VarTezGeometry* SupportTezGeometry(YaxVariationalGeometry* iSupport, int iContract,
+                                     YaxVariationalBaseGeometry* iSketch, VarTezGeometry* iBase);
+  // The valid constraint that an equation's variable names, or null when the equation must be
+  // refused for it.
+  YaxVariationalConstraint* EquationTerm(YaxGMEquation* iEquation, YaxWBFactory& iFactory, int iVariable);
+  bool HaveCommonSheetMetalAncestor(YaxGeometry* iFace1, YaxGeometry* iFace2);
   YaxSoftwareConfiguration* Configuration() const;
 
   YaxVariationalModel& _model;

@@ -10,6 +10,8 @@
 // are borrowed.
 #pragma once
 
+#include <memory>
+
 #include "YaxList.h"
 #include "YaxMathLists.h"
 #include "YaxMathPoint.h"
@@ -18,7 +20,7 @@
 #include "YaxTopologyTypes.h"
 
 class YaxVariationalModel;
-class VarTezGeometry;
+class VarTezConstraint;
 
 // What RunOperator computes.
 enum class YaxVarConstraintsToolsRunMode : int {
@@ -36,7 +38,7 @@ class YaxVarConstraintsToolsOperator : public YaxNoxOperator {
 
   // The skip flags, one per support, leave out the manifold check of that support.
   void SetInputs(const int& iRelationType, const YaxListPtrYaxBody& iBodies,
-                 const YaxListPtrYaxGeometry& iGeometries, const YaxListVal<bool>& iSkipChecks,
+                 const YaxListPtrYaxGeometry& iGeometries, const YaxListValYaxBoolean& iSkipChecks,
                  const YaxRawCollint& iContracts);
   void SetValueAndHelpPoints(const double& iDistance, const YaxListValYaxMathPoint& iHelpPoints);
   // One per support: 0 not specified, 1 the nearest point, 2 the farthest.
@@ -44,7 +46,7 @@ class YaxVarConstraintsToolsOperator : public YaxNoxOperator {
   void SetRunMode(int iRunMode);
 
   void GetSatisfactionResult(double& oValue, int& oAngularSector, bool& oSatisfied) const;
-  void GetDimensionAndHelpPoints(double& oValue, YaxListVal<bool>& oFlags,
+  void GetDimensionAndHelpPoints(double& oValue, YaxListValYaxBoolean& oFlags,
                                  YaxListValYaxMathPoint& oHelpPoints, bool& oSatisfied) const;
   void GetOutputExtremaTypes(YaxRawCollint& oExtremaTypes) const;
   // Is the constraint type available for the supports? Set by the last check or computation.
@@ -67,12 +69,20 @@ class YaxVarConstraintsToolsOperator : public YaxNoxOperator {
 
   const YaxString* GetOperatorId() override;
   void Dump(YaxNoxOutput& ioOutput) override;
+  // Level 1, stream version 3, and a new stream factory that the platform releases.
+  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
 
  protected:
   int RunOperator() override;
 
  private:
+  // The solver geometries of the supports, at most three, each under its contract.
+  struct SupportGeometries;
   int ComputeDistanceAndHelpPoint();
+  void MakeSupportGeometries(YaxVariationalModel* iModel, bool iForDimension,
+                             SupportGeometries& oSupports) const;
+  std::unique_ptr<VarTezConstraint> MakeConstraint(const SupportGeometries& iSupports) const;
+  bool IsTypeAvailable(YaxSoftwareConfiguration* iConfiguration) const;
   bool ResolveSkin(YaxGeoFactory* iWorking, YaxGeometry* iGeometry, YaxBody* iBody, YaxSurface*& oSurface,
                    YaxCurve*& oCurve, YaxPoint*& oPoint, bool& oFlag);
   bool ResolveAxis(YaxGeoFactory* iWorking, YaxGeometry* iGeometry, YaxBody* iBody, YaxCurve*& oCurve);
@@ -87,14 +97,14 @@ class YaxVarConstraintsToolsOperator : public YaxNoxOperator {
   int _relationType = 0;
   YaxListPtrYaxBody _bodies;
   YaxListPtrYaxGeometry _geometries;
-  YaxListVal<bool> _skipChecks;
+  YaxListValYaxBoolean _skipChecks;
   YaxRawCollint _contracts;
   YaxRawCollint _extremaTypes;
   double _distance = 0.0;
   YaxListValYaxMathPoint _givenHelpPoints;
   YaxRawCollint _foundExtremaTypes;
   double _value = 0.0;
-  YaxListVal<bool> _helpPointFlags;
+  YaxListValYaxBoolean _helpPointFlags;
   YaxListValYaxMathPoint _helpPoints;
   bool _satisfied = false;
   bool _valid = true;
