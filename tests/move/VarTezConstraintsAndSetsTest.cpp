@@ -126,7 +126,7 @@ TEST(VarTezRigidSets, MovesFollowTheLinksAsOftenAsTheyAreListed) {
   VarTezRigidSet first;
   VarTezRigidSet second;
   VarTezRigidSet released;
-  released.ReleaseTezRigidSet();
+  released.RemoveTezObjects();
   // first -> second, twice, and a link whose solver set is gone.
   first.GetTezRigidSet()->setLinkedRigidSets({&second, &released});
   first.GetTezRigidSet()->setLinkedRigidSets({&second});
