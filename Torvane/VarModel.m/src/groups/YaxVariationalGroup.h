@@ -165,8 +165,9 @@ class YaxVariationalGroup : public YaxVarEntity {
   friend YaxNoxOutput& operator<<(YaxNoxOutput& ioOutput, const YaxVariationalGroup* iGroup);
 
  private:
-  void ReadRigidGroupMembers(YaxListPtrYaxCell& oCells, YaxListPtrYaxBody& oBodies, bool& oRead) const;
-  void TakeMember(YaxCell* iCell, YaxBody* iBody, const std::unordered_set<const YaxCell*>& iMemberCells);
+  void ReadRigidGroupMembers(YaxListPtrYaxGeometry& oCells, YaxListPtrYaxBody& oBodies, bool& oRead) const;
+  void TakeMember(YaxGeometry* iCell, YaxBody* iBody,
+                  const std::unordered_set<const YaxGeometry*>& iMemberCells);
   void TakeSons(YaxTransientCellTracker* iTracker);
   void TraceCreation() const;
 
