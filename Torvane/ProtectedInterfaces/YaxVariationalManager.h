@@ -151,19 +151,6 @@ class YaxVariationalManager : public YaxNoxOperator {
   // Constraints broken after a solve become errors of the run.
   virtual void SetReturnUpdateErrors() = 0;
 
-  // On-demand analyses, called instead of Run.
-  virtual int ComputeRedundancy(YaxGMRelation* iRelation, int& oStatus,
-                                YaxListPtrYaxGMConstraint& oOthers) = 0;
-  virtual int ComputeConstraintValues(YaxRuxRelationEnum::RelType iType, const YaxListPtrYaxBody& iBodies1,
-                                      const YaxListPtrYaxGeometry& iGeometries1,
-                                      const YaxListPtrYaxBody& iBodies2,
-                                      const YaxListPtrYaxGeometry& iGeometries2,
-                                      const YaxListPtrYaxBody& iBodies3,
-                                      const YaxListPtrYaxGeometry& iGeometries3, YaxRawColldouble& oValues,
-                                      int* oStatuses) = 0;
-  virtual int ComputeOrientationStatus(YaxGMRelation* iRelation, int& oStatus,
-                                       YaxListPtrYaxGMConstraint& oLoop) = 0;
-
   // Automatic constraining.
   virtual void SetAutoConstrainingMode(int iMode, bool iCreateImplicitConstraints) = 0;
   // The manager frees the factory when iOwned is set.

@@ -6,8 +6,7 @@
 // setters), ManagerRun.cpp (the run and the per-level steps), ManagerResults.cpp (getters and the
 // result walk), ManagerChecks.cpp (errors and warnings), ManagerDiagnosis.cpp (constraint cycles and
 // cluster diagnosis), ManagerCompletion.cpp (model completion after propagation), ManagerLevels.cpp
-// (filling a resolution level and storing its results), ManagerAnalyses.cpp (the on-demand
-// analyses).
+// (filling a resolution level and storing its results).
 #pragma once
 
 #include <memory>
@@ -20,6 +19,7 @@
 #include "YaxVariationalTransformation.h"
 #include "manager/YaxVariationalManagerSettings.h"
 
+class VarTezConstraint;
 class VarTezSolverContext;
 class YaxGlobalDRepModification;
 class YaxTopData;
@@ -105,16 +105,6 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   void GetError(YaxError*& oError) override;
   void GetWarning(YaxError*& oWarning) override;
 
-  // On-demand analyses.
-  int ComputeRedundancy(YaxGMRelation* iRelation, int& oStatus, YaxListPtrYaxGMConstraint& oOthers) override;
-  int ComputeConstraintValues(YaxRuxRelationEnum::RelType iType, const YaxListPtrYaxBody& iBodies1,
-                              const YaxListPtrYaxGeometry& iGeometries1, const YaxListPtrYaxBody& iBodies2,
-                              const YaxListPtrYaxGeometry& iGeometries2, const YaxListPtrYaxBody& iBodies3,
-                              const YaxListPtrYaxGeometry& iGeometries3, YaxRawColldouble& oValues,
-                              int* oStatuses) override;
-  int ComputeOrientationStatus(YaxGMRelation* iRelation, int& oStatus,
-                               YaxListPtrYaxGMConstraint& oLoop) override;
-
   // Always true; nothing asks.
   virtual bool IsVariationalManagerImpl() const { return true; }
 
@@ -167,6 +157,8 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   void FillLevel(YaxVarGroupLevelCursor& ioCursor, bool iDiagnosisOnly, bool iActivateAll);
   void CollectFixityConstraints(YaxListPtrYaxVariationalConstraint& ioConstraints);
   void StoreLevelResults(YaxVarGroupLevelCursor& ioCursor);
+  // Some geometry of the level has the solver's move status 2.
+  bool AnyGeometryMoved();
   void ApplyFixity(YaxVariationalConstraint& ioConstraint);
   bool IsFixityHard(YaxVariationalConstraint& iConstraint, YaxVariationalBaseGeometry* iFixed,
                     YaxVariationalBaseGeometry* iOther);
@@ -197,13 +189,15 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
 
   // Constraint cycles and cluster diagnosis (ManagerDiagnosis.cpp).
   void FindConstraintCycles(YaxRawCollint& oOrder);
+  // Without a cursor (match-only models), every constraint.
   int DiagnoseClusters(YaxVarGroupLevelCursor* iCursor);
-  int DiagnoseSolvedConstraint(YaxVariationalConstraint& ioConstraint);
-  void WriteBackConstraint(YaxVariationalConstraint& ioConstraint, int iStatus, double iUndoneValue);
-
-  // The on-demand analyses' common preparation (ManagerAnalyses.cpp).
-  YaxVariationalConstraint* PrepareAnalysis(YaxGMRelation* iRelation, bool iDiagnosticsMode,
-                                            std::unique_ptr<YaxVarGroupLevelCursor>& oCursor);
+  void DiagnoseConstraint(YaxVariationalConstraint& ioConstraint);
+  // The status of a constraint after a solve that stands; false when it is not to be diagnosed.
+  bool SolvedStatus(YaxVariationalConstraint& ioConstraint, VarTezConstraint& iShadow, int& oStatus);
+  // The status after a solve that was undone, and the value the solver measures.
+  int UndoneStatus(YaxVariationalConstraint& ioConstraint, VarTezConstraint& iShadow, double& oValue);
+  void WriteBackConstraint(YaxVariationalConstraint& ioConstraint, VarTezConstraint& iShadow, int iStatus,
+                           double iUndoneValue);
 
   // Services: wraps the current ones when needed and copies the new ones' cached values.
   void TransferRelationCacheData(YaxRuxBaseServices* iServices);
@@ -232,6 +226,8 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   std::unique_ptr<YaxVariationalGroupBuilder> _groupBuilder;
   int _relationInfraLevel = 0;
   bool _autoConstrainingDone = false;
+  // A first load went into the current model.
+  bool _loadedOnce = false;
   int _lowestMovedLevel = -1;
   std::unique_ptr<VarTezSolverContext> _solverContext;
   int _diagnosisState = -1;
