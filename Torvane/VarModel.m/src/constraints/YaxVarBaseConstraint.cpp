@@ -37,7 +37,8 @@ int YaxVarBaseConstraint::ComputeGroupLevel(bool iAtLevelBound) {
 
   std::vector<YaxVariationalGroup*> groups;
   groups.reserve(_geometries.Size());
-  for (YaxVariationalBaseGeometry* geometry : _geometries) groups.push_back(geometry ? geometry->GetGroup() : nullptr);
+  for (YaxVariationalBaseGeometry* geometry : _geometries)
+    groups.push_back(geometry ? geometry->GetGroup() : nullptr);
 
   int result = groups.front() ? groups.front()->GetResolutionIndex() : highest;
   for (std::size_t i = 1; i < groups.size(); ++i)
@@ -83,7 +84,8 @@ int YaxVarBaseConstraint::SoftPairIndex(YaxVariationalGroup* iFirst, YaxVariatio
 // The bound of the level that holds iIndex; iIndex itself beyond the last bound.
 int YaxVarBaseConstraint::BoundOfLevelHolding(int iIndex) const {
   if (!_model) return iIndex;
-  const YaxRawCollint& bounds = _model->GroupLevels();
+  YaxRawCollint bounds;
+  _model->GetGroupLevels(bounds);
   const int position = _model->GetGroupLevel(iIndex) + 1;
   return position >= 1 && position <= bounds.Size() ? bounds[position] : iIndex;
 }
@@ -227,14 +229,15 @@ int YaxVarBaseConstraint::MeasureConstraintValue(double& oValue, bool iSolveRigi
   if (iSolveRigidCurves && hasRigidCurve && status == kNotMeasured)
     status = MeasureBySolve(*duplicate, geometries, value);
 
-  YaxVarGeoTools::ConvertConstraintValueFromTezToRux(first->GetType(), types[0], types[1], types[2], value, oValue);
+  YaxVarGeoTools::ConvertConstraintValueFromTezToRux(first->GetType(), types[0], types[1], types[2], value,
+                                                     oValue);
   return status;
 }
 
 // A dimension on a rigid curve may not be evaluable in place: it is solved for as a free variable
 // with every geometry fixed, which also finds the help parameters on the curves.
-int YaxVarBaseConstraint::MeasureBySolve(VarTezConstraint& ioDuplicate, const std::vector<VarTezGeometry*>& iGeometries,
-                                         double& oValue) {
+int YaxVarBaseConstraint::MeasureBySolve(VarTezConstraint& ioDuplicate,
+                                         const std::vector<VarTezGeometry*>& iGeometries, double& oValue) {
   VarTezSolverContext context(_model);
   ioDuplicate.SetValueAsVariable();
   context.AddConstraint(&ioDuplicate);
