@@ -94,8 +94,20 @@ TEST(ObjectModel, DictionaryEntriesMadeAtLoadCanBeLookedUp) {
   ASSERT_TRUE(YaxLookupImplementation("YaxEOmbProperty", "YaxIProperty", entry));
   EXPECT_EQ(entry.creation, &SeeThroughInterface);
   EXPECT_EQ(entry.kind, 1);
-  EXPECT_EQ(YaxFindImplementationOf("YaxIProperty"), YaxEOmbProperty::MetaObject());
   EXPECT_FALSE(YaxLookupImplementation("YaxEOmbProperty", "YaxError", entry));
+
+  // The library registers its property sets as it loads, before the program's own entries.
+  ASSERT_NE(YaxFindImplementationOf("YaxIProperty"), nullptr);
+  EXPECT_STREQ(YaxFindImplementationOf("YaxIProperty")->GetName(), "YaxGMProperties");
+  ASSERT_TRUE(YaxLookupImplementation("YaxGMProperties", "YaxIProperty", entry));
+  EXPECT_NE(entry.creation, nullptr);
+  EXPECT_EQ(entry.secondCreation, nullptr);
+  EXPECT_EQ(entry.kind, 1);
+  EXPECT_EQ(entry.interface, YaxIProperty::MetaObject());
+  EXPECT_EQ(entry.implementation->GetClassType(), 1);
+  EXPECT_STREQ(entry.implementation->GetSecondName(), "YaxGMProperties");
+  EXPECT_STREQ(entry.implementation->GetComponent(), "Torvane");
+  EXPECT_TRUE(entry.implementation->IsAKindOf("YaxIProperty"));
 
   YaxFunctionCreation create = YaxLookupFunctionCreation("YaxTestProperties");
   ASSERT_NE(create, nullptr);

@@ -182,6 +182,12 @@ class SolverModel {
  private:
   void ReadStartPlaces();
   void BuildProblem();
+  void MeasureBoundVariables();
+  void AddUnits(tvs::Problem& problem);
+  void AddVariableUnit(tvs::Problem& problem, YaxCSNode& node);
+  void AttachMembershipsAndFixings(tvs::Problem& problem);
+  void StateRelations(tvs::Problem& problem);
+  void MarkPatternHolds(tvs::Problem& problem, const YaxCSNode& pattern);
   void StateRequests();
   void StateHingesAndLeaders();
   void WriteBack();

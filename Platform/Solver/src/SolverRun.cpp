@@ -122,10 +122,17 @@ void SolverModel::BuildProblem() {
   ReadStartPlaces();
   _problem = std::make_unique<tvs::Problem>();
   _problem->SetTolerances(linearTolerance, angularTolerance);
-  tvs::Problem& problem = *_problem;
   _byConstraint.clear();
+  MeasureBoundVariables();
+  AddUnits(*_problem);
+  AttachMembershipsAndFixings(*_problem);
+  StateRelations(*_problem);
+  StateHingesAndLeaders();
+  _structureChanged = false;
+}
 
-  // A free variable bound to a dimension is measured: it starts at the geometry's value.
+// A free variable bound to a dimension is measured: it starts at the geometry's value.
+void SolverModel::MeasureBoundVariables() {
   for (const auto& node : _nodes) {
     if (node->kind == NodeKind::Variable) node->measured = false;
     node->constraints.clear();
@@ -138,8 +145,10 @@ void SolverModel::BuildProblem() {
         node->variable->startValue = measured;
       node->variable->measured = true;
     }
+}
 
-  // Units in order of addition, so that results follow that order.
+// Units in order of addition, so that results follow that order.
+void SolverModel::AddUnits(tvs::Problem& problem) {
   for (const auto& node : _nodes) {
     node->unit = node->planeUnit = tvs::kInvalid;
     if (!node->IsActive()) continue;
@@ -153,23 +162,25 @@ void SolverModel::BuildProblem() {
         problem.Attach(node->planeUnit, node->unit);
         break;
       case NodeKind::RigidSet: node->unit = problem.AddBody(); break;
-      case NodeKind::Variable: {
-        const auto* variable = static_cast<const YaxCSVariable*>(node->entity);
-        node->unit = problem.AddScalar(node->startValue);
-        double low = 0.0, high = 0.0;
-        bool lowActive = false, highActive = false;
-        variable->GetLimits(low, high);
-        variable->GetLimitsActivity(lowActive, highActive);
-        if (lowActive || highActive) problem.SetLimits(node->unit, low, high, lowActive, highActive);
-        if (node->measured) problem.SetHoldClass(node->unit, tvs::HoldClass::Measured);
-        if (variable->IsFixed()) problem.Fix(node->unit);
-        break;
-      }
+      case NodeKind::Variable: AddVariableUnit(problem, *node); break;
       default: break;
     }
   }
+}
 
-  // Memberships, sketches and fixings.
+void SolverModel::AddVariableUnit(tvs::Problem& problem, YaxCSNode& node) {
+  const auto* variable = static_cast<const YaxCSVariable*>(node.entity);
+  node.unit = problem.AddScalar(node.startValue);
+  double low = 0.0, high = 0.0;
+  bool lowActive = false, highActive = false;
+  variable->GetLimits(low, high);
+  variable->GetLimitsActivity(lowActive, highActive);
+  if (lowActive || highActive) problem.SetLimits(node.unit, low, high, lowActive, highActive);
+  if (node.measured) problem.SetHoldClass(node.unit, tvs::HoldClass::Measured);
+  if (variable->IsFixed()) problem.Fix(node.unit);
+}
+
+void SolverModel::AttachMembershipsAndFixings(tvs::Problem& problem) {
   for (const auto& node : _nodes) {
     if (!node->IsActive() || node->unit == tvs::kInvalid) continue;
     if (node->kind == NodeKind::Leaf) {
@@ -186,19 +197,15 @@ void SolverModel::BuildProblem() {
     }
     if (node->fixationRank > 0.0) problem.SetSoftFix(node->unit, node->fixationRank);
   }
+}
 
-  // Constraints, patterns and equations, in order of addition.
+// Constraints, patterns and equations, in order of addition.
+void SolverModel::StateRelations(tvs::Problem& problem) {
   for (const auto& node : _nodes) {
     if (node->kind != NodeKind::Constraint && node->kind != NodeKind::Pattern &&
         node->kind != NodeKind::Equation)
       continue;
-    if (node->kind == NodeKind::Pattern && node->IsActive()) {
-      if (YaxCSNode* line = node->args[0]; line && line->IsActive())
-        problem.SetHoldClass(line->unit, tvs::HoldClass::PatternLine);
-      for (YaxCSVariable* step : static_cast<const YaxCSPattern*>(node->entity)->GetSteps())
-        if (YaxCSNode* stepNode = NodeOf(step))
-          problem.SetHoldClass(stepNode->unit, tvs::HoldClass::PatternStep);
-    }
+    if (node->kind == NodeKind::Pattern && node->IsActive()) MarkPatternHolds(problem, *node);
     node->stated = node->IsActive();
     const tvs::ConstraintId id = StateConstraint(problem, *node, {false, PriorityOf(*node), false});
     if (id == tvs::kInvalid) continue;
@@ -206,8 +213,14 @@ void SolverModel::BuildProblem() {
     if (static_cast<int>(_byConstraint.size()) <= id) _byConstraint.resize(id + 1, nullptr);
     _byConstraint[id] = node.get();
   }
-  StateHingesAndLeaders();
-  _structureChanged = false;
+}
+
+// A pattern's line and steps have hold classes of their own: they are held before other geometry.
+void SolverModel::MarkPatternHolds(tvs::Problem& problem, const YaxCSNode& pattern) {
+  if (YaxCSNode* line = pattern.args[0]; line && line->IsActive())
+    problem.SetHoldClass(line->unit, tvs::HoldClass::PatternLine);
+  for (YaxCSVariable* step : static_cast<const YaxCSPattern*>(pattern.entity)->GetSteps())
+    if (YaxCSNode* stepNode = NodeOf(step)) problem.SetHoldClass(stepNode->unit, tvs::HoldClass::PatternStep);
 }
 
 // Leaders get a soft fixation of their constraint's leading rank; hinges are the lines and points

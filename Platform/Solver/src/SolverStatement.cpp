@@ -379,6 +379,97 @@ bool Coincidence(Statement& s) {
 // Outside (+1) or inside (-1) a round surface of radius r at the start.
 double SideOfSkin(double iStartDistance, double iRadius) { return iStartDistance >= iRadius ? 1.0 : -1.0; }
 
+bool DistanceFromPoint(Statement& s, int a, int b, K kb) {
+  const Place pa = s.Start(a), pb = s.Start(b);
+  switch (kb) {
+    case K::Point:
+      if (s.DimIsZero())
+        s.Add(Two(P::Coincident, s.O(a), s.O(b)));
+      else
+        s.AddDimensioned(PointDistance(s.O(a), s.O(b), s.Dim()));
+      return true;
+    case K::Line:
+      if (s.DimIsZero())
+        s.Add(PointOnLine(s.O(a), s.O(b), s.D(b)));
+      else
+        s.AddDimensioned(LineDistance(s.O(a), s.O(b), s.D(b), s.Dim()));
+      return true;
+    case K::Plane:
+      s.AddDimensioned(PlaneOffset(s.O(a), s.O(b), s.D(b), s.Dim(), HalfSpaceSign(s, b)));
+      return true;
+    case K::Cylinder:
+    case K::Sphere: {
+      if (s.LogicalOnly()) return true;
+      const double start = kb == K::Sphere ? (pa.origin - pb.origin).Norm() : AxisDistance(pa, pb);
+      const double side = SideOfSkin(start, pb.sizes[0]);
+      const tvs::Dimension skin = s.SizeSum({{b, 0, 1.0}}, 0.0, side);
+      Primitive p =
+          OnSurface(kb == K::Sphere ? P::PointOnSphere : P::PointOnCylinder, s.O(a), s, b, s.S(b, 0));
+      p.s0 = Feature::ValueOf(skin.scalar);
+      p.dim = skin;
+      s.Add(std::move(p));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool DistanceFromLine(Statement& s, int a, int b, K kb) {
+  switch (kb) {
+    case K::Line: s.AddDimensioned(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.Dim())); return true;
+    case K::Plane:
+      s.AddDimensioned(PlaneOffset(s.O(a), s.O(b), s.D(b), s.Dim(), HalfSpaceSign(s, b)));
+      s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
+      return true;
+    case K::Cylinder:
+      if (!s.LogicalOnly())
+        s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0)));
+      return true;
+    case K::Sphere:
+      if (!s.LogicalOnly()) s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0)));
+      return true;
+    default: return false;
+  }
+}
+
+bool DistanceFromPlane(Statement& s, int a, int b, K kb) {
+  switch (kb) {
+    case K::Plane: {
+      // The plane that carries a half space is the reference of the offset.
+      const bool second = HalfSpaceSign(s, a) == tvs::Sign::Auto && HalfSpaceSign(s, b) != tvs::Sign::Auto;
+      const int ref = second ? b : a, other = second ? a : b;
+      s.AddDimensioned(PlaneOffset(s.O(other), s.O(ref), s.D(ref), s.Dim(), HalfSpaceSign(s, ref)));
+      s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
+      return true;
+    }
+    case K::Cylinder:
+      s.Add(Dirs(P::Perpendicular, s.D(b), s.D(a)));
+      if (!s.LogicalOnly())
+        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0), HalfSpaceSign(s, a)));
+      return true;
+    case K::Sphere:
+      if (!s.LogicalOnly())
+        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0), HalfSpaceSign(s, a)));
+      return true;
+    default: return false;
+  }
+}
+
+// Between round surfaces the distance is that of their carriers less both radii.
+bool DistanceBetweenRounds(Statement& s, int a, int b, K ka, K kb) {
+  if (kb != K::Cylinder && kb != K::Sphere) return false;
+  if (ka == K::Sphere && kb != K::Sphere) return false;
+  if (s.LogicalOnly()) return true;
+  const tvs::Dimension gap = s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 1.0);
+  if (ka == K::Sphere)
+    s.Add(PointDistance(s.O(a), s.O(b), gap));
+  else if (kb == K::Cylinder)
+    s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), gap));
+  else
+    s.Add(LineDistance(s.O(b), s.O(a), s.D(a), gap));
+  return true;
+}
+
 bool Distance(Statement& s) {
   if (s.Count() == 3) {
     Primitive along = Two(P::AlongDirection, s.O(0), s.O(1));
@@ -388,97 +479,12 @@ bool Distance(Statement& s) {
     return true;
   }
   const auto [a, b, ka, kb] = Sorted(s);
-  const Place pa = s.Start(a), pb = s.Start(b);
   switch (ka) {
-    case K::Point:
-      switch (kb) {
-        case K::Point:
-          if (s.DimIsZero())
-            s.Add(Two(P::Coincident, s.O(a), s.O(b)));
-          else
-            s.AddDimensioned(PointDistance(s.O(a), s.O(b), s.Dim()));
-          return true;
-        case K::Line:
-          if (s.DimIsZero())
-            s.Add(PointOnLine(s.O(a), s.O(b), s.D(b)));
-          else
-            s.AddDimensioned(LineDistance(s.O(a), s.O(b), s.D(b), s.Dim()));
-          return true;
-        case K::Plane:
-          s.AddDimensioned(PlaneOffset(s.O(a), s.O(b), s.D(b), s.Dim(), HalfSpaceSign(s, b)));
-          return true;
-        case K::Cylinder:
-        case K::Sphere: {
-          if (s.LogicalOnly()) return true;
-          const double start = kb == K::Sphere ? (pa.origin - pb.origin).Norm() : AxisDistance(pa, pb);
-          const double side = SideOfSkin(start, pb.sizes[0]);
-          const tvs::Dimension skin = s.SizeSum({{b, 0, 1.0}}, 0.0, side);
-          Primitive p =
-              OnSurface(kb == K::Sphere ? P::PointOnSphere : P::PointOnCylinder, s.O(a), s, b, s.S(b, 0));
-          p.s0 = Feature::ValueOf(skin.scalar);
-          p.dim = skin;
-          s.Add(std::move(p));
-          return true;
-        }
-        default: return false;
-      }
-    case K::Line:
-      switch (kb) {
-        case K::Line: s.AddDimensioned(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.Dim())); return true;
-        case K::Plane:
-          s.AddDimensioned(PlaneOffset(s.O(a), s.O(b), s.D(b), s.Dim(), HalfSpaceSign(s, b)));
-          s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
-          return true;
-        case K::Cylinder:
-          if (!s.LogicalOnly())
-            s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0)));
-          return true;
-        case K::Sphere:
-          if (!s.LogicalOnly())
-            s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0)));
-          return true;
-        default: return false;
-      }
-    case K::Plane:
-      switch (kb) {
-        case K::Plane: {
-          // The plane that carries a half space is the reference of the offset.
-          const bool second =
-              HalfSpaceSign(s, a) == tvs::Sign::Auto && HalfSpaceSign(s, b) != tvs::Sign::Auto;
-          const int ref = second ? b : a, other = second ? a : b;
-          s.AddDimensioned(PlaneOffset(s.O(other), s.O(ref), s.D(ref), s.Dim(), HalfSpaceSign(s, ref)));
-          s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
-          return true;
-        }
-        case K::Cylinder:
-          s.Add(Dirs(P::Perpendicular, s.D(b), s.D(a)));
-          if (!s.LogicalOnly())
-            s.Add(
-                PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0), HalfSpaceSign(s, a)));
-          return true;
-        case K::Sphere:
-          if (!s.LogicalOnly())
-            s.Add(
-                PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0), HalfSpaceSign(s, a)));
-          return true;
-        default: return false;
-      }
+    case K::Point: return DistanceFromPoint(s, a, b, kb);
+    case K::Line: return DistanceFromLine(s, a, b, kb);
+    case K::Plane: return DistanceFromPlane(s, a, b, kb);
     case K::Cylinder:
-      if (s.LogicalOnly()) return kb == K::Cylinder || kb == K::Sphere;
-      if (kb == K::Cylinder) {
-        s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 1.0)));
-        return true;
-      }
-      if (kb == K::Sphere) {
-        s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 1.0)));
-        return true;
-      }
-      return false;
-    case K::Sphere:
-      if (kb != K::Sphere) return false;
-      if (!s.LogicalOnly())
-        s.Add(PointDistance(s.O(a), s.O(b), s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 1.0)));
-      return true;
+    case K::Sphere: return DistanceBetweenRounds(s, a, b, ka, kb);
     default: return false;
   }
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "YaxDictionary.h"
 #include "YaxNoxAlloc.h"
 #include "YaxRelationRecord.h"
 
@@ -43,7 +44,7 @@ void YaxGMProperties::operator delete(void* iMemory) { yaxnoxdel(iMemory, kClass
 
 const YaxMetaClass* YaxGMProperties::MetaObject() {
   static const YaxMetaClass* meta = fct_RetrieveMetaObject(kClassName, kClassType, YaxIProperty::MetaObject(),
-                                                           "YaxNull", "Torvane", kRecordedObjectSize);
+                                                           kClassName, "Torvane", kRecordedObjectSize);
   return meta;
 }
 
@@ -56,6 +57,11 @@ int YaxGMProperties::IsAKindOf(const char* iClassName) const {
 YaxBaseUnknown* CreateBOAYaxIPropertyYaxGMProperties(void* iObject, void* iSpare) {
   return static_cast<YaxIProperty*>(static_cast<YaxGMProperties*>(iObject));
 }
+
+// The library's property sets are the platform's implementation of YaxIProperty: registered when the
+// library is loaded, before any other of its initialisers.
+static const YaxFillDictionary kPropertiesEntry(YaxGMProperties::MetaObject(), YaxIProperty::MetaObject(),
+                                                &CreateBOAYaxIPropertyYaxGMProperties, nullptr, 1);
 
 HRESULT YaxGMProperties::StreamText(YaxMathStream& ioStream, const std::string& iUtf8) {
   ioStream.WriteLong(static_cast<YaxLONG32>(iUtf8.size()));

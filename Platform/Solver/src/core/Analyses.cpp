@@ -215,40 +215,37 @@ Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<Constraint
   return holds || !othersHold ? Implication::Wholly : Implication::Conflict;
 }
 
-// A basis of the motions left to the unit: the null space of the hard rows, read on the unit's dofs,
-// each as a twist (turn w, velocity v of the pivot). Pure translations come first.
-std::vector<FreeMotion> Problem::DegreesOfFreedom(UnitId iUnit) {
-  std::vector<FreeMotion> out;
-  if (iUnit < 0 || iUnit >= UnitCount()) return out;
-  Impl& p = *_impl;
-  p.ResolveSigns();
-  p.ComputePivots();
-  p.BuildComponents();
-  const UnitId carrier = core::CarrierOf(iUnit, p.units);
-  if (!p.IsLinked(carrier)) return out;
-  const Linearised lin = Linearise(p, p.unitComponent[carrier]);
-  if (lin.dofs > kAnalysisDofLimit) return out;
-  const UnitData& unit = p.units[carrier];
-  const int own = core::OwnDofCount(unit);
-  Eigen::MatrixXd null;
-  if (lin.j.rows() == 0) {
-    null = Eigen::MatrixXd::Identity(lin.dofs, lin.dofs);
-  } else {
-    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(lin.j.transpose());
-    qr.setThreshold(kRank);
-    const Eigen::MatrixXd q = qr.householderQ();
-    null = q.rightCols(lin.dofs - qr.rank());
-  }
-  const Eigen::MatrixXd mine = null.middleRows(lin.offset[carrier], own);
-  // Twists of the unit's dofs: columns of (w; v) for each dof.
-  Eigen::MatrixXd twist = Eigen::MatrixXd::Zero(6, own);
-  const core::NormalFrame frame = core::FrameOf(unit.direction);
-  switch (unit.kind) {
+namespace {
+
+constexpr double kMotionRank = 1e-8;  // singular values below this span no motion
+constexpr double kPitchZero = 1e-9;   // a twist with a smaller pitch is a pure rotation
+
+int RankOf(const Eigen::VectorXd& iSingularValues) {
+  int rank = 0;
+  for (int k = 0; k < iSingularValues.size(); ++k)
+    if (iSingularValues[k] > kMotionRank) ++rank;
+  return rank;
+}
+
+// The null space of the hard rows of a component, one column per free motion of its dofs.
+Eigen::MatrixXd NullSpaceOfHardRows(const Linearised& iLin) {
+  if (iLin.j.rows() == 0) return Eigen::MatrixXd::Identity(iLin.dofs, iLin.dofs);
+  Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(iLin.j.transpose());
+  qr.setThreshold(kRank);
+  const Eigen::MatrixXd q = qr.householderQ();
+  return q.rightCols(iLin.dofs - qr.rank());
+}
+
+// Twists of a unit's own dofs: one column (w; v) per dof.
+Eigen::MatrixXd TwistsOfDofs(const UnitData& iUnit, int iOwn) {
+  Eigen::MatrixXd twist = Eigen::MatrixXd::Zero(6, iOwn);
+  const core::NormalFrame frame = core::FrameOf(iUnit.direction);
+  switch (iUnit.kind) {
     case UnitKind::Body:
     case UnitKind::Curve:
     case UnitKind::Surface: twist.setIdentity(); break;
     case UnitKind::Plane:
-      twist.block<3, 1>(3, 0) = unit.direction;
+      twist.block<3, 1>(3, 0) = iUnit.direction;
       twist.block<3, 1>(0, 1) = frame.e1;
       twist.block<3, 1>(0, 2) = frame.e2;
       break;
@@ -259,55 +256,80 @@ std::vector<FreeMotion> Problem::DegreesOfFreedom(UnitId iUnit) {
       twist.block<3, 1>(0, 2) = frame.e1;
       twist.block<3, 1>(0, 3) = frame.e2;
       break;
-    case UnitKind::Scalar: return out;
     default:
       twist.block<3, 3>(3, 0).setIdentity();
-      if (unit.kind == UnitKind::Circle || unit.kind == UnitKind::Cone || unit.kind == UnitKind::Torus) {
+      if (iUnit.kind == UnitKind::Circle || iUnit.kind == UnitKind::Cone || iUnit.kind == UnitKind::Torus) {
         twist.block<3, 1>(0, 3) = frame.e1;
         twist.block<3, 1>(0, 4) = frame.e2;
       }
       break;
   }
-  const Eigen::MatrixXd motions = twist * mine;  // 6 x q
-  Eigen::JacobiSVD<Eigen::MatrixXd> all(motions, Eigen::ComputeFullU);
-  int rank = 0;
-  for (int k = 0; k < all.singularValues().size(); ++k)
-    if (all.singularValues()[k] > 1e-8) ++rank;
+  return twist;
+}
+
+FreeMotion TranslationAlong(const Vec3& iVelocity) {
+  FreeMotion m;
+  m.type = FreeMotion::Type::Translation;
+  const Vec3 dir = iVelocity.normalized();
+  for (int i = 0; i < 3; ++i) m.direction[i] = dir[i];
+  return m;
+}
+
+// A twist (w, v) read at the pivot: its axis passes through pivot + w x v / |w|^2 with pitch w.v / |w|^2.
+FreeMotion TurnOf(const Vec3& iTurn, const Vec3& iVelocity, const Vec3& iPivot) {
+  const double w2 = iTurn.squaredNorm();
+  const double pitch = iTurn.dot(iVelocity) / w2;
+  const Vec3 point = iPivot + iTurn.cross(iVelocity) / w2;
+  FreeMotion m;
+  m.type = std::abs(pitch) > kPitchZero ? FreeMotion::Type::Screw : FreeMotion::Type::Rotation;
+  m.pitch = m.type == FreeMotion::Type::Screw ? pitch : 0.0;
+  const Vec3 dir = iTurn.normalized();
+  for (int i = 0; i < 3; ++i) {
+    m.point[i] = point[i];
+    m.direction[i] = dir[i];
+  }
+  return m;
+}
+
+// Splits the span of the motions (6 x q) into its translations, those whose turn is zero, and turns.
+std::vector<FreeMotion> MotionsOfSpan(const Eigen::MatrixXd& iMotions, const Vec3& iPivot) {
+  std::vector<FreeMotion> out;
+  Eigen::JacobiSVD<Eigen::MatrixXd> all(iMotions, Eigen::ComputeFullU);
+  const int rank = RankOf(all.singularValues());
   if (rank == 0) return out;
   const Eigen::MatrixXd basis = all.matrixU().leftCols(rank);  // 6 x rank
-  // Translations: the part of the span whose turn is zero.
   Eigen::JacobiSVD<Eigen::MatrixXd> turns(basis.topRows(3), Eigen::ComputeFullV);
-  int turnRank = 0;
-  for (int k = 0; k < turns.singularValues().size(); ++k)
-    if (turns.singularValues()[k] > 1e-8) ++turnRank;
+  const int turnRank = RankOf(turns.singularValues());
   const Eigen::MatrixXd v = turns.matrixV();
-  const Vec3 pivot =
-      core::IsRigidKind(unit.kind) ? Vec3(unit.rotation * unit.pivot + unit.translation) : unit.origin;
-  for (int k = turnRank; k < rank; ++k) {
-    const Eigen::VectorXd t = basis * v.col(k);
-    FreeMotion m;
-    m.type = FreeMotion::Type::Translation;
-    const Vec3 dir = t.tail<3>().normalized();
-    for (int i = 0; i < 3; ++i) m.direction[i] = dir[i];
-    out.push_back(m);
-  }
+  for (int k = turnRank; k < rank; ++k) out.push_back(TranslationAlong((basis * v.col(k)).tail<3>()));
   for (int k = 0; k < turnRank; ++k) {
     const Eigen::VectorXd t = basis * v.col(k);
-    const Vec3 w = t.head<3>(), vel = t.tail<3>();
-    const double w2 = w.squaredNorm();
-    FreeMotion m;
-    const double pitch = w.dot(vel) / w2;
-    const Vec3 point = pivot + w.cross(vel) / w2;
-    m.type = std::abs(pitch) > 1e-9 ? FreeMotion::Type::Screw : FreeMotion::Type::Rotation;
-    m.pitch = m.type == FreeMotion::Type::Screw ? pitch : 0.0;
-    const Vec3 dir = w.normalized();
-    for (int i = 0; i < 3; ++i) {
-      m.point[i] = point[i];
-      m.direction[i] = dir[i];
-    }
-    out.push_back(m);
+    out.push_back(TurnOf(t.head<3>(), t.tail<3>(), iPivot));
   }
   return out;
+}
+
+}  // namespace
+
+// A basis of the motions left to the unit: the null space of the hard rows, read on the unit's dofs,
+// each as a twist (turn w, velocity v of the pivot). Pure translations come first.
+std::vector<FreeMotion> Problem::DegreesOfFreedom(UnitId iUnit) {
+  if (iUnit < 0 || iUnit >= UnitCount()) return {};
+  Impl& p = *_impl;
+  p.ResolveSigns();
+  p.ComputePivots();
+  p.BuildComponents();
+  const UnitId carrier = core::CarrierOf(iUnit, p.units);
+  if (!p.IsLinked(carrier)) return {};
+  const UnitData& unit = p.units[carrier];
+  if (unit.kind == UnitKind::Scalar) return {};
+  const Linearised lin = Linearise(p, p.unitComponent[carrier]);
+  if (lin.dofs > kAnalysisDofLimit) return {};
+  const int own = core::OwnDofCount(unit);
+  const Eigen::MatrixXd mine = NullSpaceOfHardRows(lin).middleRows(lin.offset[carrier], own);
+  const Vec3 pivot =
+      core::IsRigidKind(unit.kind) ? Vec3(unit.rotation * unit.pivot + unit.translation) : unit.origin;
+  return MotionsOfSpan(TwistsOfDofs(unit, own) * mine, pivot);
 }
 
 }  // namespace tvs

@@ -34,7 +34,6 @@
 #include "constraints/YaxVarBaseConstraint.h"
 
 class VarTezSolverContext;
-class YaxFace;
 class YaxGMConstraint;
 class YaxGMEquation;
 class YaxGMMatchConstraint;
@@ -94,9 +93,9 @@ class YaxVariationalConstraint : public YaxVarBaseConstraint {
   // constant, in the relations' convention.
   void SetEquationTerms(const YaxListPtrYaxVariationalConstraint& iTerms,
                         const YaxRawColldouble& iCoefficients);
-  // 1 when every support lies on one plane (oPlane) or one line (oLine), with the first geometry's
-  // body; 0 otherwise.
-  int FindCommonSketchSupport(YaxBody*& oBody, YaxFace*& oPlane, YaxEdge*& oLine) const;
+  // 1 when every support lies on one plane (oPlane, a face manifold) or one line (oLine, an edge),
+  // with the first geometry's body; 0 otherwise.
+  int FindCommonSketchSupport(YaxBody*& oBody, YaxGeometry*& oPlane, YaxEdge*& oLine) const;
 
   int GetType() const { return _relationType; }
   int GetRelationKind() const { return _dimensionMode; }
@@ -168,19 +167,17 @@ class YaxVariationalConstraint : public YaxVarBaseConstraint {
   void UpdateMatchStatus();
 
  private:
-  struct SupportReading;
-  class ConstructionBuilder;
-
   void InitializeBase();
   void ReadConstraintRelation();
-  void ReadSupport(int iIndex, int iNumberOfSupports, SupportReading& ioReading);
+  // False when the reading of supports ends here.
+  bool ReadSupport(int iIndex);
   void ResolveTopoSupport(YaxGMTopoSupport& iSupport, int iIndex);
   bool ResolveFromCellManifolds(YaxGMTopoSupport& iSupport, int iIndex);
   void ResolveFromCells(YaxGMTopoSupport& iSupport);
   void ResolveFromSeveralCells(const YaxListPtrYaxCell& iCells, const YaxListPtrYaxBody& iBodies,
                                const YaxRawCollint& iOrientations);
   void ResolveFromOneCell(YaxCell* iCell, YaxBody* iBody, int iOrientation);
-  void AppendSupport(YaxGeometry* iGeometry, YaxBody* iBody, int iOrientation);
+  void AppendSupportGeometry(YaxGeometry* iGeometry, YaxBody* iBody, int iOrientation);
   void ReadValueAndCache();
   void CheckAngleConsistency();
   void ReadClonekitSource();
@@ -188,27 +185,41 @@ class YaxVariationalConstraint : public YaxVarBaseConstraint {
 
   void BuildRelationConstraint(std::unique_ptr<VarTezConstraint>& oConstraint);
   void ApplyFixRelation();
-  void SetValueRules(VarTezConstraint& ioConstraint) const;
+  void SetValueRules(VarTezConstraint& ioConstraint);
   void SetLimitsAndHelpPoints(VarTezConstraint& ioConstraint) const;
   void TakeClonekitChirality(VarTezConstraint& ioConstraint);
   void BuildEquationConstraint(std::unique_ptr<VarTezConstraint>& oConstraint);
   void RebuildEquationsUsingThis();
   bool IsInGroupAtIndex(int iIndex) const;
-  void AddSolverConstraintsAtLevel(VarTezSolverContext& ioContext, YaxVarGroupLevelCursor& ioCursor,
-                                   bool iActiveHere, bool iAddNow, bool iInGroupHere);
+  void AddSolverConstraintsAtLevel(VarTezSolverContext& ioContext, YaxVarGroupLevelCursor& ioCursor, bool iAddNow,
+                                   bool iInGroupHere);
   void HandCachedValueAtLevel(VarTezSolverContext& ioContext, const YaxVarGroupLevelCursor& iCursor);
   void HandManipulatedTarget(VarTezSolverContext& ioContext, VarTezConstraint& ioFirst, double iTarget) const;
   void MeasureValueOnDownwardWalk();
-  void AddEquationAtLevel(VarTezSolverContext& ioContext, const YaxVarGroupLevelCursor& iCursor,
-                          bool iActiveHere, bool iAddNow);
+  void AddEquationAtLevel(VarTezSolverContext& ioContext, YaxVarGroupLevelCursor& ioCursor, bool iActiveHere,
+                          bool iAddNow);
+  std::unique_ptr<VarTezGeometry> MakePermanentSupport(const YaxListPtrYaxCell& iCells, YaxBody* iBody) const;
   void EvaluateOnCurrentGeometry(VarTezSolverContext& ioContext, VarTezConstraint& ioFirst);
   void ReadCacheAgain();
 
   void RegisterImplicitConstraint(YaxVariationalInternalConstraint* iConstraint);
   void FixConstructionAsSupports(YaxVariationalBaseGeometry* iConstruction) const;
-  void AddCommonEdge(YaxEdge* iEdge, YaxGeoFactory* iFactory, YaxBody* iBody, double iTolerance);
+  void TieSupportsTo(YaxVariationalBaseGeometry* iFirstConstruction, YaxVariationalBaseGeometry* iSecondConstruction,
+                     bool iReferBack);
+  void CreateHingeLine();
+  YaxVariationalBaseGeometry* FindCommonEdgeLine();
+  void MakeHingeTheAxis(YaxVariationalBaseGeometry* iLine);
+  void CreateLinePlanePoint(bool iPlaneFirst);
+  void CreateLineMeetingPoints();
+  YaxVariationalInternalGeometry* MakeMeetingPoint(const YaxMathPoint& iPoint);
+  void CreateProjectionFrame();
+  // The contract of a support (0-based); skin when the relation gave none.
+  int ContractOf(int iSupport) const;
+  bool AddCommonEdge(YaxEdge* iEdge, YaxGeoFactory* iFactory, YaxBody* iBody, double iTolerance);
 
   void ComputeExtremumKinds(YaxRawCollint& oKinds) const;
+  int RequiredMatchLevel() const;
+  void MatchBodies(bool iForRun, YaxVariationalBody*& oTarget, YaxVariationalBody*& oToMatch) const;
 
   // Support reading.
   YaxRuxBaseServices* _services = nullptr;

@@ -63,3 +63,7 @@ void YaxVarGeoTools::ConvertConstraintValueFromTezToRux(YaxTezType iConstraintTy
   const double folded = iSolverValue > kHalfPi ? iSolverValue - std::numbers::pi : iSolverValue;
   oValue = kHalfPi - folded;
 }
+
+YaxVarGeoType YaxVarGeoTools::ConvertGeoType(const YaxTezGMGeoType& iCanonicity) {
+  return static_cast<YaxVarGeoType>(iCanonicity);
+}

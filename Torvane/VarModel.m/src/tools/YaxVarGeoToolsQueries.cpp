@@ -454,3 +454,28 @@ int YaxVarGeoTools::ComputeProjectedPoint(YaxGeoFactory* iFactory, YaxSoftwareCo
   if (point) temporaries->Remove(point);
   return code;
 }
+
+// Whatever the data calls answer: a straight or circular edge has a direction, if only the preset.
+bool YaxVarGeoTools::GetDirection(YaxVariationalModel* iModel, const YaxEdge* iEdge, const YaxBody* iBody,
+                                  YaxMathDirection& oDirection) {
+  if (!iEdge) return false;
+  YaxCurve* curve = nullptr;
+  int sense = 1;
+  switch (YaxTezGMTools::GetEdgeCanonicity(iEdge, curve, sense)) {
+    case YaxTezGMGeoType_Line: {
+      YaxMathLine line;
+      YaxTezGMTools::GetLineData(iBody, iEdge, line, 1);
+      oDirection = line.GetDirection();
+      return true;
+    }
+    case YaxTezGMGeoType_Circle: {
+      YaxMathPoint centre;
+      YaxMathVector normal(1.0, 0.0, 0.0);
+      double radius = 0.0;
+      YaxTezGMTools::GetCircleData(iBody, iEdge, centre, normal, radius, 1);
+      oDirection = normal;
+      return true;
+    }
+    default: return false;
+  }
+}
