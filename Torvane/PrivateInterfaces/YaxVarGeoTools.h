@@ -160,18 +160,18 @@ class YaxVarGeoTools {
                                           YaxListPtrYaxCellManifold& oManifolds, int iAddAdjacent);
   // The same through the model's navigator of the body; nothing without model, geometry or body.
   static void ComputeAdjacentCellManifold(YaxVariationalModel* iModel, const YaxGeometry* iGeometry,
-                                          const YaxBody* iBody, YaxListPtrYaxCellManifold& oManifolds,
+                                          YaxBody* iBody, YaxListPtrYaxCellManifold& oManifolds,
                                           int iAddAdjacent);
 
   // The border edges of a face manifold that lie on no free border, and the free borders' manifolds.
-  static void GetBorderEdges(YaxVariationalModel* iModel, YaxCellManifold* iManifold, const YaxBody* iBody,
+  static void GetBorderEdges(YaxVariationalModel* iModel, YaxCellManifold* iManifold, YaxBody* iBody,
                              YaxListPtrYaxEdge& oEdges, YaxListPtrYaxCellManifold& oManifolds);
   // The corners of a manifold that are no wire end, and the manifolds of the wire ends.
-  static void GetBorderVertices(YaxVariationalModel* iModel, YaxCellManifold* iManifold, const YaxBody* iBody,
+  static void GetBorderVertices(YaxVariationalModel* iModel, YaxCellManifold* iManifold, YaxBody* iBody,
                                 YaxListPtrYaxVertex& oVertices, YaxListPtrYaxCellManifold& oManifolds);
   // The free borders (edge manifolds) of a face manifold.
-  static void GetFreeBorderEdges(YaxVariationalModel* iModel, YaxCellManifold* iManifold,
-                                 const YaxBody* iBody, YaxListPtrYaxCellManifold& oManifolds);
+  static void GetFreeBorderEdges(YaxVariationalModel* iModel, YaxCellManifold* iManifold, YaxBody* iBody,
+                                 YaxListPtrYaxCellManifold& oManifolds);
   // The vertices that end a boundary edge of the manifold's border, each once in border order: what a
   // face manifold's geometry asks once per vertex, so that callers may cache the whole set.
   static void GetFreeBorderVertices(YaxCellManifold* iManifold, const YaxBody* iBody,
@@ -186,7 +186,7 @@ class YaxVarGeoTools {
   // A vertex that ends a boundary edge.
   static bool IsBoundaryVertex(const YaxGeometry* iVertex, const YaxBody* iBody,
                                YaxNavigatorBase* iNavigator);
-  static bool IsVertexSmooth(YaxVariationalModel* iModel, YaxVertex* iVertex, const YaxBody* iBody);
+  static bool IsVertexSmooth(YaxVariationalModel* iModel, YaxVertex* iVertex, YaxBody* iBody);
 
   // Appends the faces of a cell manifold, in order.
   static void GetFacesFromACellManifold(const YaxCellManifold* iManifold, YaxListPtrYaxFace& oFaces);

@@ -50,6 +50,8 @@ void VarTezVariable::SaveValue() {
 
 void VarTezVariable::RemoveTezObjects() { _tezVariable.reset(); }
 
+void VarTezVariable::DeleteTezObjets() { static_cast<void>(_tezVariable.release()); }
+
 void AddTezLevelInSoftwareConfigurationWithPyrLevel(YaxSoftwareConfiguration* ioConfiguration) {
   YaxTezUpdateConfiguration(ioConfiguration);
 }

@@ -5,8 +5,9 @@
 // demand (GetTezVariable, or AddToSolver, which also gives it the value and the fixing and enters it
 // as a free variable). Limits reach the solver variable only when it is made, so set them first.
 // After a solve SaveValue keeps the solved value; RemoveTezObjects deletes the solver variable,
-// which the next level makes again from the kept value. The shadow owns its solver variable; the
-// solver only borrows it, so delete the solver first.
+// which the next level makes again from the kept value. The shadow owns its solver variable (the
+// solver only borrows it, so delete the solver first) until DeleteTezObjets hands it to the solver
+// context that deletes it.
 #pragma once
 
 #include <memory>
@@ -39,6 +40,9 @@ class VarTezVariable : public VarTezEntity {
   // Keeps the solver variable's value; nothing without one.
   void SaveValue();
   void RemoveTezObjects();
+  // Forgets the solver variable without deleting it, for a solver context that deletes every solver
+  // object it loaded.
+  void DeleteTezObjets();
 
  private:
   std::unique_ptr<YaxCSVariable> _tezVariable;
