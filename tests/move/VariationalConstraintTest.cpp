@@ -155,7 +155,8 @@ TEST(VariationalConstraint, TakesValueAndCacheFromTheRelation) {
   };
   for (const Case& c : cases) {
     BoxScene scene;
-    YaxRuxLiveConstraint* distance = scene.relations.AddDistance(scene.Face(0, 0.0), scene.Face(0, 100.0), 100.0);
+    YaxRuxLiveConstraint* distance =
+        scene.relations.AddDistance(scene.Face(0, 0.0), scene.Face(0, 100.0), 100.0);
     distance->SetValueMode(c.valueMode);
     if (c.cache) distance->SetCache(YaxRuxRelationCacheData(*c.cache));
     const YaxVariationalConstraint* constraint = scene.Read(distance);
@@ -169,7 +170,8 @@ TEST(VariationalConstraint, TakesValueAndCacheFromTheRelation) {
 TEST(VariationalConstraint, AnAngleOutsideZeroToPiIsInvalidAndRaisesItsError) {
   for (const double angle : {0.0, kPi, kPi + 1e-9, -1e-9}) {
     BoxScene scene;
-    YaxRuxLiveConstraint* relation = scene.relations.AddAngle(scene.Face(0, 100.0), scene.Face(2, 40.0), angle);
+    YaxRuxLiveConstraint* relation =
+        scene.relations.AddAngle(scene.Face(0, 100.0), scene.Face(2, 40.0), angle);
     const bool consistent = angle >= 0.0 && angle <= kPi;
     EXPECT_EQ(scene.Read(relation)->IsValid(), consistent) << angle;
     EXPECT_EQ(scene.model.hasError() != 0, !consistent) << angle;
@@ -231,13 +233,14 @@ TEST(VariationalConstraint, TheRelationSaysWhetherTheValueIsImposed) {
     bool variable;
   };
   const Case cases[] = {
-      {"driving", 1, 0, false, false, false},     {"driven", 2, 0, false, false, true},
-      {"to be measured", 1, 1, false, false, true}, {"dragged", 1, 0, true, false, true},
+      {"driving", 1, 0, false, false, false},         {"driven", 2, 0, false, false, true},
+      {"to be measured", 1, 1, false, false, true},   {"dragged", 1, 0, true, false, true},
       {"published, driven", 2, 0, true, true, false},
   };
   for (const Case& c : cases) {
     BoxScene scene;
-    YaxRuxLiveConstraint* relation = scene.relations.AddDistance(scene.Face(0, 0.0), scene.Face(0, 100.0), 100.0);
+    YaxRuxLiveConstraint* relation =
+        scene.relations.AddDistance(scene.Face(0, 0.0), scene.Face(0, 100.0), 100.0);
     relation->SetDimensionMode(c.dimensionMode);
     relation->SetValueMode(c.valueMode);
     if (c.cached) relation->SetCache(YaxRuxRelationCacheData(120.0));
@@ -255,7 +258,8 @@ TEST(VariationalConstraint, OptionalValuesBecomeLimits) {
   YaxRuxLiveConstraint* both = scene.relations.AddDistance(scene.Face(0, 0.0), scene.Face(0, 100.0), 100.0);
   both->SetMaximum(150.0);
   both->SetMinimum(50.0);
-  YaxRuxLiveConstraint* maximumOnly = scene.relations.AddDistance(scene.Face(1, 0.0), scene.Face(1, 60.0), 60.0);
+  YaxRuxLiveConstraint* maximumOnly =
+      scene.relations.AddDistance(scene.Face(1, 0.0), scene.Face(1, 60.0), 60.0);
   maximumOnly->SetMaximum(80.0);
   for (YaxRuxLiveConstraint* relation : {both, maximumOnly}) {
     YaxVariationalConstraint* constraint = scene.Load(relation);
@@ -288,7 +292,8 @@ TEST(VariationalConstraint, AFixFixesItsGeometryInsteadOfMakingASolverConstraint
 
 TEST(VariationalConstraint, TheHeldSupportIsFixedSoftlyOnce) {
   BoxScene scene;
-  YaxRuxLiveConstraint* relation = scene.relations.AddDistance(scene.Face(0, 0.0), scene.Face(0, 100.0), 100.0);
+  YaxRuxLiveConstraint* relation =
+      scene.relations.AddDistance(scene.Face(0, 0.0), scene.Face(0, 100.0), 100.0);
   relation->SetSupportIndex(2);
   YaxVariationalConstraint* distance = scene.Load(relation);
   distance->CreateVarTezConstraint();
@@ -340,7 +345,8 @@ TEST(VariationalConstraint, AnEquationFollowsTheSolverConventionOfItsTerms) {
   EXPECT_DOUBLE_EQ(b, kPi / 2);
   std::vector<VarTezConstraint*> members;
   equation->GetFirstVarTezConstraint()->GetMemberConstraints(members);
-  EXPECT_THAT(members, ::testing::ElementsAre(angle->GetFirstVarTezConstraint(), distance->GetFirstVarTezConstraint()));
+  EXPECT_THAT(members, ::testing::ElementsAre(angle->GetFirstVarTezConstraint(),
+                                              distance->GetFirstVarTezConstraint()));
   std::vector<double> solverCoefficients;
   equation->GetFirstVarTezConstraint()->GetCoefficients(solverCoefficients);
   // 2·v - d + 5 with v = a·s + ... : 2·a·s - d + 5 - 2·a·b.
@@ -348,15 +354,16 @@ TEST(VariationalConstraint, AnEquationFollowsTheSolverConventionOfItsTerms) {
                                                          ::testing::DoubleEq(5.0 + kPi)));
   // And the equation holds for values that hold the user's one: v = 0.3, d = 5.6.
   const double solverAngle = a * 0.3 + b;
-  EXPECT_NEAR(solverCoefficients[0] * solverAngle + solverCoefficients[1] * 5.6 + solverCoefficients[2], 0.0, 1e-12);
+  EXPECT_NEAR(solverCoefficients[0] * solverAngle + solverCoefficients[1] * 5.6 + solverCoefficients[2], 0.0,
+              1e-12);
 }
 
 TEST(VariationalConstraint, AnEquationOverATermWithoutSolverConstraintIsNotMade) {
   BoxScene scene;
   YaxVariationalConstraint* invalid =
       scene.Load(scene.relations.AddAngle(scene.Face(0, 100.0), scene.Face(2, 40.0), kPi + 1.0));
-  auto* equation =
-      new YaxVariationalConstraint(&scene.model, scene.relations.AddEquation("a = 1"), &scene.relations, nullptr);
+  auto* equation = new YaxVariationalConstraint(&scene.model, scene.relations.AddEquation("a = 1"),
+                                                &scene.relations, nullptr);
   YaxListPtrYaxVariationalConstraint terms;
   terms.Append(invalid);
   YaxRawColldouble coefficients;
@@ -445,7 +452,8 @@ struct GroupedScene : BoxScene {
   static constexpr int kHighest = 9;
 
   GroupedScene() {
-    const std::pair<YaxVariationalGroup*, int> indices[] = {{parent, 5}, {first, 2}, {second, 3}, {lonely, 4}};
+    const std::pair<YaxVariationalGroup*, int> indices[] = {
+        {parent, 5}, {first, 2}, {second, 3}, {lonely, 4}};
     for (const auto& [group, index] : indices) {
       group->SetKind(YaxVariationalGroupType::RuxRigid);
       group->SetResolutionIndex(index);
@@ -489,7 +497,8 @@ TEST(VarBaseConstraint, IsSolvedWhereTheGroupsOfItsGeometriesMeet) {
       void CheckSatisfied() override {}
       int IsEquation() const override { return kImplicitKind; }
     } probe(&scene.model);
-    for (std::size_t i = 0; i < c.geometries.size(); ++i) probe.AddGeometry(static_cast<int>(i), c.geometries[i]);
+    for (std::size_t i = 0; i < c.geometries.size(); ++i)
+      probe.AddGeometry(static_cast<int>(i), c.geometries[i]);
     EXPECT_EQ(probe.ComputeGroupLevel(false), c.level) << c.name;
   }
 }
@@ -541,7 +550,8 @@ TEST(VariationalInternalConstraint, IsHandedOverOncePerLevelAndNeverWithAnInacti
   YaxVariationalGeometry* b = scene.Geometry(scene.Face(0, 100.0));
   a->SetActive(true);
   b->SetActive(true);
-  auto tie = std::make_unique<VarTezConstraint>(YaxTezType::Coincidence, a->GetVarTezGeometry(), b->GetVarTezGeometry());
+  auto tie = std::make_unique<VarTezConstraint>(YaxTezType::Coincidence, a->GetVarTezGeometry(),
+                                                b->GetVarTezGeometry());
   VarTezConstraint* solverTie = tie.get();
   YaxVariationalInternalConstraint implicit(&scene.model, std::move(tie), a, b);
   YaxVarGroupLevelCursor cursor(&scene.model);
@@ -574,7 +584,8 @@ TEST(VariationalInternalConstraint, ReplacesAShadowWhereverItStands) {
   YaxVariationalGeometry* b = scene.Geometry(scene.Face(0, 100.0));
   YaxVariationalGeometry* c = scene.Geometry(scene.Face(1, 0.0));
   VarTezGeometry* shadowA = a->GetVarTezGeometry();
-  auto twice = std::make_unique<VarTezConstraint>(YaxTezType::Symmetry, shadowA, b->GetVarTezGeometry(), shadowA);
+  auto twice =
+      std::make_unique<VarTezConstraint>(YaxTezType::Symmetry, shadowA, b->GetVarTezGeometry(), shadowA);
   VarTezConstraint* solverTie = twice.get();
   YaxVariationalInternalConstraint implicit(&scene.model, std::move(twice), a, b, a);
   implicit.ReplaceGeometry(2, c);
@@ -666,7 +677,8 @@ TEST(VariationalConstraintConstructions, ADistanceFromAPointToAPlaneGetsItsFrame
   const YaxTezType kinds[] = {YaxTezType::Coincidence, YaxTezType::Coincidence, YaxTezType::Coincidence,
                               YaxTezType::Perpendicularity};
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(scene.model.GetImplicitConstraint(i)->GetFirstTezConstraint()->GetRequestedType(), kinds[i]) << i;
+    EXPECT_EQ(scene.model.GetImplicitConstraint(i)->GetFirstTezConstraint()->GetRequestedType(), kinds[i])
+        << i;
 }
 
 // ---- Match constraints
