@@ -61,13 +61,7 @@ void YaxVariationalInternalConstraint::EnterSupports(YaxVariationalBaseGeometry*
 }
 
 void YaxVariationalInternalConstraint::ReplaceVarTezGeometry(VarTezGeometry* iOld, VarTezGeometry* iNew) {
-  for (const auto& constraint : TezConstraints()) {
-    if (!constraint) continue;
-    VarTezGeometry* places[3] = {nullptr, nullptr, nullptr};
-    constraint->GetGeometries(places[0], places[1], places[2]);
-    for (int index = 0; index < 3; ++index)
-      if (places[index] == iOld) constraint->SetGeometry(index, iNew);
-  }
+  ReplaceInVarTezConstraints(iOld, iNew);
 }
 
 bool YaxVariationalInternalConstraint::HasInactiveUserSupport() const {
