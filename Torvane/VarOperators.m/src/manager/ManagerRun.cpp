@@ -300,16 +300,13 @@ int YaxVariationalManagerImpl::DiagnoseLevel(YaxVarGroupLevelCursor& ioCursor) {
 
 bool YaxVariationalManagerImpl::IsLevelEmpty(YaxVarGroupLevelCursor& ioCursor) {
   if (_autoConstrainingMode != YaxVariationalAutoConstraining_None) return false;
-  const int level = ioCursor.GetCurrentLevel();
-  const int subStep = ioCursor.GetFullStep();
   for (int i = 0; i < _model->NumberOfGeometries(); ++i) {
     YaxVariationalGeometry* geometry = _model->GetGeometry(i);
     if (geometry && geometry->IsActive() && geometry->CountLinksAtLevel(&ioCursor, true) != 0) return false;
   }
+  // Active, with solver constraints, and of this level for the cursor's sub-step.
   const auto solvedHere = [&](YaxVarBaseConstraint* iConstraint) {
-    if (!iConstraint || !iConstraint->IsActive() || iConstraint->NumberOfVarTezConstraints() == 0)
-      return false;
-    return iConstraint->ComputeGroupLevel(subStep) == level;
+    return iConstraint && iConstraint->NumberOfVarTezConstraints() != 0 && iConstraint->IsActiveAtLevel(&ioCursor);
   };
   for (int i = 0; i < _model->NumberOfConstraints(); ++i)
     if (solvedHere(_model->GetConstraint(i))) return false;
