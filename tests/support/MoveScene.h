@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "YaxBody.h"
@@ -36,6 +37,7 @@
 #include "YaxMathLine.h"
 #include "YaxMathPlane.h"
 #include "YaxMathTransformation.h"
+#include "YaxNoxDiagnosis.h"
 #include "YaxRuxLiveServices.h"
 #include "YaxTopData.h"
 #include "YaxVariationalManager.h"
@@ -279,22 +281,40 @@ class ManagerSession {
     return MoveResult(*_scene, std::move(entries));
   }
 
-  // The identifier of the run's error or warning ("" without one).
-  std::string ErrorId() const {
+  // The run's error or warning: its identifier ("" without one) and what its diagnoses name.
+  struct Report {
+    std::string id;
+    std::vector<YaxULONG32> relations;
+    std::vector<YaxCell*> cells;
+  };
+  Report Error() const {
     YaxError* error = nullptr;
     _manager->GetError(error);
-    if (!error) return {};
-    std::string id = error->GetIdentifier();
-    error->Release();
-    return id;
+    Report report = ReportOf(error);
+    if (error) error->Release();
+    return report;
   }
-  std::string WarningId() const {
+  Report Warning() const {
     YaxError* warning = nullptr;
     _manager->GetWarning(warning);
-    return warning ? warning->GetIdentifier() : std::string();
+    return ReportOf(warning);
   }
 
  private:
+  static Report ReportOf(YaxError* iError) {
+    Report report;
+    if (!iError) return report;
+    report.id = iError->GetIdentifier();
+    auto* located = dynamic_cast<YaxTopOpInError*>(iError);
+    if (!located) return report;
+    for (YaxNoxDiagnosis* diagnosis : located->GetDiagnosisList()) {
+      for (YaxCell* cell : diagnosis->GetLocatedCells()) report.cells.push_back(cell);
+      if (auto* relations = dynamic_cast<YaxVariationalDiagnosis*>(diagnosis))
+        for (YaxULONG32 id : relations->GetRuxObjects()) report.relations.push_back(id);
+    }
+    return report;
+  }
+
   static YaxBody* BodyOf(YaxGeometry* iGeometry) {
     if (auto* manifold = dynamic_cast<YaxManifold*>(iGeometry)) return manifold->GetBody();
     return nullptr;

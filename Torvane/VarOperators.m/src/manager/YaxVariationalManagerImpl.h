@@ -129,7 +129,6 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   void UpdateLevel(YaxVarGroupLevelCursor& ioCursor);
   int UpdateGeometryStatuses(YaxVarGroupLevelCursor& ioCursor);
   void ResetForRun();
-  void MirrorUserMoves();
   bool PostSolveGeometries();
   void ApplyEmptyLevelMovingSets(const YaxVarGroupLevelCursor& iCursor);
   void NewSolverContext();
@@ -179,7 +178,6 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   void FillGlobalModification();
 
   // Errors and diagnoses (ManagerChecks.cpp).
-  int CheckPrismInput();
   void CheckMovesInDegreesOfFreedom();
   int CheckConstraintsAfterSolve(bool iMode);
   int CheckRunResult();
