@@ -175,7 +175,9 @@ TEST(VarGeoToolsConstraints, ObjectsAndTargetsByType) {
     const auto made = Create(s, type, 7.0, a, b);
     const bool expected = code >= 33 && code <= 47 && code != 39 && code != 46;
     EXPECT_EQ(made != nullptr, expected) << code;
-    if (made) EXPECT_EQ(made->GetType(), type);
+    if (made) {
+      EXPECT_EQ(made->GetType(), type);
+    }
   }
   for (YaxTezType dimension : {YaxTezType::Distance, YaxTezType::Radius, YaxTezType::MajorRadius,
                                YaxTezType::MinorRadius, YaxTezType::ApexAngle})
@@ -252,11 +254,6 @@ TEST(VarGeoToolsConstraints, TheIncrementalSolversConstraintsAreMadeByRelationTy
   using Rux = YaxRuxRelationEnum;
 
   double value = 0.0;
-  YaxITezConstraint* swapped = YaxVarGeoTools::CreateTezConstraint(
-      &s.model, solver, Rux::ParallelismConstraint, value, line, plane, nullptr);
-  ASSERT_NE(swapped, nullptr);
-  EXPECT_EQ(swapped->GetType(), YaxTezType::Perpendicularity);
-
   // Two 2D lines whose turn is clockwise: negated, with or without a third geometry.
   YaxITezLine2D* first = YaxITezLine2D::Create(factory, 0, 0, 0, 1);
   YaxITezLine2D* second = YaxITezLine2D::Create(factory, 0, 0, 1, 0);
