@@ -84,8 +84,7 @@ int YaxVarBaseConstraint::SoftPairIndex(YaxVariationalGroup* iFirst, YaxVariatio
 // The bound of the level that holds iIndex; iIndex itself beyond the last bound.
 int YaxVarBaseConstraint::BoundOfLevelHolding(int iIndex) const {
   if (!_model) return iIndex;
-  YaxRawCollint bounds;
-  _model->GetGroupLevels(bounds);
+  const YaxRawCollint& bounds = _model->GroupLevels();
   const int position = _model->GetGroupLevel(iIndex) + 1;
   return position >= 1 && position <= bounds.Size() ? bounds[position] : iIndex;
 }
@@ -176,6 +175,16 @@ void YaxVarBaseConstraint::GetVarTezConstraints(YaxListPtrVarTezConstraint& oCon
 
 VarTezConstraint* YaxVarBaseConstraint::GetFirstVarTezConstraint() const {
   return _tezConstraints.empty() ? nullptr : _tezConstraints.front().get();
+}
+
+void YaxVarBaseConstraint::ReplaceInVarTezConstraints(VarTezGeometry* iOld, VarTezGeometry* iNew) {
+  for (const auto& constraint : _tezConstraints) {
+    if (!constraint) continue;
+    VarTezGeometry* places[3] = {nullptr, nullptr, nullptr};
+    constraint->GetGeometries(places[0], places[1], places[2]);
+    for (int index = 0; index < 3; ++index)
+      if (places[index] == iOld) constraint->SetGeometry(index, iNew);
+  }
 }
 
 void YaxVarBaseConstraint::AppendVarTezConstraint(std::unique_ptr<VarTezConstraint> iConstraint) {

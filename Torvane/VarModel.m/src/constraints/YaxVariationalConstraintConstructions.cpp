@@ -90,27 +90,6 @@ YaxCellManifold* AsCellManifold(YaxGeometry* iGeometry) {
              : nullptr;
 }
 
-// A construction made for a constraint between the same two geometries, in either order.
-YaxVariationalBaseGeometry* FindHingeConstruction(YaxVariationalModel& iModel,
-                                                  const YaxVariationalBaseGeometry* iFirst,
-                                                  const YaxVariationalBaseGeometry* iSecond) {
-  for (int i = 0; i < iModel.NumberOfConstructionGeometry(); ++i) {
-    YaxVariationalInternalGeometry* construction = iModel.GetConstructionGeometry(i);
-    if (!construction || !construction->IsConstraintConstruction()) continue;
-    YaxListPtrYaxVariationalConstraint constraints;
-    construction->GetConstraints(constraints);
-    for (const YaxVariationalConstraint* constraint : constraints) {
-      const YaxVariationalBaseGeometry* a = constraint ? constraint->GetGeometry(0) : nullptr;
-      const YaxVariationalBaseGeometry* b = constraint ? constraint->GetGeometry(1) : nullptr;
-      if ((a == iFirst && b == iSecond) || (a == iSecond && b == iFirst)) return construction;
-    }
-  }
-  return nullptr;
-}
-
-void IndexHingeConstruction(YaxVariationalModel&, const YaxVariationalBaseGeometry*,
-                            const YaxVariationalBaseGeometry*, YaxVariationalInternalGeometry*) {}
-
 }  // namespace
 
 void YaxVariationalConstraint::CreateConstructionGeometries() {
@@ -176,7 +155,7 @@ void YaxVariationalConstraint::CreateHingeLine() {
 
   YaxVariationalBaseGeometry* first = GetGeometry(0);
   YaxVariationalBaseGeometry* second = GetGeometry(1);
-  YaxVariationalBaseGeometry* line = FindHingeConstruction(model, first, second);
+  YaxVariationalBaseGeometry* line = model.FindConstraintConstruction(first, second);
   if (line) {
     line->AddConstraint(this);
   } else {
@@ -185,7 +164,7 @@ void YaxVariationalConstraint::CreateHingeLine() {
       YaxVariationalInternalGeometry* made =
           MakeConstructionLine(model, hinge, YaxVariationalInternalGeometry::kConstraintConstruction);
       made->AddConstraint(this);
-      IndexHingeConstruction(model, first, second, made);
+      model.IndexConstraintConstruction(first, second, made);
       line = made;
     }
   }
@@ -223,7 +202,7 @@ YaxVariationalBaseGeometry* YaxVariationalConstraint::FindCommonEdgeLine() {
   model.InsertConstructionGeometry(copy);
   copy->SetKind(YaxVariationalInternalGeometry::kConstraintConstruction);
   copy->AddConstraint(this);
-  IndexHingeConstruction(model, GetGeometry(0), GetGeometry(1), copy);
+  model.IndexConstraintConstruction(GetGeometry(0), GetGeometry(1), copy);
   return copy;
 }
 

@@ -24,6 +24,7 @@
 #include "bridge/VarTezSolverContext.h"
 #include "constraints/YaxVarConstraintTrace.h"
 #include "constraints/YaxVariationalConstraint.h"
+#include "constraints/YaxVariationalInternalConstraint.h"
 #include "entities/YaxVariationalBaseGeometry.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
@@ -80,6 +81,18 @@ class ScopedFlag {
 };
 
 }  // namespace
+
+// ---- Overrides of the base constraint
+
+void YaxVariationalConstraint::SetActive(bool iActive) {
+  YaxVarBaseConstraint::SetActive(iActive);
+  for (YaxVariationalInternalConstraint* implicit : _implicitConstraints)
+    if (implicit) implicit->SetActive(iActive);
+}
+
+void YaxVariationalConstraint::ReplaceVarTezGeometry(VarTezGeometry* iOld, VarTezGeometry* iNew) {
+  ReplaceInVarTezConstraints(iOld, iNew);
+}
 
 // ---- Making the solver constraint
 
