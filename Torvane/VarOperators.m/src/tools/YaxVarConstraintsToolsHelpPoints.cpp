@@ -88,6 +88,44 @@ YaxMathPoint EvaluateSide(const DistanceSide& iSide, const Candidates& iCandidat
   return point;
 }
 
+// The centre (or apex) and axis that the canonical data of a geometry give. A data getter that fails
+// leaves found false; a circle's centre is taken as its getter gives it.
+struct CanonicalFrame {
+  int canonicity = YaxTezGMGeoType_None;
+  bool found = false;
+  YaxMathPoint point;
+  YaxMathVector direction;
+};
+
+CanonicalFrame ReadCanonicalFrame(YaxGeometry* iGeometry, YaxBody* iBody) {
+  CanonicalFrame frame;
+  frame.canonicity = YaxTezGMTools::GetCanonicity(iGeometry, iBody);
+  double first = 0.0;
+  double second = 0.0;
+  switch (frame.canonicity) {
+    case YaxTezGMGeoType_Circle:
+      YaxTezGMTools::GetCircleData(iBody, iGeometry, frame.point, frame.direction, first, 1);
+      frame.found = true;
+      break;
+    case YaxTezGMGeoType_Cylinder:
+      frame.found =
+          YaxTezGMTools::GetCylinderData(iBody, iGeometry, frame.point, frame.direction, first) != 0;
+      break;
+    case YaxTezGMGeoType_Cone:
+      frame.found = YaxTezGMTools::GetConeData(iBody, iGeometry, frame.point, frame.direction, first) != 0;
+      break;
+    case YaxTezGMGeoType_Sphere:
+      frame.found = YaxTezGMTools::GetSphereData(iBody, iGeometry, frame.point, first) != 0;
+      break;
+    case YaxTezGMGeoType_Torus:
+      frame.found =
+          YaxTezGMTools::GetTorusData(iBody, iGeometry, frame.point, frame.direction, first, second) != 0;
+      break;
+    default: break;
+  }
+  return frame;
+}
+
 bool IsSkinManifoldOfKind(YaxGeometry* iGeometry, YaxTezGMGeoType iKind) {
   return iGeometry && iGeometry->IsATypeOf(YaxGeometryType::CellManifold) &&
          YaxTezGMTools::GetCellManifoldCanonicity(static_cast<YaxCellManifold*>(iGeometry)) == iKind;
@@ -178,56 +216,30 @@ bool YaxVarConstraintsToolsOperator::ResolveSkin(YaxGeoFactory* iWorking, YaxGeo
 
 bool YaxVarConstraintsToolsOperator::ResolveAxis(YaxGeoFactory* iWorking, YaxGeometry* iGeometry,
                                                  YaxBody* iBody, YaxCurve*& oCurve) {
-  YaxMathPoint origin;
-  YaxMathVector direction;
-  double radius = 0.0;
-  double other = 0.0;
-  bool found = false;
-  switch (YaxTezGMTools::GetCanonicity(iGeometry, iBody)) {
+  const CanonicalFrame frame = ReadCanonicalFrame(iGeometry, iBody);
+  switch (frame.canonicity) {
     case YaxTezGMGeoType_Circle:
-      YaxTezGMTools::GetCircleData(iBody, iGeometry, origin, direction, radius, 1);
-      found = true;
-      break;
     case YaxTezGMGeoType_Cylinder:
-      found = YaxTezGMTools::GetCylinderData(iBody, iGeometry, origin, direction, radius) != 0;
-      break;
     case YaxTezGMGeoType_Cone:
-      found = YaxTezGMTools::GetConeData(iBody, iGeometry, origin, direction, other) != 0;
-      break;
     case YaxTezGMGeoType_Torus:
-      found = YaxTezGMTools::GetTorusData(iBody, iGeometry, origin, direction, radius, other) != 0;
-      break;
+      if (frame.found) oCurve = iWorking->CreateLine(frame.point, frame.direction);
+      return true;
     default: return false;
   }
-  if (found) oCurve = iWorking->CreateLine(origin, direction);
-  return true;
 }
 
 bool YaxVarConstraintsToolsOperator::ResolveCenter(YaxGeoFactory* iWorking, YaxGeometry* iGeometry,
                                                    YaxBody* iBody, YaxPoint*& oPoint) {
-  YaxMathPoint centre;
-  YaxMathVector direction;
-  double first = 0.0;
-  double second = 0.0;
-  bool found = false;
-  switch (YaxTezGMTools::GetCanonicity(iGeometry, iBody)) {
+  const CanonicalFrame frame = ReadCanonicalFrame(iGeometry, iBody);
+  switch (frame.canonicity) {
     case YaxTezGMGeoType_Circle:
-      YaxTezGMTools::GetCircleData(iBody, iGeometry, centre, direction, first, 1);
-      found = true;
-      break;
     case YaxTezGMGeoType_Cone:
-      found = YaxTezGMTools::GetConeData(iBody, iGeometry, centre, direction, first) != 0;
-      break;
     case YaxTezGMGeoType_Sphere:
-      found = YaxTezGMTools::GetSphereData(iBody, iGeometry, centre, first) != 0;
-      break;
     case YaxTezGMGeoType_Torus:
-      found = YaxTezGMTools::GetTorusData(iBody, iGeometry, centre, direction, first, second) != 0;
-      break;
+      if (frame.found) oPoint = iWorking->CreatePoint(frame.point);
+      return true;
     default: return false;
   }
-  if (found) oPoint = iWorking->CreatePoint(centre);
-  return true;
 }
 
 namespace {
