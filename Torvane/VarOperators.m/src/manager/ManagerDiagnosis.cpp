@@ -111,7 +111,14 @@ void YaxVariationalManagerImpl::FindConstraintCycles(YaxRawCollint& oOrder) {
 
 int YaxVariationalManagerImpl::DiagnoseClusters(YaxVarGroupLevelCursor* iCursor) {
   if (!_model) return 2;
-  for (int i = 0; i < _model->NumberOfConstraints(); ++i) {
+  std::vector<int> positions;
+  if (iCursor && _levelBuckets.IsBuilt()) {
+    positions = _levelBuckets.DiagnosedAt(iCursor->GetCurrentLevel());
+  } else {
+    positions.resize(_model->NumberOfConstraints());
+    for (int i = 0; i < _model->NumberOfConstraints(); ++i) positions[i] = i;
+  }
+  for (int i : positions) {
     YaxVariationalConstraint* constraint = _model->GetConstraint(i);
     if (!constraint || !constraint->IsValid()) continue;
     if (constraint->GetMatchConstraint()) {
