@@ -77,7 +77,7 @@ class VarTezRigidSet : public VarTezEntity {
  private:
   void MakeTezRigidSet();
   YaxVariationalGroup* GetGroup() const;
-  void PassToUnsolvedGroupGeometries(const YaxVariationalTransformation& iMotion, bool iDraftsOnly) const;
+  void PassToUnsolvedGroupGeometries(const YaxVariationalTransformation& iMotion, bool iInactiveOnly) const;
 
   YaxTezString _name;
   YaxVariationalModel* _model = nullptr;

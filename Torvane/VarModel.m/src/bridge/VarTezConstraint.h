@@ -25,6 +25,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,7 @@
 
 class VarTezGeometry;
 class VarTezVariable;
+class YaxCSEntity;
 class YaxCSEquation;
 class YaxCSGeomConstraint;
 class YaxCSGeometryLeaf;
@@ -85,6 +87,8 @@ class VarTezConstraint : public VarTezEntity {
   void ForgetTezObjects();
   // Deletes the solver objects, members' too.
   void RemoveTezObjects();
+  // Adds every solver object this shadow, its members and its variables hold now.
+  void CollectTezObjects(std::unordered_set<const YaxCSEntity*>& ioObjects) const;
   // Reads help points and rigid-curve help parameters back from the solver constraint.
   void SaveHelpPoints();
 
@@ -160,9 +164,8 @@ class VarTezConstraint : public VarTezEntity {
   void CreateLinearEquation();
   void CreateGeomConstraint();
   void HandSettingsToConstraint();
-  int AddEquationObjects(YaxConstraintSolver* iSolver);
+  void HandTorusOrientation();
   void SetLeadingInSolver(YaxConstraintSolver* iSolver);
-  void DropLinearEquation();
   double ConvertedLimit(double iValue);
   void AddEquationMember(VarTezConstraint* iMember, double iCoefficient);
 

@@ -184,15 +184,11 @@ class VarTezSolverContext {
   int ApproachInSteps();
   void ApplyTrivialMoves();
   void ReleaseSolverObjects();
-  bool IsListedConstraint(VarTezConstraint* iConstraint) const {
-    return _constraintCounts.contains(iConstraint);
-  }
 
   YaxVariationalModel* _model = nullptr;
   std::vector<VarTezGeometry*> _geometries;
   std::unordered_map<VarTezGeometry*, int> _geometryCounts;
   std::vector<VarTezConstraint*> _constraints;
-  std::unordered_map<VarTezConstraint*, int> _constraintCounts;
   std::vector<VarTezRigidSet*> _rigidSets;
   std::unordered_set<VarTezRigidSet*> _rigidSetIndex;
   std::vector<VarTezGeometry*> _fixed;

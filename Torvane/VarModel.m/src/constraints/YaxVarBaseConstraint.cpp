@@ -37,7 +37,8 @@ int YaxVarBaseConstraint::ComputeGroupLevel(bool iAtLevelBound) {
 
   std::vector<YaxVariationalGroup*> groups;
   groups.reserve(_geometries.Size());
-  for (YaxVariationalBaseGeometry* geometry : _geometries) groups.push_back(geometry ? geometry->GetGroup() : nullptr);
+  for (YaxVariationalBaseGeometry* geometry : _geometries)
+    groups.push_back(geometry ? geometry->GetGroup() : nullptr);
 
   int result = groups.front() ? groups.front()->GetResolutionIndex() : highest;
   for (std::size_t i = 1; i < groups.size(); ++i)
@@ -176,6 +177,16 @@ VarTezConstraint* YaxVarBaseConstraint::GetFirstVarTezConstraint() const {
   return _tezConstraints.empty() ? nullptr : _tezConstraints.front().get();
 }
 
+void YaxVarBaseConstraint::ReplaceInVarTezConstraints(VarTezGeometry* iOld, VarTezGeometry* iNew) {
+  for (const auto& constraint : _tezConstraints) {
+    if (!constraint) continue;
+    VarTezGeometry* places[3] = {nullptr, nullptr, nullptr};
+    constraint->GetGeometries(places[0], places[1], places[2]);
+    for (int index = 0; index < 3; ++index)
+      if (places[index] == iOld) constraint->SetGeometry(index, iNew);
+  }
+}
+
 void YaxVarBaseConstraint::AppendVarTezConstraint(std::unique_ptr<VarTezConstraint> iConstraint) {
   _tezConstraints.push_back(std::move(iConstraint));
 }
@@ -227,14 +238,15 @@ int YaxVarBaseConstraint::MeasureConstraintValue(double& oValue, bool iSolveRigi
   if (iSolveRigidCurves && hasRigidCurve && status == kNotMeasured)
     status = MeasureBySolve(*duplicate, geometries, value);
 
-  YaxVarGeoTools::ConvertConstraintValueFromTezToRux(first->GetType(), types[0], types[1], types[2], value, oValue);
+  YaxVarGeoTools::ConvertConstraintValueFromTezToRux(first->GetType(), types[0], types[1], types[2], value,
+                                                     oValue);
   return status;
 }
 
 // A dimension on a rigid curve may not be evaluable in place: it is solved for as a free variable
 // with every geometry fixed, which also finds the help parameters on the curves.
-int YaxVarBaseConstraint::MeasureBySolve(VarTezConstraint& ioDuplicate, const std::vector<VarTezGeometry*>& iGeometries,
-                                         double& oValue) {
+int YaxVarBaseConstraint::MeasureBySolve(VarTezConstraint& ioDuplicate,
+                                         const std::vector<VarTezGeometry*>& iGeometries, double& oValue) {
   VarTezSolverContext context(_model);
   ioDuplicate.SetValueAsVariable();
   context.AddConstraint(&ioDuplicate);

@@ -116,6 +116,8 @@ class YaxVarBaseConstraint : public YaxVarEntity {
   int MeasureConstraintValue(double& oValue, bool iSolveRigidCurves);
 
  protected:
+  // Every place 0 to 2 of the solver-side constraints that holds iOld gets iNew.
+  void ReplaceInVarTezConstraints(VarTezGeometry* iOld, VarTezGeometry* iNew);
   // Takes ownership; null is kept as an entry.
   void AppendVarTezConstraint(std::unique_ptr<VarTezConstraint> iConstraint);
   // Deletes the constraint and removes it from the list; nothing when it is not there.

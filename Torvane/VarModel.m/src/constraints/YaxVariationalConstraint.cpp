@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "YaxBody.h"
 #include "YaxGMConstraint.h"
 #include "YaxGMEquation.h"
+#include "YaxGMManifoldSupport.h"
 #include "YaxGMMatchConstraint.h"
+#include "YaxGMTopoSupport.h"
+#include "YaxManifold.h"
 #include "YaxMathConstants.h"
 #include "YaxNoxBaseServices.h"
 #include "YaxRuxBaseServices.h"
 #include "YaxTezGMTools.h"
 #include "YaxTopTools.h"
 #include "YaxTransientCellTracker.h"
+#include "YaxTypes.h"
 #include "YaxVarGeoTools.h"
 #include "YaxVariationalError.h"
 #include "YaxVariationalSwitches.h"
@@ -44,15 +49,12 @@ int NumberOfSupports(int iType) {
     case YaxRuxRelationEnum::RadiusConstraint:
     case YaxRuxRelationEnum::ApexAngleConstraint:
     case YaxRuxRelationEnum::MajorRadiusConstraint:
-    case YaxRuxRelationEnum::MinorRadiusConstraint:
-      return 1;
-    case YaxRuxRelationEnum::SymmetryConstraint:
-      return 3;
+    case YaxRuxRelationEnum::MinorRadiusConstraint: return 1;
+    case YaxRuxRelationEnum::SymmetryConstraint: return 3;
     case YaxRuxRelationEnum::DistanceConstraint:
       // The third support is the line or circle along which a curvilinear length is measured.
       return YaxVarSwitches().Mep_SupportCurvilinearLength ? 3 : 2;
-    default:
-      return 2;
+    default: return 2;
   }
 }
 
@@ -64,7 +66,8 @@ short SignOf(int iOrientation) { return iOrientation >= 0 ? 1 : -1; }
 }  // namespace
 
 YaxVariationalConstraint::YaxVariationalConstraint(YaxVariationalModel* iModel, YaxGMConstraint* iRelation,
-                                                   YaxRuxBaseServices* iServices, YaxTransientCellTracker* iTracker)
+                                                   YaxRuxBaseServices* iServices,
+                                                   YaxTransientCellTracker* iTracker)
     : YaxVarBaseConstraint(iModel), _services(iServices), _tracker(iTracker), _constraint(iRelation) {
   InitializeBase();
   if (iModel) iModel->InsertConstraint(this, iRelation);
@@ -72,14 +75,17 @@ YaxVariationalConstraint::YaxVariationalConstraint(YaxVariationalModel* iModel, 
 }
 
 YaxVariationalConstraint::YaxVariationalConstraint(YaxVariationalModel* iModel, YaxGMEquation* iEquation,
-                                                   YaxRuxBaseServices* iServices, YaxTransientCellTracker* iTracker)
+                                                   YaxRuxBaseServices* iServices,
+                                                   YaxTransientCellTracker* iTracker)
     : YaxVarBaseConstraint(iModel), _services(iServices), _tracker(iTracker), _equation(iEquation) {
   InitializeBase();
   if (iModel) iModel->InsertConstraint(this, iEquation);
 }
 
-YaxVariationalConstraint::YaxVariationalConstraint(YaxVariationalModel* iModel, YaxGMMatchConstraint* iRelation,
-                                                   YaxRuxBaseServices* iServices, YaxTransientCellTracker* iTracker)
+YaxVariationalConstraint::YaxVariationalConstraint(YaxVariationalModel* iModel,
+                                                   YaxGMMatchConstraint* iRelation,
+                                                   YaxRuxBaseServices* iServices,
+                                                   YaxTransientCellTracker* iTracker)
     : YaxVarBaseConstraint(iModel), _services(iServices), _tracker(iTracker), _match(iRelation) {
   InitializeBase();
   _relationType = YaxRuxRelationEnum::ZunMatchConstraint;
@@ -121,12 +127,12 @@ bool YaxVariationalConstraint::ReadSupport(int iIndex) {
   YaxGMSupport* given = nullptr;
   const HRESULT found = _constraint->GetGMSupport(iIndex, given);
   std::unique_ptr<YaxGMSupport> support(given);
-  if (FAILED(found) || !support) {
+  if (YaxFailed(found) || !support) {
     if (!optional) SetValid(false);
     return !optional;
   }
   unsigned contract = 0;
-  if (FAILED(support->GetSupportType(contract))) {
+  if (YaxFailed(support->GetSupportType(contract))) {
     SetValid(false);
     return true;
   }
@@ -134,7 +140,7 @@ bool YaxVariationalConstraint::ReadSupport(int iIndex) {
   if (YaxGMManifoldSupport* manifold = support->SafeCastToGMManifoldSupport()) {
     YaxGeometry* geometry = nullptr;
     YaxBody* body = nullptr;
-    if (FAILED(manifold->GetCellManifoldAndBody(geometry, body))) {
+    if (YaxFailed(manifold->GetCellManifoldAndBody(geometry, body))) {
       geometry = nullptr;
       body = nullptr;
     }
@@ -146,12 +152,13 @@ bool YaxVariationalConstraint::ReadSupport(int iIndex) {
 
   YaxMathPoint helpPoint;
   const bool hasHelpPoint = contract == static_cast<unsigned>(YaxVarSupportType::Skin) &&
-                            SUCCEEDED(_constraint->GetHelpPoint(iIndex, helpPoint));
+                            YaxSucceeded(_constraint->GetHelpPoint(iIndex, helpPoint));
   _helpPointFlags.Append(hasHelpPoint);
   _helpPoints.Append(hasHelpPoint ? helpPoint : YaxMathPoint());
 
   static constexpr const char* kContractTraces[] = {" Constrat de type skin ", " Constrat de type axis ",
-                                                    " Constrat de type center ", " Constrat de type direction "};
+                                                    " Constrat de type center ",
+                                                    " Constrat de type direction "};
   if (contract <= static_cast<unsigned>(YaxVarSupportType::Direction)) {
     _contracts.Append(static_cast<int>(contract));
     if (YaxVarConstraintTrace::On()) YaxVarConstraintTrace::Out() << kContractTraces[contract] << std::endl;
@@ -159,7 +166,8 @@ bool YaxVariationalConstraint::ReadSupport(int iIndex) {
   return true;
 }
 
-void YaxVariationalConstraint::AppendSupportGeometry(YaxGeometry* iGeometry, YaxBody* iBody, int iOrientation) {
+void YaxVariationalConstraint::AppendSupportGeometry(YaxGeometry* iGeometry, YaxBody* iBody,
+                                                     int iOrientation) {
   _supportGeometries.Append(iGeometry);
   _supportBodyList.Append(iBody);
   _orientations.Append(iOrientation);
@@ -169,7 +177,7 @@ void YaxVariationalConstraint::ReadValueAndCache() {
   _value = _constraint->GetValue();
   _valueMode = _constraint->GetValueMode();
   YaxRuxRelationCacheData cache;
-  if (FAILED(_constraint->GetCacheData(cache)) || !IsDimensional()) return;
+  if (YaxFailed(_constraint->GetCacheData(cache)) || !IsDimensional()) return;
   const double cached = cache.GetDouble();
   if (_valueMode == 1) {
     // A value to be measured that the host has cached is the value itself.
@@ -181,8 +189,8 @@ void YaxVariationalConstraint::ReadValueAndCache() {
   _hasCachedValue = true;
   _cachedValue = std::max(0.0, cached);
   if (YaxVarConstraintTrace::On())
-    YaxVarConstraintTrace::Out() << " On a un cache sur la contrainte " << _constraint->GetId() << " de valeur "
-                                 << cached << std::endl;
+    YaxVarConstraintTrace::Out() << " On a un cache sur la contrainte " << _constraint->GetId()
+                                 << " de valeur " << cached << std::endl;
 }
 
 void YaxVariationalConstraint::CheckAngleConsistency() {
@@ -200,19 +208,20 @@ void YaxVariationalConstraint::CheckAngleConsistency() {
 
 void YaxVariationalConstraint::ReadClonekitSource() {
   YaxGMConstraint* source = nullptr;
-  if (SUCCEEDED(_constraint->GetReferenceConstraint(source)) && source) {
+  if (YaxSucceeded(_constraint->GetReferenceConstraint(source)) && source) {
     _clonekitSource = source;
     if (GetModel()) GetModel()->SetClonekitMode();
     for (int index = 1; index <= 3; ++index) {
       int orientation = 0;
-      if (SUCCEEDED(_constraint->GetOrientation(index, orientation)))
+      if (YaxSucceeded(_constraint->GetOrientation(index, orientation)))
         _orientationSigns[index - 1] = SignOf(orientation);
     }
     return;
   }
   YaxNoxBaseServices* wrapper = _services ? _services->SafeCastToNoxBaseServices() : nullptr;
   short orientations[3] = {1, 1, 1};
-  if (!wrapper || FAILED(wrapper->GetReferenceConstraint(_constraint, source, orientations)) || !source) return;
+  if (!wrapper || YaxFailed(wrapper->GetReferenceConstraint(_constraint, source, orientations)) || !source)
+    return;
   _clonekitSource = source;
   if (GetModel()) GetModel()->SetClonekitMode();
   for (int index = 0; index < 3; ++index) _orientationSigns[index] = SignOf(orientations[index]);
@@ -224,7 +233,7 @@ void YaxVariationalConstraint::ReadMatchSupports() {
   for (int index = 1; index <= kMatchSupports; ++index) {
     YaxBody* body = nullptr;
     double parameter = 0.0;
-    if (FAILED(_match->GetMatchSupport(index, body, parameter))) body = nullptr;
+    if (YaxFailed(_match->GetMatchSupport(index, body, parameter))) body = nullptr;
     YaxBody* current = _tracker ? _tracker->GetCurrentBody(body) : body;
     if (!current) {
       SetValid(false);
@@ -278,8 +287,9 @@ void YaxVariationalConstraint::SetSupportVarTezGeometry(int iSupport, VarTezGeom
 }
 
 VarTezGeometry* YaxVariationalConstraint::GetSupportVarTezGeometry(int iSupport) const {
-  return iSupport >= 0 && iSupport < static_cast<int>(_supportTezGeometries.size()) ? _supportTezGeometries[iSupport]
-                                                                                     : nullptr;
+  return iSupport >= 0 && iSupport < static_cast<int>(_supportTezGeometries.size())
+             ? _supportTezGeometries[iSupport]
+             : nullptr;
 }
 
 YaxGMRelation* YaxVariationalConstraint::GetRelation() const {
@@ -293,12 +303,13 @@ bool YaxVariationalConstraint::IsDimensional() const {
 }
 
 bool YaxVariationalConstraint::GetReferenceSupportIndex(int& oIndex) const {
-  return _constraint && SUCCEEDED(_constraint->GetConstraintMode(oIndex)) && oIndex > 0;
+  return _constraint && YaxSucceeded(_constraint->GetConstraintMode(oIndex)) && oIndex > 0;
 }
 
 // ---- Common sketch support
 
-int YaxVariationalConstraint::FindCommonSketchSupport(YaxBody*& oBody, YaxGeometry*& oPlane, YaxEdge*& oLine) const {
+int YaxVariationalConstraint::FindCommonSketchSupport(YaxBody*& oBody, YaxGeometry*& oPlane,
+                                                      YaxEdge*& oLine) const {
   if (_supportGeometries.IsEmpty()) return 0;
   for (YaxGeometry* support : _supportGeometries) {
     const int dimension = support ? YaxTezGMTools::GetDimension(support) : -1;
@@ -308,8 +319,8 @@ int YaxVariationalConstraint::FindCommonSketchSupport(YaxBody*& oBody, YaxGeomet
   for (int i = 1; i <= _supportGeometries.Size(); ++i) {
     YaxVariationalBaseGeometry* geometry = GetGeometry(i - 1);
     YaxListPtrYaxCellManifold adjacent;
-    YaxVarGeoTools::ComputeAdjacentCellManifold(GetModel(), _supportGeometries[i], geometry ? geometry->GetBody() : nullptr,
-                                                adjacent, 0);
+    YaxVarGeoTools::ComputeAdjacentCellManifold(GetModel(), _supportGeometries[i],
+                                                geometry ? geometry->GetBody() : nullptr, adjacent, 0);
     if (i == 1)
       common = adjacent;
     else
@@ -333,7 +344,8 @@ int YaxVariationalConstraint::FindCommonSketchSupport(YaxBody*& oBody, YaxGeomet
   YaxGMDirectEditUtilities::GetCommonBoundingEdges(firstFaces, secondFaces, edges);
   if (edges.IsEmpty()) return 0;
   oLine = edges[1];
-  if (YaxVarGeoTools::GetCanonicity(oLine, firstBody, YaxVarSupportType::Skin) != YaxVarGeoType::Line) return 0;
+  if (YaxVarGeoTools::GetCanonicity(oLine, firstBody, YaxVarSupportType::Skin) != YaxVarGeoType::Line)
+    return 0;
   oBody = firstBody;
   oPlane = nullptr;
   return 1;

@@ -191,8 +191,8 @@ class YaxVariationalConstraint : public YaxVarBaseConstraint {
   void BuildEquationConstraint(std::unique_ptr<VarTezConstraint>& oConstraint);
   void RebuildEquationsUsingThis();
   bool IsInGroupAtIndex(int iIndex) const;
-  void AddSolverConstraintsAtLevel(VarTezSolverContext& ioContext, YaxVarGroupLevelCursor& ioCursor, bool iAddNow,
-                                   bool iInGroupHere);
+  void AddSolverConstraintsAtLevel(VarTezSolverContext& ioContext, YaxVarGroupLevelCursor& ioCursor,
+                                   bool iAddNow, bool iInGroupHere);
   void HandCachedValueAtLevel(VarTezSolverContext& ioContext, const YaxVarGroupLevelCursor& iCursor);
   void HandManipulatedTarget(VarTezSolverContext& ioContext, VarTezConstraint& ioFirst, double iTarget) const;
   void MeasureValueOnDownwardWalk();
@@ -204,8 +204,8 @@ class YaxVariationalConstraint : public YaxVarBaseConstraint {
 
   void RegisterImplicitConstraint(YaxVariationalInternalConstraint* iConstraint);
   void FixConstructionAsSupports(YaxVariationalBaseGeometry* iConstruction) const;
-  void TieSupportsTo(YaxVariationalBaseGeometry* iFirstConstruction, YaxVariationalBaseGeometry* iSecondConstruction,
-                     bool iReferBack);
+  void TieSupportsTo(YaxVariationalBaseGeometry* iFirstConstruction,
+                     YaxVariationalBaseGeometry* iSecondConstruction, bool iReferBack);
   void CreateHingeLine();
   YaxVariationalBaseGeometry* FindCommonEdgeLine();
   void MakeHingeTheAxis(YaxVariationalBaseGeometry* iLine);
@@ -219,7 +219,7 @@ class YaxVariationalConstraint : public YaxVarBaseConstraint {
 
   void ComputeExtremumKinds(YaxRawCollint& oKinds) const;
   int RequiredMatchLevel() const;
-  void MatchBodies(bool iForRun, YaxVariationalBody*& oTarget, YaxVariationalBody*& oToMatch) const;
+  bool MatchBodies(bool iForRun, YaxVariationalBody*& oTarget, YaxVariationalBody*& oToMatch) const;
 
   // Support reading.
   YaxRuxBaseServices* _services = nullptr;

@@ -63,29 +63,31 @@ YaxVariationalInternalGeometry* MakeConstruction(YaxVariationalModel& ioModel, Y
   return construction;
 }
 
-YaxVariationalInternalGeometry* MakeConstructionPoint(YaxVariationalModel& ioModel, const YaxMathPoint& iPoint,
-                                                      int iKind) {
+YaxVariationalInternalGeometry* MakeConstructionPoint(YaxVariationalModel& ioModel,
+                                                      const YaxMathPoint& iPoint, int iKind) {
   double coordinates[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   iPoint.GetCoord(coordinates);
   return MakeConstruction(ioModel, YaxTezType::Point, coordinates, iKind);
 }
 
-YaxVariationalInternalGeometry* MakeConstructionLine(YaxVariationalModel& ioModel, const YaxMathLine& iLine, int iKind) {
+YaxVariationalInternalGeometry* MakeConstructionLine(YaxVariationalModel& ioModel, const YaxMathLine& iLine,
+                                                     int iKind) {
   double coordinates[6];
   YaxVarGeoTools::GetCoordinates(iLine, coordinates);
   return MakeConstruction(ioModel, YaxTezType::Line, coordinates, iKind);
 }
 
-YaxVariationalInternalGeometry* MakeConstructionPlane(YaxVariationalModel& ioModel, const YaxMathPlane& iPlane,
-                                                      int iKind) {
+YaxVariationalInternalGeometry* MakeConstructionPlane(YaxVariationalModel& ioModel,
+                                                      const YaxMathPlane& iPlane, int iKind) {
   double coordinates[6];
   YaxVarGeoTools::GetCoordinates(iPlane, coordinates);
   return MakeConstruction(ioModel, YaxTezType::Plane, coordinates, iKind);
 }
 
 YaxCellManifold* AsCellManifold(YaxGeometry* iGeometry) {
-  return iGeometry && iGeometry->IsATypeOf(YaxGeometryType::CellManifold) ? static_cast<YaxCellManifold*>(iGeometry)
-                                                                           : nullptr;
+  return iGeometry && iGeometry->IsATypeOf(YaxGeometryType::CellManifold)
+             ? static_cast<YaxCellManifold*>(iGeometry)
+             : nullptr;
 }
 
 }  // namespace
@@ -99,17 +101,20 @@ void YaxVariationalConstraint::CreateConstructionGeometries() {
     const YaxTezType second = _supportTezGeometries[1]->GetType();
     if (first == YaxTezType::Plane && second == YaxTezType::Plane)
       CreateHingeLine();
-    else if ((first == YaxTezType::Plane && IsLine(second)) || (first == YaxTezType::Line && second == YaxTezType::Plane))
+    else if ((first == YaxTezType::Plane && IsLine(second)) ||
+             (first == YaxTezType::Line && second == YaxTezType::Plane))
       CreateLinePlanePoint(first == YaxTezType::Plane);
     else if (IsLine(first) && IsLine(second))
       CreateLineMeetingPoints();
   }
-  if (_relationType == YaxRuxRelationEnum::DistanceConstraint && NumberOfGeometries() == 2) CreateProjectionFrame();
+  if (_relationType == YaxRuxRelationEnum::DistanceConstraint && NumberOfGeometries() == 2)
+    CreateProjectionFrame();
 }
 
 // Ties the two supports to a construction by coincidences wrapped in implicit constraints.
 void YaxVariationalConstraint::TieSupportsTo(YaxVariationalBaseGeometry* iFirstConstruction,
-                                            YaxVariationalBaseGeometry* iSecondConstruction, bool iReferBack) {
+                                             YaxVariationalBaseGeometry* iSecondConstruction,
+                                             bool iReferBack) {
   const std::array<YaxVariationalBaseGeometry*, 2> constructions = {iFirstConstruction, iSecondConstruction};
   for (int i = 0; i < 2; ++i) {
     auto tie = std::make_unique<VarTezConstraint>(YaxTezType::Coincidence, _supportTezGeometries[i],
@@ -168,7 +173,8 @@ void YaxVariationalConstraint::CreateHingeLine() {
     if (YaxVariationalGeometry* user = second->AsVariationalGeometry()) internal->AddPartner(user);
   }
   TieSupportsTo(line, line, true);
-  if (_relationType == YaxRuxRelationEnum::AngularConstraint && NumberOfGeometries() == 2) MakeHingeTheAxis(line);
+  if (_relationType == YaxRuxRelationEnum::AngularConstraint && NumberOfGeometries() == 2)
+    MakeHingeTheAxis(line);
   FixConstructionAsSupports(line);
 }
 
@@ -191,7 +197,8 @@ YaxVariationalBaseGeometry* YaxVariationalConstraint::FindCommonEdgeLine() {
   YaxEdge* edge = edges[1];
   if (YaxVariationalGeometry* user = model.LocateGeometry(edge)) return user;
   if (YaxVariationalInternalGeometry* internal = model.LocateInternalGeometry(edge)) return internal;
-  auto* copy = new YaxVariationalInternalGeometry(&model, body, model.FindNavigatorFromBody(body), edge, nullptr);
+  auto* copy =
+      new YaxVariationalInternalGeometry(&model, body, model.FindNavigatorFromBody(body), edge, nullptr);
   model.InsertConstructionGeometry(copy);
   copy->SetKind(YaxVariationalInternalGeometry::kConstraintConstruction);
   copy->AddConstraint(this);
@@ -237,8 +244,8 @@ void YaxVariationalConstraint::CreateLinePlanePoint(bool iPlaneFirst) {
   if (std::abs(normal * direction) <= model.GetSinus5deg()) return;
   YaxMathPoint meeting;
   double parameter = 0.0;
-  if (YaxMathPlane(PointOf(plane), normal).Intersect(YaxMathLine(PointOf(line), direction), meeting, parameter) !=
-      YaxMathPlane::kOne)
+  if (YaxMathPlane(PointOf(plane), normal)
+          .Intersect(YaxMathLine(PointOf(line), direction), meeting, parameter) != YaxMathPlane::kOne)
     return;
   YaxVariationalInternalGeometry* point =
       MakeConstructionPoint(model, meeting, YaxVariationalInternalGeometry::kConstruction);
@@ -263,8 +270,7 @@ void YaxVariationalConstraint::CreateLineMeetingPoints() {
   double parameter2 = 0.0;
   if (first.Intersect(second, -range1, range1, -range2, range2, linear, parameter1, parameter2) ==
       YaxMathLine::kOnePoint) {
-    YaxVariationalInternalGeometry* point =
-        MakeMeetingPoint(first.GetPoint(parameter1));
+    YaxVariationalInternalGeometry* point = MakeMeetingPoint(first.GetPoint(parameter1));
     VarTezGeometry* sketch = _supportTezGeometries[0]->GetSketchSupport();
     if (sketch && sketch == _supportTezGeometries[1]->GetSketchSupport())
       point->GetVarTezGeometry()->SetSketchSupport(sketch);
@@ -296,10 +302,10 @@ void YaxVariationalConstraint::CreateProjectionFrame() {
   YaxVariationalGeometry* first = GetGeometry(0) ? GetGeometry(0)->AsVariationalGeometry() : nullptr;
   YaxVariationalGeometry* second = GetGeometry(1) ? GetGeometry(1)->AsVariationalGeometry() : nullptr;
   const auto canonicity = [](YaxVariationalGeometry* iGeometry) {
-    return iGeometry && iGeometry->GetGeometry() ? static_cast<int>(YaxVarGeoTools::GetCanonicity(
-                                                       iGeometry->GetGeometry(), iGeometry->GetBody(),
-                                                       YaxVarSupportType::Skin))
-                                                 : static_cast<int>(YaxVarGeoType::NoGeometry);
+    return iGeometry && iGeometry->GetGeometry()
+               ? static_cast<int>(YaxVarGeoTools::GetCanonicity(
+                     iGeometry->GetGeometry(), iGeometry->GetBody(), YaxVarSupportType::Skin))
+               : static_cast<int>(YaxVarGeoType::NoGeometry);
   };
   // The base of the frame is the higher of the two: a plane before a line before a point.
   constexpr int kPoint = static_cast<int>(YaxVarGeoType::Point);
@@ -325,11 +331,11 @@ void YaxVariationalConstraint::CreateProjectionFrame() {
   YaxMathLine* rawLine = nullptr;
   YaxMathPlane* rawPlane = nullptr;
   YaxMathPoint* rawPoint = nullptr;
-  YaxVarGeoTools::CreateProjection(
-      o->GetGeometry(), o->GetBody(), model.FindNavigatorFromBody(o->GetBody()),
-      static_cast<YaxVarSupportType>(ContractOf(other)), b->GetGeometry(), b->GetBody(),
-      model.FindNavigatorFromBody(b->GetBody()), static_cast<YaxVarSupportType>(ContractOf(base)), rawLine, rawPlane,
-      rawPoint);
+  YaxVarGeoTools::CreateProjection(o->GetGeometry(), o->GetBody(), model.FindNavigatorFromBody(o->GetBody()),
+                                   static_cast<YaxVarSupportType>(ContractOf(other)), b->GetGeometry(),
+                                   b->GetBody(), model.FindNavigatorFromBody(b->GetBody()),
+                                   static_cast<YaxVarSupportType>(ContractOf(base)), rawLine, rawPlane,
+                                   rawPoint);
   const std::unique_ptr<YaxMathLine> line(rawLine);
   const std::unique_ptr<YaxMathPlane> plane(rawPlane);
   const std::unique_ptr<YaxMathPoint> projected(rawPoint);
@@ -347,9 +353,11 @@ void YaxVariationalConstraint::CreateProjectionFrame() {
   VarTezGeometry* pointShadow = point->GetVarTezGeometry();
   VarTezGeometry* referenceShadow = reference->GetVarTezGeometry();
   const auto tie = [this](YaxTezType iType, VarTezGeometry* iFirst, VarTezGeometry* iSecond,
-                          YaxVariationalBaseGeometry* iFirstGeometry, YaxVariationalBaseGeometry* iSecondGeometry) {
+                          YaxVariationalBaseGeometry* iFirstGeometry,
+                          YaxVariationalBaseGeometry* iSecondGeometry) {
     RegisterImplicitConstraint(new YaxVariationalInternalConstraint(
-        GetModel(), std::make_unique<VarTezConstraint>(iType, iFirst, iSecond), iFirstGeometry, iSecondGeometry));
+        GetModel(), std::make_unique<VarTezConstraint>(iType, iFirst, iSecond), iFirstGeometry,
+        iSecondGeometry));
   };
   tie(YaxTezType::Coincidence, pointShadow, baseShadow, point, b);
   tie(YaxTezType::Coincidence, otherShadow, referenceShadow, reference, o);
@@ -359,7 +367,7 @@ void YaxVariationalConstraint::CreateProjectionFrame() {
 
 int YaxVariationalConstraint::ContractOf(int iSupport) const {
   return iSupport >= 0 && iSupport < _contracts.Size() ? _contracts[iSupport + 1]
-                                                        : static_cast<int>(YaxVarSupportType::Skin);
+                                                       : static_cast<int>(YaxVarSupportType::Skin);
 }
 
 // ---- Two faces of one body and the edges they share
@@ -436,7 +444,8 @@ void YaxVariationalConstraint::AddParallelismForNearlyParallelDistance() {
     return;
   VarTezGeometry* first = _supportTezGeometries[0];
   VarTezGeometry* second = _supportTezGeometries[1];
-  if (!first || !second || first->GetType() != YaxTezType::Line || second->GetType() != YaxTezType::Line) return;
+  if (!first || !second || first->GetType() != YaxTezType::Line || second->GetType() != YaxTezType::Line)
+    return;
   if ((DirectionOf(*first) ^ DirectionOf(*second)).Norm() >= model->GetSinus5deg()) return;
   auto parallel = std::make_unique<VarTezConstraint>(YaxTezType::Parallelism, first, second);
   parallel->SetStiffness(model->GetStiffnessForP2Constraint());

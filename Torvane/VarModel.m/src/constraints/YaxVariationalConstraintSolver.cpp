@@ -24,6 +24,7 @@
 #include "bridge/VarTezSolverContext.h"
 #include "constraints/YaxVarConstraintTrace.h"
 #include "constraints/YaxVariationalConstraint.h"
+#include "constraints/YaxVariationalInternalConstraint.h"
 #include "entities/YaxVariationalBaseGeometry.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
@@ -81,6 +82,18 @@ class ScopedFlag {
 
 }  // namespace
 
+// ---- Overrides of the base constraint
+
+void YaxVariationalConstraint::SetActive(bool iActive) {
+  YaxVarBaseConstraint::SetActive(iActive);
+  for (YaxVariationalInternalConstraint* implicit : _implicitConstraints)
+    if (implicit) implicit->SetActive(iActive);
+}
+
+void YaxVariationalConstraint::ReplaceVarTezGeometry(VarTezGeometry* iOld, VarTezGeometry* iNew) {
+  ReplaceInVarTezConstraints(iOld, iNew);
+}
+
 // ---- Making the solver constraint
 
 void YaxVariationalConstraint::CreateVarTezConstraint() {
@@ -121,9 +134,10 @@ void YaxVariationalConstraint::BuildRelationConstraint(std::unique_ptr<VarTezCon
     _hasValue = true;
   }
   YaxTezType solverType = YaxTezType::Nothing;
-  YaxVarGeoTools::ConvertRelTypeFromRuxToTez(static_cast<YaxRuxRelationEnum::RelType>(_relationType), solverType);
-  auto made = std::make_unique<VarTezConstraint>(solverType, _supportTezGeometries[0], _supportTezGeometries[1],
-                                                 _supportTezGeometries[2]);
+  YaxVarGeoTools::ConvertRelTypeFromRuxToTez(static_cast<YaxRuxRelationEnum::RelType>(_relationType),
+                                             solverType);
+  auto made = std::make_unique<VarTezConstraint>(solverType, _supportTezGeometries[0],
+                                                 _supportTezGeometries[1], _supportTezGeometries[2]);
   made->SetReference(this);
   made->SetValue(value);
   SetValueRules(*made);
@@ -137,7 +151,8 @@ void YaxVariationalConstraint::SetValueRules(VarTezConstraint& ioConstraint) {
   if (imposed) _canBeSoftened = false;
   if (_hasCachedValue && !_drivenByCache) ioConstraint.SetValueAsVariable();
   if (_valueMode == 1 && IsDimensional()) ioConstraint.SetValueAsVariable();
-  if (!_handledByFixity && _supportIndex >= 1 && _supportIndex <= 3) ioConstraint.SetLeadingArgument(_supportIndex - 1);
+  if (!_handledByFixity && _supportIndex >= 1 && _supportIndex <= 3)
+    ioConstraint.SetLeadingArgument(_supportIndex - 1);
   if (_dimensionMode == kDrivenDimension) ioConstraint.SetValueAsVariable();
   if (imposed) ioConstraint.ResetValueAsVariable();
 }
@@ -153,8 +168,8 @@ void YaxVariationalConstraint::SetLimitsAndHelpPoints(VarTezConstraint& ioConstr
     _helpPoints[i].GetCoord(point);
     ioConstraint.SetHelpPoint(i, point);
     if (On())
-      Out() << " add help point " << point[0] << " , " << point[1] << " , " << point[2] << " of the constraint "
-            << _constraint->GetId() << std::endl;
+      Out() << " add help point " << point[0] << " , " << point[1] << " , " << point[2]
+            << " of the constraint " << _constraint->GetId() << std::endl;
   }
 }
 
@@ -188,7 +203,8 @@ void YaxVariationalConstraint::TakeClonekitChirality(VarTezConstraint& ioConstra
   if (orientation != YaxTezSurfaceOrientationAsFound) ioConstraint.SetSurfaceOrientation(orientation);
   if (firstSide == YaxTezHalfSpaceAsFound && secondSide == YaxTezHalfSpaceAsFound) {
     if (alignment == YaxCAlignmentNone) return;
-    ioConstraint.SetAlignment(_orientationSigns[0] * _orientationSigns[1] == -1 ? Opposite(alignment) : alignment);
+    ioConstraint.SetAlignment(_orientationSigns[0] * _orientationSigns[1] == -1 ? Opposite(alignment)
+                                                                                : alignment);
     return;
   }
   ioConstraint.SetHalfSpaces(_orientationSigns[0] == -1 ? Opposite(firstSide) : firstSide,
@@ -255,8 +271,8 @@ bool YaxVariationalConstraint::IsInGroupAtIndex(int iIndex) const {
   });
 }
 
-void YaxVariationalConstraint::AddToSolverAtLevel(VarTezSolverContext* iContext, YaxVarGroupLevelCursor* iCursor,
-                                                  bool iForce) {
+void YaxVariationalConstraint::AddToSolverAtLevel(VarTezSolverContext* iContext,
+                                                  YaxVarGroupLevelCursor* iCursor, bool iForce) {
   if (!iContext || !iCursor) return;
   const int index = iCursor->GetCurrentLevel();
   const bool upward = iCursor->GetDirection() == YaxVarGroupLevelCursor::kUpward;
@@ -321,7 +337,8 @@ void YaxVariationalConstraint::HandCachedValueAtLevel(VarTezSolverContext& ioCon
   bool impose = model && !model->isMoveMode();
   if (!impose) {
     double measured = 0.0;
-    impose = MeasureConstraintValue(measured, false) == 0 && std::abs(measured - target) < first->GetTolerance();
+    impose =
+        MeasureConstraintValue(measured, false) == 0 && std::abs(measured - target) < first->GetTolerance();
   }
   if (impose) {
     first->ResetValueAsVariable();
@@ -332,8 +349,8 @@ void YaxVariationalConstraint::HandCachedValueAtLevel(VarTezSolverContext& ioCon
   HandManipulatedTarget(ioContext, *first, target);
 }
 
-void YaxVariationalConstraint::HandManipulatedTarget(VarTezSolverContext& ioContext, VarTezConstraint& ioFirst,
-                                                     double iTarget) const {
+void YaxVariationalConstraint::HandManipulatedTarget(VarTezSolverContext& ioContext,
+                                                     VarTezConstraint& ioFirst, double iTarget) const {
   bool minimumSet = false;
   bool maximumSet = false;
   double minimum = 0.0;
@@ -352,8 +369,8 @@ void YaxVariationalConstraint::HandManipulatedTarget(VarTezSolverContext& ioCont
   ioFirst.ConvertAngleValue(target);
   ioContext.SetConstraintTargetValue(&ioFirst, target);
   if (On())
-    Out() << "Contrainte " << (_constraint ? _constraint->GetId() : 0u) << " manipulée , target value = " << target
-          << std::endl;
+    Out() << "Contrainte " << (_constraint ? _constraint->GetId() : 0u)
+          << " manipulée , target value = " << target << std::endl;
 }
 
 // Walking down, a dimension to be measured takes the value it has on the solved geometry.
@@ -366,8 +383,9 @@ void YaxVariationalConstraint::MeasureValueOnDownwardWalk() {
   first->SetValue(measured);
 }
 
-void YaxVariationalConstraint::AddEquationAtLevel(VarTezSolverContext& ioContext, YaxVarGroupLevelCursor& ioCursor,
-                                                  bool iActiveHere, bool iAddNow) {
+void YaxVariationalConstraint::AddEquationAtLevel(VarTezSolverContext& ioContext,
+                                                  YaxVarGroupLevelCursor& ioCursor, bool iActiveHere,
+                                                  bool iAddNow) {
   const int index = ioCursor.GetCurrentLevel();
   if (!IsActive() || GetLevel() == index || !(iActiveHere || iAddNow)) return;
   SetLevel(index);
@@ -390,13 +408,15 @@ int YaxVariationalConstraint::CheckFixity() {
   std::unique_ptr<VarTezGeometry> permanent;
   YaxListPtrYaxCell cells;
   YaxListPtrYaxBody bodies;
-  if (SUCCEEDED(_constraint->GetPermanentCellsSupport(cells, bodies)) && !cells.IsEmpty() && !bodies.IsEmpty())
+  if (YaxSucceeded(_constraint->GetPermanentCellsSupport(cells, bodies)) && !cells.IsEmpty() &&
+      !bodies.IsEmpty())
     permanent = MakePermanentSupport(cells, bodies[1]);
 
   YaxVariationalBaseGeometry* fixed = GetGeometry(0);
   YaxVariationalGeometry* user = fixed ? fixed->AsVariationalGeometry() : nullptr;
   if (!permanent || !user || !user->GetGeometry()) return 1;
-  auto current = std::make_unique<VarTezGeometry>(model, user->GetGeometry(), user->GetBody(), user->GetOrientation());
+  auto current =
+      std::make_unique<VarTezGeometry>(model, user->GetGeometry(), user->GetBody(), user->GetOrientation());
 
   YaxTezType type = YaxTezType::Coincidence;
   if (const int contract = ContractOf(0); contract == static_cast<int>(YaxVarSupportType::Axis))
@@ -419,15 +439,15 @@ int YaxVariationalConstraint::CheckFixity() {
 
 // The solver shadow of where a fixed support was when it was fixed: the representative of its
 // edges, the manifold of its faces, or its vertex. Null when the body cannot tell.
-std::unique_ptr<VarTezGeometry> YaxVariationalConstraint::MakePermanentSupport(const YaxListPtrYaxCell& iCells,
-                                                                               YaxBody* iBody) const {
+std::unique_ptr<VarTezGeometry> YaxVariationalConstraint::MakePermanentSupport(
+    const YaxListPtrYaxCell& iCells, YaxBody* iBody) const {
   YaxVariationalModel* model = GetModel();
   YaxCell* cell = iCells[1];
   YaxGeometry* support = nullptr;
   if (cell->IsATypeOf(YaxGeometryType::Edge)) {
     YaxDRepNavigatorBridge* bridge = model->FindNavigatorBridgeFromBody(iBody);
     YaxEdge* representative = nullptr;
-    if (bridge && SUCCEEDED(bridge->GetRepresentative(iCells, representative))) support = representative;
+    if (bridge && YaxSucceeded(bridge->GetRepresentative(iCells, representative))) support = representative;
   } else if (cell->IsATypeOf(YaxGeometryType::Face)) {
     if (YaxLiveBody* live = YaxLiveBody::GetLiveBody(iBody)) support = live->GetCellManifold(iCells);
   } else if (cell->IsATypeOf(YaxGeometryType::Vertex)) {
@@ -475,12 +495,14 @@ void YaxVariationalConstraint::CheckSatisfied() {
     EvaluateOnCurrentGeometry(context, *first);
   }
   for (int i = 0; i < NumberOfGeometries(); ++i)
-    if (YaxVariationalBaseGeometry* geometry = GetGeometry(i)) geometry->UpdateAfterLevel(geometry->GetGroupLevel());
+    if (YaxVariationalBaseGeometry* geometry = GetGeometry(i))
+      geometry->UpdateAfterLevel(geometry->GetGroupLevel());
   for (YaxVariationalBaseGeometry* other : {GetSketch(), GetCommonSupport()})
     if (other) other->UpdateAfterLevel(other->GetGroupLevel());
 }
 
-void YaxVariationalConstraint::EvaluateOnCurrentGeometry(VarTezSolverContext& ioContext, VarTezConstraint& ioFirst) {
+void YaxVariationalConstraint::EvaluateOnCurrentGeometry(VarTezSolverContext& ioContext,
+                                                         VarTezConstraint& ioFirst) {
   double discrepancy = 0.0;
   double evaluated = 0.0;
   int status = 0;
@@ -546,8 +568,9 @@ void YaxVariationalConstraint::ResetSolved() {
 void YaxVariationalConstraint::ReadCacheAgain() {
   YaxRuxRelationCacheData cache;
   YaxNoxBaseServices* wrapper = _services ? _services->SafeCastToNoxBaseServices() : nullptr;
-  const HRESULT read = wrapper ? wrapper->GetRelationCacheData(_constraint, cache) : _constraint->GetCacheData(cache);
-  if (SUCCEEDED(read)) _cachedValue = cache.GetDouble();
+  const HRESULT read =
+      wrapper ? wrapper->GetRelationCacheData(_constraint, cache) : _constraint->GetCacheData(cache);
+  if (YaxSucceeded(read)) _cachedValue = cache.GetDouble();
   _cachedValue = std::max(0.0, _cachedValue);
   if (On()) Out() << "New cache value = " << _cachedValue << std::endl;
 }
@@ -597,8 +620,8 @@ void YaxVariationalConstraint::Dump(YaxNoxOutput& ioOutput) const {
     for (int i = 1; i <= _supportGeometries.Size(); ++i) {
       YaxGeometry* geometry = _supportGeometries[i];
       YaxBody* body = i <= _supportBodyList.Size() ? _supportBodyList[i] : nullptr;
-      ioOutput << "\t \t geometry =  " << (geometry ? geometry->GetPersistentTag() : 0u) << " dans le body = "
-               << (body ? body->GetPersistentTag() : 0u) << std::endl;
+      ioOutput << "\t \t geometry =  " << (geometry ? geometry->GetPersistentTag() : 0u)
+               << " dans le body = " << (body ? body->GetPersistentTag() : 0u) << std::endl;
     }
     if (IsDimensional()) ioOutput << "\t avec une valeur de " << _value << std::endl;
   } else if (_equation) {

@@ -8,8 +8,8 @@
 #include "YaxError.h"
 #include "YaxGMConstraint.h"
 #include "YaxGMTopoSupport.h"
-#include "YaxMathDirection.h"
 #include "YaxManifold.h"
+#include "YaxMathDirection.h"
 #include "YaxTezGMTools.h"
 #include "YaxTransientCellTracker.h"
 #include "YaxVarGeoTools.h"
@@ -32,7 +32,8 @@ int OrientationAt(const YaxRawCollint& iOrientations, int iPosition) {
 }
 
 YaxEdge* AsEdge(YaxGeometry* iGeometry) {
-  return iGeometry && iGeometry->IsATypeOf(YaxGeometryType::Edge) ? static_cast<YaxEdge*>(iGeometry) : nullptr;
+  return iGeometry && iGeometry->IsATypeOf(YaxGeometryType::Edge) ? static_cast<YaxEdge*>(iGeometry)
+                                                                  : nullptr;
 }
 
 void Trace(const char* iText) {
@@ -53,14 +54,14 @@ bool YaxVariationalConstraint::ResolveFromCellManifolds(YaxGMTopoSupport& iSuppo
   int orientationOfFailedQuery = 0;
   if (_tracker) {
     YaxCellManifold* tracked = nullptr;
-    if (FAILED(_tracker->GetCellManifoldsSupport(_constraint, iIndex, tracked, body)) || !tracked ||
+    if (YaxFailed(_tracker->GetCellManifoldsSupport(_constraint, iIndex, tracked, body)) || !tracked ||
         !tracked->IsATypeOf(YaxGeometryType::CellManifold))
       return false;
     manifold = tracked;
   } else {
     YaxListPtrNoxVoidP manifolds;
     YaxListPtrYaxBody bodies;
-    if (FAILED(iSupport.GetSupportCellManifolds(manifolds, bodies)) || manifolds.IsEmpty()) return false;
+    if (YaxFailed(iSupport.GetSupportCellManifolds(manifolds, bodies)) || manifolds.IsEmpty()) return false;
     if (manifolds.Size() != 1 || bodies.Size() != 1) return true;
     manifold = static_cast<YaxGeometry*>(manifolds[1]);
     body = bodies[1];
@@ -72,9 +73,10 @@ bool YaxVariationalConstraint::ResolveFromCellManifolds(YaxGMTopoSupport& iSuppo
     YaxListPtrYaxCell cells;
     YaxListPtrYaxBody bodies;
     YaxRawCollint orientations;
-    const bool read = SUCCEEDED(iSupport.GetSupportCells(cells, bodies, &orientations, nullptr));
+    const bool read = YaxSucceeded(iSupport.GetSupportCells(cells, bodies, &orientations, nullptr));
     if (!read) orientations.Empty();
-    if (_tracker && GetModel()) GetModel()->GetAssociatedVariationalGeometry(GetModel()->GetFactory(), body, manifold, 0);
+    if (_tracker && GetModel())
+      GetModel()->GetAssociatedVariationalGeometry(GetModel()->GetFactory(), body, manifold, 0);
     orientation = !read ? orientationOfFailedQuery : orientations.IsEmpty() ? 0 : orientations[1];
   }
   AppendSupportGeometry(manifold, body, orientation);
@@ -92,24 +94,28 @@ static void TranslateCells(const YaxTransientCellTracker& iTracker, YaxListPtrYa
   YaxListPtrYaxBody bodies;
   HRESULT result = E_FAIL;
   YaxXHContext guard;
-  if (guard.Run([&] { result = iTracker.GetTranslatedCellList(cells, ioBodies, translated, bodies, &oOrientations); })) {
+  if (guard.Run([&] {
+        result = iTracker.GetTranslatedCellList(cells, ioBodies, translated, bodies, &oOrientations);
+      })) {
     guard.Flush();
     translated.Empty();
     bodies.Empty();
     oOrientations.Empty();
-    if (guard.Run([&] { result = iTracker.GetTranslatedCellList(cells, ioBodies, translated, bodies, nullptr); })) {
+    if (guard.Run(
+            [&] { result = iTracker.GetTranslatedCellList(cells, ioBodies, translated, bodies, nullptr); })) {
       guard.Flush();
       result = E_FAIL;
     }
     for (int i = 0; i < translated.Size(); ++i) oOrientations.Append(1);
   }
-  if (FAILED(result)) {
+  if (YaxFailed(result)) {
     oOrientations.Empty();
     return;
   }
   ioCells.Empty();
   for (YaxGeometry* geometry : translated)
-    if (geometry && geometry->IsATypeOf(YaxGeometryType::Cell)) ioCells.Append(static_cast<YaxCell*>(geometry));
+    if (geometry && geometry->IsATypeOf(YaxGeometryType::Cell))
+      ioCells.Append(static_cast<YaxCell*>(geometry));
   ioBodies = bodies;
 }
 
@@ -117,7 +123,7 @@ void YaxVariationalConstraint::ResolveFromCells(YaxGMTopoSupport& iSupport) {
   YaxListPtrYaxCell cells;
   YaxListPtrYaxBody bodies;
   YaxRawCollint supportOrientations;
-  if (FAILED(iSupport.GetSupportCells(cells, bodies, &supportOrientations, nullptr))) return;
+  if (YaxFailed(iSupport.GetSupportCells(cells, bodies, &supportOrientations, nullptr))) return;
 
   // Without a tracker the cells are already the current ones and turn as the support says.
   YaxRawCollint translationOrientations;
@@ -133,7 +139,8 @@ void YaxVariationalConstraint::ResolveFromCells(YaxGMTopoSupport& iSupport) {
 }
 
 // Several cells are the edges of one chain: the support is the chain's representative edge.
-void YaxVariationalConstraint::ResolveFromSeveralCells(const YaxListPtrYaxCell& iCells, const YaxListPtrYaxBody& iBodies,
+void YaxVariationalConstraint::ResolveFromSeveralCells(const YaxListPtrYaxCell& iCells,
+                                                       const YaxListPtrYaxBody& iBodies,
                                                        const YaxRawCollint& iOrientations) {
   YaxVariationalModel* model = GetModel();
   YaxBody* body = iBodies[1];
@@ -143,7 +150,7 @@ void YaxVariationalConstraint::ResolveFromSeveralCells(const YaxListPtrYaxCell& 
     return;
   }
   YaxEdge* representative = nullptr;
-  if (SUCCEEDED(bridge->GetRepresentative(iCells, representative)) && representative) {
+  if (YaxSucceeded(bridge->GetRepresentative(iCells, representative)) && representative) {
     if (YaxEdge* mapped = model->GetRepresentativeEdge(representative, body)) representative = mapped;
     model->GetEquivalentEdges(representative, body);
     AppendSupportGeometry(representative, body, kByMultiEdge);
@@ -158,7 +165,7 @@ void YaxVariationalConstraint::ResolveFromSeveralCells(const YaxListPtrYaxCell& 
     return;
   }
   YaxListPtrYaxCell connected;
-  if (FAILED(bridge->GetEquivalentCells(first, connected)) || connected.Size() == iCells.Size()) {
+  if (YaxFailed(bridge->GetEquivalentCells(first, connected)) || connected.Size() == iCells.Size()) {
     AppendSupportGeometry(representative, body, kByMultiEdge);
     return;
   }
@@ -175,7 +182,8 @@ void YaxVariationalConstraint::ResolveFromSeveralCells(const YaxListPtrYaxCell& 
     YaxMathDirection firstDirection;
     YaxMathDirection chainDirection;
     if (YaxVarGeoTools::GetDirection(model, first, body, firstDirection) &&
-        YaxVarGeoTools::GetDirection(model, chain, body, chainDirection) && firstDirection * chainDirection <= 0.0)
+        YaxVarGeoTools::GetDirection(model, chain, body, chainDirection) &&
+        firstDirection * chainDirection <= 0.0)
       orientation = -orientation;
   }
   if (YaxVarMultiEdge* multiEdge = model->GetEquivalentEdges(chain, body)) {
@@ -198,5 +206,6 @@ void YaxVariationalConstraint::ResolveFromOneCell(YaxCell* iCell, YaxBody* iBody
     return;
   }
   model->GetEquivalentEdges(representative, iBody);
-  AppendSupportGeometry(representative, iBody, iOrientation * model->GetOrientationVsRepresentativeEdge(edge, iBody));
+  AppendSupportGeometry(representative, iBody,
+                        iOrientation * model->GetOrientationVsRepresentativeEdge(edge, iBody));
 }

@@ -1,12 +1,12 @@
 #include "constraints/YaxVariationalInternalConstraint.h"
 
+#include "YaxRuxRelationEnum.h"
 #include "YaxVariationalSwitches.h"
 #include "bridge/VarTezConstraint.h"
 #include "bridge/VarTezSolverContext.h"
 #include "entities/YaxVariationalBaseGeometry.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "groups/YaxVarGroupLevelCursor.h"
-#include "YaxRuxRelationEnum.h"
 
 namespace {
 
@@ -18,11 +18,10 @@ VarTezGeometry* ShadowOf(YaxVariationalBaseGeometry* iGeometry) {
 
 }  // namespace
 
-YaxVariationalInternalConstraint::YaxVariationalInternalConstraint(YaxVariationalModel* iModel,
-                                                                   std::unique_ptr<VarTezConstraint> iConstraint,
-                                                                   YaxVariationalBaseGeometry* iFirst,
-                                                                   YaxVariationalBaseGeometry* iSecond,
-                                                                   YaxVariationalBaseGeometry* iThird)
+YaxVariationalInternalConstraint::YaxVariationalInternalConstraint(
+    YaxVariationalModel* iModel, std::unique_ptr<VarTezConstraint> iConstraint,
+    YaxVariationalBaseGeometry* iFirst, YaxVariationalBaseGeometry* iSecond,
+    YaxVariationalBaseGeometry* iThird)
     : YaxVarBaseConstraint(iModel) {
   EnterSupports(iFirst, iSecond, iThird);
   SetActive(true);
@@ -62,13 +61,7 @@ void YaxVariationalInternalConstraint::EnterSupports(YaxVariationalBaseGeometry*
 }
 
 void YaxVariationalInternalConstraint::ReplaceVarTezGeometry(VarTezGeometry* iOld, VarTezGeometry* iNew) {
-  for (const auto& constraint : TezConstraints()) {
-    if (!constraint) continue;
-    VarTezGeometry* places[3] = {nullptr, nullptr, nullptr};
-    constraint->GetGeometries(places[0], places[1], places[2]);
-    for (int index = 0; index < 3; ++index)
-      if (places[index] == iOld) constraint->SetGeometry(index, iNew);
-  }
+  ReplaceInVarTezConstraints(iOld, iNew);
 }
 
 bool YaxVariationalInternalConstraint::HasInactiveUserSupport() const {
@@ -94,7 +87,12 @@ void YaxVariationalInternalConstraint::AddToSolverAtLevel(VarTezSolverContext* i
   SetLevel(level);
 }
 
-bool YaxVariationalInternalConstraint::IsAmongFirstSupports(const YaxVariationalBaseGeometry* iGeometry) const {
+void YaxVariationalInternalConstraint::AddSolverConstraint(std::unique_ptr<VarTezConstraint> iConstraint) {
+  AppendVarTezConstraint(std::move(iConstraint));
+}
+
+bool YaxVariationalInternalConstraint::IsAmongFirstSupports(
+    const YaxVariationalBaseGeometry* iGeometry) const {
   for (int i = 0; i + 1 < NumberOfGeometries(); ++i)
     if (GetGeometry(i) == iGeometry) return true;
   return false;

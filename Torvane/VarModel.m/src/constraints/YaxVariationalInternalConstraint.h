@@ -42,6 +42,9 @@ class YaxVariationalInternalConstraint : public YaxVarBaseConstraint {
   // current index and was not handed over at that index yet.
   void AddToSolverAtLevel(VarTezSolverContext* iContext, YaxVarGroupLevelCursor* iCursor);
   VarTezConstraint* GetFirstTezConstraint() const { return GetFirstVarTezConstraint(); }
+  // A further solver-side constraint that states the same tie (the coincidences of each shared edge
+  // of a tangency); it becomes this constraint's.
+  void AddSolverConstraint(std::unique_ptr<VarTezConstraint> iConstraint);
   // Whether iGeometry is one of the supports but the last; false with fewer than two supports.
   bool IsAmongFirstSupports(const YaxVariationalBaseGeometry* iGeometry) const;
 

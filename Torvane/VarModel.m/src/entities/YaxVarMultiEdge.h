@@ -9,6 +9,7 @@
 
 class YaxVarMultiEdge {
  public:
+  // Null edges and repeats are left out of the chain.
   YaxVarMultiEdge(YaxEdge* iRepresentative, const YaxListPtrYaxEdge& iEdges, YaxBody* iBody);
 
   // Appends each edge among iCells that is not yet in the chain; other cells are ignored.

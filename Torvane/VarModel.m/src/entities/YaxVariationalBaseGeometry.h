@@ -174,11 +174,13 @@ class YaxVariationalBaseGeometry : public YaxVarEntity {
   void AddReferrer(YaxVariationalBaseGeometry* iGeometry);
   void RemoveReferrer(YaxVariationalBaseGeometry* iGeometry);
 
- protected:
   // The set of geometries already reset by one outer Reset call.
   using ResetPass = std::unordered_set<const YaxVariationalBaseGeometry*>;
-  // Resets this geometry unless the pass already did.
+  // Resets this geometry unless the pass already did: what a geometry's reset calls on the
+  // geometries it reaches.
   void ResetIn(ResetPass& ioPass);
+
+ protected:
   // What Reset and ResetTransformation do to this geometry; both pass ioPass on to the geometries
   // they reach.
   virtual void DoReset(ResetPass& ioPass) = 0;
@@ -211,6 +213,7 @@ class YaxVariationalBaseGeometry : public YaxVarEntity {
   VarTezRigidSet* RigidSetForPartner(YaxVariationalBaseGeometry& iPartner, VarTezSolverContext& ioContext,
                                      YaxVarGroupLevelCursor* iCursor);
   bool IsExternalBody() const;
+  VarTezConstraint* PartnerTie(VarTezGeometry* iPartner, VarTezGeometry* iMain);
 
   YaxBody* _body;
   YaxGeometry* _geometry;
@@ -239,6 +242,7 @@ class YaxVariationalBaseGeometry : public YaxVarEntity {
   std::vector<std::unique_ptr<VarTezConstraint>> _partnerTies;
   std::vector<std::unique_ptr<VarTezRigidSet>> _partnerRigidSets;
   std::vector<YaxVariationalBaseGeometry*> _referrers;
+  std::unique_ptr<std::unordered_set<const YaxVertex*>> _freeBorderVertices;
 
   friend YaxNoxOutput& operator<<(YaxNoxOutput& ioOutput, const YaxVariationalBaseGeometry* iGeometry);
 };

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "YaxVariationalTransformation.h"
@@ -187,12 +188,32 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   void AddInternalPointsToSolver(VarTezSolverContext& ioContext, YaxVarGroupLevelCursor* iCursor,
                                  VarTezRigidSet* iRigidSet);
   bool IsLevelAfterGeometry(YaxVarGroupLevelCursor* iCursor, int iGroupLevel) const;
+  struct CurveMiss {
+    bool onCurve = false;
+    double distance = 0.0;
+    double parameter = 0.0;
+    int side = 1;
+  };
   bool PostSolveByIntersection(VarTezSolverContext* iContext);
+  void FollowAnchor();
+  void FollowDraftEdge(YaxVariationalBaseGeometry& iEdge, VarTezSolverContext& ioContext,
+                       VarTezRigidSet& ioRigidSet);
+  void HoldOn(VarTezSolverContext& ioContext, VarTezGeometry* iFixed);
+  std::unique_ptr<YaxVariationalTransformation> NeighbourMove(YaxVariationalBaseGeometry& iGeometry);
+  CurveMiss MeasureMiss(VarTezGeometry& ioCurve, const YaxMathPoint& iPoint, double iTolerance);
+  void TracePostSolving() const;
+  void TracePostSolvingEnd() const;
+  // Takes an internal point out of the model's reach, for a user geometry to stand in its place.
+  void RetireInternalPoint(YaxVariationalInternalGeometry* iPoint, YaxVariationalGeometry* iReplacement,
+                           VarTezSolverContext& ioContext);
   bool SolveAccepted(VarTezSolverContext& ioContext, int iCode);
   void TakeBackIsotopologyTies(VarTezSolverContext& ioContext, std::size_t iFirstTie);
   bool GiveUpIsotopology(VarTezSolverContext& ioContext);
   void ReportIntersectionFailure(VarTezSolverContext& ioContext);
   const YaxListPtrYaxVariationalGeometry& MirrorImages();
+  bool IsInvolvedByType();
+  VarTezConstraint* PointTie(VarTezGeometry* iPoint);
+  VarTezGeometry LineShadowOf(const YaxMathLine& iLine) const;
   template <class T>
   T* Keep(std::vector<std::unique_ptr<T>>& ioOwner, std::unique_ptr<T> iObject) {
     ioOwner.push_back(std::move(iObject));
@@ -232,15 +253,27 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   std::vector<std::unique_ptr<VarTezGeometry>> _workGeometries;
   std::vector<std::unique_ptr<VarTezConstraint>> _workConstraints;
   std::vector<std::unique_ptr<VarTezRigidSet>> _workRigidSets;
+  struct PointTieEntry {
+    VarTezGeometry* point;
+    VarTezGeometry* main;
+    VarTezConstraint* tie;
+  };
+  std::vector<PointTieEntry> _pointTies;
   YaxVarUniqueList<YaxVariationalBaseGeometry> _postSolvingGeometries;
   YaxVarUniqueList<YaxVariationalBaseGeometry> _isotopologyGeometries;
   YaxListPtrYaxVariationalBaseGeometry _postSolvingInputs;
+  // The neighbour of each isotopology tie of the current post-solving, in the order of the ties.
+  std::vector<YaxVariationalBaseGeometry*> _isotopologyTieTargets;
+  // Internal points replaced by user geometries: kept alive, as implicit constraints may still
+  // hold their shadows, but out of the model's reach.
+  std::vector<std::unique_ptr<YaxVariationalInternalGeometry>> _retiredGeometries;
   YaxVariationalGeometry* _draftSupport = nullptr;
   double _pullingDirection[3] = {1.0, 0.0, 0.0};
   bool _isDraft = false;
   // The geometries connected to this one by symmetry, asked of the model once its symmetries stand.
   YaxListPtrYaxVariationalGeometry _mirrorImages;
-  int _mirrorImagesStamp = -1;
+  using MirrorStamp = std::pair<int, int>;
+  MirrorStamp _mirrorImagesStamp{-1, -1};
 };
 
 // " geom  " followed by the geometry's persistent tag and " "; " unknown geom " without geometry.

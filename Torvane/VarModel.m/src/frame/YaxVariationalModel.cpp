@@ -3,6 +3,7 @@
 #include "YaxCSStreamToolGM.h"
 #include "YaxConstraintSolver.h"
 #include "YaxGeoFactory.h"
+#include "YaxPGMLiveMirrorUtilities.h"
 #include "YaxSoftwareConfiguration.h"
 #include "YaxTezGMTools.h"
 #include "YaxVariationalSwitches.h"
@@ -22,6 +23,7 @@ constexpr int kDynamicMoveMode = 1;
 YaxVariationalModel::YaxVariationalModel(YaxGeoFactory* iFactory, YaxTopData* iTopData,
                                          unsigned char iNoCellInfra)
     : _multiEdges(std::make_unique<MultiEdges>()),
+      _constructionIndex(std::make_unique<ConstructionIndex>()),
       _topData(iTopData ? *iTopData : YaxTopData()),
       _factory(iFactory),
       _navigators(std::make_unique<Navigators>()) {
@@ -202,6 +204,25 @@ YaxVariationalInternalGeometry* YaxVariationalModel::GetConstructionGeometry(int
 }
 void YaxVariationalModel::RemoveConstructionGeometry(YaxVariationalInternalGeometry* iGeometry) {
   _constructionGeometries.RemoveValue(iGeometry);
+  const auto pairs = _constructionIndex->pairsOf.find(iGeometry);
+  if (pairs == _constructionIndex->pairsOf.end()) return;
+  for (const ConstructionIndex::Pair& pair : pairs->second) _constructionIndex->byPair.erase(pair);
+  _constructionIndex->pairsOf.erase(pairs);
+}
+
+YaxVariationalInternalGeometry* YaxVariationalModel::FindConstraintConstruction(
+    const YaxVariationalBaseGeometry* iFirst, const YaxVariationalBaseGeometry* iSecond) const {
+  const auto found = _constructionIndex->byPair.find(ConstructionIndex::Key(iFirst, iSecond));
+  return found == _constructionIndex->byPair.end() ? nullptr : found->second;
+}
+
+void YaxVariationalModel::IndexConstraintConstruction(const YaxVariationalBaseGeometry* iFirst,
+                                                      const YaxVariationalBaseGeometry* iSecond,
+                                                      YaxVariationalInternalGeometry* iConstruction) {
+  if (!iConstruction) return;
+  const ConstructionIndex::Pair key = ConstructionIndex::Key(iFirst, iSecond);
+  if (_constructionIndex->byPair.try_emplace(key, iConstruction).second)
+    _constructionIndex->pairsOf[iConstruction].push_back(key);
 }
 
 void YaxVariationalModel::SetWorkBodies(YaxListPtrYaxBody& iBodies) {

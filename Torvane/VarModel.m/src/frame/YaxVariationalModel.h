@@ -38,6 +38,7 @@ class YaxGMRelation;
 class YaxGMRigidGroup;
 class YaxNavigatorBase;
 class YaxNoxDiagnosis;
+class YaxPGMLiveMirrorUtilities;
 class YaxPersistentCellInfra;
 class YaxRuxBaseServices;
 class YaxTransientCellTracker;
@@ -107,6 +108,7 @@ class YaxVariationalModel {
   // Group levels: one bound per resolution level, in level order (written by the group builder).
   void SetGroupLevels(const YaxRawCollint& iBounds) { _groupLevels = iBounds; }
   void GetGroupLevels(YaxRawCollint& oBounds) const { oBounds = _groupLevels; }
+  const YaxRawCollint& GroupLevels() const { return _groupLevels; }
   void SetMaxGroupLevel(int iLevel) { _maxGroupLevel = iLevel; }
   int GetMaxGroupLevel() const { return _maxGroupLevel; }
   // The position of the first bound not below the index; the number of bounds when all are below;
@@ -188,8 +190,15 @@ class YaxVariationalModel {
   void InsertConstructionGeometry(YaxVariationalInternalGeometry* iGeometry);
   YaxVariationalInternalGeometry* GetConstructionGeometry(int iPos) const;
   int NumberOfConstructionGeometry() const { return _constructionGeometries.Size(); }
-  // Forgets the first occurrence; does not delete.
+  // Forgets the first occurrence, and its place in the construction index; does not delete.
   void RemoveConstructionGeometry(YaxVariationalInternalGeometry* iGeometry);
+  // The construction made for a constraint between two geometries, by the unordered pair: the first
+  // one indexed for a pair stays. Null when none; forgotten by CleanAll.
+  YaxVariationalInternalGeometry* FindConstraintConstruction(const YaxVariationalBaseGeometry* iFirst,
+                                                             const YaxVariationalBaseGeometry* iSecond) const;
+  void IndexConstraintConstruction(const YaxVariationalBaseGeometry* iFirst,
+                                   const YaxVariationalBaseGeometry* iSecond,
+                                   YaxVariationalInternalGeometry* iConstruction);
 
   // Find or create. Each answers the entity already made for the platform object, or makes one,
   // whose constructor registers it.
@@ -222,6 +231,16 @@ class YaxVariationalModel {
   // Sheet-metal bodies, each asked of the navigator once.
   unsigned char IsSHMBody(YaxBody* iBody);
   unsigned char HasSHMBody() const { return _sheetMetalBodyCount > 0; }
+
+  // Mirror images through the bundles' mirrors. The live-mirror utilities are made on the first call,
+  // on the first work body, and kept for the model's life.
+  YaxPGMLiveMirrorUtilities* GetLiveMirrorOpe(YaxRuxBaseServices* iServices);
+  // True when some mirror takes the cell or cell manifold to one of the same canonicity; each such
+  // image is appended once.
+  unsigned char hasASymmetric(YaxGeometry* iCell, YaxBody* iBody, YaxListPtrYaxGeometry& oImages);
+  // Appends the geometry, then every geometry of the model reached from it through mirrors.
+  void GetAllConnectedBySymmetryGeometries(YaxVariationalGeometry* iGeometry,
+                                           YaxListPtrYaxVariationalGeometry& ioList);
 
   // Work bodies, without duplicates; external fix bodies, as given.
   void SetWorkBodies(YaxListPtrYaxBody& iBodies);
@@ -317,6 +336,8 @@ class YaxVariationalModel {
   int _sheetMetalBodyCount = 0;
   YaxListPtrYaxVariationalInternalConstraint _implicitConstraints;
   YaxListPtrYaxVariationalInternalGeometry _constructionGeometries;
+  struct ConstructionIndex;
+  std::unique_ptr<ConstructionIndex> _constructionIndex;
 
   YaxListPtrYaxGeometry _frozenGeometries;
   YaxListPtrYaxBody _frozenBodies;
@@ -337,6 +358,7 @@ class YaxVariationalModel {
   YaxGeoFactory* _factory;
   int _noxLevel = 0;
   std::unique_ptr<Navigators> _navigators;
+  std::unique_ptr<YaxPGMLiveMirrorUtilities> _liveMirrors;
   int _maxGroupLevel = 0;
   YaxRawCollint _groupLevels;
   YaxListPtrYaxBody _externalBodies;

@@ -7,6 +7,7 @@
 #include "YaxGMRelation.h"
 #include "YaxManifold.h"
 #include "YaxNoxOutput.h"
+#include "YaxPGMLiveMirrorUtilities.h"
 #include "YaxTopTools.h"
 #include "YaxVariationalError.h"
 #include "YaxVariationalSwitches.h"
@@ -44,6 +45,7 @@ void YaxVariationalModel::DeleteAll(Table<T>& ioTable) {
 
 YaxVariationalModel::~YaxVariationalModel() {
   CleanAll();
+  _liveMirrors.reset();
   _streamTool.reset();
   _cellInfra.reset();
 }
@@ -62,6 +64,7 @@ void YaxVariationalModel::CleanAll() {
   DeleteAll(_variationalBodies);
   DeleteEach(_implicitConstraints);
   DeleteEach(_constructionGeometries);
+  _constructionIndex = std::make_unique<ConstructionIndex>();
   YaxListPtrYaxVariationalGroup internalGroups;
   for (int i = 0; i < _internalGroups.Size(); ++i) internalGroups.Append(_internalGroups.Get(i));
   _internalGroups.Empty();

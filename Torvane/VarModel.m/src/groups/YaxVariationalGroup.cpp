@@ -70,19 +70,23 @@ void YaxVariationalGroup::ReadRigidGroupMembers(YaxListPtrYaxGeometry& oCells, Y
   for (int i = 1; i <= members.Size(); ++i) {
     auto* cell = static_cast<YaxGeometry*>(members[i]);
     YaxBody* body = bodies[i];
-    if (_tracker) {
-      // A member that the tracker cannot follow any more is dropped.
-      YaxListPtrYaxGeometry translated;
-      YaxBody* translatedBody = body;
-      if (YaxFailed(_tracker->GetTranslatedCellManifoldList(cell, body, translated, translatedBody)) ||
-          translated.IsEmpty())
-        continue;
-      cell = translated[1];
-      body = translatedBody;
-    }
+    // A member that the tracker cannot follow any more is dropped.
+    if (!TranslateMember(cell, body, false)) continue;
     oCells.Append(cell);
     oBodies.Append(body);
   }
+}
+
+bool YaxVariationalGroup::TranslateMember(YaxGeometry*& ioCell, YaxBody*& ioBody, bool iSingleOnly) const {
+  if (!_tracker) return true;
+  YaxListPtrYaxGeometry translated;
+  YaxBody* translatedBody = ioBody;
+  if (YaxFailed(_tracker->GetTranslatedCellManifoldList(ioCell, ioBody, translated, translatedBody)) ||
+      translated.IsEmpty() || (iSingleOnly && translated.Size() != 1))
+    return false;
+  ioCell = translated[1];
+  ioBody = translatedBody;
+  return true;
 }
 
 void YaxVariationalGroup::TakeMember(YaxGeometry* iCell, YaxBody* iBody,

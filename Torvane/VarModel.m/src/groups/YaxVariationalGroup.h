@@ -166,6 +166,9 @@ class YaxVariationalGroup : public YaxVarEntity {
 
  private:
   void ReadRigidGroupMembers(YaxListPtrYaxGeometry& oCells, YaxListPtrYaxBody& oBodies, bool& oRead) const;
+  // The cell manifold the tracker now gives for a member (the first, or the only one when
+  // iSingleOnly); false when there is none. Without tracker the member stays.
+  bool TranslateMember(YaxGeometry*& ioCell, YaxBody*& ioBody, bool iSingleOnly) const;
   void TakeMember(YaxGeometry* iCell, YaxBody* iBody,
                   const std::unordered_set<const YaxGeometry*>& iMemberCells);
   void TakeSons(YaxTransientCellTracker* iTracker);

@@ -203,16 +203,7 @@ void YaxVariationalGroup::GetOtherGeometriesToMove(YaxListPtrYaxGeometry& oCells
   for (int i = 1; i <= members.Size(); ++i) {
     auto* cell = static_cast<YaxGeometry*>(members[i]);
     YaxBody* body = bodies[i];
-    if (_tracker) {
-      YaxListPtrYaxGeometry translated;
-      YaxBody* translatedBody = body;
-      if (YaxFailed(_tracker->GetTranslatedCellManifoldList(cell, body, translated, translatedBody)) ||
-          translated.Size() != 1)
-        continue;
-      cell = translated[1];
-      body = translatedBody;
-    }
-    if (!cell) continue;
+    if (!TranslateMember(cell, body, true) || !cell) continue;
     if (!_model->LocateGeometry(cell)) {
       oCells.Append(cell);
       oBodies.Append(body);

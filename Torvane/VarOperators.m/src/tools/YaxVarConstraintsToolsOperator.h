@@ -71,6 +71,10 @@ class YaxVarConstraintsToolsOperator : public YaxNoxOperator {
   void Dump(YaxNoxOutput& ioOutput) override;
   // Level 1, stream version 3, and a new stream factory that the platform releases.
   YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
+  void WriteInput(YaxNoxStream& ioStream) override;
+  void WriteOutput(YaxNoxStream& ioStream) override;
+  // Prints the current results, then compares them with the recorded ones.
+  bool ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, int iVersion) override;
 
  protected:
   int RunOperator() override;
@@ -91,6 +95,7 @@ class YaxVarConstraintsToolsOperator : public YaxNoxOperator {
   // contact. False when the pair is not a cone and a plane or the cone has no data.
   bool AppendConePlaneFallback();
   void AppendHelpPoints(const bool iFlags[2], const YaxMathPoint iPoints[2]);
+  void PrintResults(YaxNoxOutput& ioOutput) const;
   YaxSoftwareConfiguration* Configuration() const;
 
   YaxTopData _topData;
@@ -111,3 +116,7 @@ class YaxVarConstraintsToolsOperator : public YaxNoxOperator {
   int _angularSector = -1;
   YaxVarConstraintsToolsRunMode _runMode = YaxVarConstraintsToolsRunMode::None;
 };
+
+// Rebuilds the operator from its recorded input; null for a record that cannot be read.
+extern "C" YaxNoxOperator* YaxLoadYaxVarConstraintsToolsOperator(YaxNoxStream& ioStream, short iLevel,
+                                                                 short iVersion);
