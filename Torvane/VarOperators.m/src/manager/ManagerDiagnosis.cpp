@@ -191,8 +191,10 @@ int YaxVariationalManagerImpl::UndoneStatus(YaxVariationalConstraint& ioConstrai
   _solverContext->EvalDiscrepancy(&iShadow, discrepancy, oValue, d);
   if (d == 0) {
     if (!_settings.diagnosticsOnly && status == 0) status = Status::SATISFIED;
-  } else if (!(ioConstraint.GetRelationKind() == kDrivenKind || d == 1 || ioConstraint.GetEquation())) {
-    if (status == Status::SATISFIED || status == 0) status = Status::NOTCONSISTENT;
+  } else {
+    // A driven value that is only off is measured, not inconsistent.
+    const bool onlyMeasured = ioConstraint.GetRelationKind() == kDrivenKind && d != 1 && !ioConstraint.GetEquation();
+    if (!onlyMeasured && (status == Status::SATISFIED || status == 0)) status = Status::NOTCONSISTENT;
   }
   return status;
 }
