@@ -125,6 +125,25 @@ INSTANTIATE_TEST_SUITE_P(
                     RigidSetCase{"RigidWalkingDown", RuxRigid, 1, false, 4, 1, 1, true}),
     [](const testing::TestParamInfo<RigidSetCase>& iInfo) { return iInfo.param.name; });
 
+TEST(VariationalGroup, TheModelsCursorVisitsTheExtraStepsBesideSoftGroups) {
+  YaxVariationalModel model(nullptr, nullptr);
+  model.SetGroupLevels(Ints({3, 5}));
+  MakeGroup(model, RuxRigid, 0);
+  MakeGroup(model, ImplicitSoft, 1);
+  // Made after the levels were numbered: past the last level, it marks nothing.
+  MakeGroup(model, RuxSoft, 9);
+  YaxVarGroupLevelCursor cursor(&model);
+  cursor.Reset();
+  std::vector<std::pair<int, int>> steps;
+  while (cursor.Next()) steps.emplace_back(cursor.GetCurrentLevel(), cursor.GetFullStep());
+  const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {2, 1}, {3, 0}, {4, 1}, {5, 0}};
+  EXPECT_EQ(steps, expected);
+  YaxVarGroupLevelCursor none(static_cast<const YaxVariationalModel*>(nullptr));
+  none.Reset();
+  EXPECT_TRUE(none.Next());
+  EXPECT_FALSE(none.Next());
+}
+
 TEST(VariationalGroup, AboveItsLevelASonMovesWithItsParent) {
   YaxVariationalModel model(nullptr, nullptr);
   model.SetGroupLevels(Ints({3, 5, 7}));
