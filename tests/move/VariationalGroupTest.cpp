@@ -12,6 +12,7 @@
 #include "YaxRuxLiveGroups.h"
 #include "YaxRuxLiveServices.h"
 #include "YaxVariationalTransformation.h"
+#include "bridge/VarTezGeometry.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
 #include "groups/YaxVarGroupLevelCursor.h"
@@ -263,6 +264,46 @@ TEST(VariationalGroup, ACellOfTwoHostGroupsGoesToTheLaterAndIsReported) {
   YaxListPtrYaxVariationalGroup groups;
   geometry->GetGroups(groups);
   EXPECT_EQ(groups, (YaxListPtrYaxVariationalGroup{first, second}));
+}
+
+TEST(VariationalGroup, AMovingSetCarriesItsSonsAtItsStep) {
+  Adopted box(torvane_test::Box());
+  YaxVariationalModel model(&box.factory, nullptr);
+  YaxVariationalGeometry* top =
+      model.GetAssociatedVariationalGeometry(&box.factory, box.body, box.Manifolds(2)[0], 0);
+  double before[6];
+  top->GetVarTezGeometry()->GetCoord(before);
+  YaxVariationalGroup* moving = MakeGroup(model, MovingSet, 0);
+  YaxVariationalGroup* host = MakeGroup(model, RuxRigid, 1);
+  Nest(moving, host);
+  host->AddGeometry(top);
+  const YaxVariationalTransformation lift(YaxMathTransformation(YaxMathVector(0, 3, 5)));
+  moving->SetTransformation(lift);
+  model.SetMaxGroupLevel(4);
+  // Without parent, a moving set applies what is left of its motion at the highest step only.
+  YaxVariationalTransformation remaining;
+  EXPECT_EQ(moving->GetRemainingTransformation(remaining, 2), 0);
+  ASSERT_EQ(moving->GetRemainingTransformation(remaining, 4), 1);
+  EXPECT_TRUE(remaining.IsEqualTo(lift, YaxMathPoint(), 1e-12, 1.0));
+  host->ApplyTransformation(lift);
+  double unmoved[6];
+  top->GetVarTezGeometry()->GetCoord(unmoved);
+  EXPECT_EQ(std::vector<double>(unmoved, unmoved + 3), std::vector<double>(before, before + 3));
+  moving->MarkInMovingSet();
+  EXPECT_TRUE(host->IsInMovingSet());
+  moving->ApplyTransformation(remaining);
+  double after[6];
+  top->GetVarTezGeometry()->GetCoord(after);
+  EXPECT_NEAR(after[1] - before[1], 3.0, 1e-9);
+  EXPECT_NEAR(after[2] - before[2], 5.0, 1e-9);
+  YaxVariationalTransformation carried;
+  ASSERT_TRUE(host->GetGlobalTransformation(carried));
+  EXPECT_TRUE(carried.IsEqualTo(lift, YaxMathPoint(), 1e-12, 1.0));
+  // Under a parent, the step is the parent's.
+  YaxVariationalGroup* outer = MakeGroup(model, RuxRigid, 3);
+  Nest(outer, moving);
+  EXPECT_EQ(moving->GetRemainingTransformation(remaining, 4), 0);
+  EXPECT_EQ(moving->GetRemainingTransformation(remaining, 3), 1);
 }
 
 TEST(VariationalGroup, ACommonUserMoveComparesMatricesOnly) {
