@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "MathMatchers.h"
+#include "YaxCurve.h"
+#include "YaxGeoFactory.h"
+#include "YaxSurface.h"
 #include "bridge/leaves/YaxVarTezGeometries.h"
 
 namespace {
@@ -63,6 +66,34 @@ AnyLeaf Wrap(std::string iName, std::shared_ptr<Leaf> iLeaf) {
           [iLeaf] { return AccumulatedOf(*iLeaf); }};
 }
 
+// Modeler geometry for the rigid wrappers: a segment along x, and the plane z = 0 with a p-line on it.
+struct RigidSources {
+  YaxGeoFactory factory;
+  YaxCurve* segment = factory.CreateLine(YaxMathPoint(0, 0, 0), YaxMathPoint(4, 0, 0));
+  YaxSurface* plane = factory.CreatePlane(kPlaneZ0, YaxSurLimits(-10, 10, -10, 10));
+  YaxPCurve* pline = factory.CreatePLine(YaxSurParam(0, 0, plane), YaxSurParam(4, 0, plane), plane);
+  YaxCrvLimits segmentLimits = segment->GetLimits();
+  YaxCrvLimits plineLimits = pline->GetLimits();
+  int sense = 1;
+
+  std::shared_ptr<YaxVarTezRigidCurve> Curve() {
+    YaxCurve* curves[] = {segment};
+    return std::make_shared<YaxVarTezRigidCurve>(nullptr, 1, curves, &segmentLimits, &sense);
+  }
+  std::shared_ptr<YaxVarTezRigidCurve2D> Curve2D(YaxVarTezSketch* iSketch) {
+    YaxPCurve* curves[] = {pline};
+    return std::make_shared<YaxVarTezRigidCurve2D>(iSketch, nullptr, 1, curves, &plineLimits, &sense);
+  }
+  std::shared_ptr<YaxVarTezRigidSurface> Surface() {
+    return std::make_shared<YaxVarTezRigidSurface>(plane, nullptr);
+  }
+};
+
+RigidSources& Sources() {
+  static RigidSources sources;
+  return sources;
+}
+
 std::vector<AnyLeaf> EveryMember() {
   const YaxMathPoint origin(1, 2, 3);
   const YaxMathDirection z(0, 0, 1);
@@ -80,6 +111,9 @@ std::vector<AnyLeaf> EveryMember() {
       Wrap("line 2D",
            std::make_shared<YaxVarTezLine2D>(YaxMathLine(origin, YaxMathVector(1, 0, 0)), kPlaneZ0, nullptr)),
       Wrap("circle 2D", std::make_shared<YaxVarTezCircle2D>(origin, z, 5.0, kPlaneZ0, nullptr)),
+      Wrap("rigid curve", Sources().Curve()),
+      Wrap("rigid curve 2D", Sources().Curve2D(nullptr)),
+      Wrap("rigid surface", Sources().Surface()),
   };
 }
 
@@ -375,3 +409,72 @@ TEST(VarTezGeometryLeaves, CopiesCarryTheRecord) {
 }
 
 }  // namespace
+
+// The point of a rigid chain at a parameter, in space.
+YaxMathPoint ChainPoint(const YaxCSCurve& iCurve, double iT) {
+  double point[3], tangent[3];
+  iCurve.EvaluateAt(iT, point, tangent);
+  return YaxMathPoint(point);
+}
+
+TEST(VarTezGeometryLeaves, RigidCurvesMoveTheirChainAndClearOnlyTheFlagOnAMoveStatusReset) {
+  const double lift[3] = {0, 0, 2};
+  const auto curve = Sources().Curve();
+  EXPECT_EQ(curve->GetCurve(), Sources().segment);
+  curve->ApplyTransformation(kIdentity, lift);
+  EXPECT_THAT(ChainPoint(*curve, 1.0), IsNearPoint(YaxMathPoint(4, 0, 2), kTight));
+  curve->ResetMoveStatus();
+  EXPECT_FALSE(curve->IsMoved());
+  EXPECT_THAT(AccumulatedOf(*curve),
+              IsNearTransformation(YaxMathTransformation(YaxMathVector(0, 0, 2)), kTight));
+  EXPECT_TRUE(DeltasOfLeaf(*curve).empty());
+}
+
+TEST(VarTezGeometryLeaves, ARigid2DCurveFollowsItsSketchAndTakes2DMovesWithoutCountingAsMoved) {
+  LiftedSketch fixture;  // now on z = 5
+  const auto curve = Sources().Curve2D(&fixture.sketch);
+  EXPECT_EQ(curve->GetMathPlane().GetOrigin().GetZ(), 5.0) << "the sketch's plane when it was made";
+
+  // In the sketch's frame (u, v) + (1, 2) is (1, 2, 0) in space.
+  curve->ApplyTransformation2D(kShift2D);
+  EXPECT_FALSE(curve->IsMoved());
+  EXPECT_THAT(AccumulatedOf(*curve),
+              IsNearTransformation(YaxMathTransformation(YaxMathVector(1, 2, 0)), kTight));
+  EXPECT_THAT(ChainPoint(*curve, 0.0), IsNearPoint(YaxMathPoint(1, 2, 0), kTight));
+
+  // A point above the far end projects onto the curve's plane, then onto the chain's end.
+  double parameter = -1.0;
+  EXPECT_TRUE(curve->CalcParam(YaxMathPoint(5, 2, 40), parameter));
+  EXPECT_NEAR(parameter, 1.0, 1e-9);
+
+  const double up[3] = {0, 0, 1};
+  fixture.sketch.ApplyTransformation(kIdentity, up);
+  curve->ApplyTransformation(kIdentity, up);
+  EXPECT_TRUE(curve->IsMoved());
+  EXPECT_EQ(curve->GetMathPlane().GetOrigin().GetZ(), 6.0) << "the sketch's current plane";
+
+  // Without a sketch a 2D move has no frame to be read in.
+  const auto loose = Sources().Curve2D(nullptr);
+  loose->ApplyTransformation2D(kShift2D);
+  EXPECT_THAT(AccumulatedOf(*loose), IsNearTransformation(YaxMathTransformation(), kTight));
+}
+
+TEST(VarTezGeometryLeaves, ARigidSurfaceReportsItsPlacementAndKeepsItsSet) {
+  const double lift[3] = {0, 0, 2};
+  const auto surface = Sources().Surface();
+  YaxCSRigidSet set;
+  surface->SetRigidSet(&set);
+  EXPECT_EQ(surface->GetRigidSet(), &set);
+  surface->ApplyTransformation(kQuarterTurnZ, lift);
+  EXPECT_THAT(AccumulatedOf(*surface),
+              IsNearTransformation(
+                  YaxMathTransformation(YaxMath3x3Matrix(0, -1, 0, 1, 0, 0, 0, 0, 1), YaxMathVector(0, 0, 2)),
+                  kTight));
+  surface->ResetMoveStatus();
+  EXPECT_FALSE(surface->IsMoved());
+  EXPECT_FALSE(AccumulatedOf(*surface).IsIdentity()) << "the status reset keeps the placement";
+  surface->ApplyTransformation(kIdentity, lift);
+  surface->ResetTransformation();
+  EXPECT_FALSE(surface->IsMoved());
+  EXPECT_TRUE(AccumulatedOf(*surface).IsIdentity());
+}

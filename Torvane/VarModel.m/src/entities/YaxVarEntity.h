@@ -6,6 +6,7 @@
 // them through their own classes.
 #pragma once
 
+class YaxNoxOutput;
 class YaxVariationalGroup;
 class YaxVariationalBaseGeometry;
 class YaxVarBaseConstraint;
@@ -23,3 +24,7 @@ class YaxVarEntity {
   YaxVarEntity(const YaxVarEntity&) = default;
   YaxVarEntity& operator=(const YaxVarEntity&) = default;
 };
+
+// Prints a group, else a base geometry, in its own trace form; any other entity (a constraint, a
+// pattern) as " mais qu'est-ce donc que c'est ? ".
+YaxNoxOutput& operator<<(YaxNoxOutput& ioOutput, YaxVarEntity* iEntity);

@@ -3,6 +3,28 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "frame/YaxVariationalModel.h"
+#include "groups/YaxVariationalGroup.h"
+
+namespace {
+
+YaxRawCollint LevelBoundsOf(const YaxVariationalModel* iModel) {
+  YaxRawCollint bounds;
+  if (iModel) iModel->GetGroupLevels(bounds);
+  return bounds;
+}
+
+YaxRawCollint SoftGroupIndicesOf(const YaxVariationalModel* iModel) {
+  YaxRawCollint indices;
+  if (!iModel) return indices;
+  for (int i = 0; i < iModel->NumberOfAllGroups(); ++i)
+    if (const YaxVariationalGroup* group = iModel->GetAllGroup(i); group && group->IsSoft())
+      indices.Append(group->GetResolutionIndex());
+  return indices;
+}
+
+}  // namespace
+
 YaxVarGroupLevelCursor::YaxVarGroupLevelCursor(const YaxRawCollint& iLevelBounds,
                                                const YaxRawCollint& iSoftGroupIndices)
     : _softLevels(static_cast<std::size_t>(iLevelBounds.Size()), false), _bounds(iLevelBounds) {
@@ -17,6 +39,9 @@ YaxVarGroupLevelCursor::YaxVarGroupLevelCursor(const YaxRawCollint& iLevelBounds
       if (marked >= 0 && marked < count) _softLevels[static_cast<std::size_t>(marked)] = true;
   }
 }
+
+YaxVarGroupLevelCursor::YaxVarGroupLevelCursor(const YaxVariationalModel* iModel)
+    : YaxVarGroupLevelCursor(LevelBoundsOf(iModel), SoftGroupIndicesOf(iModel)) {}
 
 int YaxVarGroupLevelCursor::LevelOfIndex(const YaxRawCollint& iLevelBounds, int iIndex) {
   const auto found = std::ranges::find_if(iLevelBounds, [iIndex](int iBound) { return iBound >= iIndex; });

@@ -6,7 +6,7 @@
 // model's highest group level plus one. An extra step is a step with the full-step flag 0; it is
 // visited upward only where a soft group sits on either side of it, or in step mode 2.
 //
-//   YaxVarGroupLevelCursor cursor(bounds, softIndices);
+//   YaxVarGroupLevelCursor cursor(model);   // or (bounds, softIndices)
 //   cursor.SetDirection(kUpward);  cursor.SetStepMode(mode);  cursor.Reset();
 //   while (cursor.Next()) solve the entities at cursor.GetCurrentLevel();
 //
@@ -19,6 +19,8 @@
 
 #include "YaxList.h"
 
+class YaxVariationalModel;
+
 class YaxVarGroupLevelCursor {
  public:
   static constexpr int kUpward = 0;
@@ -30,6 +32,8 @@ class YaxVarGroupLevelCursor {
   YaxVarGroupLevelCursor() = default;
   // iSoftGroupIndices: the resolution index of every soft group of the model.
   YaxVarGroupLevelCursor(const YaxRawCollint& iLevelBounds, const YaxRawCollint& iSoftGroupIndices);
+  // On the model's level bounds and soft groups; a null model gives the walk over no level.
+  explicit YaxVarGroupLevelCursor(const YaxVariationalModel* iModel);
 
   // The level that holds a resolution index: the first position p (0-based) with b[p] >= iIndex, or
   // the number of bounds when there is none.

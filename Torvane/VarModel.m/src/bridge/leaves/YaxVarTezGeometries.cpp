@@ -533,3 +533,94 @@ void YaxVarTezCircle2D::ApplyTransformation2D(const double iM[3][3]) {
 void YaxVarTezCircle2D::GetTransformation(YaxVariationalTransformation& oTransformation) const {
   Answer(_record, oTransformation, SizeDelta(_radius, _initialRadius, _tolerance));
 }
+
+// ---- Rigid curve
+
+namespace {
+
+// The trailing arguments of the platform's rigid chains: no tolerance of their own, default mode.
+constexpr double kRigidChainTolerance = 0.0;
+constexpr int kRigidChainMode = 1;
+
+// A move as the solver's arguments: M by rows, then V.
+void ToSolverArguments(const YaxMathTransformation& iMove, double oM[3][3], double oV[3]) {
+  YaxVariationalTransformation(iMove).GetMathTransformation(oM, oV);
+}
+
+}  // namespace
+
+YaxVarTezRigidCurve::YaxVarTezRigidCurve(YaxSoftwareConfiguration* iConfiguration, int iCount,
+                                         YaxCurve* const iCurves[], const YaxCrvLimits iLimits[],
+                                         const int iOrientations[])
+    : YaxVarTezLeaf<YaxCSCurveGM>(iConfiguration, iCount, iCurves, iLimits, iOrientations,
+                                  kRigidChainTolerance, kRigidChainMode),
+      _curve(iCount > 0 && iCurves ? iCurves[0] : nullptr) {}
+
+void YaxVarTezRigidCurve::ApplyTransformation(const double iM[3][3], const double* iV) {
+  YaxCSCurveGM::ApplyTransformation(iM, iV);
+  _record.Record(YaxVarTezMove(iM, iV));
+}
+
+void YaxVarTezRigidCurve::GetTransformation(YaxVariationalTransformation& oTransformation) const {
+  Answer(_record, oTransformation);
+}
+
+// ---- Rigid 2D curve
+
+YaxVarTezRigidCurve2D::YaxVarTezRigidCurve2D(YaxVarTezSketch* iSketch,
+                                             YaxSoftwareConfiguration* iConfiguration, int iCount,
+                                             YaxPCurve* const iCurves[], const YaxCrvLimits iLimits[],
+                                             const int iOrientations[])
+    : YaxVarTezLeaf<YaxCSCurve2DGM>(iSketch, iConfiguration, iCount, iCurves, iLimits, iOrientations,
+                                    kRigidChainTolerance, kRigidChainMode),
+      _plane(iSketch ? iSketch->GetMathPlane() : YaxMathPlane()) {}
+
+// The platform chain evaluates its p-curves in space through a world placement and takes no move in
+// a sketch's frame, so the world move goes to the placement; the plane follows the sketch.
+void YaxVarTezRigidCurve2D::ApplyTransformation(const double iM[3][3], const double* iV) {
+  _record.Record(YaxVarTezMove(iM, iV));
+  YaxCSCurve2DGM::ApplyTransformation(iM, iV);
+  _plane = PlaneOf2DMove(GetSketch(), _plane);
+}
+
+void YaxVarTezRigidCurve2D::ApplyTransformation2D(const double iM[3][3]) {
+  YaxCSCurve2DGM::ApplyTransformation2D(iM);
+  if (!AsVarTezSketch(GetSketch())) return;
+  YaxMathTransformation move;
+  if (!Move2DInSpace(iM, PlaneOf2DMove(GetSketch(), _plane), move)) return;
+  _record.Compose(move);
+  double m[3][3], v[3];
+  ToSolverArguments(move, m, v);
+  YaxCSCurve2DGM::ApplyTransformation(m, v);
+}
+
+bool YaxVarTezRigidCurve2D::CalcParam(const YaxMathPoint& iPoint, double& oParameter) const {
+  double onPlane[3];
+  Write(_plane.Project(iPoint), onPlane);
+  return ComputeDistanceMinParameter(onPlane, oParameter);
+}
+
+void YaxVarTezRigidCurve2D::GetTransformation(YaxVariationalTransformation& oTransformation) const {
+  Answer(_record, oTransformation);
+}
+
+// ---- Rigid surface
+
+YaxVarTezRigidSurface::YaxVarTezRigidSurface(YaxSurface* iSurface, YaxSoftwareConfiguration* iConfiguration)
+    : YaxCSSurfaceGM(iConfiguration, iSurface) {}
+
+void YaxVarTezRigidSurface::ApplyTransformation(const double iM[3][3], const double* iV) {
+  YaxCSSurfaceGM::ApplyTransformation(iM, iV);
+  _moved = true;
+}
+
+void YaxVarTezRigidSurface::ResetTransformation() {
+  _moved = false;
+  YaxCSSurfaceGM::ResetTransformation();
+}
+
+void YaxVarTezRigidSurface::GetTransformation(YaxVariationalTransformation& oTransformation) const {
+  double m[3][3], v[3];
+  YaxCSSurfaceGM::GetTransformation(m, v);
+  oTransformation = YaxVariationalTransformation(m, v);
+}

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "YaxCSEntity.h"
+#include "YaxCSRigidShapes.h"
 #include "YaxMathLine.h"
 #include "YaxMathPlane.h"
 #include "YaxMathPoint.h"
@@ -21,6 +22,7 @@
 #include "YaxVariationalTransformation.h"
 
 class YaxGeometry;
+class YaxSoftwareConfiguration;
 
 // The bookkeeping shared by every leaf: the moved flag and the accumulated rigid move.
 class YaxVarTezMotionRecord {
@@ -50,6 +52,7 @@ YaxMathTransformation YaxVarTezMove(const double iM[3][3], const double* iV);
 template <class Base>
 class YaxVarTezLeaf : public Base {
  public:
+  using Base::Base;
   bool IsMoved() const { return _record.IsMoved(); }
   // Moved flag false, accumulated move identity; the initial sizes stay.
   void ResetTransformation() { _record.Reset(); }
@@ -348,4 +351,77 @@ class YaxVarTezCircle2D : public YaxVarTezLeaf<YaxCSCircle2D> {
   YaxGeometry* _source;
   YaxMathPlane _ownPlane;
   double _tolerance;
+};
+
+// The rigid wrappers of modeler geometry. The platform shapes keep a placement of their own, which
+// every 3D move composes; these add the move record that the wrapper reads back, so that what they
+// report includes a pending move applied at creation. They have no sizes, so no delta parameter.
+// Curves, surfaces, the sketch and the rigid set are borrowed.
+
+// A bounded chain of modeler curves in space.
+class YaxVarTezRigidCurve : public YaxVarTezLeaf<YaxCSCurveGM> {
+ public:
+  // iOrientations (+1 or -1) run each curve with or against the chain.
+  YaxVarTezRigidCurve(YaxSoftwareConfiguration* iConfiguration, int iCount, YaxCurve* const iCurves[],
+                      const YaxCrvLimits iLimits[], const int iOrientations[]);
+  YaxVarTezRigidCurve& operator=(const YaxVarTezRigidCurve&) = default;
+  ~YaxVarTezRigidCurve() override = default;
+
+  void ApplyTransformation(const double iM[3][3], const double* iV) override;
+
+  // The first curve given, null for none.
+  YaxCurve* GetCurve() const { return _curve; }
+  void GetTransformation(YaxVariationalTransformation& oTransformation) const;
+  // Clears the moved flag only.
+  void ResetMoveStatus() { _record.ClearMoved(); }
+
+ private:
+  YaxCurve* _curve;
+};
+
+// A chain of p-curves that lies on a sketch. Its plane is the sketch's, followed as the sketch moves;
+// without a sketch, a default plane.
+class YaxVarTezRigidCurve2D : public YaxVarTezLeaf<YaxCSCurve2DGM> {
+ public:
+  YaxVarTezRigidCurve2D(YaxVarTezSketch* iSketch, YaxSoftwareConfiguration* iConfiguration, int iCount,
+                        YaxPCurve* const iCurves[], const YaxCrvLimits iLimits[], const int iOrientations[]);
+  YaxVarTezRigidCurve2D& operator=(const YaxVarTezRigidCurve2D&) = default;
+  ~YaxVarTezRigidCurve2D() override = default;
+
+  void ApplyTransformation(const double iM[3][3], const double* iV) override;
+  // A move within the sketch's frame; it joins the accumulated move without setting the moved flag.
+  void ApplyTransformation2D(const double iM[3][3]) override;
+
+  // The parameter of the chain's point nearest to the point's projection on the curve's plane.
+  bool CalcParam(const YaxMathPoint& iPoint, double& oParameter) const;
+  YaxMathPlane GetMathPlane() const { return _plane; }
+  void GetTransformation(YaxVariationalTransformation& oTransformation) const;
+  void ResetMoveStatus() { _record.ClearMoved(); }
+
+ private:
+  YaxMathPlane _plane;
+};
+
+// A modeler surface. It has no move record of its own: its transformation is the platform shape's
+// placement, which ResetTransformation clears with the moved flag.
+class YaxVarTezRigidSurface : public YaxCSSurfaceGM {
+ public:
+  YaxVarTezRigidSurface(YaxSurface* iSurface, YaxSoftwareConfiguration* iConfiguration);
+  YaxVarTezRigidSurface& operator=(const YaxVarTezRigidSurface&) = default;
+  ~YaxVarTezRigidSurface() override = default;
+
+  void ApplyTransformation(const double iM[3][3], const double* iV) override;
+  YaxCSRigidSet* GetRigidSet() const override { return _rigidSet; }
+  // The surface never changes under the library, so there is nothing to read again.
+  void Regenerate() override {}
+  void ResetTransformation() override;
+
+  bool IsMoved() const { return _moved; }
+  void ResetMoveStatus() { _moved = false; }
+  void SetRigidSet(YaxCSRigidSet* iRigidSet) { _rigidSet = iRigidSet; }
+  void GetTransformation(YaxVariationalTransformation& oTransformation) const;
+
+ private:
+  bool _moved = false;
+  YaxCSRigidSet* _rigidSet = nullptr;
 };

@@ -1,20 +1,17 @@
 #include "bridge/leaves/YaxVarTezRigidSet.h"
 
 #include "VarTezRigidSet.h"
-#include "YaxConstraintSolver.h"
 #include "bridge/leaves/YaxVarTezGeometries.h"
 
-namespace {
-// As the solver answers a refused argument: a positive code.
-constexpr int kRefused = 1;
-}  // namespace
-
 void YaxVarTezRigidSet::ApplyTransformation(const double iM[3][3], const double* iV) {
+  if (_passingOn) return;
   _accumulated = _accumulated * YaxVarTezMove(iM, iV);
+  _passingOn = true;
   for (VarTezRigidSet* link : _links) {
     YaxVarTezRigidSet* linked = link ? link->GetTezRigidSet() : nullptr;
     if (linked) linked->ApplyTransformation(iM, iV);
   }
+  _passingOn = false;
   _moved = true;
 }
 
@@ -32,15 +29,3 @@ void YaxVarTezRigidSet::ResetTransformation() {
 void YaxVarTezRigidSet::setLinkedRigidSets(const std::vector<VarTezRigidSet*>& iLinks) {
   _links.insert(_links.end(), iLinks.begin(), iLinks.end());
 }
-
-VarTezRigidSet::VarTezRigidSet(YaxVarEntity* iEntity)
-    : VarTezEntity(RigidSet, iEntity), _tezRigidSet(std::make_unique<YaxVarTezRigidSet>()) {}
-
-VarTezRigidSet::~VarTezRigidSet() = default;
-
-int VarTezRigidSet::AddToSolver(YaxConstraintSolver* iSolver) {
-  if (!iSolver || !_tezRigidSet) return kRefused;
-  return iSolver->AddRigidSet(_tezRigidSet.get());
-}
-
-void VarTezRigidSet::ReleaseTezRigidSet() { _tezRigidSet.reset(); }

@@ -4,11 +4,6 @@
 
 namespace {
 
-// Solver constraint codes that the solver has no class for, so no name in its type enumeration.
-constexpr int kTezMiddleCode = 46;
-constexpr int kTezLengthCode = 48;
-constexpr int kTezEquationCode = 138;
-
 YaxTezType TezTypeOfCode(int iCode) { return static_cast<YaxTezType>(iCode); }
 
 bool IsLine(YaxTezType iType) { return iType == YaxTezType::Line || iType == YaxTezType::Line2D; }
@@ -67,4 +62,8 @@ void YaxVarGeoTools::ConvertConstraintValueFromTezToRux(YaxTezType iConstraintTy
   // angle against the plane.
   const double folded = iSolverValue > kHalfPi ? iSolverValue - std::numbers::pi : iSolverValue;
   oValue = kHalfPi - folded;
+}
+
+YaxVarGeoType YaxVarGeoTools::ConvertGeoType(const YaxTezGMGeoType& iCanonicity) {
+  return static_cast<YaxVarGeoType>(iCanonicity);
 }

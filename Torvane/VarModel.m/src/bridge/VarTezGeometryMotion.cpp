@@ -1,0 +1,110 @@
+// The motion side of the solver-side geometry: applying a transformation to its leaf, reading the
+// solved motion back, and forgetting it.
+#include <algorithm>
+
+#include "YaxCSEntity.h"
+#include "bridge/VarTezGeometry.h"
+#include "bridge/VarTezGeometryLeaves.h"
+
+namespace {
+
+// The identity, for the outputs of a transformation getter that may leave them untouched.
+void SetIdentity(double oMatrix[3][3], double oVector[3]) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) oMatrix[i][j] = i == j ? 1.0 : 0.0;
+    oVector[i] = 0.0;
+  }
+}
+
+}  // namespace
+
+bool VarTezGeometry::ApplyTransformation(const YaxVariationalTransformation& iTransformation, bool iSave,
+                                         bool iKeep) {
+  if (_pullingDirection) {
+    _savedTransformation = _savedTransformation.LeftMultBy(iTransformation);
+    _moved = true;
+    return false;
+  }
+  const bool madeHere = !_tezGeometry;
+  CreateTezGeometry();
+  if (!_tezGeometry) return false;
+
+  const YaxTezType type = GetType();
+  if (iTransformation.is2DTransformation()) {
+    auto* leaf2D = dynamic_cast<YaxCSLeaf2D*>(_tezGeometry.get());
+    if (VarTezIs2DType(type) && leaf2D) {
+      double matrix[2][2] = {{1.0, 0.0}, {0.0, 1.0}};
+      double vector[2] = {0.0, 0.0};
+      iTransformation.GetMathTransformation2D(matrix, vector);
+      const double rows[3][3] = {
+          {matrix[0][0], matrix[0][1], vector[0]}, {matrix[1][0], matrix[1][1], vector[1]}, {0.0, 0.0, 0.0}};
+      leaf2D->ApplyTransformation2D(rows);
+    }
+  } else {
+    double matrix[3][3];
+    double vector[3];
+    SetIdentity(matrix, vector);
+    iTransformation.GetMathTransformation(matrix, vector);
+    _tezGeometry->ApplyTransformation(matrix, vector);
+  }
+  ApplyDeltaParameters(iTransformation);
+
+  if (!madeHere) return false;
+  if (iKeep) return true;
+  if (iSave) {
+    SaveTransformation();
+    _moved = false;
+  }
+  RemoveTezObjects();
+  return false;
+}
+
+void VarTezGeometry::ApplyDeltaParameters(const YaxVariationalTransformation& iTransformation) {
+  YaxRawColldouble deltas;
+  iTransformation.GetParametersTransformation(deltas);
+  const auto& items = deltas.Items();
+  if (items.empty()) return;
+  const double first = items[0];
+  const double second = items.size() == 2 ? items[1] : 0.0;
+  VarTezGrowLeafSizes(_tezGeometry.get(), GetType(), first, second, _parameters);
+}
+
+void VarTezGeometry::SaveTransformation() {
+  if (!_tezGeometry) return;
+  const YaxTezType type = GetType();
+  YaxVariationalTransformation local;
+  bool leafMoved = false;
+  if (!VarTezReadLeafMotion(_tezGeometry.get(), type, local, leafMoved)) return;
+  _moved = _moved || leafMoved;
+  if (VarTezIsRigidType(type)) {
+    // The rigid leaf's motion is its whole placement, the one it was made with included.
+    _savedTransformation = YaxVariationalTransformation();
+    local.GetMathTransformation(_rigidPlacement);
+  } else {
+    VarTezReadLeafData(_tezGeometry.get(), type, _coordinates, _parameters);
+  }
+  VarTezResetLeafMotion(_tezGeometry.get(), type);
+  _savedTransformation = _savedTransformation.LeftMultBy(local);
+}
+
+bool VarTezGeometry::GetTransformation(YaxVariationalTransformation& oTransformation) const {
+  oTransformation = _savedTransformation;
+  return _moved;
+}
+
+void VarTezGeometry::GetLastTransfo(YaxVariationalTransformation& oTransformation) const {
+  if (!_tezGeometry) return;
+  const YaxTezType type = GetType();
+  YaxVariationalTransformation motion;
+  bool moved = false;
+  if (!VarTezReadLeafMotion(_tezGeometry.get(), type, motion, moved)) return;
+  oTransformation = VarTezIsRigidType(type) ? motion.LeftMultByInverseOf(_savedTransformation) : motion;
+}
+
+void VarTezGeometry::ResetTransformation() {
+  _moved = false;
+  _savedTransformation = YaxVariationalTransformation();
+  _rigidPlacement = YaxMathTransformation();
+  std::copy(std::begin(_savedCoordinates), std::end(_savedCoordinates), _coordinates);
+  std::copy(std::begin(_savedParameters), std::end(_savedParameters), _parameters);
+}

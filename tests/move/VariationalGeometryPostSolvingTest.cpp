@@ -1,0 +1,198 @@
+// Post-solving of user geometries on box A = [0,100]x[0,60]x[0,40]: the corner (100,60,40) is
+// recomputed from the faces it lies on, after some of them moved.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <memory>
+#include <set>
+
+#include "YaxBody.h"
+#include "YaxError.h"
+#include "YaxGeoFactory.h"
+#include "YaxGeoFactoryShapes.h"
+#include "YaxManifold.h"
+#include "YaxMathTransformation.h"
+#include "YaxNoxDiagnosis.h"
+#include "YaxTopData.h"
+#include "YaxVariationalTransformation.h"
+#include "bridge/VarTezGeometry.h"
+#include "bridge/VarTezSolverContext.h"
+#include "entities/YaxVariationalGeometry.h"
+#include "entities/YaxVariationalInternalGeometry.h"
+#include "frame/YaxVariationalModel.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-6;
+
+YaxVariationalTransformation Translation(double iX, double iY, double iZ) {
+  return YaxVariationalTransformation(YaxMathTransformation(YaxMathVector(iX, iY, iZ)));
+}
+
+// Box A in a model of its own, with the user geometries of its faces and corners made on demand.
+class BoxModel {
+ public:
+  BoxModel() : _body(YaxCreateBodyFromShape(_factory, BRepPrimAPI_MakeBox(100, 60, 40).Shape())) {}
+
+  YaxVariationalModel& Model() { return _model; }
+  YaxVariationalGeometry* Face(double iX, double iY, double iZ) {
+    return Geometry(_body->FaceAt(YaxMathPoint(iX, iY, iZ)));
+  }
+  YaxVariationalGeometry* X1() { return Face(100, 30, 20); }
+  YaxVariationalGeometry* Y1() { return Face(50, 60, 20); }
+  YaxVariationalGeometry* Z0() { return Face(50, 30, 0); }
+  YaxVariationalGeometry* Z1() { return Face(50, 30, 40); }
+  YaxVertex* VertexAt(const YaxMathPoint& iPoint) const {
+    YaxListPtrYaxCell vertices;
+    _body->GetCells(0, vertices);
+    for (YaxCell* cell : vertices) {
+      auto* vertex = static_cast<YaxVertex*>(cell);
+      if (vertex->GetMathPoint().DistanceTo(iPoint) < kTolerance) return vertex;
+    }
+    return nullptr;
+  }
+  YaxVariationalGeometry* Corner(const YaxMathPoint& iPoint) { return Geometry(VertexAt(iPoint)); }
+  // A point the library makes on a corner of the box, owned by the model.
+  YaxVariationalInternalGeometry* PointOn(const YaxMathPoint& iPoint, YaxVariationalGeometry* iOwner) {
+    const double coordinates[3] = {iPoint.GetX(), iPoint.GetY(), iPoint.GetZ()};
+    auto* point =
+        new YaxVariationalInternalGeometry(_body, &_model, 1, VertexAt(iPoint), coordinates, iOwner);
+    iOwner->AddInternalGeometry(point);
+    return point;
+  }
+  // The solver moved the face: its shadow keeps the motion as a solve would leave it.
+  static void Move(YaxVariationalGeometry* iFace, const YaxVariationalTransformation& iMotion) {
+    VarTezGeometry* shadow = iFace->GetVarTezGeometry();
+    if (!shadow->ApplyTransformation(iMotion, true, true)) return;
+    shadow->SaveTransformation();
+    shadow->RemoveTezObjects();
+  }
+  // The cells of the diagnoses of the model's error, or nothing without error.
+  std::set<YaxCell*> ErrorCells(std::string& oIdentifier) const {
+    std::set<YaxCell*> cells;
+    YaxError* error = _model.GetError();
+    if (!error) return cells;
+    oIdentifier = error->GetIdentifier();
+    if (auto* located = dynamic_cast<YaxTopOpInError*>(error))
+      for (YaxNoxDiagnosis* diagnosis : located->GetDiagnosisList())
+        for (YaxCell* cell : diagnosis->GetLocatedCells()) cells.insert(cell);
+    error->Release();
+    return cells;
+  }
+  static std::set<YaxCell*> CellsOf(std::initializer_list<YaxVariationalGeometry*> iFaces) {
+    std::set<YaxCell*> cells;
+    for (YaxVariationalGeometry* face : iFaces)
+      for (YaxCell* cell : static_cast<YaxCellManifold*>(face->GetGeometry())->GetCells()) cells.insert(cell);
+    return cells;
+  }
+
+ private:
+  YaxVariationalGeometry* Geometry(YaxGeometry* iGeometry) {
+    return _model.GetAssociatedVariationalGeometry(&_factory, _body, iGeometry, false);
+  }
+
+  YaxGeoFactory _factory;
+  YaxBody* _body;
+  YaxTopData _topData;
+  YaxVariationalModel _model{&_factory, &_topData};
+};
+
+YaxMathPoint Moved(YaxVariationalGeometry& iGeometry, const YaxMathPoint& iPoint) {
+  YaxVariationalTransformation* motion = nullptr;
+  if (!iGeometry.GetTransformation(motion)) return iPoint;
+  const std::unique_ptr<YaxVariationalTransformation> owned(motion);
+  YaxMathTransformation math;
+  owned->GetMathTransformation(math);
+  return math * iPoint;
+}
+
+class CornerPostSolving : public ::testing::Test {
+ protected:
+  // A mandatory post-solving of kind iKind over the given faces, run as the manager runs it.
+  bool PostSolve(YaxVarPostSolvingType iKind, std::initializer_list<YaxVariationalBaseGeometry*> iFaces) {
+    corner->SetPostSolvingType(iKind, 1);
+    for (YaxVariationalBaseGeometry* face : iFaces) corner->AddPostSolvingGeometry(face);
+    VarTezSolverContext context(&box.Model());
+    context.SetCheckUnsolvableConstraintsMode(true);
+    return corner->PostSolve(&context);
+  }
+
+  const YaxMathPoint kCorner{100, 60, 40};
+  BoxModel box;
+  YaxVariationalGeometry* corner = box.Corner(kCorner);
+};
+
+TEST_F(CornerPostSolving, CornerFollowsTheMovedFaceItLiesOn) {
+  BoxModel::Move(box.Z1(), Translation(0, 0, 5));
+  EXPECT_FALSE(PostSolve(YaxVarPostSolvingType::ComputeIntersection, {box.X1(), box.Y1(), box.Z1()}));
+  EXPECT_EQ(corner->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Succeeded);
+  const YaxMathPoint moved = Moved(*corner, kCorner);
+  EXPECT_NEAR(moved.DistanceTo(YaxMathPoint(100, 60, 45)), 0.0, 1e-6);
+  EXPECT_TRUE(corner->IsResultValid());
+}
+
+TEST_F(CornerPostSolving, NothingMovedAroundIsUseless) {
+  EXPECT_FALSE(PostSolve(YaxVarPostSolvingType::ComputeIntersection, {box.X1(), box.Y1(), box.Z1()}));
+  EXPECT_EQ(corner->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Useless);
+  EXPECT_FALSE(corner->HasTransformation());
+}
+
+TEST_F(CornerPostSolving, ImpossibleIntersectionIsAnErrorOnTheFacesCells) {
+  BoxModel::Move(box.Z1(), Translation(0, 0, 5));
+  EXPECT_FALSE(PostSolve(YaxVarPostSolvingType::ComputeIntersection, {box.Z0(), box.Z1()}));
+  EXPECT_EQ(corner->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Failed);
+  std::string identifier;
+  EXPECT_EQ(box.ErrorCells(identifier), BoxModel::CellsOf({box.Z0(), box.Z1()}));
+  EXPECT_THAT(identifier, ::testing::EndsWith("ComputeIntersectionFails_9016"));
+  EXPECT_FALSE(corner->HasTransformation());
+}
+
+TEST_F(CornerPostSolving, TopologyThatCannotBeKeptAsksForAnotherRun) {
+  BoxModel::Move(box.Z1(), Translation(0, 0, 5));
+  EXPECT_TRUE(PostSolve(YaxVarPostSolvingType::KeepIsotopoly, {box.Z0(), box.Z1()}));
+  EXPECT_EQ(corner->GetPostSolvingType(), YaxVarPostSolvingType::None);
+  EXPECT_TRUE(corner->GetPostSolvingGeometries().IsEmpty());
+  EXPECT_TRUE(corner->IsActive());
+  std::string identifier;
+  EXPECT_TRUE(box.ErrorCells(identifier).empty());
+  EXPECT_TRUE(identifier.empty());
+}
+
+TEST_F(CornerPostSolving, GivenUpTopologyPutsUserGeometriesInThePlaceOfInternalPoints) {
+  const YaxMathPoint far(0, 0, 0);
+  YaxVariationalGeometry* floor = box.Z0();
+  YaxVariationalInternalGeometry* point = box.PointOn(far, floor);
+  YaxVariationalGeometry* side = box.X1();
+  side->AddPartner(point);
+  BoxModel::Move(box.Z1(), Translation(0, 0, 5));
+  EXPECT_TRUE(PostSolve(YaxVarPostSolvingType::KeepIsotopoly, {point, box.Z1()}));
+
+  YaxVariationalGeometry* replacement = box.Model().LocateGeometry(box.VertexAt(far));
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_EQ(box.Model().LocateInternalGeometry(box.VertexAt(far)), nullptr);
+  EXPECT_THAT(side->Partners().Items(), ::testing::ElementsAre(replacement));
+  EXPECT_THAT(corner->Partners().Items(), ::testing::Contains(replacement));
+  YaxListPtrYaxVariationalInternalGeometry floorPoints;
+  floor->GetInternalGeometries(floorPoints);
+  EXPECT_TRUE(floorPoints.IsEmpty());
+  EXPECT_TRUE(replacement->IsActive());
+  EXPECT_TRUE(replacement->IsPropagationLimit());
+}
+
+TEST_F(CornerPostSolving, AnchoredGeometryTakesItsAnchorsMotionAndKeepsNoSolverObject) {
+  BoxModel::Move(box.Z1(), Translation(0, 0, 5));
+  EXPECT_FALSE(PostSolve(YaxVarPostSolvingType::AnchorGeometry, {box.Z1()}));
+  EXPECT_NEAR(Moved(*corner, kCorner).DistanceTo(YaxMathPoint(100, 60, 45)), 0.0, 1e-9);
+  // The solver object made to carry the motion would be stale in the next run.
+  EXPECT_EQ(corner->GetVarTezGeometry()->GetTezGeometry(), nullptr);
+}
+
+TEST_F(CornerPostSolving, AnchorWithoutMotionLeavesTheGeometryInPlace) {
+  EXPECT_FALSE(PostSolve(YaxVarPostSolvingType::AnchorGeometry, {box.Z1()}));
+  EXPECT_EQ(corner->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Succeeded);
+  EXPECT_FALSE(corner->HasTransformation());
+}
+
+}  // namespace
