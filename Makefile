@@ -22,10 +22,12 @@ build: configure
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
-# Records a run of the demo's operator into a file, then replays that file in a new process.
+# Records a run of the demo's operator into a file, then replays that file in a new process; then
+# moves faces of a bracket under constraints and draws them into move_face.svg.
 demo: build
 	$(BUILD)/bin/torvane-demo $(BUILD)/torvane-demo.tvr
 	$(BUILD)/bin/torvane-demo --replay $(BUILD)/torvane-demo.tvr
+	$(BUILD)/bin/torvane-move-face $(BUILD)/move_face.svg
 
 bench: override PRESET = release
 bench: build

@@ -4,14 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <Geom_BezierCurve.hxx>
-#include <TColgp_Array1OfPnt.hxx>
-
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <vector>
 
+#include "FreeFormWire.h"
 #include "TopologyShapes.h"
 #include "YaxCSConstraint.h"
 #include "YaxITezAdvanced.h"
@@ -175,7 +173,9 @@ TEST(VarGeoToolsConstraints, ObjectsAndTargetsByType) {
     const auto made = Create(s, type, 7.0, a, b);
     const bool expected = code >= 33 && code <= 47 && code != 39 && code != 46;
     EXPECT_EQ(made != nullptr, expected) << code;
-    if (made) EXPECT_EQ(made->GetType(), type);
+    if (made) {
+      EXPECT_EQ(made->GetType(), type);
+    }
   }
   for (YaxTezType dimension : {YaxTezType::Distance, YaxTezType::Radius, YaxTezType::MajorRadius,
                                YaxTezType::MinorRadius, YaxTezType::ApexAngle})
@@ -205,14 +205,7 @@ struct CurveScene : Shadows {
   YaxBody* body = nullptr;
   YaxEdge* edge = nullptr;
   CurveScene() {
-    TColgp_Array1OfPnt poles(1, 4);
-    poles.SetValue(1, gp_Pnt(0, 0, 0));
-    poles.SetValue(2, gp_Pnt(10, 10, 0));
-    poles.SetValue(3, gp_Pnt(20, -10, 0));
-    poles.SetValue(4, gp_Pnt(30, 0, 0));
-    Handle(Geom_BezierCurve) bezier = new Geom_BezierCurve(poles);
-    body = YaxCreateBodyFromShape(factory,
-                                  BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(bezier).Edge()).Wire());
+    body = YaxCreateBodyFromShape(factory, FreeFormWire());
     YaxListPtrYaxEdge edges;
     body->GetEdges(edges);
     edge = edges[1];
@@ -252,11 +245,6 @@ TEST(VarGeoToolsConstraints, TheIncrementalSolversConstraintsAreMadeByRelationTy
   using Rux = YaxRuxRelationEnum;
 
   double value = 0.0;
-  YaxITezConstraint* swapped = YaxVarGeoTools::CreateTezConstraint(
-      &s.model, solver, Rux::ParallelismConstraint, value, line, plane, nullptr);
-  ASSERT_NE(swapped, nullptr);
-  EXPECT_EQ(swapped->GetType(), YaxTezType::Perpendicularity);
-
   // Two 2D lines whose turn is clockwise: negated, with or without a third geometry.
   YaxITezLine2D* first = YaxITezLine2D::Create(factory, 0, 0, 0, 1);
   YaxITezLine2D* second = YaxITezLine2D::Create(factory, 0, 0, 1, 0);

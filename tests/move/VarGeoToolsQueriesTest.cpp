@@ -4,19 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <Geom_BezierCurve.hxx>
-#include <TColgp_Array1OfPnt.hxx>
-
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <vector>
 
+#include "FreeFormWire.h"
 #include "MathMatchers.h"
 #include "TopologyShapes.h"
 #include "YaxDRepNavigator.h"
 #include "YaxTezGMTools.h"
 #include "YaxVarGeoTools.h"
+#include "frame/YaxVariationalModel.h"
 #include "tools/YaxVarEdgeChain.h"
 
 using namespace torvane_test;
@@ -375,14 +374,7 @@ TEST(VarGeoToolsQueries, AnalyticShapesAreDescribedByTheirDataAndSizes) {
 }
 
 TEST(VarGeoToolsQueries, AFreeFormCurveIsARigidCurveRunTheWayItsEdgeIsUsed) {
-  // A wire of one Bezier edge.
-  TColgp_Array1OfPnt poles(1, 4);
-  poles.SetValue(1, gp_Pnt(0, 0, 0));
-  poles.SetValue(2, gp_Pnt(10, 10, 0));
-  poles.SetValue(3, gp_Pnt(20, -10, 0));
-  poles.SetValue(4, gp_Pnt(30, 0, 0));
-  Handle(Geom_BezierCurve) bezier = new Geom_BezierCurve(poles);
-  Navigated wire(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(bezier).Edge()).Wire());
+  Navigated wire(FreeFormWire());
   YaxEdge* edge = wire.Cells<YaxEdge>(1)[0];
   const Described curve(edge, wire.body, &wire.navigator);
   EXPECT_EQ(curve.type.type, YaxTezType::Curve);
@@ -431,4 +423,67 @@ TEST(VarGeoToolsQueries, ThePlatformsCanonicityNumbersAreKept) {
   for (int canonicity = YaxTezGMGeoType_Point; canonicity <= YaxTezGMGeoType_None; ++canonicity)
     EXPECT_EQ(static_cast<int>(YaxVarGeoTools::ConvertGeoType(static_cast<YaxTezGMGeoType>(canonicity))),
               canonicity);
+}
+
+namespace {
+
+// A body in a model, for the queries that find the body's navigator through it.
+struct Modelled : Adopted {
+  YaxTopData topData;
+  YaxVariationalModel model{&factory, &topData};
+  explicit Modelled(const TopoDS_Shape& iShape) : Adopted(iShape) {}
+};
+
+}  // namespace
+
+TEST(VarGeoToolsQueries, BordersOfAFaceSplitIntoInnerEdgesAndFreeBorders) {
+  Modelled box(Box()), sheet(RectangularSheet());
+  YaxListPtrYaxEdge edges;
+  YaxListPtrYaxCellManifold borders;
+  YaxVarGeoTools::GetBorderEdges(&box.model, box.Manifolds(2)[0], box.body, edges, borders);
+  EXPECT_EQ(edges.Size(), 4);
+  EXPECT_EQ(borders.Size(), 0);
+  YaxVarGeoTools::GetFreeBorderEdges(&box.model, box.Manifolds(2)[0], box.body, borders);
+  EXPECT_EQ(borders.Size(), 0);
+
+  edges.RemoveAll();
+  YaxVarGeoTools::GetBorderEdges(&sheet.model, sheet.Manifolds(2)[0], sheet.body, edges, borders);
+  EXPECT_EQ(edges.Size(), 0) << "every edge lies on a free border";
+  EXPECT_EQ(borders.Size(), 4);
+  borders.RemoveAll();
+  YaxVarGeoTools::GetFreeBorderEdges(&sheet.model, sheet.Manifolds(2)[0], sheet.body, borders);
+  EXPECT_EQ(borders.Size(), 4);
+  for (const YaxCellManifold* border : borders) EXPECT_EQ(border->GetDimension(), 1);
+
+  // Without a model nothing is touched.
+  YaxVarGeoTools::GetFreeBorderEdges(nullptr, sheet.Manifolds(2)[0], sheet.body, borders);
+  EXPECT_EQ(borders.Size(), 4);
+}
+
+TEST(VarGeoToolsQueries, BorderVerticesLeaveOutTheEndsOfAWire) {
+  Modelled polyline(Polyline());
+  const YaxEdge* first = polyline.Cells<YaxEdge>(1)[0];
+  YaxCellManifold* chain = polyline.live->GetCellManifold(first);
+  ASSERT_NE(chain, nullptr);
+  YaxListPtrYaxVertex vertices;
+  YaxListPtrYaxCellManifold ends;
+  YaxVarGeoTools::GetBorderVertices(&polyline.model, chain, polyline.body, vertices, ends);
+  ASSERT_EQ(ends.Size(), 1) << "the free end of the wire";
+  EXPECT_TRUE(ends[1]->Contains(first->GetStartVertex()));
+  EXPECT_THAT(vertices.Items(), ElementsAre(first->GetEndVertex())) << "the joint, which has no manifold";
+}
+
+TEST(VarGeoToolsQueries, TheSplitPointOfARimIsSmoothAndABoxCornerIsNot) {
+  Modelled halves(CylinderOfTwoHalves()), box(Box());
+  int smooth = 0;
+  for (YaxVertex* vertex : halves.Cells<YaxVertex>(0))
+    smooth += YaxVarGeoTools::IsVertexSmooth(&halves.model, vertex, halves.body) ? 1 : 0;
+  EXPECT_EQ(smooth, static_cast<int>(halves.Cells<YaxVertex>(0).size()));
+  for (YaxVertex* vertex : box.Cells<YaxVertex>(0))
+    EXPECT_FALSE(YaxVarGeoTools::IsVertexSmooth(&box.model, vertex, box.body));
+  EXPECT_FALSE(YaxVarGeoTools::IsVertexSmooth(nullptr, box.Cells<YaxVertex>(0)[0], box.body));
+
+  YaxListPtrYaxCellManifold found;
+  YaxVarGeoTools::ComputeAdjacentCellManifold(&box.model, box.Manifolds(2)[0], box.body, found, 1);
+  EXPECT_EQ(found.Size(), 4);
 }
