@@ -93,6 +93,8 @@ struct RigidSetCase {
   bool expectsOwnSet;
 };
 
+void PrintTo(const RigidSetCase& iCase, std::ostream* oStream) { *oStream << iCase.name; }
+
 class RigidSetAtStep : public testing::TestWithParam<RigidSetCase> {};
 
 TEST_P(RigidSetAtStep, FollowsLevelsOwnStepAndSoftness) {
