@@ -140,10 +140,12 @@ int Run(Part& ioPart, const std::vector<YaxCellManifold*>& iFrozen, YaxCellManif
     if (!math.IsIdentity()) oMoved.push_back({geometries[k], math});
   }
   std::cout << "  Run answers " << answer << "\n";
+  // Round-off of the solve below a micrometre prints as zero.
+  const auto rounded = [](double iValue) { return std::fabs(iValue) < 1e-6 ? 0.0 : iValue; };
   for (const Moved& entry : oMoved) {
     const YaxMathVector& t = entry.move.GetVector();
-    std::cout << "  " << ioPart.NameOf(entry.geometry) << " moves by (" << t.GetX() << ", " << t.GetY()
-              << ", " << t.GetZ() << ")\n";
+    std::cout << "  " << ioPart.NameOf(entry.geometry) << " moves by (" << rounded(t.GetX()) << ", "
+              << rounded(t.GetY()) << ", " << rounded(t.GetZ()) << ")\n";
   }
   YaxError* error = nullptr;
   manager->GetError(error);
