@@ -27,6 +27,33 @@ enum class YaxVariationalGroupType : int {
 };
 inline constexpr int kLastVariationalGroupType = static_cast<int>(YaxVariationalGroupType::MovingSet);
 
+// The merge level of a group's kind, at which the membership merge records what the group holds:
+// the host's groups, the model's implicit groups, the sheet-metal groups and the moving sets. The
+// other levels fold into the first.
+enum class YaxVariationalResolutionLevel : int {
+  Relation = 0,
+  Implicit = 1,
+  SheetMetal = 2,
+  MovingSet = 3,
+};
+inline constexpr int kVariationalResolutionLevelCount = 4;
+
+// The merge level of a group kind; -1 for a value that is no kind.
+constexpr int YaxResolutionLevelOfGroupType(int iKind) {
+  using enum YaxVariationalGroupType;
+  using Level = YaxVariationalResolutionLevel;
+  switch (static_cast<YaxVariationalGroupType>(iKind)) {
+    case RuxRigid:
+    case RuxSoft: return static_cast<int>(Level::Relation);
+    case ImplicitRigid:
+    case ImplicitSoft: return static_cast<int>(Level::Implicit);
+    case SHMTopBottom:
+    case SHMSheet: return static_cast<int>(Level::SheetMetal);
+    case MovingSet: return static_cast<int>(Level::MovingSet);
+  }
+  return -1;
+}
+
 // Soft groups let their members move against each other; the others move as one body.
 constexpr bool YaxIsSoftGroupType(int iKind) {
   using enum YaxVariationalGroupType;

@@ -3,12 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <Geom_BezierCurve.hxx>
-#include <TColgp_Array1OfPnt.hxx>
-
 #include <sstream>
 #include <vector>
 
+#include "FreeFormWire.h"
 #include "TopologyShapes.h"
 #include "YaxNoxOutput.h"
 #include "YaxVariationalSwitches.h"
@@ -46,15 +44,8 @@ std::vector<int> TypesOf(const std::vector<Support>& iSupports) {
 // Every kind of support the tests select, each from its own body.
 struct Supports {
   Adopted box{torvane_test::Box()}, cylinder{torvane_test::Cylinder()}, sphere{torvane_test::Sphere()},
-      frustum{torvane_test::Frustum()}, torus{torvane_test::Torus()}, wire{Curvy()};
+      frustum{torvane_test::Frustum()}, torus{torvane_test::Torus()}, wire{FreeFormWire()};
 
-  static TopoDS_Shape Curvy() {
-    TColgp_Array1OfPnt poles(1, 3);
-    poles.SetValue(1, gp_Pnt(0, 0, 0));
-    poles.SetValue(2, gp_Pnt(10, 10, 0));
-    poles.SetValue(3, gp_Pnt(20, 0, 0));
-    return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(new Geom_BezierCurve(poles)).Edge()).Wire();
-  }
   Support Plane(int iIndex = 0) { return {box.body, box.Manifolds(2)[static_cast<std::size_t>(iIndex)]}; }
   Support Line(int iIndex = 0) { return {box.body, box.Cells<YaxEdge>(1)[static_cast<std::size_t>(iIndex)]}; }
   Support Point(int iIndex = 0) {

@@ -4,14 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <Geom_BezierCurve.hxx>
-#include <TColgp_Array1OfPnt.hxx>
-
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <vector>
 
+#include "FreeFormWire.h"
 #include "TopologyShapes.h"
 #include "YaxCSConstraint.h"
 #include "YaxITezAdvanced.h"
@@ -207,14 +205,7 @@ struct CurveScene : Shadows {
   YaxBody* body = nullptr;
   YaxEdge* edge = nullptr;
   CurveScene() {
-    TColgp_Array1OfPnt poles(1, 4);
-    poles.SetValue(1, gp_Pnt(0, 0, 0));
-    poles.SetValue(2, gp_Pnt(10, 10, 0));
-    poles.SetValue(3, gp_Pnt(20, -10, 0));
-    poles.SetValue(4, gp_Pnt(30, 0, 0));
-    Handle(Geom_BezierCurve) bezier = new Geom_BezierCurve(poles);
-    body = YaxCreateBodyFromShape(factory,
-                                  BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(bezier).Edge()).Wire());
+    body = YaxCreateBodyFromShape(factory, FreeFormWire());
     YaxListPtrYaxEdge edges;
     body->GetEdges(edges);
     edge = edges[1];

@@ -4,14 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <Geom_BezierCurve.hxx>
-#include <TColgp_Array1OfPnt.hxx>
-
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <vector>
 
+#include "FreeFormWire.h"
 #include "MathMatchers.h"
 #include "TopologyShapes.h"
 #include "YaxDRepNavigator.h"
@@ -376,14 +374,7 @@ TEST(VarGeoToolsQueries, AnalyticShapesAreDescribedByTheirDataAndSizes) {
 }
 
 TEST(VarGeoToolsQueries, AFreeFormCurveIsARigidCurveRunTheWayItsEdgeIsUsed) {
-  // A wire of one Bezier edge.
-  TColgp_Array1OfPnt poles(1, 4);
-  poles.SetValue(1, gp_Pnt(0, 0, 0));
-  poles.SetValue(2, gp_Pnt(10, 10, 0));
-  poles.SetValue(3, gp_Pnt(20, -10, 0));
-  poles.SetValue(4, gp_Pnt(30, 0, 0));
-  Handle(Geom_BezierCurve) bezier = new Geom_BezierCurve(poles);
-  Navigated wire(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(bezier).Edge()).Wire());
+  Navigated wire(FreeFormWire());
   YaxEdge* edge = wire.Cells<YaxEdge>(1)[0];
   const Described curve(edge, wire.body, &wire.navigator);
   EXPECT_EQ(curve.type.type, YaxTezType::Curve);

@@ -137,6 +137,16 @@ TEST(VarTezRigidSets, MovesFollowTheLinksAsOftenAsTheyAreListed) {
   EXPECT_THAT(moved, IsNearTransformation(Shift(2, 0, 0), kTight));
   ASSERT_TRUE(first.GetTezRigidSet()->GetTransformation(moved));
   EXPECT_THAT(moved, IsNearTransformation(Shift(1, 0, 0), kTight));
+
+  // Linked back: the move comes round to first again and stops there.
+  second.GetTezRigidSet()->setLinkedRigidSets({&first});
+  second.GetTezRigidSet()->ResetTransformation();
+  first.GetTezRigidSet()->ResetTransformation();
+  second.GetTezRigidSet()->ApplyTransformation(kIdentity, shift);
+  ASSERT_TRUE(first.GetTezRigidSet()->GetTransformation(moved));
+  EXPECT_THAT(moved, IsNearTransformation(Shift(1, 0, 0), kTight));
+  ASSERT_TRUE(second.GetTezRigidSet()->GetTransformation(moved));
+  EXPECT_THAT(moved, IsNearTransformation(Shift(1, 0, 0), kTight)) << "not again through first's links";
 }
 
 // Planes of a box's faces x = 0 and x = 100, outward normals.

@@ -12,10 +12,13 @@
 
 #include "ChildProcess.h"
 #include "TopologyShapes.h"
+#include "YaxCurve.h"
+#include "YaxGeoFactoryShapes.h"
 #include "YaxMathConstants.h"
 #include "YaxNoxBaseServices.h"
 #include "YaxRuxLiveServices.h"
 #include "YaxTopData.h"
+#include "YaxTransientCellTracker.h"
 #include "YaxVarGeoTools.h"
 #include "YaxVariationalError.h"
 #include "YaxVariationalSwitches.h"
@@ -64,7 +67,7 @@ struct BoxScene {
   }
   YaxVertex* Vertex(double iX, double iY, double iZ) const {
     for (YaxVertex* vertex : box.Cells<YaxVertex>(0))
-      if (vertex->GetPoint().DistanceTo(YaxMathPoint(iX, iY, iZ)) < 1e-9) return vertex;
+      if (vertex->GetPoint()->GetCoordinates().DistanceTo(YaxMathPoint(iX, iY, iZ)) < 1e-9) return vertex;
     return nullptr;
   }
   YaxVariationalGeometry* Geometry(YaxGeometry* iGeometry) {
@@ -193,12 +196,22 @@ TEST(VariationalConstraint, EquationsAndMatchesHaveTheirOwnConstruction) {
   EXPECT_EQ(SupportCount(*equation), 0);
   EXPECT_DOUBLE_EQ(equation->GetValue(), 0.0);
 
-  YaxRuxLiveMatchConstraint* relation = scene.relations.AddMatch(scene.box.body, 1.0, nullptr, 0.0);
+  // A match whose second body is lost still lists both, and cannot be used.
+  YaxBody* wire = YaxCreateBodyFromShape(scene.box.factory, torvane_test::Polyline());
+  YaxRuxLiveMatchConstraint* relation = scene.relations.AddMatch(scene.box.body, 1.0, wire, 0.0);
   ASSERT_NE(relation, nullptr) << scene.relations.GetLastError();
-  auto* match = new YaxVariationalConstraint(&scene.model, relation, &scene.relations, nullptr);
+  YaxTransientCellTracker tracker;
+  tracker.DeclareBody(wire, nullptr);
+  auto* match = new YaxVariationalConstraint(&scene.model, relation, &scene.relations, &tracker);
   EXPECT_EQ(match->GetType(), YaxRuxRelationEnum::ZunMatchConstraint);
   EXPECT_FALSE(match->IsValid());
   EXPECT_EQ(match->IsEquation(), YaxVarBaseConstraint::kRelationKind);
+  YaxListPtrYaxBody bodies;
+  YaxListPtrYaxGeometry geometries;
+  YaxRawCollint contracts;
+  YaxRawCollint orientations;
+  match->GetSupports(bodies, geometries, contracts, orientations);
+  EXPECT_THAT(bodies.Items(), ::testing::ElementsAre(scene.box.body, nullptr));
 }
 
 // Under the curvilinear-length switch a distance may have a third support; one without it stays the
@@ -271,7 +284,9 @@ TEST(VariationalConstraint, OptionalValuesBecomeLimits) {
     constraint->GetFirstVarTezConstraint()->GetLimits(minimumSet, minimum, maximumSet, maximum);
     double expected = 0.0;
     EXPECT_EQ(minimumSet, relation->GetSecondOptionalValue(expected));
-    if (minimumSet) EXPECT_DOUBLE_EQ(minimum, expected);
+    if (minimumSet) {
+      EXPECT_DOUBLE_EQ(minimum, expected);
+    }
     ASSERT_TRUE(maximumSet);
     relation->GetFirstOptionalValue(expected);
     EXPECT_DOUBLE_EQ(maximum, expected);
@@ -469,6 +484,17 @@ struct GroupedScene : BoxScene {
   }
 };
 
+// A base constraint over exactly these geometries.
+struct BaseConstraintOver : YaxVarBaseConstraint {
+  BaseConstraintOver(YaxVariationalModel* iModel, const std::vector<YaxVariationalBaseGeometry*>& iGeometries)
+      : YaxVarBaseConstraint(iModel) {
+    for (std::size_t i = 0; i < iGeometries.size(); ++i) AddGeometry(static_cast<int>(i), iGeometries[i]);
+  }
+  void ReplaceVarTezGeometry(VarTezGeometry*, VarTezGeometry*) override {}
+  void CheckSatisfied() override {}
+  int IsEquation() const override { return kImplicitKind; }
+};
+
 TEST(VarBaseConstraint, IsSolvedWhereTheGroupsOfItsGeometriesMeet) {
   GroupedScene scene;
   YaxVariationalGeometry* inFirst = scene.In(scene.first, scene.Face(0, 0.0));
@@ -509,8 +535,8 @@ TEST(VarBaseConstraint, AtALevelBoundASoftGroupCountsByItsParent) {
   YaxRawCollint bounds;
   for (const int bound : {3, 6, 10}) bounds.Append(bound);
   scene.model.SetGroupLevels(bounds);
-  YaxVariationalInternalConstraint tie(&scene.model, nullptr, scene.In(scene.first, scene.Face(0, 0.0)),
-                                       scene.In(scene.first, scene.Face(0, 100.0)));
+  BaseConstraintOver tie(
+      &scene.model, {scene.In(scene.first, scene.Face(0, 0.0)), scene.In(scene.first, scene.Face(0, 100.0))});
   // Both in the soft group: 2 on its own, its parent's 5 at a bound, which level 1 (up to 6) holds.
   EXPECT_EQ(tie.ComputeGroupLevel(false), 2);
   EXPECT_EQ(tie.ComputeGroupLevel(true), 6);
@@ -529,16 +555,17 @@ TEST(VariationalInternalConstraint, KeepsThreeSupportPlacesAndComparesAllButTheL
   EXPECT_TRUE(single.IsActive());
 
   YaxVariationalInternalConstraint nullFirst(&scene.model, nullptr, nullptr, a);
+  EXPECT_EQ(nullFirst.NumberOfGeometries(), YaxVarSwitches().SHMLateralEdges ? 2 : 3);
   EXPECT_EQ(nullFirst.GetGeometry(0), nullptr);
   EXPECT_EQ(nullFirst.GetGeometry(1), a);
 
   YaxVariationalGeometry* b = scene.Geometry(scene.Face(1, 0.0));
-  YaxVariationalInternalConstraint symmetry(&scene.model, a, b, plane);
-  EXPECT_TRUE(symmetry.IsAmongFirstSupports(a));
-  EXPECT_TRUE(symmetry.IsAmongFirstSupports(b));
-  EXPECT_FALSE(symmetry.IsAmongFirstSupports(plane));
-  ASSERT_NE(symmetry.GetFirstTezConstraint(), nullptr);
-  EXPECT_EQ(symmetry.GetFirstTezConstraint()->GetType(), YaxTezType::Symmetry);
+  const auto symmetry = YaxVariationalInternalConstraint::MakeSymmetry(&scene.model, a, b, plane);
+  EXPECT_TRUE(symmetry->IsAmongFirstSupports(a));
+  EXPECT_TRUE(symmetry->IsAmongFirstSupports(b));
+  EXPECT_FALSE(symmetry->IsAmongFirstSupports(plane));
+  ASSERT_NE(symmetry->GetFirstTezConstraint(), nullptr);
+  EXPECT_EQ(symmetry->GetFirstTezConstraint()->GetRequestedType(), YaxTezType::Symmetry);
   YaxListPtrYaxVariationalBaseGeometry partners;
   a->GetSymmetricGeometries(partners);
   EXPECT_TRUE(partners.Contains(b));
@@ -685,13 +712,13 @@ TEST(VariationalConstraintConstructions, ADistanceFromAPointToAPlaneGetsItsFrame
 
 TEST(VariationalConstraintMatch, AFailedMatchKeepsWhatTheBodyHad) {
   BoxScene scene;
-  Adopted wire{torvane_test::Polyline()};
-  YaxRuxLiveMatchConstraint* relation = scene.relations.AddMatch(
-      scene.box.body, 1.0, wire.body, 0.0, YaxRuxContinuity(YaxRuxContinuity::G1, 1e-3));
+  YaxBody* wire = YaxCreateBodyFromShape(scene.box.factory, torvane_test::Polyline());
+  YaxRuxLiveMatchConstraint* relation =
+      scene.relations.AddMatch(scene.box.body, 1.0, wire, 0.0, YaxRuxContinuity(YaxRuxContinuity::G1, 1e-3));
   ASSERT_NE(relation, nullptr) << scene.relations.GetLastError();
   auto* match = new YaxVariationalConstraint(&scene.model, relation, &scene.relations, nullptr);
   YaxVariationalBody* target = scene.model.GetAssociatedVariationalBody(scene.box.body);
-  YaxVariationalBody* matched = scene.model.GetAssociatedVariationalBody(wire.body);
+  YaxVariationalBody* matched = scene.model.GetAssociatedVariationalBody(wire);
   match->SetSupportBody(1, target);
   match->SetSupportBody(2, matched);
   YaxBody* earlier = scene.box.body;
@@ -703,8 +730,8 @@ TEST(VariationalConstraintMatch, AFailedMatchKeepsWhatTheBodyHad) {
 
 TEST(VariationalConstraintMatch, ReportsTheContinuityItReached) {
   BoxScene scene;
-  Adopted wire{torvane_test::Polyline()};
-  YaxRuxLiveMatchConstraint* relation = scene.relations.AddMatch(scene.box.body, 1.0, wire.body, 0.0);
+  YaxBody* wire = YaxCreateBodyFromShape(scene.box.factory, torvane_test::Polyline());
+  YaxRuxLiveMatchConstraint* relation = scene.relations.AddMatch(scene.box.body, 1.0, wire, 0.0);
   auto* match = new YaxVariationalConstraint(&scene.model, relation, &scene.relations, nullptr);
   EXPECT_EQ(match->GetMatchContinuity(), YaxVariationalConstraint::kContinuityNotMeasured);
   match->UpdateMatchStatus();

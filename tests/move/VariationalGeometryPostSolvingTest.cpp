@@ -64,7 +64,10 @@ class BoxModel {
   }
   // The solver moved the face: its shadow keeps the motion as a solve would leave it.
   static void Move(YaxVariationalGeometry* iFace, const YaxVariationalTransformation& iMotion) {
-    iFace->GetVarTezGeometry()->ApplyTransformation(iMotion, true, false);
+    VarTezGeometry* shadow = iFace->GetVarTezGeometry();
+    if (!shadow->ApplyTransformation(iMotion, true, true)) return;
+    shadow->SaveTransformation();
+    shadow->RemoveTezObjects();
   }
   // The cells of the diagnoses of the model's error, or nothing without error.
   std::set<YaxCell*> ErrorCells(std::string& oIdentifier) const {

@@ -91,6 +91,13 @@ class ShapeModel {
 
 TopoDS_Shape Box() { return BRepPrimAPI_MakeBox(100, 60, 40).Shape(); }
 
+// The solver moved the shadow: it keeps the motion as a solve would leave it.
+void Move(VarTezGeometry* ioShadow, const YaxVariationalTransformation& iMotion) {
+  if (!ioShadow->ApplyTransformation(iMotion, true, true)) return;
+  ioShadow->SaveTransformation();
+  ioShadow->RemoveTezObjects();
+}
+
 // Box A with its vertical edge at (100, 60) rounded to radius 10.
 TopoDS_Shape RoundedBox() {
   const TopoDS_Shape box = Box();
@@ -132,7 +139,7 @@ TEST(SketchSupports, EachSupportBeyondTheFirstGetsItsOwnCopyAroundAFreeMainShado
 
 TEST(SketchSupports, ConstraintsOnASketchPlaneHoldOnePlaneCopy) {
   ShapeModel scene(Box());
-  YaxVariationalInternalGeometry* plane = scene.Construction(YaxTezType::Plane, {0, 0, 0, 0, 0, 1});
+  YaxVariationalGeometry* plane = scene.FaceAt(50, 30, 40);
   EXPECT_EQ(plane->GetVarTezGeometryForConstraint(), plane->GetVarTezGeometry());
   plane->SetSketchMode();
   VarTezGeometry* copy = plane->GetVarTezGeometryForConstraint();
@@ -198,8 +205,8 @@ TEST(GeometryReset, PartnersThatNameEachOtherAreResetOnce) {
   YaxVariationalGeometry* top = scene.FaceAt(50, 30, 40);
   side->AddPartner(top);
   top->AddPartner(side);
-  side->GetVarTezGeometry()->ApplyTransformation(Translation(5, 0, 0), true, false);
-  top->GetVarTezGeometry()->ApplyTransformation(Translation(0, 0, 5), true, false);
+  Move(side->GetVarTezGeometry(), Translation(5, 0, 0));
+  Move(top->GetVarTezGeometry(), Translation(0, 0, 5));
   side->SetLastAddedLevel(3);
   ASSERT_TRUE(side->HasTransformation());
   top->Reset();
@@ -216,7 +223,7 @@ TEST(UserMove, WhatALevelAchievedIsTakenOffTheMove) {
   scene.Model().AppendUserMovedGeometries(top->GetGeometry(), scene.Body(), &whole);
   top->SetUserTransformation(whole);
   top->SetLastAddedLevel(0);
-  top->GetVarTezGeometry()->ApplyTransformation(Translation(0, 0, 4), true, false);
+  Move(top->GetVarTezGeometry(), Translation(0, 0, 4));
 
   top->UpdateAfterLevel(1);
   EXPECT_EQ(top->GetLastAddedLevel(), 0);
@@ -231,7 +238,7 @@ TEST(UserMove, InternalGeometryKeepsOnlyWhatTheSolverDidNotDo) {
   ShapeModel scene(Box());
   YaxVariationalInternalGeometry* point = scene.Construction(YaxTezType::Point, {1, 2, 3, 0, 0, 0});
   point->SetUserTransformation(Translation(0, 0, 10));
-  point->GetVarTezGeometry()->ApplyTransformation(Translation(0, 0, 10), true, false);
+  Move(point->GetVarTezGeometry(), Translation(0, 0, 10));
   point->UpdateAfterLevel(0);
   EXPECT_TRUE(point->UserTransformation()->IsIdentity());
 }

@@ -7,8 +7,10 @@
 #include "TopologyShapes.h"
 #include "YaxRuxLiveGroups.h"
 #include "YaxRuxLiveServices.h"
+#include "YaxVarGeoTools.h"
 #include "YaxVariationalTransformation.h"
 #include "entities/YaxVariationalGeometry.h"
+#include "entities/YaxVariationalInternalGeometry.h"
 #include "frame/YaxVariationalModel.h"
 #include "groups/YaxVariationalGroup.h"
 #include "groups/YaxVariationalGroupBuilder.h"
@@ -153,6 +155,74 @@ TEST(VariationalGroupBuilder, NestedHostGroupsGetLevelsByDepth) {
   EXPECT_EQ(scene.faces[0]->GetGroup(), pGroup);
   EXPECT_EQ(scene.faces[2]->GetGroup(), sGroup);
   EXPECT_EQ(scene.faces[3]->GetGroup(), nullptr);
+}
+
+// A corner of the box with the groups of the faces round it.
+struct CornerScene : GroupScene {
+  YaxVertex* corner = box.Cells<YaxVertex>(0).front();
+  YaxVariationalGeometry* vertex = nullptr;
+  std::vector<YaxVariationalGeometry*> round;
+
+  CornerScene() {
+    vertex = model.GetAssociatedVariationalGeometry(&box.factory, box.body, corner, 0);
+    vertex->SetActive(true);
+    YaxListPtrYaxCellManifold adjacent;
+    YaxVarGeoTools::ComputeAdjacentCellManifold(&model, corner, box.body, adjacent, 0);
+    for (YaxCellManifold* face : adjacent) round.push_back(model.LocateGeometry(face));
+  }
+  YaxVariationalGroup* GroupOf(std::initializer_list<int> iRound) {
+    auto* group = new YaxVariationalGroup(&model);
+    group->SetKind(RuxRigid);
+    for (const int face : iRound) group->AddGeometry(round.at(static_cast<std::size_t>(face)));
+    return group;
+  }
+  // The copies of the corner that a group holds.
+  static std::vector<YaxVariationalInternalGeometry*> CopiesIn(const YaxVariationalGroup* iGroup) {
+    YaxListPtrYaxVariationalInternalGeometry internals;
+    iGroup->GetInternalGeometries(internals);
+    return {internals.begin(), internals.end()};
+  }
+};
+
+TEST(VariationalGroupBuilder, AVertexClaimedByTwoGroupsIsCopiedIntoEachAndTiedToIt) {
+  CornerScene scene;
+  ASSERT_EQ(scene.round.size(), 3u);
+  YaxVariationalGroup* first = scene.GroupOf({0});
+  YaxVariationalGroup* second = scene.GroupOf({1});
+  YaxVariationalGroupBuilder(nullptr, nullptr, &scene.model).BuildGroups();
+  EXPECT_TRUE(scene.vertex->IsGroupAttached());
+  EXPECT_FALSE(first->HasGeometry(scene.vertex));
+  EXPECT_FALSE(second->HasGeometry(scene.vertex));
+  for (const YaxVariationalGroup* group : {first, second}) {
+    const auto copies = CornerScene::CopiesIn(group);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]->GetKind(), YaxVariationalInternalGeometry::kGroupCopy);
+    EXPECT_EQ(copies[0]->GetGeometry(), scene.corner);
+  }
+  EXPECT_EQ(scene.model.NumberOfConstructionGeometry(), 2);
+  EXPECT_EQ(scene.model.NumberOfImplicitConstraints(), 2);
+}
+
+TEST(VariationalGroupBuilder, AMovedVertexOnOneGroupsBorderMovesThroughACopy) {
+  CornerScene scene;
+  YaxVariationalGroup* group = scene.GroupOf({0});
+  YaxVariationalTransformation lift(YaxMathTransformation(YaxMathVector(0, 0, 4)));
+  scene.model.AppendUserMovedGeometries(scene.corner, scene.box.body, &lift);
+  scene.vertex->SetUserTransformation(lift);
+  YaxVariationalGroupBuilder builder(nullptr, nullptr, &scene.model);
+  builder.BuildGroups();
+  EXPECT_TRUE(scene.vertex->IsGroupBorder());
+  EXPECT_FALSE(group->HasGeometry(scene.vertex));
+  const auto copies = CornerScene::CopiesIn(group);
+  ASSERT_EQ(copies.size(), 1u);
+  ASSERT_NE(copies[0]->UserTransformation(), nullptr);
+  EXPECT_TRUE(copies[0]->UserTransformation()->IsEqualTo(lift, YaxMathPoint(), 1e-12, 1.0));
+  EXPECT_EQ(scene.vertex->UserTransformation(), nullptr);
+  // A later run hands the new move to the copy.
+  const YaxVariationalTransformation further(YaxMathTransformation(YaxMathVector(0, 0, 9)));
+  scene.model.SetUserMovedTransformation(0, further);
+  builder.ApplyUserMovesToCopies();
+  EXPECT_TRUE(copies[0]->UserTransformation()->IsEqualTo(further, YaxMathPoint(), 1e-12, 1.0));
 }
 
 TEST(VariationalGroupMergeGraph, AMemberKeepsItsFirstHolderAtEachLevel) {

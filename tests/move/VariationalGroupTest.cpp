@@ -253,7 +253,9 @@ TEST(VariationalGroup, ACommonUserMoveComparesMatricesOnly) {
   for (int i = 0; i < 2; ++i) {
     YaxVariationalGeometry* geometry =
         model.GetAssociatedVariationalGeometry(&box.factory, box.body, faces[i], 1);
-    geometry->SetUserTransformation(YaxVariationalTransformation(turn, YaxRawColldouble{double(i)}));
+    YaxVariationalTransformation move(turn, YaxRawColldouble{double(i)});
+    model.AppendUserMovedGeometries(faces[i], box.body, &move);
+    geometry->SetUserTransformation(move);
     group->AddGeometry(geometry);
   }
   YaxVariationalTransformation common;

@@ -181,26 +181,33 @@ TEST(VariationalModel, CheckModelRefusesAPolyhedralBodyOnce) {
 }
 
 TEST(VariationalModelMoves, EdgesMoveThroughTheirManifoldWhereTheBodyHasOne) {
-  BoxModel scene;
-  YaxGeoFactory bareFactory;
-  YaxBody* bare = bareFactory.CreateBody(torvane_test::Box(), false);
-  YaxListPtrYaxBody bareBodies;
-  bareBodies.Append(bare);
+  // A wire's edge has a manifold; an edge between two faces has none, nor has a body without live body.
+  Adopted wire(torvane_test::Polyline());
+  YaxEdge* wireEdge = wire.Cells<YaxEdge>(1).front();
+  YaxCellManifold* wireManifold = wire.live->GetCellManifold(wireEdge);
+  ASSERT_NE(wireManifold, nullptr);
+  YaxEdge* lastWireEdge = wire.Cells<YaxEdge>(1).back();
+  YaxBody* bare = wire.factory.CreateBody(torvane_test::Box(), false);
   YaxListPtrYaxCell bareEdges;
   bare->GetCells(1, bareEdges);
-  YaxEdge* live = scene.Edge(0);
-  YaxListPtrYaxGeometry geometries{live, bareEdges[1]};
-  YaxListPtrYaxBody bodies{scene.box.body, bare};
+  Adopted box(torvane_test::Box());
+  YaxEdge* sharedEdge = box.Cells<YaxEdge>(1).front();
+  YaxVariationalModel model(&wire.factory, nullptr);
+  YaxListPtrYaxGeometry geometries{wireEdge, bareEdges[1], sharedEdge};
+  YaxListPtrYaxBody bodies{wire.body, bare, box.body};
   YaxVariationalTransformation up = Translation(0, 0, 5);
   YaxVariationalTransformation right = Translation(5, 0, 0);
-  YaxListPtrYaxVariationalTransformation moves{&up, &right};
-  scene.model.SetUserMovedGeometries(geometries, bodies, moves);
-  ASSERT_EQ(scene.model.NbOfUserMovedGeometries(), 2);
-  EXPECT_EQ(scene.model.GetUserMovedGeometry(0), live->GetCellManifold());
-  EXPECT_EQ(scene.model.GetUserMovedGeometry(1), bareEdges[1]);
-  EXPECT_EQ(scene.model.GetUserMovedBody(1), bare);
-  EXPECT_TRUE(scene.model.GetUserTransformation(1)->IsEqualTo(right, YaxMathPoint(), 1e-12, 1.0));
-  EXPECT_NE(scene.model.GetUserTransformation(1), &right);
+  YaxListPtrYaxVariationalTransformation moves{&up, &right, &up};
+  model.SetUserMovedGeometries(geometries, bodies, moves);
+  ASSERT_EQ(model.NbOfUserMovedGeometries(), 3);
+  EXPECT_EQ(model.GetUserMovedGeometry(0), wireManifold);
+  EXPECT_EQ(model.GetUserMovedGeometry(1), bareEdges[1]);
+  EXPECT_EQ(model.GetUserMovedGeometry(2), sharedEdge);
+  EXPECT_EQ(model.GetUserMovedBody(1), bare);
+  EXPECT_TRUE(model.GetUserTransformation(1)->IsEqualTo(right, YaxMathPoint(), 1e-12, 1.0));
+  EXPECT_NE(model.GetUserTransformation(1), &right);
+  model.SetFrozenGeometries(lastWireEdge, wire.body, 2.0);
+  EXPECT_EQ(model.GetFrozenGeometry(0), wire.live->GetCellManifold(lastWireEdge));
 }
 
 TEST(VariationalModelMoves, AGeometryMovedTwiceAnswersItsFirstMoveUntilThatIsRemoved) {
@@ -230,12 +237,14 @@ TEST(VariationalModelMoves, FreezingAgainChangesTheStiffnessOnly) {
   YaxEdge* edge = scene.Edge(0);
   scene.model.SetFrozenGeometries(scene.FaceManifold(0), scene.box.body, 1.0);
   scene.model.SetFrozenGeometries(edge, scene.box.body, 2.0);
+  scene.model.SetFrozenGeometries(edge, scene.box.body, 3.0);
   scene.model.SetFrozenGeometries(scene.FaceManifold(0), nullptr, 5.0);
   ASSERT_EQ(scene.model.NbOfFrozenGeometries(), 2);
   EXPECT_EQ(scene.model.GetFrozenGeometry(0), scene.FaceManifold(0));
   EXPECT_EQ(scene.model.GetFrozenBody(0), scene.box.body);
   EXPECT_EQ(scene.model.GetStiffness(0), 5.0);
-  EXPECT_EQ(scene.model.GetFrozenGeometry(1), edge->GetCellManifold());
+  EXPECT_EQ(scene.model.GetFrozenGeometry(1), edge);
+  EXPECT_EQ(scene.model.GetStiffness(1), 3.0);
 }
 
 TEST(VariationalModelEntities, EdgesWithoutRepresentativeKeepGeometriesOfTheirOwn) {

@@ -294,6 +294,8 @@ FreeMotion TurnOf(const Vec3& iTurn, const Vec3& iVelocity, const Vec3& iPivot) 
 // Splits the span of the motions (6 x q) into its translations, those whose turn is zero, and turns.
 std::vector<FreeMotion> MotionsOfSpan(const Eigen::MatrixXd& iMotions, const Vec3& iPivot) {
   std::vector<FreeMotion> out;
+  // No motion is left at all: the decomposition of an empty span is not defined.
+  if (iMotions.cols() == 0) return out;
   Eigen::JacobiSVD<Eigen::MatrixXd> all(iMotions, Eigen::ComputeFullU);
   const int rank = RankOf(all.singularValues());
   if (rank == 0) return out;

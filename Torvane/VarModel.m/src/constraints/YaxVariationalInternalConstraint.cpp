@@ -29,22 +29,17 @@ YaxVariationalInternalConstraint::YaxVariationalInternalConstraint(
   AppendVarTezConstraint(std::move(iConstraint));
 }
 
-YaxVariationalInternalConstraint::YaxVariationalInternalConstraint(YaxVariationalModel* iModel,
-                                                                   YaxVariationalBaseGeometry* iFirst,
-                                                                   YaxVariationalBaseGeometry* iSecond,
-                                                                   YaxVariationalBaseGeometry* iPlane)
-    : YaxVarBaseConstraint(iModel) {
-  EnterSupports(iFirst, iSecond, iPlane);
-  SetActive(true);
-  SetStatus(kSatisfied);
-  VarTezGeometry* first = ShadowOf(iFirst);
-  VarTezGeometry* second = ShadowOf(iSecond);
-  VarTezGeometry* plane = ShadowOf(iPlane);
+std::unique_ptr<YaxVariationalInternalConstraint> YaxVariationalInternalConstraint::MakeSymmetry(
+    YaxVariationalModel* iModel, YaxVariationalBaseGeometry* iFirst, YaxVariationalBaseGeometry* iSecond,
+    YaxVariationalBaseGeometry* iPlane) {
   if (iFirst && iSecond) {
     iFirst->AddSymmetricGeometry(iSecond);
     iSecond->AddSymmetricGeometry(iFirst);
   }
-  AppendVarTezConstraint(std::make_unique<VarTezConstraint>(YaxTezType::Symmetry, first, second, plane));
+  auto symmetry = std::make_unique<VarTezConstraint>(YaxTezType::Symmetry, ShadowOf(iFirst),
+                                                     ShadowOf(iSecond), ShadowOf(iPlane));
+  return std::make_unique<YaxVariationalInternalConstraint>(iModel, std::move(symmetry), iFirst, iSecond,
+                                                            iPlane);
 }
 
 YaxVariationalInternalConstraint::~YaxVariationalInternalConstraint() = default;

@@ -26,10 +26,12 @@ class YaxVariationalInternalConstraint : public YaxVarBaseConstraint {
                                    YaxVariationalBaseGeometry* iFirst,
                                    YaxVariationalBaseGeometry* iSecond = nullptr,
                                    YaxVariationalBaseGeometry* iThird = nullptr);
-  // The symmetry of iFirst and iSecond about a mirror plane; the two record each other as symmetric
-  // partners (solver type 47 over their shadows and the plane's).
-  YaxVariationalInternalConstraint(YaxVariationalModel* iModel, YaxVariationalBaseGeometry* iFirst,
-                                   YaxVariationalBaseGeometry* iSecond, YaxVariationalBaseGeometry* iPlane);
+  // The symmetry of iFirst and iSecond about a mirror plane (solver type 47 over their shadows and
+  // the plane's); the two record each other as symmetric geometries. The caller owns the result.
+  static std::unique_ptr<YaxVariationalInternalConstraint> MakeSymmetry(YaxVariationalModel* iModel,
+                                                                        YaxVariationalBaseGeometry* iFirst,
+                                                                        YaxVariationalBaseGeometry* iSecond,
+                                                                        YaxVariationalBaseGeometry* iPlane);
   ~YaxVariationalInternalConstraint() override;
 
   void ReplaceVarTezGeometry(VarTezGeometry* iOld, VarTezGeometry* iNew) override;

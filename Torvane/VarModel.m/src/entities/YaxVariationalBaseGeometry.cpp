@@ -245,18 +245,18 @@ VarTezRigidSet* YaxVariationalBaseGeometry::RigidSetForPartner(YaxVariationalBas
   return _partnerRigidSets.back().get();
 }
 
-// One tie per pair of shadows, handed to the solver context of every level.
-VarTezConstraint* YaxVariationalBaseGeometry::PartnerTie(VarTezGeometry* iPartner, VarTezGeometry* iMain) {
-  for (const auto& tie : _partnerTies) {
+// One tie per pair of shadows, handed to the solver context of every level again.
+VarTezConstraint* YaxVariationalBaseGeometry::Coincidence(
+    std::vector<std::unique_ptr<VarTezConstraint>>& ioTies, VarTezGeometry* iFirst, VarTezGeometry* iSecond) {
+  for (const auto& tie : ioTies) {
     VarTezGeometry* first = nullptr;
     VarTezGeometry* second = nullptr;
     VarTezGeometry* third = nullptr;
     tie->GetGeometries(first, second, third);
-    if (first == iPartner && second == iMain) return tie.get();
+    if (first == iFirst && second == iSecond) return tie.get();
   }
-  _partnerTies.push_back(
-      std::make_unique<VarTezConstraint>(YaxTezType::Coincidence, iPartner, iMain, nullptr));
-  return _partnerTies.back().get();
+  ioTies.push_back(std::make_unique<VarTezConstraint>(YaxTezType::Coincidence, iFirst, iSecond, nullptr));
+  return ioTies.back().get();
 }
 
 void YaxVariationalBaseGeometry::AddPartnersToSolver(VarTezSolverContext* iContext,
@@ -270,7 +270,7 @@ void YaxVariationalBaseGeometry::AddPartnersToSolver(VarTezSolverContext* iConte
     if (shadow && shadow->GetType() == YaxTezType::Sketch && LiesOnSketch(shadow)) continue;
     partner->AddToSolver(iContext, iCursor, true);
     if (!shadow || shadow == main) continue;
-    VarTezConstraint* tie = PartnerTie(shadow, main);
+    VarTezConstraint* tie = Coincidence(_partnerTies, shadow, main);
     const YaxTezType type = main->GetType();
     const bool isPoint = type == YaxTezType::Point || type == YaxTezType::Point2D;
     if (shadow->GetType() != YaxTezType::RigidSurface || isPoint) {

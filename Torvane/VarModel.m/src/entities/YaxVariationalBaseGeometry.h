@@ -203,6 +203,9 @@ class YaxVariationalBaseGeometry : public YaxVarEntity {
   // Copies the topological caches, fixation, orientation, relations, groups and sketch flag of
   // iSource into this geometry (a user geometry that takes an internal geometry's place).
   void CopyRelationsFrom(const YaxVariationalBaseGeometry& iSource);
+  // The coincidence of iFirst with iSecond among ioTies, made there on first demand.
+  static VarTezConstraint* Coincidence(std::vector<std::unique_ptr<VarTezConstraint>>& ioTies,
+                                       VarTezGeometry* iFirst, VarTezGeometry* iSecond);
 
  private:
   enum class TriState { NotComputed, False, True };
@@ -213,7 +216,6 @@ class YaxVariationalBaseGeometry : public YaxVarEntity {
   VarTezRigidSet* RigidSetForPartner(YaxVariationalBaseGeometry& iPartner, VarTezSolverContext& ioContext,
                                      YaxVarGroupLevelCursor* iCursor);
   bool IsExternalBody() const;
-  VarTezConstraint* PartnerTie(VarTezGeometry* iPartner, VarTezGeometry* iMain);
 
   YaxBody* _body;
   YaxGeometry* _geometry;

@@ -32,19 +32,6 @@ constexpr int kSurfaceCanonicity = static_cast<int>(YaxVarGeoType::Surface);
 constexpr int kVertexDimension = 0;
 constexpr int kFaceDimension = 2;
 
-// A line shadow, or a point shadow, from raw data.
-VarTezGeometry LineShadow(YaxVariationalModel* iModel, const YaxMathPoint& iOrigin,
-                          const YaxMathVector& iDirection) {
-  double coordinates[6] = {iOrigin.GetX(),    iOrigin.GetY(),    iOrigin.GetZ(),
-                           iDirection.GetX(), iDirection.GetY(), iDirection.GetZ()};
-  double parameters[2] = {0.0, 0.0};
-  return VarTezGeometry(iModel, YaxTezType::Line, coordinates, parameters);
-}
-
-std::unique_ptr<VarTezGeometry> NewLineShadow(YaxVariationalModel* iModel, const YaxMathLine& iLine) {
-  return std::make_unique<VarTezGeometry>(LineShadow(iModel, iLine.GetOrigin(), iLine.GetDirection()));
-}
-
 }  // namespace
 
 YaxVariationalGeometry::YaxVariationalGeometry(YaxGeoFactory* iFactory, YaxBody* iBody,
@@ -109,7 +96,7 @@ VarTezGeometry* YaxVariationalGeometry::GetAxisTezGeometry() {
   YaxMathLine axis;
   if (!model || !YaxVarGeoTools::GetAxis(model->GetConfig(), GetBody(), _platformGeometry, axis))
     return nullptr;
-  _axisTezGeometry = Keep(_solverCopies, NewLineShadow(model, axis));
+  _axisTezGeometry = Keep(_solverCopies, std::make_unique<VarTezGeometry>(LineShadowOf(axis)));
   _solverConstraints.push_back(
       std::make_unique<VarTezConstraint>(YaxTezType::Coaxiality, _axisTezGeometry, main, nullptr));
   return _axisTezGeometry;
@@ -156,7 +143,7 @@ VarTezGeometry* YaxVariationalGeometry::ReplaceTezGeometryByAxis() {
   if (!GetModel() || !YaxVarGeoTools::GetAxis(GetModel()->GetConfig(), GetBody(), _platformGeometry, axis))
     return main;
   if (main) main->RemoveTezObjects();
-  ReshapeMainTezGeometry(LineShadow(GetModel(), axis.GetOrigin(), axis.GetDirection()));
+  ReshapeMainTezGeometry(LineShadowOf(axis));
   return MainTezGeometry();
 }
 
@@ -174,17 +161,14 @@ VarTezGeometry* YaxVariationalGeometry::ReplaceTezGeometryByLine() {
   YaxMathPoint end;
   curve->Eval(startParam, YaxCrvEvalCommand::Point, start);
   curve->Eval(endParam, YaxCrvEvalCommand::Point, end);
-  YaxMathVector direction = end - start;
   // Ends that meet (a closed edge) span no line: the edge keeps its own shadow.
   double linear = 0.0;
   double angular = 0.0;
   if (GetModel()) GetModel()->GetTezTolerances(linear, angular);
-  const double length = direction.Norm();
-  if (!(length > linear) || length == 0.0) return main;
-  direction /= length;
+  if (start.DistanceTo(end) <= linear || start == end) return main;
   const YaxTezString name = main ? main->GetName() : YaxTezString();
   if (main) main->RemoveTezObjects();
-  ReshapeMainTezGeometry(LineShadow(GetModel(), start, direction));
+  ReshapeMainTezGeometry(LineShadowOf(YaxMathLine(start, end)));
   MainTezGeometry()->SetName(name);
   return MainTezGeometry();
 }

@@ -194,6 +194,7 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
     double parameter = 0.0;
     int side = 1;
   };
+  bool PostSolveByKind(VarTezSolverContext* iContext);
   bool PostSolveByIntersection(VarTezSolverContext* iContext);
   void FollowAnchor();
   void FollowDraftEdge(YaxVariationalBaseGeometry& iEdge, VarTezSolverContext& ioContext,
@@ -212,7 +213,6 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   void ReportIntersectionFailure(VarTezSolverContext& ioContext);
   const YaxListPtrYaxVariationalGeometry& MirrorImages();
   bool IsInvolvedByType();
-  VarTezConstraint* PointTie(VarTezGeometry* iPoint);
   VarTezGeometry LineShadowOf(const YaxMathLine& iLine) const;
   template <class T>
   T* Keep(std::vector<std::unique_ptr<T>>& ioOwner, std::unique_ptr<T> iObject) {
@@ -253,17 +253,15 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   std::vector<std::unique_ptr<VarTezGeometry>> _workGeometries;
   std::vector<std::unique_ptr<VarTezConstraint>> _workConstraints;
   std::vector<std::unique_ptr<VarTezRigidSet>> _workRigidSets;
-  struct PointTieEntry {
-    VarTezGeometry* point;
-    VarTezGeometry* main;
-    VarTezConstraint* tie;
-  };
-  std::vector<PointTieEntry> _pointTies;
+  // The coincidences of the internal points with the main shadow.
+  std::vector<std::unique_ptr<VarTezConstraint>> _pointTies;
   YaxVarUniqueList<YaxVariationalBaseGeometry> _postSolvingGeometries;
   YaxVarUniqueList<YaxVariationalBaseGeometry> _isotopologyGeometries;
   YaxListPtrYaxVariationalBaseGeometry _postSolvingInputs;
   // The neighbour of each isotopology tie of the current post-solving, in the order of the ties.
   std::vector<YaxVariationalBaseGeometry*> _isotopologyTieTargets;
+  // The last post-solving found nothing moved around, or nothing to tie to.
+  bool _foundNothingToFollow = false;
   // Internal points replaced by user geometries: kept alive, as implicit constraints may still
   // hold their shadows, but out of the model's reach.
   std::vector<std::unique_ptr<YaxVariationalInternalGeometry>> _retiredGeometries;

@@ -127,7 +127,14 @@ void YaxVariationalGeometry::ReplaceFollowedGeometry(YaxVariationalBaseGeometry*
 
 bool YaxVariationalGeometry::PostSolve(VarTezSolverContext* iContext) {
   _postSolvingStatus = YaxVarPostSolvingStatus::Succeeded;
+  _foundNothingToFollow = false;
   if (Traces()) TracePostSolving();
+  const bool again = PostSolveByKind(iContext);
+  if (Traces() && !_foundNothingToFollow) TracePostSolvingEnd();
+  return again;
+}
+
+bool YaxVariationalGeometry::PostSolveByKind(VarTezSolverContext* iContext) {
   switch (_postSolvingKind) {
     case YaxVarPostSolvingType::FreeBoundaryEdge: return SolveFreeBoundaryEdge(iContext) != 0;
     case YaxVarPostSolvingType::FreeBoundaryVertex: return SolveFreeBoundaryVertex(iContext) != 0;
@@ -158,6 +165,7 @@ bool YaxVariationalGeometry::PostSolveByIntersection(VarTezSolverContext* iConte
   YaxVariationalTransformation common;
   if (!GetCommonTransformation(common)) {
     _postSolvingStatus = YaxVarPostSolvingStatus::Useless;
+    _foundNothingToFollow = true;
     if (Traces()) Out() << " \t->nothing moved around " << GetGeometryTag() << "\n";
     return false;
   }
@@ -173,6 +181,7 @@ bool YaxVariationalGeometry::PostSolveByIntersection(VarTezSolverContext* iConte
   const int kept = keepsTopology ? TieToIsotopologyGeometries(_isotopologyGeometries.List(), iContext) : 0;
   if (followed == 0 && kept == 0) {
     _postSolvingStatus = YaxVarPostSolvingStatus::Useless;
+    _foundNothingToFollow = true;
     return false;
   }
   const bool success =
@@ -187,7 +196,6 @@ bool YaxVariationalGeometry::PostSolveByIntersection(VarTezSolverContext* iConte
   } else {
     ReportIntersectionFailure(*iContext);
   }
-  if (Traces()) TracePostSolvingEnd();
   return again;
 }
 

@@ -152,7 +152,7 @@ void YaxVariationalGeometry::AddInternalPointsToSolver(VarTezSolverContext& ioCo
     point->AddToSolver(&ioContext, iCursor, false);
     VarTezGeometry* shadow = point->GetVarTezGeometry();
     if (iRigidSet) iRigidSet->AddGeometry(shadow);
-    ioContext.AddConstraint(PointTie(shadow));
+    ioContext.AddConstraint(Coincidence(_pointTies, shadow, MainTezGeometry()));
   }
 }
 
@@ -184,18 +184,6 @@ int YaxVariationalGeometry::CountLinksAtLevel(YaxVarGroupLevelCursor* iCursor, b
   for (const auto& axis : _symmetryAxes)
     if (inOtherGroup(axis.get())) ++links;
   return links;
-}
-
-// A point's tie to this geometry is made once and handed to the solver context of every level.
-
-VarTezConstraint* YaxVariationalGeometry::PointTie(VarTezGeometry* iPoint) {
-  VarTezGeometry* main = MainTezGeometry();
-  for (const PointTieEntry& entry : _pointTies)
-    if (entry.point == iPoint && entry.main == main) return entry.tie;
-  VarTezConstraint* tie = Keep(
-      _workConstraints, std::make_unique<VarTezConstraint>(YaxTezType::Coincidence, iPoint, main, nullptr));
-  _pointTies.push_back({iPoint, main, tie});
-  return tie;
 }
 
 VarTezGeometry YaxVariationalGeometry::LineShadowOf(const YaxMathLine& iLine) const {

@@ -288,21 +288,6 @@ void YaxVariationalInternalGeometry::AddToSolver(VarTezSolverContext* iContext,
   AddPartnersToSolver(iContext, iCursor);
   for (YaxVariationalGeometry* original : _copiedGeometries) {
     original->AddToSolver(iContext, iCursor, true);
-    iContext->AddConstraint(CopyTie(original->GetVarTezGeometry()));
+    iContext->AddConstraint(Coincidence(_copyTies, original->GetVarTezGeometry(), MainTezGeometry()));
   }
-}
-
-// A copy's coincidence with what it stands for is made once and handed to every level.
-VarTezConstraint* YaxVariationalInternalGeometry::CopyTie(VarTezGeometry* iOriginal) {
-  VarTezGeometry* shadow = MainTezGeometry();
-  for (const auto& tie : _copyTies) {
-    VarTezGeometry* first = nullptr;
-    VarTezGeometry* second = nullptr;
-    VarTezGeometry* third = nullptr;
-    tie->GetGeometries(first, second, third);
-    if (first == iOriginal && second == shadow) return tie.get();
-  }
-  _copyTies.push_back(
-      std::make_unique<VarTezConstraint>(YaxTezType::Coincidence, iOriginal, shadow, nullptr));
-  return _copyTies.back().get();
 }

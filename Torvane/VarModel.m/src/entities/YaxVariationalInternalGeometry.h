@@ -101,7 +101,6 @@ class YaxVariationalInternalGeometry : public YaxVariationalBaseGeometry {
   // The level at which the user move is handed to the solver, -2 for none.
   int MoveLevel() const;
   void TakeSourceMove();
-  VarTezConstraint* CopyTie(VarTezGeometry* iOriginal);
 
   YaxGeometry* _platformGeometry;
   bool _hasOwnMove = false;

@@ -179,7 +179,7 @@ void YaxVariationalGroupBuilder::AssignGeometry(YaxVariationalGeometry* iGeometr
   RecordShared(iGeometry, claiming);
 }
 
-YaxVariationalGroupBuilder::SharedGeometry* YaxVariationalGroupBuilder::FindShared(
+YaxVariationalGroupBuilder::YaxVarSharedGeometry* YaxVariationalGroupBuilder::FindShared(
     const YaxVariationalGeometry* iGeometry) {
   const auto found = _sharedIndex.find(iGeometry);
   return found == _sharedIndex.end() ? nullptr : found->second;
@@ -188,17 +188,19 @@ YaxVariationalGroupBuilder::SharedGeometry* YaxVariationalGroupBuilder::FindShar
 void YaxVariationalGroupBuilder::RecordShared(YaxVariationalGeometry* iGeometry,
                                               const YaxListPtrYaxVariationalGroup& iGroups) {
   if (FindShared(iGeometry)) return;
-  _shared.push_back(std::make_unique<SharedGeometry>(SharedGeometry{iGeometry, iGroups, {}}));
+  _shared.push_back(std::make_unique<YaxVarSharedGeometry>(YaxVarSharedGeometry{iGeometry, iGroups, {}}));
   _sharedIndex.emplace(iGeometry, _shared.back().get());
 }
 
 void YaxVariationalGroupBuilder::OrderSharedByCreation() {
   // Records follow the model's registration of their geometries, never their addresses.
-  std::vector<std::unique_ptr<SharedGeometry>> ordered;
+  std::vector<std::unique_ptr<YaxVarSharedGeometry>> ordered;
   ordered.reserve(_shared.size());
-  for (int i = 0; i < _model->NumberOfGeometries() && ordered.size() < _shared.size(); ++i)
-    for (auto& record : _shared)
-      if (record && record->geometry == _model->GetGeometry(i)) ordered.push_back(std::move(record));
+  std::unordered_map<const YaxVarSharedGeometry*, std::size_t> positions;
+  for (std::size_t i = 0; i < _shared.size(); ++i) positions.emplace(_shared[i].get(), i);
+  for (int i = 0; i < _model->NumberOfGeometries(); ++i)
+    if (const YaxVarSharedGeometry* record = FindShared(_model->GetGeometry(i)))
+      ordered.push_back(std::move(_shared[positions.at(record)]));
   for (auto& record : _shared)
     if (record) ordered.push_back(std::move(record));
   _shared = std::move(ordered);
@@ -253,7 +255,7 @@ void YaxVariationalGroupBuilder::ConsolidateGroups() {
   }
 }
 
-void YaxVariationalGroupBuilder::ConsolidateConstraint(SharedGeometry& ioShared,
+void YaxVariationalGroupBuilder::ConsolidateConstraint(YaxVarSharedGeometry& ioShared,
                                                        YaxVarBaseConstraint* iConstraint) {
   YaxVariationalBaseGeometry* supports[3] = {nullptr, nullptr, nullptr};
   iConstraint->GetGeometryArray(supports);
@@ -264,7 +266,7 @@ void YaxVariationalGroupBuilder::ConsolidateConstraint(SharedGeometry& ioShared,
     YaxListPtrYaxVariationalGroup supportGroups;
     support->GetGroups(supportGroups);
     if (YaxVariationalGeometry* user = support->AsVariationalGeometry())
-      if (const SharedGeometry* other = FindShared(user)) supportGroups.Append(other->groups);
+      if (const YaxVarSharedGeometry* other = FindShared(user)) supportGroups.Append(other->groups);
     YaxListPtrYaxVariationalGroup kept;
     for (YaxVariationalGroup* group : supportGroups)
       if (candidates.Contains(group)) kept.Append(group);
@@ -293,7 +295,7 @@ void YaxVariationalGroupBuilder::ConsolidateConstraint(SharedGeometry& ioShared,
   if (YaxVariationalGroup* last = candidates[candidates.Size()]) last->AddGeometry(shared);
 }
 
-void YaxVariationalGroupBuilder::MovePartnersToCopies(SharedGeometry& ioShared) {
+void YaxVariationalGroupBuilder::MovePartnersToCopies(YaxVarSharedGeometry& ioShared) {
   YaxListPtrYaxVariationalBaseGeometry partners;
   ioShared.geometry->GetPartners(partners);
   for (YaxVariationalBaseGeometry* partner : partners) {

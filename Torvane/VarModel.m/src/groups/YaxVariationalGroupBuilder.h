@@ -44,7 +44,7 @@ class YaxVariationalGroupBuilder {
 
  private:
   // A geometry claimed by several groups, and its copy in each.
-  struct SharedGeometry {
+  struct YaxVarSharedGeometry {
     YaxVariationalGeometry* geometry;
     YaxListPtrYaxVariationalGroup groups;
     std::unordered_map<const YaxVariationalGroup*, YaxVariationalInternalGeometry*> copies;
@@ -57,8 +57,8 @@ class YaxVariationalGroupBuilder {
   void SplitSharedGeometries();
   void SplitAttachedMoves();
   void ConsolidateGroups();
-  void ConsolidateConstraint(SharedGeometry& ioShared, YaxVarBaseConstraint* iConstraint);
-  void MovePartnersToCopies(SharedGeometry& ioShared);
+  void ConsolidateConstraint(YaxVarSharedGeometry& ioShared, YaxVarBaseConstraint* iConstraint);
+  void MovePartnersToCopies(YaxVarSharedGeometry& ioShared);
   void AddGroupSymmetries();
   void JoinImplicitGroupsSharingGeometries();
   void MergeMemberships();
@@ -70,7 +70,7 @@ class YaxVariationalGroupBuilder {
   // A copy of the geometry in the group, tied to it by a coincidence; null when either is missing.
   YaxVariationalInternalGeometry* MakeTiedCopy(YaxVariationalGeometry* iGeometry,
                                                YaxVariationalGroup* iGroup);
-  SharedGeometry* FindShared(const YaxVariationalGeometry* iGeometry);
+  YaxVarSharedGeometry* FindShared(const YaxVariationalGeometry* iGeometry);
   void RecordShared(YaxVariationalGeometry* iGeometry, const YaxListPtrYaxVariationalGroup& iGroups);
   // Shared records ordered by their geometry's registration in the model.
   void OrderSharedByCreation();
@@ -78,8 +78,8 @@ class YaxVariationalGroupBuilder {
   YaxTransientCellTracker* _tracker;
   YaxRuxBaseServices* _services;
   YaxVariationalModel* _model;
-  std::vector<std::unique_ptr<SharedGeometry>> _shared;
-  std::unordered_map<const YaxVariationalGeometry*, SharedGeometry*> _sharedIndex;
+  std::vector<std::unique_ptr<YaxVarSharedGeometry>> _shared;
+  std::unordered_map<const YaxVariationalGeometry*, YaxVarSharedGeometry*> _sharedIndex;
   std::vector<std::pair<YaxVariationalGeometry*, YaxVariationalGroup*>> _attachedMoves;
   YaxListPtrYaxVariationalInternalGeometry _moveCopies;
 };

@@ -20,26 +20,12 @@
 
 namespace {
 
-constexpr int kNoMergeLevel = -1;
-
 bool Traces() { return YaxVarSwitches().VariationalTraces; }
 
-// The merge level of a group's kind: host groups 0, implicit 1, sheet metal 2, moving sets 3.
-int MergeLevelOf(int iKind) {
-  using enum YaxVariationalGroupType;
-  switch (static_cast<YaxVariationalGroupType>(iKind)) {
-    case RuxRigid:
-    case RuxSoft: return 0;
-    case ImplicitRigid:
-    case ImplicitSoft: return 1;
-    case SHMTopBottom:
-    case SHMSheet: return 2;
-    case MovingSet: return 3;
-  }
-  return kNoMergeLevel;
+bool IsImplicit(const YaxVariationalGroup* iGroup) {
+  return YaxResolutionLevelOfGroupType(iGroup->GetKind()) ==
+         static_cast<int>(YaxVariationalResolutionLevel::Implicit);
 }
-
-bool IsImplicit(const YaxVariationalGroup* iGroup) { return MergeLevelOf(iGroup->GetKind()) == 1; }
 
 std::vector<YaxVariationalGroup*> AllGroups(const YaxVariationalModel& iModel) {
   std::vector<YaxVariationalGroup*> groups;
@@ -176,7 +162,7 @@ void YaxVariationalGroupBuilder::JoinImplicitGroupsSharingGeometries() {
 void YaxVariationalGroupBuilder::MergeMemberships() {
   YaxVariationalGroupMergeGraph graph(_model);
   for (YaxVariationalGroup* group : AllGroups(*_model)) {
-    YaxVariationalGroupMergeLevel* level = graph.GetLevel(MergeLevelOf(group->GetKind()));
+    YaxVariationalGroupMergeLevel* level = graph.GetLevel(YaxResolutionLevelOfGroupType(group->GetKind()));
     YaxVariationalGroupMergeNode* node = graph.GetNode(group);
     if (!level) continue;
     YaxListPtrYaxVariationalGroup sons;

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr int kRelationLevel = 0;
-constexpr int kImplicitLevel = 1;
-constexpr int kSheetMetalLevel = 2;
-constexpr int kMovingSetLevel = 3;
+constexpr int kRelationLevel = static_cast<int>(YaxVariationalResolutionLevel::Relation);
+constexpr int kImplicitLevel = static_cast<int>(YaxVariationalResolutionLevel::Implicit);
+constexpr int kSheetMetalLevel = static_cast<int>(YaxVariationalResolutionLevel::SheetMetal);
+constexpr int kMovingSetLevel = static_cast<int>(YaxVariationalResolutionLevel::MovingSet);
 
 bool Traces() { return YaxVarSwitches().VariationalTraces; }
 

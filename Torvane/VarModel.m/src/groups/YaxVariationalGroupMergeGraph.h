@@ -21,12 +21,13 @@
 #include <vector>
 
 #include "YaxNoxHashTable.h"
+#include "YaxVariationalTypes.h"
 
 class YaxVarEntity;
 class YaxVariationalModel;
 class YaxVariationalGroupMergeNode;
 
-inline constexpr int kGroupMergeLevelCount = 4;
+inline constexpr int kGroupMergeLevelCount = kVariationalResolutionLevelCount;
 
 // What holds what: the first node holds the second.
 class YaxVariationalGroupMergeEdge {

@@ -60,7 +60,7 @@ class YaxVarConstraintTools {
 
   // The contract combinations under which the relation fits the supports, best first (skins cost
   // most, the natural contract of the kind least, a discrepancy of 1 tolerance or more adds 100).
-  // oCombinations is new[] with oCount entries (possibly none) when the answer is true.
+  // When the answer is true, oCombinations is new[] with oCount entries (null for none).
   static bool GetAvailableContractCombinations(YaxSoftwareConfiguration* iConfiguration,
                                                const YaxListPtrYaxBody& iBodies,
                                                const YaxListPtrYaxGeometry& iGeometries,

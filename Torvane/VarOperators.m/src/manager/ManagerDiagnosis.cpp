@@ -111,7 +111,14 @@ void YaxVariationalManagerImpl::FindConstraintCycles(YaxRawCollint& oOrder) {
 
 int YaxVariationalManagerImpl::DiagnoseClusters(YaxVarGroupLevelCursor* iCursor) {
   if (!_model) return 2;
-  for (int i = 0; i < _model->NumberOfConstraints(); ++i) {
+  std::vector<int> positions;
+  if (iCursor && _levelBuckets.IsBuilt()) {
+    positions = _levelBuckets.DiagnosedAt(iCursor->GetCurrentLevel());
+  } else {
+    positions.resize(_model->NumberOfConstraints());
+    for (int i = 0; i < _model->NumberOfConstraints(); ++i) positions[i] = i;
+  }
+  for (int i : positions) {
     YaxVariationalConstraint* constraint = _model->GetConstraint(i);
     if (!constraint || !constraint->IsValid()) continue;
     if (constraint->GetMatchConstraint()) {
@@ -184,8 +191,10 @@ int YaxVariationalManagerImpl::UndoneStatus(YaxVariationalConstraint& ioConstrai
   _solverContext->EvalDiscrepancy(&iShadow, discrepancy, oValue, d);
   if (d == 0) {
     if (!_settings.diagnosticsOnly && status == 0) status = Status::SATISFIED;
-  } else if (!(ioConstraint.GetRelationKind() == kDrivenKind || d == 1 || ioConstraint.GetEquation())) {
-    if (status == Status::SATISFIED || status == 0) status = Status::NOTCONSISTENT;
+  } else {
+    // A driven value that is only off is measured, not inconsistent.
+    const bool onlyMeasured = ioConstraint.GetRelationKind() == kDrivenKind && d != 1 && !ioConstraint.GetEquation();
+    if (!onlyMeasured && (status == Status::SATISFIED || status == 0)) status = Status::NOTCONSISTENT;
   }
   return status;
 }

@@ -164,10 +164,12 @@ int YaxVariationalManagerImpl::RunMoveOrUpdate() {
     cursor.SetDirection(YaxVarGroupLevelCursor::kUpward);
     cursor.Reset();
     _solveNeeded = false;
+    _levelBuckets.Build(*_model);
     while (cursor.Next()) {
       SolveLevel(cursor);
       UpdateLevel(cursor);
     }
+    _levelBuckets.Clear();
     if (_returnUpdateErrors && CheckConstraintsAfterSolve(false) != 0)
       result = YaxVariationalManagerRun_Error;
   }
@@ -205,12 +207,14 @@ int YaxVariationalManagerImpl::RunDiagnosis() {
   if (_settings.hasSheetMetalBody) cursor.SetStepMode(1);
   cursor.SetDirection(YaxVarGroupLevelCursor::kDownward);
   cursor.Reset();
+  _levelBuckets.Build(*_model);
   while (cursor.Next()) {
     if (_autoConstrainingMode == YaxVariationalAutoConstraining_None)
       DiagnoseLevel(cursor);
     else
       SolveLevel(cursor);
   }
+  _levelBuckets.Clear();
   return CheckPublishedConstraints() != 0 ? YaxVariationalManagerRun_Error : 0;
 }
 
@@ -306,12 +310,22 @@ bool YaxVariationalManagerImpl::IsLevelEmpty(YaxVarGroupLevelCursor& ioCursor) {
   }
   // Active, with solver constraints, and of this level for the cursor's sub-step.
   const auto solvedHere = [&](YaxVarBaseConstraint* iConstraint) {
-    return iConstraint && iConstraint->NumberOfVarTezConstraints() != 0 && iConstraint->IsActiveAtLevel(&ioCursor);
+    return iConstraint && iConstraint->NumberOfVarTezConstraints() != 0 &&
+           iConstraint->IsActiveAtLevel(&ioCursor);
   };
-  for (int i = 0; i < _model->NumberOfConstraints(); ++i)
-    if (solvedHere(_model->GetConstraint(i))) return false;
-  for (int i = 0; i < _model->NumberOfImplicitConstraints(); ++i)
-    if (solvedHere(_model->GetImplicitConstraint(i))) return false;
+  if (_levelBuckets.IsBuilt()) {
+    const bool atBound = ioCursor.GetFullStep() == 0;
+    const int level = ioCursor.GetCurrentLevel();
+    for (int i : _levelBuckets.Constraints(atBound, level))
+      if (solvedHere(_model->GetConstraint(i))) return false;
+    for (int i : _levelBuckets.ImplicitConstraints(atBound, level))
+      if (solvedHere(_model->GetImplicitConstraint(i))) return false;
+  } else {
+    for (int i = 0; i < _model->NumberOfConstraints(); ++i)
+      if (solvedHere(_model->GetConstraint(i))) return false;
+    for (int i = 0; i < _model->NumberOfImplicitConstraints(); ++i)
+      if (solvedHere(_model->GetImplicitConstraint(i))) return false;
+  }
   for (int i = 0; i < _model->NumberOfBundleConstraints(); ++i)
     if (YaxVariationalBundleConstraint* bundle = _model->GetBundleConstraint(i);
         bundle && bundle->NumberOfSymmetryConstraintsAtLevel(&ioCursor) != 0)

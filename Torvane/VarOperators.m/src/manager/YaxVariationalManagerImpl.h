@@ -17,6 +17,7 @@
 #include "YaxVariationalLists.h"
 #include "YaxVariationalManager.h"
 #include "YaxVariationalTransformation.h"
+#include "manager/YaxVarLevelBuckets.h"
 #include "manager/YaxVariationalManagerSettings.h"
 
 class VarTezConstraint;
@@ -228,6 +229,8 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   bool _loadedOnce = false;
   int _lowestMovedLevel = -1;
   std::unique_ptr<VarTezSolverContext> _solverContext;
+  // The constraints by level during a walk over the levels.
+  YaxVarLevelBuckets _levelBuckets;
   int _diagnosisState = -1;
   bool _solvedOnce = false;
   bool _ownsWeightFactory = false;

@@ -4,11 +4,14 @@
 #include "bridge/leaves/YaxVarTezGeometries.h"
 
 void YaxVarTezRigidSet::ApplyTransformation(const double iM[3][3], const double* iV) {
+  if (_passingOn) return;
   _accumulated = _accumulated * YaxVarTezMove(iM, iV);
+  _passingOn = true;
   for (VarTezRigidSet* link : _links) {
     YaxVarTezRigidSet* linked = link ? link->GetTezRigidSet() : nullptr;
     if (linked) linked->ApplyTransformation(iM, iV);
   }
+  _passingOn = false;
   _moved = true;
 }
 

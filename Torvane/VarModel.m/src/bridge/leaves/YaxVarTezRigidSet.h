@@ -3,8 +3,8 @@
 // accumulated move back after the solve.
 //
 // Accumulation: accumulated := accumulated x T, the new move on the right (the geometry leaves put
-// it on the left). Links are borrowed and must not lead back to the set, directly or through others:
-// a move follows them without a guard against visiting a set twice.
+// it on the left). Links are borrowed. A move follows every link as often as it is listed; a set that
+// the move reaches again through its own links (a cycle) is not moved a second time.
 #pragma once
 
 #include <vector>
@@ -34,4 +34,6 @@ class YaxVarTezRigidSet : public YaxCSRigidSet {
   YaxMathTransformation _accumulated;
   bool _moved = false;
   std::vector<VarTezRigidSet*> _links;
+  // Set while the set passes a move on, so that a cycle of links ends.
+  bool _passingOn = false;
 };
