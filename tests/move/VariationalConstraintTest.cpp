@@ -43,7 +43,9 @@ constexpr double kPi = YaxPI;
 
 // The box with its live body, a model over it and live relations between its cells.
 struct BoxScene {
-  Adopted box{torvane_test::Box()};
+  explicit BoxScene(const TopoDS_Shape& iShape = torvane_test::Box()) : box(iShape) {}
+
+  Adopted box;
   YaxTopData topData;
   YaxVariationalModel model{&box.factory, &topData};
   YaxRuxLiveServices relations{&box.factory};
@@ -409,6 +411,33 @@ TEST(VariationalConstraint, ACopyOfACopyOfItselfEnds) {
   EXPECT_NE(scene.model.LocateConstraint(second), nullptr);
 }
 
+// A fix and an invalid angle make no solver constraint: every step that works on it passes them by.
+TEST(VariationalConstraint, StepsOnTheSolverConstraintPassAConstraintWithoutOne) {
+  BoxScene scene;
+  YaxCellManifold* x1 = scene.Face(0, 100.0);
+  YaxCellManifold* z1 = scene.Face(2, 40.0);
+  YaxRuxLiveConstraint* invalid = scene.relations.AddAngle(x1, z1, kPi + 1.0);
+  invalid->SetSupportIndex(1);
+  YaxRuxLiveConstraint* fix = scene.relations.AddFix(x1);
+  for (YaxRuxLiveConstraint* relation : {invalid, fix}) {
+    YaxVariationalConstraint* constraint = scene.Load(relation);
+    constraint->CreateVarTezConstraint();
+    constraint->DriveByCachedValue();
+    constraint->SetHandledByFixity();
+    constraint->ApplySupportFixity();
+    constraint->CreateConstructionGeometries();
+    YaxListPtrYaxEdge shared;
+    shared.Append(scene.Edge(100, 30, 40));
+    constraint->CreateCommonEdgeConstraints(shared);
+    constraint->CheckSatisfied();
+    constraint->ResetSolved();
+    constraint->UpdateHelpPointsFromSolver();
+    EXPECT_EQ(constraint->NumberOfVarTezConstraints(), 0);
+    EXPECT_EQ(constraint->ComputeCurrentAngle(), 0.0);
+    EXPECT_EQ(constraint->GetVarTezValue(), 0.0);
+  }
+}
+
 // ---- Measure and checks
 
 TEST(VariationalConstraint, MeasuresItsValueOnTheCurrentGeometry) {
@@ -706,6 +735,39 @@ TEST(VariationalConstraintConstructions, ADistanceFromAPointToAPlaneGetsItsFrame
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(scene.model.GetImplicitConstraint(i)->GetFirstTezConstraint()->GetRequestedType(), kinds[i])
         << i;
+}
+
+// The fillet of the edge x = 100, y = 60 meets the face x = 100 along the line x = 100, y = 50: a
+// tangency between them places that edge after the solve where the two meet, and acts there.
+TEST(VariationalConstraintConstructions, ASharedStraightEdgeIsPlacedWhereTheFacesMeet) {
+  BoxScene scene(torvane_test::BoxWithRoundedEdge(10));
+  YaxCellManifold* fillet = scene.box.FaceManifoldOn(YaxGeometryType::Cylinder);
+  YaxVariationalConstraint* tangency = scene.Load(scene.relations.AddTangency(fillet, scene.Face(0, 100.0)));
+  tangency->CreateVarTezConstraint();
+  YaxListPtrYaxEdge shared;
+  shared.Append(scene.Edge(100, 50, 20));
+  ASSERT_NE(shared[1], nullptr);
+  tangency->CreateCommonEdgeConstraints(shared);
+
+  YaxVariationalGeometry* edge = scene.model.LocateGeometry(shared[1]);
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(edge->GetPostSolvingType(), YaxVarPostSolvingType::ComputeIntersection);
+  EXPECT_EQ(edge->GetPostSolvingMandatory(), 1);
+  EXPECT_THAT(edge->GetPostSolvingGeometries().Items(),
+              ::testing::ElementsAre(tangency->GetGeometry(0), tangency->GetGeometry(1)));
+  EXPECT_EQ(tangency->NumberOfVarTezConstraints(), 1);
+  // The solver receives the middle of the edge, which lies on both faces, as both help points.
+  VarTezConstraint* first = tangency->GetFirstVarTezConstraint();
+  VarTezSolverContext context(&scene.model);
+  context.AddGeometry(tangency->GetSupportVarTezGeometry(0));
+  context.AddGeometry(tangency->GetSupportVarTezGeometry(1));
+  context.AddConstraint(first);
+  context.AddEntitiesToSolver();
+  for (int index : {1, 2}) {
+    double point[3] = {0.0, 0.0, 0.0};
+    ASSERT_TRUE(first->GetHelpPoint(index, point)) << index;
+    EXPECT_NEAR(YaxMathPoint(point).DistanceTo(YaxMathPoint(100, 50, 20)), 0.0, 1e-6) << index;
+  }
 }
 
 // ---- Match constraints

@@ -36,6 +36,14 @@ double ToleranceOf(YaxVariationalModel* iModel, YaxTezType iType) {
 // A help point or parameter index (1 or 2) as a slot, or -1.
 int SlotOf(int iIndex) { return iIndex == 1 || iIndex == 2 ? iIndex - 1 : -1; }
 
+// Appends each geometry that ioListed does not hold yet, in order.
+void AppendUnlisted(const std::vector<VarTezGeometry*>& iGeometries, std::vector<VarTezGeometry*>& ioList,
+                    std::unordered_set<VarTezGeometry*>& ioListed) {
+  for (VarTezGeometry* geometry : iGeometries) {
+    if (ioListed.insert(geometry).second) ioList.push_back(geometry);
+  }
+}
+
 bool IsRigidCurve(const VarTezGeometry* iGeometry) {
   if (!iGeometry) return false;
   const YaxTezType type = iGeometry->GetType();
@@ -93,19 +101,18 @@ VarTezConstraint::VarTezConstraint(YaxTezType,
     : VarTezEntity(Constraint),
       _requestedType(YaxTezType::LinearEquation),
       _solverType(YaxTezType::LinearEquation) {
+  std::unordered_set<VarTezGeometry*> listed;
   for (const auto& [member, coefficient] : iTerms) {
-    if (member) AddEquationMember(member, coefficient);
+    if (member) AddEquationMember(member, coefficient, listed);
   }
   _coefficients.push_back(iConstant);
 }
 
-void VarTezConstraint::AddEquationMember(VarTezConstraint* iMember, double iCoefficient) {
+void VarTezConstraint::AddEquationMember(VarTezConstraint* iMember, double iCoefficient,
+                                         std::unordered_set<VarTezGeometry*>& ioListed) {
   _members.push_back(iMember);
   iMember->_equationMember = true;
-  for (VarTezGeometry* geometry : iMember->_geometries) {
-    if (std::find(_geometries.begin(), _geometries.end(), geometry) == _geometries.end())
-      _geometries.push_back(geometry);
-  }
+  AppendUnlisted(iMember->_geometries, _geometries, ioListed);
   _coefficients.push_back(iCoefficient);
   _model = iMember->_model;
   _equationTolerance = ToleranceOf(_model, iMember->_solverType);
@@ -161,16 +168,13 @@ void VarTezConstraint::Duplicate(std::unique_ptr<VarTezConstraint>& oDuplicate) 
       duplicate->_ownedGeometries.push_back(std::move(copy));
     }
   } else {
+    std::unordered_set<VarTezGeometry*> listed;
     for (VarTezConstraint* member : _members) {
       if (!member) continue;
       std::unique_ptr<VarTezConstraint> memberCopy;
       member->Duplicate(memberCopy);
       duplicate->_members.push_back(memberCopy.get());
-      for (VarTezGeometry* geometry : memberCopy->_geometries) {
-        auto& geometries = duplicate->_geometries;
-        if (std::find(geometries.begin(), geometries.end(), geometry) == geometries.end())
-          geometries.push_back(geometry);
-      }
+      AppendUnlisted(memberCopy->_geometries, duplicate->_geometries, listed);
       duplicate->_ownedMembers.push_back(std::move(memberCopy));
     }
   }

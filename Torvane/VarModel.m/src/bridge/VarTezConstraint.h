@@ -167,7 +167,8 @@ class VarTezConstraint : public VarTezEntity {
   void HandTorusOrientation();
   void SetLeadingInSolver(YaxConstraintSolver* iSolver);
   double ConvertedLimit(double iValue);
-  void AddEquationMember(VarTezConstraint* iMember, double iCoefficient);
+  void AddEquationMember(VarTezConstraint* iMember, double iCoefficient,
+                         std::unordered_set<VarTezGeometry*>& ioListed);
 
   YaxVariationalModel* _model = nullptr;
   YaxTezType _requestedType = YaxTezType::Nothing;

@@ -2,6 +2,7 @@
 // canonical surfaces and circles whose shape follows the solved sizes.
 #include <cmath>
 #include <numbers>
+#include <unordered_set>
 
 #include "YaxBody.h"
 #include "YaxCurve.h"
@@ -124,11 +125,14 @@ bool VarTezGeometry::CreateTransformedGeometry(YaxGeoFactory* iFactory, YaxListP
   const auto& cells = static_cast<const YaxCellManifold*>(_geometry)->GetCells();
 
   const YaxGeometryType kind = SurfaceKindOf(_type);
+  // The faces of one manifold often share their surface, and the caller may gather many manifolds.
+  std::unordered_set<const YaxGeometry*> listed(oFaceSurfaces.begin(), oFaceSurfaces.end());
   bool answer = false;
   for (YaxCell* cell : cells) {
     YaxSurface* surface = SurfaceOfCell(cell);
-    if (surface && oFaceSurfaces.Contains(surface)) continue;
+    if (surface && listed.contains(surface)) continue;
     oFaceSurfaces.Append(surface);
+    listed.insert(surface);
     if (!surface) return false;
     const YaxSurface* canonical = surface->GetCanonicalSurface();
     if (!canonical || !canonical->IsATypeOf(kind)) return false;

@@ -188,6 +188,8 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   void AddInternalPointsToSolver(VarTezSolverContext& ioContext, YaxVarGroupLevelCursor* iCursor,
                                  VarTezRigidSet* iRigidSet);
   bool IsLevelAfterGeometry(YaxVarGroupLevelCursor* iCursor, int iGroupLevel) const;
+  // How far the point lies from a rigid curve's moved images, and where the curve must grow: a
+  // curve without images grows by nothing from its end.
   struct CurveMiss {
     bool onCurve = false;
     double distance = 0.0;
