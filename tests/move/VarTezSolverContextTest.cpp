@@ -223,6 +223,24 @@ TEST(VarTezSolverContext, ADrivenDimensionThatTheHardConstraintsBlockReportsItsT
   EXPECT_EQ(context.GetConstraintStatus(nullptr), YaxTezStatusNoNode);
 }
 
+TEST(VarTezSolverContext, AConflictIsRunAgainWithoutSofteningConstraintsThatStandForNoRelation) {
+  RawScene scene;
+  auto x0 = scene.Plane(0, 0, 0, -1, 0, 0);
+  auto x1 = scene.Plane(100, 0, 0, 1, 0, 0);
+  VarTezConstraint hundred(YaxTezType::Distance, x0.get(), x1.get());
+  hundred.SetValue(100);
+  VarTezConstraint ninety(YaxTezType::Distance, x0.get(), x1.get());
+  ninety.SetValue(90);
+  VarTezSolverContext context(&scene.model);
+  context.AddGeometry(x0.get());
+  context.AddGeometry(x1.get());
+  context.AddConstraint(&hundred);
+  context.AddConstraint(&ninety);
+  EXPECT_NE(context.Solve(), 0);
+  EXPECT_NE(context.RerunWithSoftenedConstraints(), 0);
+  EXPECT_FALSE(context.IsGeometrySatisfied());
+}
+
 TEST(VarTezSolverContext, AnEquationWithoutVariablesIsOverDefinedWithABrokenOne) {
   RawScene scene;
   VarTezConstraint empty(&scene.model, YaxTezType::LinearEquation, 1e-6, {}, 5.0);
