@@ -482,6 +482,27 @@ TEST(IncrementalSolver, AnInconsistentSystemFailsAndStaysWhereItWas) {
   EXPECT_FALSE(blank.Solver().Check());
 }
 
+// A value that is not finite, on a dimension or a fixed variable, fails the Update and moves nothing.
+TEST(IncrementalSolver, AValueThatIsNotFiniteIsRefused) {
+  for (const double bad : {std::nan(""), HUGE_VAL}) {
+    for (const bool throughVariable : {false, true}) {
+      SCOPED_TRACE(throughVariable ? "a fixed angle variable" : "the angle's own value");
+      Blank blank;
+      YaxITezRigidSet* base = blank.Wall(true);
+      YaxITezRigidSet* flap = blank.Wall();
+      YaxITezVariable* angle = throughVariable ? blank.Variable(YaxITezVariable::Angle, bad, true) : nullptr;
+      blank.Fold(base, flap, {100, 0, 0}, kAlongY, kUp, kUp, 1.0, throughVariable ? 0.0 : bad, nullptr,
+                 angle);
+      EXPECT_EQ(blank.Solver().Update(), 1);
+      EXPECT_THAT(Image(*flap, {130, 30, 0}), IsNear(Vec{130, 30, 0}, 0.0));
+      if (angle) {
+        angle->SetValue(kPi / 2);
+        EXPECT_EQ(blank.Solver().Update(), 0) << "a finite value solves again";
+      }
+    }
+  }
+}
+
 TEST(IncrementalSolver, SetTransformationsAccumulateUntilReset) {
   Blank blank;
   YaxITezRigidSet* first = blank.Wall(true);

@@ -41,7 +41,8 @@ class YaxITezAdvanced {
 
   // Solves from the present place: 0 when every constraint and bound holds within the tolerances,
   // 2 when some part failed but another was solved or nearly met, 1 when it failed. A failed part
-  // stays as it was, free variables included, unless every residual is under ten tolerances.
+  // stays as it was, free variables included, unless every residual is under ten tolerances. A
+  // variable or dimension whose value is not finite fails the whole Update: nothing moves.
   int Update();
   // Back to just before the last Update: geometry, set transformations and variable values.
   void RollBack();

@@ -58,6 +58,20 @@ bool AllBoundsHold(const YaxITezAdvanced& iSolver) {
   return true;
 }
 
+// Values the caller gave that no solve can honour: a variable's value or a dimension's value that is
+// not finite.
+bool HasNonFiniteInput(const YaxITezAdvanced& iSolver) {
+  for (const auto& object : Access::Objects(iSolver)) {
+    if (const auto* variable = dynamic_cast<const YaxITezVariable*>(object.get());
+        variable && !std::isfinite(variable->GetValue()))
+      return true;
+    if (const auto* dimension = dynamic_cast<const YaxITezDimension*>(object.get());
+        dimension && !dimension->GetVariable() && !std::isfinite(dimension->GetValue()))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 YaxITezAdvanced::YaxITezAdvanced() : _targets(std::make_unique<Targets>()) {}
@@ -170,6 +184,8 @@ int YaxITezAdvanced::Update() {
     if (auto* variable = dynamic_cast<YaxITezVariable*>(object.get())) Access::MoveStatus(*variable) = 0;
   const auto targets = std::move(_targets->values);
   _targets->values.clear();
+  // A value that is not finite is refused: nothing moves and no NaN reaches the geometry.
+  if (HasNonFiniteInput(*this)) return 1;
 
   const bool placed = tezi::PlaceThroughHinges(*this);
   int code = SolveWithBoundsInMind(*this, targets);
