@@ -14,6 +14,7 @@
 #include "TopologyShapes.h"
 #include "YaxCurve.h"
 #include "YaxGeoFactoryShapes.h"
+#include "YaxIProperty.h"
 #include "YaxMathConstants.h"
 #include "YaxNoxBaseServices.h"
 #include "YaxRuxLiveServices.h"
@@ -687,6 +688,44 @@ TEST(VariationalConstraintConstructions, TwoPlanesAtAnAngleShareOneHinge) {
   EXPECT_EQ(active, YaxVarSwitches().SHMLateralEdges ? 4 : 2);
 }
 
+// The top z = 40 held, the angle between it and the side x = 100 dragged from pi/2 to 2 pi/3: the
+// side turns about their common edge, whichever order the relation names them in.
+TEST(VariationalConstraintConstructions, ADraggedAngleOpensAboutItsHinge) {
+  for (const bool topFirst : {true, false}) {
+    BoxScene scene;
+    YaxCellManifold* top = scene.Face(2, 40.0);
+    YaxCellManifold* side = scene.Face(0, 100.0);
+    YaxRuxLiveConstraint* relation = topFirst ? scene.relations.AddAngle(top, side, kPi / 2)
+                                              : scene.relations.AddAngle(side, top, kPi / 2);
+    relation->SetCache(YaxRuxRelationCacheData(2 * kPi / 3));
+    YaxVariationalConstraint* angle = scene.Load(relation);
+    angle->CreateVarTezConstraint();
+    angle->CreateConstructionGeometries();
+    angle->DriveByCachedValue();
+    ASSERT_TRUE(angle->HasAngleAxis());
+
+    VarTezGeometry* topShadow = scene.model.LocateGeometry(top)->GetVarTezGeometry();
+    VarTezGeometry* sideShadow = scene.model.LocateGeometry(side)->GetVarTezGeometry();
+    VarTezSolverContext context(&scene.model);
+    for (VarTezGeometry* shadow : {topShadow, sideShadow, angle->GetGeometry(2)->GetVarTezGeometry()})
+      context.AddGeometry(shadow);
+    context.FixGeometry(topShadow);
+    context.AddConstraint(angle->GetFirstVarTezConstraint());
+    for (int i = 0; i < scene.model.NumberOfImplicitConstraints(); ++i)
+      context.AddConstraint(scene.model.GetImplicitConstraint(i)->GetFirstTezConstraint());
+    ASSERT_EQ(context.Solve(), 0) << topFirst;
+    context.SaveResults();
+
+    double plane[6];
+    sideShadow->GetCoord(plane);
+    const YaxMathVector normal = YaxMathVector(plane[3], plane[4], plane[5]).GetNormalized();
+    const YaxMathVector expected(std::cos(kPi / 6), 0.0, -std::sin(kPi / 6));
+    EXPECT_NEAR(std::abs(normal * expected), 1.0, 1e-9) << topFirst;
+    // The edge x = 100, z = 40 stays on the side.
+    EXPECT_NEAR(normal * (YaxMathPoint(100, 0, 40) - YaxMathPoint(plane)), 0.0, 1e-9) << topFirst;
+  }
+}
+
 TEST(VariationalConstraintConstructions, NearlyParallelSupportsGetNoConstruction) {
   BoxScene scene;
   struct Case {
@@ -768,6 +807,73 @@ TEST(VariationalConstraintConstructions, ASharedStraightEdgeIsPlacedWhereTheFace
     ASSERT_TRUE(first->GetHelpPoint(index, point)) << index;
     EXPECT_NEAR(YaxMathPoint(point).DistanceTo(YaxMathPoint(100, 50, 20)), 0.0, 1e-6) << index;
   }
+}
+
+// A relation whose property query succeeds without giving a property; it answers as its inner one
+// in everything else.
+class PropertylessConstraint : public YaxGMConstraint {
+ public:
+  explicit PropertylessConstraint(YaxGMConstraint& iInner) : _inner(iInner) {}
+  HRESULT GetProperty(YaxIProperty_var& oProperty) const override {
+    oProperty = YaxIProperty_var();
+    return S_OK;
+  }
+  YaxULONG32 GetId() const override { return _inner.GetId(); }
+  RelType GetType() const override { return _inner.GetType(); }
+  YaxRuxRelationEnum::RelStatus GetStatus(YaxRuxContext iContext) const override {
+    return _inner.GetStatus(iContext);
+  }
+  bool IsInactive(YaxRuxContext iContext) const override { return _inner.IsInactive(iContext); }
+  HRESULT SetStatus(YaxRuxRelationEnum::RelStatus iStatus) override { return _inner.SetStatus(iStatus); }
+  HRESULT Activate() override { return _inner.Activate(); }
+  HRESULT Deactivate() override { return _inner.Deactivate(); }
+  int GetSupportIndex() const override { return _inner.GetSupportIndex(); }
+  HRESULT SetSupportIndex(int iIndex) override { return _inner.SetSupportIndex(iIndex); }
+  int GetValueMode() const override { return _inner.GetValueMode(); }
+  HRESULT GetCacheData(YaxRuxRelationCacheData& oData) const override { return _inner.GetCacheData(oData); }
+  double GetValue() const override { return _inner.GetValue(); }
+  HRESULT SetValue(double iValue) override { return _inner.SetValue(iValue); }
+  int GetDimensionMode() const override { return _inner.GetDimensionMode(); }
+  HRESULT SetDimensionMode(int iMode) override { return _inner.SetDimensionMode(iMode); }
+  bool GetFirstOptionalValue(double& oValue) const override { return _inner.GetFirstOptionalValue(oValue); }
+  bool GetSecondOptionalValue(double& oValue) const override { return _inner.GetSecondOptionalValue(oValue); }
+  HRESULT GetConstraintMode(int& oIndex) const override { return _inner.GetConstraintMode(oIndex); }
+  HRESULT GetGMSupport(int iIndex, YaxGMSupport*& oSupport) const override {
+    return _inner.GetGMSupport(iIndex, oSupport);
+  }
+  HRESULT GetCellManifoldsSupport(int iIndex, YaxListPtrYaxCellManifold& oManifolds,
+                                  YaxListPtrYaxBody& oBodies) const override {
+    return _inner.GetCellManifoldsSupport(iIndex, oManifolds, oBodies);
+  }
+  HRESULT GetHelpPoint(int iIndex, YaxMathPoint& oPoint) const override {
+    return _inner.GetHelpPoint(iIndex, oPoint);
+  }
+  HRESULT SetHelpPoint(int iIndex, const YaxMathPoint& iPoint) override {
+    return _inner.SetHelpPoint(iIndex, iPoint);
+  }
+  HRESULT UnsetHelpPoint(int iIndex) override { return _inner.UnsetHelpPoint(iIndex); }
+  HRESULT GetPermanentCellsSupport(YaxListPtrYaxCell& oCells, YaxListPtrYaxBody& oBodies) const override {
+    return _inner.GetPermanentCellsSupport(oCells, oBodies);
+  }
+  HRESULT GetReferenceConstraint(YaxGMConstraint*& oReference) const override {
+    return _inner.GetReferenceConstraint(oReference);
+  }
+  HRESULT GetOrientation(const int& iIndex, int& oOrientation) const override {
+    return _inner.GetOrientation(iIndex, oOrientation);
+  }
+
+ private:
+  YaxGMConstraint& _inner;
+};
+
+TEST(VariationalConstraint, ADistanceWhosePropertyIsGivenAsNoneStillGetsItsHelpPoints) {
+  BoxScene scene;
+  PropertylessConstraint distance(
+      *scene.relations.AddDistance(scene.Face(0, 0.0), scene.Face(0, 100.0), 100.0));
+  YaxVariationalConstraint* constraint = scene.Load(&distance);
+  constraint->CreateVarTezConstraint();
+  constraint->ResetSolved();
+  EXPECT_EQ(constraint->NumberOfVarTezConstraints(), 1);
 }
 
 // ---- Match constraints

@@ -90,6 +90,28 @@ YaxCellManifold* AsCellManifold(YaxGeometry* iGeometry) {
              : nullptr;
 }
 
+int CanonicityOf(const YaxVariationalGeometry* iGeometry) {
+  return iGeometry && iGeometry->GetGeometry()
+             ? static_cast<int>(YaxVarGeoTools::GetCanonicity(iGeometry->GetGeometry(), iGeometry->GetBody(),
+                                                              YaxVarSupportType::Skin))
+             : static_cast<int>(YaxVarGeoType::NoGeometry);
+}
+
+// Which of the two geometries of a distance (0 or 1) is the base of its projection frame: a plane
+// before a line before a point; -1 for the pairs that get no frame.
+int ProjectionBase(int iFirst, int iSecond) {
+  constexpr int kPoint = static_cast<int>(YaxVarGeoType::Point);
+  constexpr int kLine = static_cast<int>(YaxVarGeoType::Line);
+  constexpr int kPlane = static_cast<int>(YaxVarGeoType::Plane);
+  // A further canonicity of the platform, without a name of its own, that pairs with a plane.
+  constexpr int kUnnamedLineCanonicity = 15;
+  if (iFirst == kPlane && (iSecond == kLine || iSecond == kUnnamedLineCanonicity)) return 0;
+  if (iFirst == kLine && iSecond == kPlane) return 1;
+  if (iFirst == kLine && iSecond == kPoint) return 0;
+  if (iFirst == kPoint && (iSecond == kPlane || iSecond == kLine)) return 1;
+  return -1;
+}
+
 }  // namespace
 
 void YaxVariationalConstraint::CreateConstructionGeometries() {
@@ -301,28 +323,7 @@ void YaxVariationalConstraint::CreateProjectionFrame() {
   YaxVariationalModel& model = *GetModel();
   YaxVariationalGeometry* first = GetGeometry(0) ? GetGeometry(0)->AsVariationalGeometry() : nullptr;
   YaxVariationalGeometry* second = GetGeometry(1) ? GetGeometry(1)->AsVariationalGeometry() : nullptr;
-  const auto canonicity = [](YaxVariationalGeometry* iGeometry) {
-    return iGeometry && iGeometry->GetGeometry()
-               ? static_cast<int>(YaxVarGeoTools::GetCanonicity(
-                     iGeometry->GetGeometry(), iGeometry->GetBody(), YaxVarSupportType::Skin))
-               : static_cast<int>(YaxVarGeoType::NoGeometry);
-  };
-  // The base of the frame is the higher of the two: a plane before a line before a point.
-  constexpr int kPoint = static_cast<int>(YaxVarGeoType::Point);
-  constexpr int kLine = static_cast<int>(YaxVarGeoType::Line);
-  constexpr int kPlane = static_cast<int>(YaxVarGeoType::Plane);
-  constexpr int kUnnamedLineCanonicity = 15;
-  const int c1 = canonicity(first);
-  const int c2 = canonicity(second);
-  int base = -1;
-  if (c1 == kPlane && (c2 == kLine || c2 == kUnnamedLineCanonicity))
-    base = 0;
-  else if (c1 == kLine && c2 == kPlane)
-    base = 1;
-  else if (c1 == kLine && c2 == kPoint)
-    base = 0;
-  else if (c1 == kPoint && (c2 == kPlane || c2 == kLine))
-    base = 1;
+  const int base = ProjectionBase(CanonicityOf(first), CanonicityOf(second));
   if (base < 0) return;
   const int other = 1 - base;
   YaxVariationalGeometry* b = base == 0 ? first : second;

@@ -40,6 +40,42 @@ void Trace(const char* iText) {
   if (YaxVarConstraintTrace::On()) YaxVarConstraintTrace::Out() << iText << std::endl;
 }
 
+// The cells translated to the current bodies, with the orientations of the translation. A
+// translation that raises a platform error is made again without orientations, which then count 1;
+// one that fails leaves the cells as they were.
+void TranslateCells(const YaxTransientCellTracker& iTracker, YaxListPtrYaxCell& ioCells,
+                    YaxListPtrYaxBody& ioBodies, YaxRawCollint& oOrientations) {
+  YaxListPtrYaxGeometry cells;
+  for (YaxCell* cell : ioCells) cells.Append(cell);
+  YaxListPtrYaxGeometry translated;
+  YaxListPtrYaxBody bodies;
+  HRESULT result = E_FAIL;
+  YaxXHContext guard;
+  if (guard.Run([&] {
+        result = iTracker.GetTranslatedCellList(cells, ioBodies, translated, bodies, &oOrientations);
+      })) {
+    guard.Flush();
+    translated.Empty();
+    bodies.Empty();
+    oOrientations.Empty();
+    if (guard.Run(
+            [&] { result = iTracker.GetTranslatedCellList(cells, ioBodies, translated, bodies, nullptr); })) {
+      guard.Flush();
+      result = E_FAIL;
+    }
+    for (int i = 0; i < translated.Size(); ++i) oOrientations.Append(1);
+  }
+  if (YaxFailed(result)) {
+    oOrientations.Empty();
+    return;
+  }
+  ioCells.Empty();
+  for (YaxGeometry* geometry : translated)
+    if (geometry && geometry->IsATypeOf(YaxGeometryType::Cell))
+      ioCells.Append(static_cast<YaxCell*>(geometry));
+  ioBodies = bodies;
+}
+
 }  // namespace
 
 void YaxVariationalConstraint::ResolveTopoSupport(YaxGMTopoSupport& iSupport, int iIndex) {
@@ -81,42 +117,6 @@ bool YaxVariationalConstraint::ResolveFromCellManifolds(YaxGMTopoSupport& iSuppo
   }
   AppendSupportGeometry(manifold, body, orientation);
   return true;
-}
-
-// The cells translated to the current bodies, with the orientations of the translation. A
-// translation that raises a platform error is made again without orientations, which then count 1;
-// one that fails leaves the cells as they were.
-static void TranslateCells(const YaxTransientCellTracker& iTracker, YaxListPtrYaxCell& ioCells,
-                           YaxListPtrYaxBody& ioBodies, YaxRawCollint& oOrientations) {
-  YaxListPtrYaxGeometry cells;
-  for (YaxCell* cell : ioCells) cells.Append(cell);
-  YaxListPtrYaxGeometry translated;
-  YaxListPtrYaxBody bodies;
-  HRESULT result = E_FAIL;
-  YaxXHContext guard;
-  if (guard.Run([&] {
-        result = iTracker.GetTranslatedCellList(cells, ioBodies, translated, bodies, &oOrientations);
-      })) {
-    guard.Flush();
-    translated.Empty();
-    bodies.Empty();
-    oOrientations.Empty();
-    if (guard.Run(
-            [&] { result = iTracker.GetTranslatedCellList(cells, ioBodies, translated, bodies, nullptr); })) {
-      guard.Flush();
-      result = E_FAIL;
-    }
-    for (int i = 0; i < translated.Size(); ++i) oOrientations.Append(1);
-  }
-  if (YaxFailed(result)) {
-    oOrientations.Empty();
-    return;
-  }
-  ioCells.Empty();
-  for (YaxGeometry* geometry : translated)
-    if (geometry && geometry->IsATypeOf(YaxGeometryType::Cell))
-      ioCells.Append(static_cast<YaxCell*>(geometry));
-  ioBodies = bodies;
 }
 
 void YaxVariationalConstraint::ResolveFromCells(YaxGMTopoSupport& iSupport) {
