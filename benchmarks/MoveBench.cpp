@@ -35,7 +35,7 @@ class HolePlate : public SceneBase {
       const double x = (k % perRow + 0.5) * kCell, y = (k / perRow + 0.5) * kCell;
       YaxCellManifold* hole = plate->FaceAt({x + kHoleRadius, y, kThickness / 2});
       holes.push_back(hole);
-      relations.AddDistance(left, hole, x);
+      relations.AddDistance(left, YaxRuxAxisOf(hole), x);
     }
   }
 };

@@ -1,8 +1,9 @@
 // Moving faces of a bracket under named constraints and an equation, as a host does it:
 //   torvane-move-face [FILE.svg]
-// It drags the end face of the bracket's base, then changes the base's length, then tries a move
-// that its frozen faces forbid. It prints what moved and the error's sentence, and draws the part
-// with the faces moved by the drag over it (by default move_face.svg in the temporary directory).
+// It drags the end face of the bracket's base, which the holes follow, then changes the distance of
+// one hole, which an equation passes on to the other, then tries a move that a frozen face forbids. It prints
+// what moved and the error's sentence, and draws the part with the faces moved by the drag over it (by
+// default move_face.svg in the temporary directory).
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -72,7 +73,8 @@ struct Part {
   YaxCellManifold* bottom = nullptr;  // z = 0
   YaxCellManifold* holes[2] = {};
   std::unique_ptr<YaxRuxLiveServices> relations;
-  YaxRuxLiveConstraint* length = nullptr;
+  YaxRuxLiveConstraint* firstHole = nullptr;
+  YaxRuxLiveConstraint* secondHole = nullptr;
 
   Part() {
     body = YaxCreateBodyFromShape(factory, Bracket());
@@ -85,11 +87,12 @@ struct Part {
     relations = std::make_unique<YaxRuxLiveServices>(&factory);
     relations->SetCurrentBodies({body});
     relations->AddFix(back, "wall");
-    length = relations->AddDistance(back, end, kLength, "length");
-    relations->AddDistance(end, holes[0], kLength - kHoleX[0], "first_hole");
-    relations->AddDistance(end, holes[1], kLength - kHoleX[1], "second_hole");
+    firstHole = relations->AddDistance(end, YaxRuxAxisOf(holes[0]), kLength - kHoleX[0], "first_hole");
+    secondHole = relations->AddDistance(end, YaxRuxAxisOf(holes[1]), kLength - kHoleX[1], "second_hole");
     relations->AddDistance(bottom, top, kHeight, "height");
-    relations->AddEquation("height = 0.6 * length");
+    // The first hole's distance follows the second's through the equation.
+    relations->AddEquation("first_hole = second_hole + 35");
+    firstHole->SetDimensionMode(YaxRuxLiveConstraint::kDriven);
   }
 
   std::string NameOf(const YaxGeometry* iGeometry) const {
@@ -137,10 +140,12 @@ int Run(Part& ioPart, const std::vector<YaxCellManifold*>& iFrozen, YaxCellManif
     if (!math.IsIdentity()) oMoved.push_back({geometries[k], math});
   }
   std::cout << "  Run answers " << answer << "\n";
+  // Round-off of the solve below a micrometre prints as zero.
+  const auto rounded = [](double iValue) { return std::fabs(iValue) < 1e-6 ? 0.0 : iValue; };
   for (const Moved& entry : oMoved) {
     const YaxMathVector& t = entry.move.GetVector();
-    std::cout << "  " << ioPart.NameOf(entry.geometry) << " moves by (" << t.GetX() << ", " << t.GetY()
-              << ", " << t.GetZ() << ")\n";
+    std::cout << "  " << ioPart.NameOf(entry.geometry) << " moves by (" << rounded(t.GetX()) << ", "
+              << rounded(t.GetY()) << ", " << rounded(t.GetZ()) << ")\n";
   }
   YaxError* error = nullptr;
   manager->GetError(error);
@@ -174,16 +179,15 @@ int main(int iArgc, char** iArgv) {
   std::vector<Moved> dragged;
   Run(part, {}, part.end, YaxMathTransformation(YaxMathVector(20, 0, 0)), dragged);
 
-  std::cout << "Change the length to 130:\n";
-  part.length->SetCache(YaxRuxRelationCacheData(130.0));
+  std::cout << "Set the second hole at 35 from the end face, which stays; the equation moves the first:\n";
+  part.secondHole->SetCache(YaxRuxRelationCacheData(35.0));
   std::vector<Moved> resized;
-  Run(part, {}, nullptr, YaxMathTransformation(), resized);
-  part.length->ClearCache();
+  Run(part, {part.end}, nullptr, YaxMathTransformation(), resized);
+  part.secondHole->ClearCache();
 
-  std::cout << "Drag the end face while the end and the back are frozen:\n";
+  std::cout << "Drag the end face while it is frozen:\n";
   std::vector<Moved> refused;
-  const int answer =
-      Run(part, {part.back, part.end}, part.end, YaxMathTransformation(YaxMathVector(20, 0, 0)), refused);
+  const int answer = Run(part, {part.end}, part.end, YaxMathTransformation(YaxMathVector(20, 0, 0)), refused);
 
   SvgDrawing drawing;
   drawing.AddShape(YaxGetShape(part.body), "#9a9a9a");

@@ -37,6 +37,21 @@ TEST(ManagerDiagnosis, AHeldDistanceIsSatisfiedRunAfterRun) {
   }
 }
 
+TEST(ManagerDiagnosis, AMoveAfterADiagnosisIsThatOfANewManager) {
+  MoveScene scene;
+  YaxRuxLiveConstraint* d = scene.relations.AddDistance(scene.A.X0, scene.A.X1, 100);
+  ManagerSession session = Diagnosis(scene);
+  ASSERT_EQ(session.Run(), 0);
+  session->SetDiagnosticsOnly(false);
+  session.Move(scene.A.X1, Translation(15, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  EXPECT_THAT(moves.PlaneOf(scene.A.X1), IsPlaneAtX(115));
+  EXPECT_THAT(moves.PlaneOf(scene.A.X0), IsPlaneAtX(15));
+  EXPECT_THAT(moves.Moved(), UnorderedElementsAre(scene.A.X0, scene.A.X1));
+  EXPECT_EQ(StatusOf(d), Status::SATISFIED);
+}
+
 TEST(ManagerDiagnosis, ADrivenValueIsMeasured) {
   MoveScene scene;
   YaxRuxLiveConstraint* d = scene.relations.AddDistance(scene.A.X0, scene.A.X1, 0);

@@ -98,6 +98,9 @@ TEST(ManagerErrors, APolyhedralBodyIsRefusedAndItsErrorsOutliveTheManager) {
     session->GetError(first);
     session->GetError(second);
     EXPECT_THAT(session.Results().Moved(), IsEmpty());
+    // Loading again gives the same refusal, not a model loaded twice.
+    EXPECT_EQ(session.Run(), 1);
+    EXPECT_EQ(session.Error().id, "VariationalError_InvalidInputPolyBody_9015");
   }
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);

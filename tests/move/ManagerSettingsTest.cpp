@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MoveMatchers.h"
 #include "MoveScene.h"
 #include "YaxGlobalDRepModification.h"
@@ -36,7 +38,14 @@ TEST(ManagerSettings, MovesOfUnequalListsOrWithoutMotionAreIgnored) {
   EXPECT_EQ(session.Run(), 0);
   EXPECT_THAT(session.Results().Moved(), IsEmpty());
 
+  // The motion of Y1 is none, then not finite.
   YaxListPtrYaxVariationalTransformation withoutY1{&move, nullptr};
+  session->SetUserMovedGeometries(geometries, bodies, withoutY1);
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_THAT(session.Results().Moved(), UnorderedElementsAre(scene.A.X0, scene.A.X1));
+
+  YaxVariationalTransformation notFinite(Translation(std::nan(""), 0, 0));
+  withoutY1.Set(2, &notFinite);
   session->SetUserMovedGeometries(geometries, bodies, withoutY1);
   EXPECT_EQ(session.Run(), 0);
   EXPECT_THAT(session.Results().Moved(), UnorderedElementsAre(scene.A.X0, scene.A.X1));

@@ -121,6 +121,14 @@ TEST(VarTezRigidSet, WithoutItsSolverRigidSetItAnswersTheIdentityAndRemakesItWhe
   EXPECT_THAT(map, IsNearTransformation(YaxMathTransformation(YaxMathVector(0, 2, 0)), kTight));
   block.ResetTransformation();
   EXPECT_FALSE(block.GetLastTransfo(accumulated));
+
+  // A motion within a sketch's plane has no 3D part to impose.
+  YaxMathTransformation2D shift;
+  shift.SetCoef(1, 0, 0, 1, 4, 4);
+  block.TransformAndSave(YaxVariationalTransformation(shift));
+  ASSERT_TRUE(block.GetLastTransfo(accumulated));
+  accumulated.GetMathTransformation(map);
+  EXPECT_TRUE(map.IsIdentity());
 }
 
 }  // namespace

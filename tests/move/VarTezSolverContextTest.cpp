@@ -73,7 +73,18 @@ struct RawScene {
   }
 };
 
-TEST(VarTezSolverContext, ALargeMoveThatTheFirstRunMissesIsApproachedInStepsFromTheStartPlace) {
+// A point on the fixed plane z = 0, moved; a second request for it is ignored.
+struct StepCase {
+  const char* name;
+  double move[3];
+  int runs;
+  bool reached;
+};
+
+class VarTezSolverContextSteps : public testing::TestWithParam<StepCase> {};
+
+TEST_P(VarTezSolverContextSteps, ALargeMoveThatTheFirstRunMissesIsApproachedInStepsFromTheStartPlace) {
+  const StepCase& test = GetParam();
   RawScene scene;
   auto point = scene.Point(0, 0, 0);
   auto floor = scene.Plane(0, 0, 0, 0, 0, 1);
@@ -83,37 +94,23 @@ TEST(VarTezSolverContext, ALargeMoveThatTheFirstRunMissesIsApproachedInStepsFrom
   context.AddGeometry(floor.get());
   context.AddConstraint(&onFloor);
   context.FixGeometry(floor.get());
-  context.SetGeometryMove(point.get(), Translation(30, 0, 40));
+  context.SetGeometryMove(point.get(), Translation(test.move[0], test.move[1], test.move[2]));
+  context.SetGeometryMove(point.get(), Translation(0, 50, 0));
 
   EXPECT_EQ(context.Solve(), 0);
-  // The first run, then eleven steps of 1/11 ... 11/11 of the move.
-  EXPECT_EQ(context.GetNumberOfRuns(), 12);
-  EXPECT_TRUE(context.IsMoveStatus2(point.get()));
+  // Missed, the first run is followed by eleven steps of 1/11 ... 11/11 of the move.
+  EXPECT_EQ(context.GetNumberOfRuns(), test.runs);
+  EXPECT_EQ(context.IsMoveStatus2(point.get()), !test.reached);
   context.SaveResults();
   // Each step counts from the start place: the steps do not add up to x = 180.
   EXPECT_THAT(PointOf(*point), IsNearPoint(YaxMathPoint(30, 0, 0), kSolved));
   EXPECT_THAT(PointOf(*floor), IsNearPoint(YaxMathPoint(0, 0, 0), kSolved));
 }
 
-TEST(VarTezSolverContext, AMoveThatTheFirstRunReachesIsNotRetried) {
-  RawScene scene;
-  auto point = scene.Point(0, 0, 0);
-  auto floor = scene.Plane(0, 0, 0, 0, 0, 1);
-  VarTezConstraint onFloor(YaxTezType::Coincidence, point.get(), floor.get());
-  VarTezSolverContext context(&scene.model);
-  context.AddGeometry(point.get());
-  context.AddGeometry(floor.get());
-  context.AddConstraint(&onFloor);
-  context.FixGeometry(floor.get());
-  context.SetGeometryMove(point.get(), Translation(30, 0, 0));
-  context.SetGeometryMove(point.get(), Translation(0, 50, 0));
-
-  EXPECT_EQ(context.Solve(), 0);
-  EXPECT_EQ(context.GetNumberOfRuns(), 1);
-  context.SaveResults();
-  // The first request for a geometry holds.
-  EXPECT_THAT(PointOf(*point), IsNearPoint(YaxMathPoint(30, 0, 0), kSolved));
-}
+INSTANTIATE_TEST_SUITE_P(Cases, VarTezSolverContextSteps,
+                         testing::Values(StepCase{"OffThePlane", {30, 0, 40}, 12, false},
+                                         StepCase{"WithinThePlane", {30, 0, 0}, 1, true}),
+                         [](const auto& iInfo) { return std::string(iInfo.param.name); });
 
 TEST(VarTezSolverContext, WithoutConstraintOrFixingNoSolverRunsAndTheMovesAreAppliedDirectly) {
   RawScene scene;
@@ -224,6 +221,24 @@ TEST(VarTezSolverContext, ADrivenDimensionThatTheHardConstraintsBlockReportsItsT
   EXPECT_THAT(PointOf(*x1), IsNearPoint(YaxMathPoint(100, 0, 0), kSolved));
   EXPECT_EQ(context.GetConstraintStatus(&driven), YaxTezStatusOverDefinedWithBroken);
   EXPECT_EQ(context.GetConstraintStatus(nullptr), YaxTezStatusNoNode);
+}
+
+TEST(VarTezSolverContext, AConflictIsRunAgainWithoutSofteningConstraintsThatStandForNoRelation) {
+  RawScene scene;
+  auto x0 = scene.Plane(0, 0, 0, -1, 0, 0);
+  auto x1 = scene.Plane(100, 0, 0, 1, 0, 0);
+  VarTezConstraint hundred(YaxTezType::Distance, x0.get(), x1.get());
+  hundred.SetValue(100);
+  VarTezConstraint ninety(YaxTezType::Distance, x0.get(), x1.get());
+  ninety.SetValue(90);
+  VarTezSolverContext context(&scene.model);
+  context.AddGeometry(x0.get());
+  context.AddGeometry(x1.get());
+  context.AddConstraint(&hundred);
+  context.AddConstraint(&ninety);
+  EXPECT_NE(context.Solve(), 0);
+  EXPECT_NE(context.RerunWithSoftenedConstraints(), 0);
+  EXPECT_FALSE(context.IsGeometrySatisfied());
 }
 
 TEST(VarTezSolverContext, AnEquationWithoutVariablesIsOverDefinedWithABrokenOne) {

@@ -21,7 +21,9 @@
 #include "YaxTezGMTools.h"
 #include "YaxTopData.h"
 #include "YaxVariationalTransformation.h"
+#include "bridge/VarTezConstraint.h"
 #include "bridge/VarTezGeometry.h"
+#include "constraints/YaxVariationalInternalConstraint.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "entities/YaxVariationalInternalGeometry.h"
 #include "frame/YaxVariationalModel.h"
@@ -182,6 +184,38 @@ TEST(ShadowReplacement, ArcBecomesTheLineThroughItsEndsAndAClosedRimStays) {
   EXPECT_EQ(circle->ReplaceTezGeometryByLine(), rimShadow);
   EXPECT_EQ(rimShadow->GetType(), YaxTezType::Circle);
   EXPECT_EQ(cylinder.FaceAt(10, 0, 15)->ReplaceTezGeometryByLine(), nullptr);
+}
+
+TEST(ImplicitTangency, TiesABlendToItsFaceOnceAndBringsTheSharedEdgeIn) {
+  ShapeModel rounded(RoundedBox());
+  YaxVariationalGeometry* blend =
+      rounded.FaceAt(100 - 10 + 10 * std::sqrt(0.5), 60 - 10 + 10 * std::sqrt(0.5), 20);
+  YaxVariationalGeometry* side = rounded.FaceAt(100, 20, 20);
+  YaxEdge* shared = rounded.Edge(1, [](const YaxMathPoint& iMiddle) {
+    return std::abs(iMiddle.GetX() - 100) < 1e-6 && std::abs(iMiddle.GetY() - 50) < 1e-6;
+  });
+  ASSERT_NE(shared, nullptr);
+  const double helpPoint[3] = {100, 50, 20};
+  const int before = rounded.Model().NumberOfImplicitConstraints();
+  blend->AddImplicitTangency(side, YaxListPtrYaxEdge{shared}, helpPoint);
+  blend->AddImplicitTangency(side, YaxListPtrYaxEdge{shared}, helpPoint);
+  ASSERT_EQ(rounded.Model().NumberOfImplicitConstraints(), before + 1);
+  YaxVariationalInternalConstraint* tie = rounded.Model().GetImplicitConstraint(before);
+  EXPECT_EQ(tie->GetFirstTezConstraint()->GetType(), YaxTezType::Tangency);
+  // The shared edge is held on both faces.
+  EXPECT_EQ(tie->NumberOfVarTezConstraints(), 3);
+  EXPECT_TRUE(rounded.Geometry(shared)->IsActive());
+
+  // Two planes always coincide along a tangent edge: no tangency, no edge.
+  ShapeModel box(Box());
+  YaxVariationalGeometry* top = box.FaceAt(50, 30, 40);
+  YaxVariationalGeometry* front = box.FaceAt(50, 0, 20);
+  const int boxBefore = box.Model().NumberOfImplicitConstraints();
+  top->AddImplicitTangency(front, YaxListPtrYaxEdge{box.Edge(1, [](const YaxMathPoint&) { return true; })},
+                           helpPoint);
+  YaxVariationalInternalConstraint* coincidence = box.Model().GetImplicitConstraint(boxBefore);
+  EXPECT_EQ(coincidence->GetFirstTezConstraint()->GetType(), YaxTezType::Coincidence);
+  EXPECT_EQ(coincidence->NumberOfVarTezConstraints(), 1);
 }
 
 TEST(TransformedCopy, KeepsItsPlaceThroughAReset) {

@@ -12,6 +12,7 @@
 #include "YaxRuxLiveGroups.h"
 #include "YaxRuxLiveServices.h"
 #include "YaxVariationalTransformation.h"
+#include "bridge/VarTezGeometry.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
 #include "groups/YaxVarGroupLevelCursor.h"
@@ -93,6 +94,8 @@ struct RigidSetCase {
   bool expectsOwnSet;
 };
 
+void PrintTo(const RigidSetCase& iCase, std::ostream* oStream) { *oStream << iCase.name; }
+
 class RigidSetAtStep : public testing::TestWithParam<RigidSetCase> {};
 
 TEST_P(RigidSetAtStep, FollowsLevelsOwnStepAndSoftness) {
@@ -122,6 +125,25 @@ INSTANTIATE_TEST_SUITE_P(
                     RigidSetCase{"SoftWalkingDown", RuxSoft, 1, false, 4, 1, 1, false},
                     RigidSetCase{"RigidWalkingDown", RuxRigid, 1, false, 4, 1, 1, true}),
     [](const testing::TestParamInfo<RigidSetCase>& iInfo) { return iInfo.param.name; });
+
+TEST(VariationalGroup, TheModelsCursorVisitsTheExtraStepsBesideSoftGroups) {
+  YaxVariationalModel model(nullptr, nullptr);
+  model.SetGroupLevels(Ints({3, 5}));
+  MakeGroup(model, RuxRigid, 0);
+  MakeGroup(model, ImplicitSoft, 1);
+  // Made after the levels were numbered: past the last level, it marks nothing.
+  MakeGroup(model, RuxSoft, 9);
+  YaxVarGroupLevelCursor cursor(&model);
+  cursor.Reset();
+  std::vector<std::pair<int, int>> steps;
+  while (cursor.Next()) steps.emplace_back(cursor.GetCurrentLevel(), cursor.GetFullStep());
+  const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {2, 1}, {3, 0}, {4, 1}, {5, 0}};
+  EXPECT_EQ(steps, expected);
+  YaxVarGroupLevelCursor none(static_cast<const YaxVariationalModel*>(nullptr));
+  none.Reset();
+  EXPECT_TRUE(none.Next());
+  EXPECT_FALSE(none.Next());
+}
 
 TEST(VariationalGroup, AboveItsLevelASonMovesWithItsParent) {
   YaxVariationalModel model(nullptr, nullptr);
@@ -242,6 +264,46 @@ TEST(VariationalGroup, ACellOfTwoHostGroupsGoesToTheLaterAndIsReported) {
   YaxListPtrYaxVariationalGroup groups;
   geometry->GetGroups(groups);
   EXPECT_EQ(groups, (YaxListPtrYaxVariationalGroup{first, second}));
+}
+
+TEST(VariationalGroup, AMovingSetCarriesItsSonsAtItsStep) {
+  Adopted box(torvane_test::Box());
+  YaxVariationalModel model(&box.factory, nullptr);
+  YaxVariationalGeometry* top =
+      model.GetAssociatedVariationalGeometry(&box.factory, box.body, box.Manifolds(2)[0], 0);
+  double before[6];
+  top->GetVarTezGeometry()->GetCoord(before);
+  YaxVariationalGroup* moving = MakeGroup(model, MovingSet, 0);
+  YaxVariationalGroup* host = MakeGroup(model, RuxRigid, 1);
+  Nest(moving, host);
+  host->AddGeometry(top);
+  const YaxVariationalTransformation lift(YaxMathTransformation(YaxMathVector(0, 3, 5)));
+  moving->SetTransformation(lift);
+  model.SetMaxGroupLevel(4);
+  // Without parent, a moving set applies what is left of its motion at the highest step only.
+  YaxVariationalTransformation remaining;
+  EXPECT_EQ(moving->GetRemainingTransformation(remaining, 2), 0);
+  ASSERT_EQ(moving->GetRemainingTransformation(remaining, 4), 1);
+  EXPECT_TRUE(remaining.IsEqualTo(lift, YaxMathPoint(), 1e-12, 1.0));
+  host->ApplyTransformation(lift);
+  double unmoved[6];
+  top->GetVarTezGeometry()->GetCoord(unmoved);
+  EXPECT_EQ(std::vector<double>(unmoved, unmoved + 3), std::vector<double>(before, before + 3));
+  moving->MarkInMovingSet();
+  EXPECT_TRUE(host->IsInMovingSet());
+  moving->ApplyTransformation(remaining);
+  double after[6];
+  top->GetVarTezGeometry()->GetCoord(after);
+  EXPECT_NEAR(after[1] - before[1], 3.0, 1e-9);
+  EXPECT_NEAR(after[2] - before[2], 5.0, 1e-9);
+  YaxVariationalTransformation carried;
+  ASSERT_TRUE(host->GetGlobalTransformation(carried));
+  EXPECT_TRUE(carried.IsEqualTo(lift, YaxMathPoint(), 1e-12, 1.0));
+  // Under a parent, the step is the parent's.
+  YaxVariationalGroup* outer = MakeGroup(model, RuxRigid, 3);
+  Nest(outer, moving);
+  EXPECT_EQ(moving->GetRemainingTransformation(remaining, 4), 0);
+  EXPECT_EQ(moving->GetRemainingTransformation(remaining, 3), 1);
 }
 
 TEST(VariationalGroup, ACommonUserMoveComparesMatricesOnly) {

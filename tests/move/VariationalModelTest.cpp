@@ -324,6 +324,11 @@ TEST(VariationalModelEntities, ARemovedGroupIsUnlinkedEverywhere) {
   middle->SetParent(parent);
   middle->AddSonGroup(son);
   middle->AddGeometry(kept);
+  YaxRuxLiveServices relations(&scene.box.factory);
+  YaxVariationalConstraint* constraint = model.GetAssociatedVariationalConstraint(
+      relations.AddDistance(scene.FaceManifold(0), scene.FaceManifold(1), 100.0), &relations, nullptr);
+  ASSERT_NE(constraint, nullptr);
+  constraint->AddGroup(middle);
   model.RemoveGroup(middle);
   EXPECT_EQ(model.NumberOfAllGroups(), 2);
   YaxListPtrYaxVariationalGroup sons;
@@ -336,6 +341,9 @@ TEST(VariationalModelEntities, ARemovedGroupIsUnlinkedEverywhere) {
     EXPECT_FALSE(groups.Contains(middle));
     EXPECT_EQ(geometry->GetGroup(), nullptr);
   }
+  YaxListPtrYaxVariationalGroup constraintGroups;
+  constraint->GetGroups(constraintGroups);
+  EXPECT_FALSE(constraintGroups.Contains(middle));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "YaxNoxOutput.h"
 #include "YaxWBFactory.h"
 #include "YaxWBValue.h"
+#include "carton/YaxVariationalBend.h"
+#include "carton/YaxVariationalGlue.h"
 #include "model/YaxVariationalCartonModel.h"
 
 namespace {
@@ -111,16 +113,24 @@ void YaxVarCrtConnectionImp::GetCurvedBendAxes(YaxGeometry*& oSupport1, YaxGeome
 }
 
 YaxBoolean YaxVarCrtConnectionImp::IsActive() {
+  // The input counts as active until the bend or glue made from it is merged away.
+  const YaxVariationalConnection* made = nullptr;
   switch (_type) {
     case YaxVarCrtConnection_Bend:
     case YaxVarCrtConnection_CurvedBend:
+      if (_model != nullptr)
+        made = _cell != nullptr ? static_cast<const YaxVariationalConnection*>(_model->FindBend(_cell))
+                                : _model->FindBendOfInputConnection(this);
+      break;
     case YaxVarCrtConnection_Glue:
     case YaxVarCrtConnection_CoplanarGlue:
-      // An input counts as active until the bend or glue made from it is merged away; the model
-      // holds no such objects yet.
-      return YaxTrue;
+      if (_model != nullptr)
+        made = _cell != nullptr ? static_cast<const YaxVariationalConnection*>(_model->FindGlue(_cell))
+                                : _model->FindGlueOfInputConnection(this);
+      break;
     default: YaxSysCheckFailure("ExpressionCheck:0", __FILE__, __LINE__); return YaxTrue;
   }
+  return made == nullptr || made->IsActive() ? YaxTrue : YaxFalse;
 }
 
 HRESULT YaxVarCrtConnectionImp::GetTargetAngle(double& oRadians) {

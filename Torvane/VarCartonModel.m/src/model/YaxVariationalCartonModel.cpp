@@ -1,9 +1,20 @@
 #include "model/YaxVariationalCartonModel.h"
 
+#include <cmath>
+#include <numbers>
+#include <unordered_set>
+
 #include "YaxFailureReport.h"
 #include "YaxGeoFactory.h"
 #include "YaxITezAdvanced.h"
+#include "YaxNoxOutput.h"
+#include "YaxSoftwareConfiguration.h"
+#include "YaxVarCrtConnection.h"
 #include "YaxWBFactory.h"
+#include "bends/YaxVariationalLinearBend.h"
+#include "carton/YaxVarCartonModelCycle.h"
+#include "carton/YaxVariationalGlue.h"
+#include "carton/YaxVariationalWall.h"
 
 namespace {
 
@@ -23,7 +34,22 @@ YaxVariationalCartonModel::YaxVariationalCartonModel(YaxGeoFactory* iFactory)
   }
 }
 
-YaxVariationalCartonModel::~YaxVariationalCartonModel() = default;
+YaxVariationalCartonModel::~YaxVariationalCartonModel() {
+  // Bends go before the walls they are registered on; cycles only list what the tables own.
+  _bendsByCell = {};
+  _gluesByCell = {};
+  _walls = {};
+  _bendsWithoutCell = {};
+  _gluesWithoutCell = {};
+  _cycles.clear();
+}
+
+void YaxVariationalCartonModel::SetSoftwareConfiguration(YaxSoftwareConfiguration* iConfiguration) {
+  _configuration = iConfiguration;
+  if (_configuration != nullptr) YaxTezUpdateConfiguration(_configuration);
+}
+
+int YaxVariationalCartonModel::GetNoxLevel() const { return ::GetNoxLevel(_configuration, ""); }
 
 void YaxVariationalCartonModel::GetTolerances(double& oLinear, double& oAngular) const {
   oLinear = _linearTolerance;
@@ -79,4 +105,23 @@ YaxITezAdvanced* YaxVariationalCartonModel::CreateCartonSolver() const {
 YaxVarCrtConnection* YaxVariationalCartonModel::GetInputConnection(int iPosition) const {
   if (iPosition < 1 || iPosition > GetNumberOfInputConnections()) return nullptr;
   return _inputConnections[static_cast<size_t>(iPosition - 1)];
+}
+
+void YaxVariationalCartonModel::AddInputConnection(YaxVarCrtConnection* iInput) {
+  _inputPositions.emplace(iInput, GetNumberOfInputConnections());
+  _inputConnections.push_back(iInput);
+}
+
+void YaxVariationalCartonModel::ClearInputConnections() {
+  _inputConnections.clear();
+  _inputPositions.clear();
+}
+
+void YaxVariationalCartonModel::ResetCreatedConnections() {
+  _createdConnections.assign(_inputConnections.size(), nullptr);
+}
+
+YaxVariationalConnection* YaxVariationalCartonModel::GetCreatedConnection(int iPosition) const {
+  if (iPosition < 1 || iPosition > static_cast<int>(_createdConnections.size())) return nullptr;
+  return _createdConnections[static_cast<size_t>(iPosition - 1)];
 }

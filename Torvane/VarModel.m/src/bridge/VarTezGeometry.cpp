@@ -111,18 +111,8 @@ VarTezGeometry::VarTezGeometry(YaxVariationalModel* iModel, YaxTezType iType, co
   MakeName();
 }
 
-VarTezGeometry::VarTezGeometry(const VarTezGeometry& iOther)
-    : VarTezEntity(Geometry),
-      _model(iOther._model),
-      _type(iOther._type),
-      _pullingDirection(iOther._pullingDirection),
-      _rigidElements(iOther._rigidElements),
-      _geometry(iOther._geometry),
-      _body(iOther._body) {
-  std::copy(std::begin(iOther._coordinates), std::end(iOther._coordinates), _coordinates);
-  std::copy(std::begin(iOther._parameters), std::end(iOther._parameters), _parameters);
-  std::copy(std::begin(iOther._savedCoordinates), std::end(iOther._savedCoordinates), _savedCoordinates);
-  std::copy(std::begin(iOther._savedParameters), std::end(iOther._savedParameters), _savedParameters);
+VarTezGeometry::VarTezGeometry(const VarTezGeometry& iOther) : VarTezEntity(Geometry), _model(iOther._model) {
+  CopyShapeData(iOther);
   if (_model && _geometry) SetReference(_model->LocateGeometry(_geometry));
   MakeName();
 }
@@ -132,23 +122,30 @@ VarTezGeometry& VarTezGeometry::operator=(VarTezGeometry&& iOther) {
   RemoveTezObjects();
   if (iOther.GetRefEntity()) SetReference(iOther.GetRefEntity());
   if (iOther._model) _model = iOther._model;
+  CopyShapeData(iOther);
+  iOther._rigidElements.clear();
+  _rigidPlacement = iOther._rigidPlacement;
+  _tezGeometry = std::move(iOther._tezGeometry);
+  if (_tezGeometry && _tezGeometry->GetUserObj() == &iOther) _tezGeometry->SetUserObj(this);
+  _sketchSupport = iOther._sketchSupport;
+  _moved = iOther._moved;
+  _savedTransformation = iOther._savedTransformation;
+  _name = iOther._name;
+  return *this;
+}
+
+// What a copy takes: the shape in the solver's terms and what it stands for, not its solver leaf,
+// sketch support, placement or motion.
+void VarTezGeometry::CopyShapeData(const VarTezGeometry& iOther) {
   _type = iOther._type;
   _pullingDirection = iOther._pullingDirection;
   std::copy(std::begin(iOther._coordinates), std::end(iOther._coordinates), _coordinates);
   std::copy(std::begin(iOther._parameters), std::end(iOther._parameters), _parameters);
   std::copy(std::begin(iOther._savedCoordinates), std::end(iOther._savedCoordinates), _savedCoordinates);
   std::copy(std::begin(iOther._savedParameters), std::end(iOther._savedParameters), _savedParameters);
-  _rigidElements = std::move(iOther._rigidElements);
-  _rigidPlacement = iOther._rigidPlacement;
-  _tezGeometry = std::move(iOther._tezGeometry);
-  if (_tezGeometry && _tezGeometry->GetUserObj() == &iOther) _tezGeometry->SetUserObj(this);
+  _rigidElements = iOther._rigidElements;
   _geometry = iOther._geometry;
   _body = iOther._body;
-  _sketchSupport = iOther._sketchSupport;
-  _moved = iOther._moved;
-  _savedTransformation = iOther._savedTransformation;
-  _name = iOther._name;
-  return *this;
 }
 
 VarTezGeometry::~VarTezGeometry() = default;

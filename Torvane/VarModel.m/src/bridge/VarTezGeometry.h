@@ -141,6 +141,7 @@ class VarTezGeometry : public VarTezEntity {
 
  private:
   bool IsRigidKind() const;
+  void CopyShapeData(const VarTezGeometry& iOther);
   void MakeName();
   void CreateTezGeometry();
   std::unique_ptr<YaxCSGeometry> MakeLeaf(YaxTezType iEffectiveType) const;

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "YaxVariationalTransformation.h"
 #include "bridge/leaves/YaxVarTezGeometries.h"
 
 namespace {
@@ -92,6 +93,15 @@ void ReadData(const YaxVarTezTorus& iLeaf, double oC[6], double oP[2]) {
 void ReadData(const YaxVarTezSketch& iLeaf, double oC[6], double*) { iLeaf.GetMathPlaneCoordinates(oC); }
 
 }  // namespace
+
+void VarTezMatrixOf(const YaxVariationalTransformation& iTransformation, double oMatrix[3][3],
+                    double oVector[3]) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) oMatrix[i][j] = i == j ? 1.0 : 0.0;
+    oVector[i] = 0.0;
+  }
+  iTransformation.GetMathTransformation(oMatrix, oVector);
+}
 
 YaxTezType VarTezEffectiveType(YaxTezType iStored, bool iOnSketch) {
   if (!iOnSketch) return iStored;

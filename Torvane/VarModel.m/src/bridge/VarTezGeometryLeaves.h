@@ -9,6 +9,11 @@
 class YaxCSGeometry;
 class YaxVariationalTransformation;
 
+// The 3D part of a transformation as a matrix by rows and a vector; the identity for a 2D one,
+// which has no 3D part to give.
+void VarTezMatrixOf(const YaxVariationalTransformation& iTransformation, double oMatrix[3][3],
+                    double oVector[3]);
+
 // 15, 16, 17 and 21 become 5, 6, 7 and 11 on a sketch; other types stay.
 YaxTezType VarTezEffectiveType(YaxTezType iStored, bool iOnSketch);
 // Rigid curves (11, 21) and the rigid surface (99): their motion is a placement.

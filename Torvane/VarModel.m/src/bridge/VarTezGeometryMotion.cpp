@@ -6,18 +6,6 @@
 #include "bridge/VarTezGeometry.h"
 #include "bridge/VarTezGeometryLeaves.h"
 
-namespace {
-
-// The identity, for the outputs of a transformation getter that may leave them untouched.
-void SetIdentity(double oMatrix[3][3], double oVector[3]) {
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) oMatrix[i][j] = i == j ? 1.0 : 0.0;
-    oVector[i] = 0.0;
-  }
-}
-
-}  // namespace
-
 bool VarTezGeometry::ApplyTransformation(const YaxVariationalTransformation& iTransformation, bool iSave,
                                          bool iKeep) {
   if (_pullingDirection) {
@@ -43,8 +31,7 @@ bool VarTezGeometry::ApplyTransformation(const YaxVariationalTransformation& iTr
   } else {
     double matrix[3][3];
     double vector[3];
-    SetIdentity(matrix, vector);
-    iTransformation.GetMathTransformation(matrix, vector);
+    VarTezMatrixOf(iTransformation, matrix, vector);
     _tezGeometry->ApplyTransformation(matrix, vector);
   }
   ApplyDeltaParameters(iTransformation);

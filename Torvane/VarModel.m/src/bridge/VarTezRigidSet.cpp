@@ -6,6 +6,7 @@
 
 #include "YaxConstraintSolver.h"
 #include "bridge/VarTezGeometry.h"
+#include "bridge/VarTezGeometryLeaves.h"
 #include "bridge/leaves/YaxVarTezRigidSet.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "entities/YaxVariationalInternalGeometry.h"
@@ -25,14 +26,6 @@ std::string NamePart(const YaxVariationalGroup* iGroup) {
 
 // The model's counter, which this advances; 0 without model.
 int NextCount(YaxVariationalModel* iModel) { return iModel ? iModel->GetIncrement() : 0; }
-
-// The identity, for the outputs of a transformation getter that may leave them untouched.
-void SetIdentity(double oMatrix[3][3], double oVector[3]) {
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) oMatrix[i][j] = i == j ? 1.0 : 0.0;
-    oVector[i] = 0.0;
-  }
-}
 
 // Moves one geometry's shadow directly and keeps the motion; a leaf made for the occasion goes again.
 void ApplyAndSave(VarTezGeometry& ioShadow, const YaxVariationalTransformation& iMotion, bool iAlwaysRemove) {
@@ -124,8 +117,7 @@ void VarTezRigidSet::TransformAndSave(const YaxVariationalTransformation& iTrans
   if (!_tezRigidSet) MakeTezRigidSet();
   double matrix[3][3];
   double vector[3];
-  SetIdentity(matrix, vector);
-  iTransformation.GetMathTransformation(matrix, vector);
+  VarTezMatrixOf(iTransformation, matrix, vector);
   _tezRigidSet->ApplyTransformation(matrix, vector);
   SaveTransformation();
 }

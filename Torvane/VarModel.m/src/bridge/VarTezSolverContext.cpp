@@ -10,6 +10,7 @@
 #include "YaxNoxOutput.h"
 #include "bridge/VarTezConstraint.h"
 #include "bridge/VarTezGeometry.h"
+#include "bridge/VarTezGeometryLeaves.h"
 #include "bridge/VarTezVariable.h"
 #include "bridge/leaves/YaxVarTezRigidSet.h"
 #include "constraints/YaxVariationalConstraint.h"
@@ -24,13 +25,6 @@ constexpr double kLargeMoveShare = 0.26;
 constexpr int kNoSolver = 1;
 // The stiffness with which a failed solve softens the user constraints that allow it.
 constexpr double kSoftenedStiffness = 1.0;
-
-void SetIdentity(double oMatrix[3][3], double oVector[3]) {
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) oMatrix[i][j] = i == j ? 1.0 : 0.0;
-    oVector[i] = 0.0;
-  }
-}
 
 }  // namespace
 
@@ -274,8 +268,7 @@ void VarTezSolverContext::HandMove(YaxCSGeometry* iTarget, const YaxVariationalT
   } else {
     double matrix[3][3];
     double vector[3];
-    SetIdentity(matrix, vector);
-    iMove.GetMathTransformation(matrix, vector);
+    VarTezMatrixOf(iMove, matrix, vector);
     _solver->SetDynamicMove(iTarget, matrix, vector);
   }
   if (!iSized) return;

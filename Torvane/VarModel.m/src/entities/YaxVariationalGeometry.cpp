@@ -53,7 +53,8 @@ YaxVariationalGeometry::YaxVariationalGeometry(YaxGeoFactory* iFactory, YaxBody*
 
 // The ties before the geometries they hold.
 YaxVariationalGeometry::~YaxVariationalGeometry() {
-  _workConstraints.clear();
+  _postSolvingTies.clear();
+  _postSolvingCopies.clear();
   _workRigidSets.clear();
   _workGeometries.clear();
   _solverConstraints.clear();

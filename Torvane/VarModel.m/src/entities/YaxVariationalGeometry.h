@@ -253,7 +253,9 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   VarTezGeometry* _centerTezGeometry = nullptr;
   VarTezGeometry* _axisTezGeometry = nullptr;
   std::vector<std::unique_ptr<VarTezGeometry>> _workGeometries;
-  std::vector<std::unique_ptr<VarTezConstraint>> _workConstraints;
+  // What the last post-solving made: its context is gone by the next one, which starts afresh.
+  std::vector<std::unique_ptr<VarTezConstraint>> _postSolvingTies;
+  std::vector<std::unique_ptr<VarTezGeometry>> _postSolvingCopies;
   std::vector<std::unique_ptr<VarTezRigidSet>> _workRigidSets;
   // The coincidences of the internal points with the main shadow.
   std::vector<std::unique_ptr<VarTezConstraint>> _pointTies;

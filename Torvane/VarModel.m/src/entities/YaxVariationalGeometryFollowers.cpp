@@ -133,7 +133,7 @@ int YaxVariationalGeometry::SolveFreeBoundaryEdge(VarTezSolverContext* iContext)
     YaxVariationalGeometry* neighbour = model->LocateGeometry(manifold);
     VarTezGeometry* shadow = neighbour ? neighbour->GetVarTezGeometry() : nullptr;
     if (!shadow)
-      shadow = Keep(_workGeometries, std::make_unique<VarTezGeometry>(model, manifold, GetBody(), 1));
+      shadow = Keep(_postSolvingCopies, std::make_unique<VarTezGeometry>(model, manifold, GetBody(), 1));
     if (shadow->GetType() == YaxTezType::RigidSurface || shadow->GetType() == YaxTezType::Nothing) {
       _postSolvingStatus = YaxVarPostSolvingStatus::Failed;
       return 1;
@@ -156,7 +156,7 @@ void YaxVariationalGeometry::HoldOn(VarTezSolverContext& ioContext, VarTezGeomet
   ioContext.AddGeometry(iFixed);
   ioContext.FixGeometry(iFixed);
   ioContext.AddConstraint(
-      Keep(_workConstraints,
+      Keep(_postSolvingTies,
            std::make_unique<VarTezConstraint>(YaxTezType::Coincidence, MainTezGeometry(), iFixed, nullptr)));
 }
 

@@ -126,6 +126,10 @@ void YaxVariationalGeometry::ReplaceFollowedGeometry(YaxVariationalBaseGeometry*
 }
 
 bool YaxVariationalGeometry::PostSolve(VarTezSolverContext* iContext) {
+  // Each post-solving runs in a context of its own, made for it by the caller: the ties of an
+  // earlier one are no longer held by any solver.
+  _postSolvingTies.clear();
+  _postSolvingCopies.clear();
   _postSolvingStatus = YaxVarPostSolvingStatus::Succeeded;
   _foundNothingToFollow = false;
   if (Traces()) TracePostSolving();
@@ -176,7 +180,7 @@ bool YaxVariationalGeometry::PostSolveByIntersection(VarTezSolverContext* iConte
       !YaxVariationalUtilities::IsTranformationInDOS(MathOf(common), _platformGeometry))
     main->ApplyTransformation(common, false, true);
   const int followed = TieToPostSolvingGeometries(_postSolvingGeometries.List(), iContext);
-  const std::size_t firstIsotopologyTie = _workConstraints.size();
+  const std::size_t firstIsotopologyTie = _postSolvingTies.size();
   const bool keepsTopology = _postSolvingKind == YaxVarPostSolvingType::KeepIsotopoly;
   const int kept = keepsTopology ? TieToIsotopologyGeometries(_isotopologyGeometries.List(), iContext) : 0;
   if (followed == 0 && kept == 0) {
@@ -207,9 +211,9 @@ bool YaxVariationalGeometry::SolveAccepted(VarTezSolverContext& ioContext, int i
 }
 
 void YaxVariationalGeometry::TakeBackIsotopologyTies(VarTezSolverContext& ioContext, std::size_t iFirstTie) {
-  while (_workConstraints.size() > iFirstTie) {
-    std::unique_ptr<VarTezConstraint> tie = std::move(_workConstraints.back());
-    _workConstraints.pop_back();
+  while (_postSolvingTies.size() > iFirstTie) {
+    std::unique_ptr<VarTezConstraint> tie = std::move(_postSolvingTies.back());
+    _postSolvingTies.pop_back();
     YaxVariationalBaseGeometry* neighbour = _isotopologyTieTargets.back();
     _isotopologyTieTargets.pop_back();
     double discrepancy = 0.0;
@@ -319,7 +323,7 @@ int YaxVariationalGeometry::TieToPostSolvingGeometries(
         _postSolvingStatus = YaxVarPostSolvingStatus::Failed;
       continue;
     }
-    iContext->AddConstraint(Keep(_workConstraints, std::make_unique<VarTezConstraint>(
+    iContext->AddConstraint(Keep(_postSolvingTies, std::make_unique<VarTezConstraint>(
                                                        YaxTezType::Coincidence, main, shadow, nullptr)));
     iContext->FixGeometry(shadow);
   }
@@ -333,12 +337,12 @@ int YaxVariationalGeometry::TieToIsotopologyGeometries(
   for (YaxVariationalBaseGeometry* geometry : iGeometries) {
     VarTezGeometry* shadow = geometry ? geometry->GetVarTezGeometry() : nullptr;
     if (!shadow || !main) continue;
-    VarTezGeometry* copy = Keep(_workGeometries, std::make_unique<VarTezGeometry>(*shadow));
+    VarTezGeometry* copy = Keep(_postSolvingCopies, std::make_unique<VarTezGeometry>(*shadow));
     if (const auto moved = NeighbourMove(*geometry)) copy->ApplyTransformation(*moved, true, true);
     if (!iContext) continue;
     AddWithSketch(*iContext, copy);
     VarTezConstraint* tie = Keep(
-        _workConstraints, std::make_unique<VarTezConstraint>(YaxTezType::Coincidence, main, copy, nullptr));
+        _postSolvingTies, std::make_unique<VarTezConstraint>(YaxTezType::Coincidence, main, copy, nullptr));
     _isotopologyTieTargets.push_back(geometry);
     iContext->AddConstraint(tie);
     iContext->SetConstraintStiffness(tie, kIsotopologyStiffness);

@@ -23,6 +23,13 @@ constexpr double kFollowStiffness = 1.0;
 
 int CursorLevel(const YaxVarGroupLevelCursor* iCursor) { return iCursor ? iCursor->GetCurrentLevel() : -2; }
 
+// A group lies in a moving set when the set is it or one of its ancestors, whether or not the run
+// has marked it yet; the set's move still to be made at the level is its remaining transformation.
+bool RemainingMoveOfMovingSet(YaxVariationalGroup& iGroup, int iLevel, YaxVariationalTransformation& oMove) {
+  YaxVariationalGroup* movingSet = iGroup.GetMovingSetAncestor();
+  return movingSet && movingSet->GetRemainingTransformation(oMove, iLevel) != 0;
+}
+
 }  // namespace
 
 bool YaxVariationalGeometry::IsLevelAfterGeometry(YaxVarGroupLevelCursor* iCursor, int iGroupLevel) const {
@@ -60,9 +67,8 @@ void YaxVariationalGeometry::AddToSolver(VarTezSolverContext* iContext, YaxVarGr
     iContext->AddRigidSet(rigidSet);
     if (!iContext->ContainsGeometry(main)) iContext->AddGeometry(main);
     rigidSet->AddGeometry(main);
-    YaxVariationalGroup* movingSet = group->GetMovingSetAncestor();
     YaxVariationalTransformation remaining;
-    if (group->IsInMovingSet() && movingSet && movingSet->GetRemainingTransformation(remaining, level))
+    if (RemainingMoveOfMovingSet(*group, level, remaining))
       iContext->SetRigidSetMove(rigidSet, remaining);
     else if (group->FindMovingSet())
       iContext->SetFixationStiffness(main, kFollowStiffness);

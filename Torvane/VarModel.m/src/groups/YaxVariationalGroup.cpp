@@ -214,14 +214,18 @@ void YaxVariationalGroup::RemoveGeometry(YaxVarEntity* iEntity) {
   if (iEntity) RemoveGeometry(iEntity->AsBaseGeometry());
 }
 
+void YaxVariationalGroup::RemoveAllGeometries() {
+  _geometries.Empty();
+  _internalGeometries.Empty();
+  _members.clear();
+}
+
 bool YaxVariationalGroup::HasGeometry(const YaxVariationalBaseGeometry* iGeometry) const {
   return _members.count(iGeometry) != 0;
 }
 
 void YaxVariationalGroup::ClearMembership() {
-  _geometries.Empty();
-  _internalGeometries.Empty();
-  _members.clear();
+  RemoveAllGeometries();
   _sons.Empty();
   _parent = nullptr;
 }

@@ -105,6 +105,8 @@ class YaxVariationalGroup : public YaxVarEntity {
   // Takes the geometry out of the group's lists; its own group list is left alone.
   void RemoveGeometry(YaxVariationalBaseGeometry* iGeometry);
   void RemoveGeometry(YaxVarEntity* iEntity);
+  // Takes every user and internal geometry out of the group's lists, as RemoveGeometry does one.
+  void RemoveAllGeometries();
   bool HasGeometry(const YaxVariationalBaseGeometry* iGeometry) const;
   // Empties the member and son lists and clears the parent; the members' group lists stay.
   void ClearMembership();

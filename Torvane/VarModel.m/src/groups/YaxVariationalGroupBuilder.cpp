@@ -287,10 +287,8 @@ void YaxVariationalGroupBuilder::ConsolidateConstraint(YaxVarSharedGeometry& ioS
     if (!from || !to || from == to) continue;
     YaxListPtrYaxVariationalBaseGeometry moved;
     from->GetAllGeometries(moved);
-    for (YaxVariationalBaseGeometry* geometry : moved) {
-      to->AddGeometry(geometry);
-      from->RemoveGeometry(geometry);
-    }
+    for (YaxVariationalBaseGeometry* geometry : moved) to->AddGeometry(geometry);
+    from->RemoveAllGeometries();
   }
   if (YaxVariationalGroup* last = candidates[candidates.Size()]) last->AddGeometry(shared);
 }

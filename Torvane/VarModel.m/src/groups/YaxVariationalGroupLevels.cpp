@@ -54,7 +54,11 @@ class GroupUnion {
     return iIndex;
   }
   void Join(int iFirst, int iSecond) { _parent[static_cast<std::size_t>(Find(iFirst))] = Find(iSecond); }
-  const std::vector<YaxVariationalGroup*>& Groups() const { return _groups; }
+  // The root of a group that takes part, -1 for any other.
+  int FindIfAdded(const YaxVariationalGroup* iGroup) {
+    const auto found = _index.find(iGroup);
+    return found == _index.end() ? -1 : Find(found->second);
+  }
 
  private:
   std::unordered_map<const YaxVariationalGroup*, int> _index;
@@ -141,20 +145,21 @@ void YaxVariationalGroupBuilder::JoinImplicitGroupsSharingGeometries() {
   std::map<int, YaxVariationalGroup*> receivers;
   for (YaxVariationalGroup* starter : starters)
     receivers.try_emplace(fusion.Find(fusion.Add(starter)), starter);
-  std::vector<YaxVariationalGroup*> ordered;
-  for (YaxVariationalGroup* starter : starters)
-    if (receivers.at(fusion.Find(fusion.Add(starter))) == starter) ordered.push_back(starter);
-  for (YaxVariationalGroup* receiver : ordered) {
-    const int root = fusion.Find(fusion.Add(receiver));
-    for (YaxVariationalGroup* member : AllGroups(*_model)) {
-      if (member == receiver || !IsImplicit(member)) continue;
-      if (fusion.Find(fusion.Add(member)) != root) continue;
+  // Every other member of a fusion, in the model's order, gives its geometries to the receiver.
+  std::map<int, std::vector<YaxVariationalGroup*>> members;
+  for (YaxVariationalGroup* group : AllGroups(*_model))
+    if (IsImplicit(group))
+      if (const auto receiver = receivers.find(fusion.FindIfAdded(group));
+          receiver != receivers.end() && receiver->second != group)
+        members[receiver->first].push_back(group);
+  for (YaxVariationalGroup* starter : starters) {
+    const int root = fusion.Find(fusion.Add(starter));
+    if (receivers.at(root) != starter) continue;
+    for (YaxVariationalGroup* member : members[root]) {
       YaxListPtrYaxVariationalBaseGeometry moved;
       member->GetAllGeometries(moved);
-      for (YaxVariationalBaseGeometry* geometry : moved) {
-        receiver->AddGeometry(geometry);
-        member->RemoveGeometry(geometry);
-      }
+      for (YaxVariationalBaseGeometry* geometry : moved) starter->AddGeometry(geometry);
+      member->RemoveAllGeometries();
     }
   }
 }

@@ -77,7 +77,12 @@ void YaxVariationalGroup::ApplyTransformation(const YaxVariationalTransformation
   }
   for (YaxVariationalGeometry* geometry : _geometries) {
     if (!geometry) continue;
-    MoveAndSave(geometry->GetVarTezGeometry(), iTransformation);
+    // Saving the rigid set has already moved the members the solver never sees: inactive ones and
+    // pulling directions. Moving them again would carry them twice as far.
+    VarTezGeometry* shadow = geometry->GetVarTezGeometry();
+    const bool movedWithTheSet =
+        _rigidSet && shadow && (!geometry->IsActive() || shadow->IsPullingDirection());
+    if (!movedWithTheSet) MoveAndSave(shadow, iTransformation);
     YaxListPtrYaxVariationalInternalGeometry internals;
     geometry->GetInternalGeometries(internals);
     for (YaxVariationalInternalGeometry* internal : internals)

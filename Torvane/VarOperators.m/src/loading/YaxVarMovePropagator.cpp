@@ -138,12 +138,15 @@ void YaxVarMovePropagator::PropagateFromEdge(YaxVariationalGeometry* iEdge) {
 
 bool YaxVarMovePropagator::AreTangenciesWanted() const {
   if (_settings.implicitTangency || _settings.tangencySearched) return true;
+  if (_settings.weightFactory && _settings.weightFactorySearchesTangency) return true;
   const YaxCSAutoConstrainingParameters& parameters = GetAutoConstrainingParameters();
   return parameters.IsActivated() && parameters.GetConstraint(kAutoConstrainingTangency);
 }
 
 bool YaxVarMovePropagator::AddsImplicitTangencies() const {
-  return !GetAutoConstrainingParameters().IsActivated() && !_settings.tangencySearched;
+  const bool weightsSearchTangencies = _settings.weightFactory && _settings.weightFactorySearchesTangency;
+  return !GetAutoConstrainingParameters().IsActivated() && !_settings.tangencySearched &&
+         !weightsSearchTangencies;
 }
 
 void YaxVarMovePropagator::AddBorderPartners(YaxVariationalGeometry* iFace) {

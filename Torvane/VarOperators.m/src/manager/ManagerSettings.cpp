@@ -1,5 +1,7 @@
 // Creation, destruction and the settings of the variational manager.
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "YaxExtGeoOperator.h"
 #include "YaxGMRelation.h"
@@ -30,6 +32,18 @@ void CopySelection(YaxBody* const* iBodies, YaxGeometry* const* iGeometries, int
   if (iCount <= 0 || !iBodies || !iGeometries) return;
   oSelection.bodies.assign(iBodies, iBodies + iCount);
   oSelection.geometries.assign(iGeometries, iGeometries + iCount);
+}
+
+bool IsFinite(const YaxVariationalTransformation& iMove) {
+  YaxMathTransformation rigid;
+  iMove.GetMathTransformation(rigid);
+  double coefficients[12];
+  rigid.GetCoefficients(coefficients, 12);
+  YaxRawColldouble deltas;
+  iMove.GetParametersTransformation(deltas);
+  return std::all_of(std::begin(coefficients), std::end(coefficients),
+                     [](double c) { return std::isfinite(c); }) &&
+         std::all_of(deltas.begin(), deltas.end(), [](double d) { return std::isfinite(d); });
 }
 
 }  // namespace
@@ -209,12 +223,12 @@ void YaxVariationalManagerImpl::SetUserMovedGeometries(const YaxListPtrYaxGeomet
   _userMovedBodies.RemoveAll();
   _userMoves.clear();
   if (iGeometries.Size() != iBodies.Size() || iGeometries.Size() != iMoves.Size()) return;
-  // A move without a motion is no move.
+  // A move without a motion, or with a motion that is not finite, is no move.
   YaxListPtrYaxGeometry geometries;
   YaxListPtrYaxBody bodies;
   YaxListPtrYaxVariationalTransformation moves;
   for (int i = 1; i <= iGeometries.Size(); ++i) {
-    if (!iMoves[i]) continue;
+    if (!iMoves[i] || !IsFinite(*iMoves[i])) continue;
     geometries.Append(iGeometries[i]);
     bodies.Append(iBodies[i]);
     moves.Append(iMoves[i]);

@@ -1,0 +1,181 @@
+// Sizes driven through the manager: radii that change without moving their surface's place, a torus
+// that would cut itself, and a blend that follows the faces it is tangent to.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <cmath>
+
+#include "MathMatchers.h"
+#include "MoveMatchers.h"
+#include "MoveScene.h"
+#include "TopologyShapes.h"
+#include "YaxSurface.h"
+
+namespace move_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAreArray;
+
+// One solid of revolution, its face and the relations on it.
+class SolidScene : public SceneBase {
+ public:
+  YaxBody* body;
+  YaxCellManifold* face;
+  SolidScene(const TopoDS_Shape& iShape, const YaxMathPoint& iOnFace) : body(AddBody(iShape)) {
+    face = body->FaceAt(iOnFace);
+  }
+};
+
+std::vector<double> DeltasOf(YaxVariationalManager& iManager, SolidScene& iScene,
+                             YaxMathTransformation& oRigid) {
+  YaxVariationalTransformation move;
+  EXPECT_TRUE(iManager.GetTransformation(iScene.face, iScene.body, move));
+  move.GetMathTransformation(oRigid);
+  YaxRawColldouble deltas;
+  move.GetParametersTransformation(deltas);
+  return std::vector<double>(deltas.begin(), deltas.end());
+}
+
+TEST(ManagerSizes, ACylinderTakesItsCachedRadiusInPlace) {
+  SolidScene scene(torvane_test::Cylinder(10, 30), {10, 0, 15});
+  ASSERT_NE(scene.face, nullptr);
+  scene.relations.AddRadius(scene.face, 10)->SetCache(YaxRuxRelationCacheData(12.0));
+  ManagerSession session(scene);
+  ASSERT_EQ(session.Run(), 0);
+  YaxMathTransformation rigid;
+  EXPECT_THAT(DeltasOf(session.Manager(), scene, rigid), ElementsAre(::testing::DoubleNear(2, 1e-9)));
+  EXPECT_TRUE(rigid.IsIdentity());
+
+  YaxGeometry* image = nullptr;
+  bool moved = false;
+  YaxMathTransformation move;
+  session->CreateTransformedGeometry(scene.face, image, moved, move);
+  auto* surface = dynamic_cast<YaxSurface*>(image);
+  ASSERT_NE(surface, nullptr);
+  const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(YaxGetGeomSurface(surface));
+  ASSERT_FALSE(cylinder.IsNull());
+  EXPECT_NEAR(cylinder->Radius(), 12, 1e-9);
+  EXPECT_NEAR(cylinder->Axis().Location().X(), 0, 1e-9);
+  EXPECT_NEAR(cylinder->Axis().Location().Y(), 0, 1e-9);
+  EXPECT_NEAR(std::fabs(cylinder->Axis().Direction().Z()), 1, 1e-9);
+}
+
+TEST(ManagerSizes, ATorusMinorRadiusGrowsUntilItCutsItself) {
+  SolidScene scene(torvane_test::Torus(20, 5), {25, 0, 0});
+  ASSERT_NE(scene.face, nullptr);
+  scene.relations.AddMajorRadius(scene.face, 20);
+  YaxRuxLiveConstraint* minor = scene.relations.AddMinorRadius(scene.face, 5);
+  minor->SetCache(YaxRuxRelationCacheData(8.0));
+  ManagerSession session(scene);
+  ASSERT_EQ(session.Run(), 0);
+  YaxMathTransformation rigid;
+  EXPECT_THAT(DeltasOf(session.Manager(), scene, rigid),
+              ElementsAre(::testing::DoubleNear(0, 1e-9), ::testing::DoubleNear(3, 1e-9)));
+
+  minor->SetCache(YaxRuxRelationCacheData(25.0));
+  EXPECT_EQ(session.Run(), 2);
+  const ManagerSession::Report error = session.Error();
+  EXPECT_EQ(error.id, "VariationalError_SelfIntersectingGeom_9011");
+  EXPECT_THAT(error.cells, UnorderedElementsAreArray(CellsOf(scene.face)));
+}
+
+// Box A with its edge x = 100, z = 40 rounded by a cylinder F of radius 10 (axis at x = 90, z = 30).
+class BlendScene : public SceneBase {
+ public:
+  YaxBody* body;
+  YaxCellManifold* top;    // Z1, now up to x = 90
+  YaxCellManifold* right;  // X1, now up to z = 30
+  YaxCellManifold* blend;
+  YaxGeometry* topEdge = nullptr;    // F against Z1, at x = 90, z = 40
+  YaxGeometry* rightEdge = nullptr;  // F against X1, at x = 100, z = 30
+
+  BlendScene() : body(AddBody(Rounded())) {
+    top = Face(body, {45, 30, 40}, {0, 0, 1});
+    right = Face(body, {100, 30, 15}, {1, 0, 0});
+    const double d = 10 * std::sqrt(0.5);
+    blend = body->FaceAt({90 + d, 30, 30 + d});
+    YaxListPtrYaxEdge edges;
+    body->GetEdges(edges);
+    for (YaxEdge* edge : edges) {
+      // Both ends of an edge along y share its x and z.
+      TopExp_Explorer ends(YaxGetShape(edge), TopAbs_VERTEX);
+      const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ends.Current()));
+      ends.Next();
+      const gp_Pnt q = BRep_Tool::Pnt(TopoDS::Vertex(ends.Current()));
+      if (std::fabs(p.X() - q.X()) > 1e-6 || std::fabs(p.Z() - q.Z()) > 1e-6) continue;
+      if (std::fabs(p.X() - 90) < 1e-6 && std::fabs(p.Z() - 40) < 1e-6) topEdge = edge;
+      if (std::fabs(p.X() - 100) < 1e-6 && std::fabs(p.Z() - 30) < 1e-6) rightEdge = edge;
+    }
+  }
+
+ private:
+  static TopoDS_Shape Rounded() {
+    const TopoDS_Shape box = BoxShape(0, 0, 0, 100, 60, 40);
+    BRepFilletAPI_MakeFillet fillet(box);
+    for (TopExp_Explorer ex(box, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+      TopExp_Explorer vx(edge, TopAbs_VERTEX);
+      const gp_Pnt a = BRep_Tool::Pnt(TopoDS::Vertex(vx.Current()));
+      vx.Next();
+      const gp_Pnt b = BRep_Tool::Pnt(TopoDS::Vertex(vx.Current()));
+      if (a.X() == 100 && b.X() == 100 && a.Z() == 40 && b.Z() == 40) fillet.Add(10, edge);
+    }
+    return fillet.Shape();
+  }
+};
+
+TEST(ManagerSizes, ABlendFollowsTheFaceItIsTangentTo) {
+  BlendScene scene;
+  ASSERT_NE(scene.blend, nullptr);
+  ASSERT_NE(scene.topEdge, nullptr);
+  ASSERT_NE(scene.rightEdge, nullptr);
+  scene.relations.AddTangency(scene.blend, scene.top);
+  scene.relations.AddTangency(scene.blend, scene.right);
+  scene.relations.AddRadius(scene.blend, 10);
+  scene.relations.AddFix(scene.right);
+  ManagerSession session(scene);
+  session.Move(scene.top, Translation(0, 0, 5));
+  ASSERT_EQ(session.Run(), 0);
+
+  YaxVariationalTransformation blendMove;
+  ASSERT_TRUE(session->GetTransformation(scene.blend, scene.body, blendMove));
+  YaxRawColldouble deltas;
+  blendMove.GetParametersTransformation(deltas);
+  EXPECT_TRUE(deltas.IsEmpty() || std::all_of(deltas.begin(), deltas.end(), [](double d) { return d == 0; }));
+  YaxMathTransformation rigid;
+  blendMove.GetMathTransformation(rigid);
+  EXPECT_THAT(rigid * YaxMathPoint(90, 0, 30), IsNearPoint(YaxMathPoint(90, 0, 35), 1e-6));
+
+  // Each tangent edge lands on its new line, and its result is valid.
+  std::map<YaxGeometry*, std::pair<YaxMathTransformation, int>> reported;
+  session->ResetResultCursor();
+  while (session->NextResultStep()) {
+    YaxVariationalTransformation move;
+    YaxListPtrYaxGeometry geometries;
+    YaxListPtrYaxBody bodies;
+    YaxRawCollint flags;
+    session->GetGeometriesToMove(move, geometries, bodies, flags, false);
+    YaxMathTransformation math;
+    move.GetMathTransformation(math);
+    for (int k = 1; k <= geometries.Size(); ++k) reported[geometries[k]] = {math, flags[k]};
+  }
+  for (const auto& [edge, x, z] :
+       {std::tuple(scene.topEdge, 90.0, 45.0), std::tuple(scene.rightEdge, 100.0, 35.0)}) {
+    ASSERT_TRUE(reported.contains(edge));
+    const auto& [move, flag] = reported[edge];
+    const YaxMathPoint moved = move * YaxMathPoint(x, 20, z - 5);
+    EXPECT_NEAR(moved.GetX(), x, 1e-6);
+    EXPECT_NEAR(moved.GetZ(), z, 1e-6);
+    EXPECT_EQ(flag, 1);
+  }
+}
+
+}  // namespace
+}  // namespace move_test
