@@ -61,12 +61,14 @@ void YaxVariationalManagerImpl::AddSelectionG1BoundaryEdges() {
       Trace() << "Optim pour multi-selection, passage de " << faces.Size() << " faces à "
               << borderFaces.Size() << " faces";
     if (edges.IsEmpty()) return;
+    // The border faces in a set, so that each manifold looks its own cells up once.
+    const std::unordered_set<const YaxCell*> border(borderFaces.begin(), borderFaces.end());
     for (int i = 0; i < n; ++i) {
       YaxVariationalGeometry* geometry = _model->GetGeometry(i);
       auto* manifold = geometry ? dynamic_cast<YaxCellManifold*>(geometry->GetGeometry()) : nullptr;
       if (!manifold) continue;
-      for (YaxFace* face : borderFaces)
-        if (manifold->Contains(reinterpret_cast<YaxCell*>(face))) {
+      for (const YaxCell* cell : manifold->GetCells())
+        if (border.contains(cell)) {
           geometry->SetOnSelectionBorder(true);
           break;
         }

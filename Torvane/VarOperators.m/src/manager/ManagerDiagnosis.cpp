@@ -193,7 +193,8 @@ int YaxVariationalManagerImpl::UndoneStatus(YaxVariationalConstraint& ioConstrai
     if (!_settings.diagnosticsOnly && status == 0) status = Status::SATISFIED;
   } else {
     // A driven value that is only off is measured, not inconsistent.
-    const bool onlyMeasured = ioConstraint.GetRelationKind() == kDrivenKind && d != 1 && !ioConstraint.GetEquation();
+    const bool onlyMeasured =
+        ioConstraint.GetRelationKind() == kDrivenKind && d != 1 && !ioConstraint.GetEquation();
     if (!onlyMeasured && (status == Status::SATISFIED || status == 0)) status = Status::NOTCONSISTENT;
   }
   return status;
