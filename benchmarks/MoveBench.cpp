@@ -130,7 +130,9 @@ void BM_MoveGroups(benchmark::State& state) {
   BoxChain chain(count);
   for (auto _ : state) {
     ManagerSession session(chain);
-    session.Move(chain.boxes.front().X0, move_test::Translation(5, 0, 0));
+    // The first box moves as a whole: every one of its faces is given the motion.
+    for (YaxCellManifold* face : chain.boxes.front().All())
+      session.Move(face, move_test::Translation(5, 0, 0));
     const int answer = session.Run();
     const move_test::MoveResult moves = session.Results();
     state.PauseTiming();
