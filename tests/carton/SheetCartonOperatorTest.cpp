@@ -5,7 +5,9 @@
 #include <numbers>
 
 #include "CartonScene.h"
+#include "YaxDesignDeclarations.h"
 #include "YaxTopData.h"
+#include "YaxVarCrtConnection.h"
 #include "YaxVariationalSheetCartonCycle.h"
 #include "YaxVariationalSheetCartonOperator.h"
 
@@ -31,7 +33,8 @@ std::vector<CartonPanel> TrayPanels() {
 }
 
 struct Tray : CartonScene {
-  Tray() : CartonScene(TrayPanels()) {
+  explicit Tray(const std::function<void(CartonScene&)>& iDeclareMore = {})
+      : CartonScene(TrayPanels(), 2.0, YaxAltitudeLawKind::Standard, iDeclareMore) {
     fold.reset(YaxCreateYaxVariationalSheetCartonOperator(&factory, &topData));
     fold->SetBody(body);
     fold->SetThickness(2.0);
@@ -134,6 +137,41 @@ TEST(SheetCartonOperator, UnderDrivenOrUnanchoredTrayIsNotWellDefined) {
     EXPECT_EQ(noReference.Cycles(),
               (std::vector<std::pair<int, int>>(4, {YaxVarSheetCartonCycle_NotConnected, 1})));
   }
+}
+
+// The frames of the +x crease (100,0,0)->(100,60,0): the base on its left.
+const YaxMathAxis kBaseFrame({100, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+const YaxMathAxis kFlapFrame({100, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1});
+
+TEST(SheetCartonOperator, TargetOnASecondBendOfOneCreaseDrivesTheCrease) {
+  YaxGeometry* second = nullptr;
+  Tray tray([&](CartonScene& ioScene) {
+    second = ioScene.Edge(
+        [](const YaxMathPoint& iMiddle) { return (iMiddle - YaxMathPoint(130, 30, 0)).Norm() < 1e-6; });
+    YaxCartonLinkDeclaration bend;
+    bend.key = second;
+    bend.firstSupport = ioScene.panels[kBase];
+    bend.secondSupport = ioScene.panels[kRight];
+    bend.firstFrame = kBaseFrame;
+    bend.secondFrame = kFlapFrame;
+    bend.thickness = 2.0;
+    ASSERT_EQ(YaxDesignDeclarations::DeclareCartonBend(ioScene.live, bend), 0);
+  });
+  ASSERT_NE(tray.model.FindBend(second), nullptr);
+  tray.fold->SetReferenceWall(tray.WallFace(kBase));
+  for (Panel flap : {kLeft, kTop, kBottom}) tray.fold->AddTargetAngle(tray.Crease(flap), -kPi / 2);
+  YaxVarCrtConnection* connection = tray.fold->CreateConnection(second);
+  connection->SetType(YaxVarCrtConnection_Bend);
+  connection->SetSupports(kBaseFrame, tray.WallFace(kBase), kFlapFrame, tray.WallFace(kRight));
+  connection->SetTargetAngle(-kPi / 2);
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  for (YaxGeometry* crease : {tray.Crease(kRight), second}) {
+    double angle = 0.0;
+    EXPECT_EQ(tray.fold->GetBendAngle(crease, angle), S_OK);
+    EXPECT_NEAR(angle, -kPi / 2, kAngleTolerance);
+  }
+  ExpectPoint(tray.Placed(kRight, {130, 30, 0}), {101, 30, 31});
+  ExpectPoint(tray.Placed(kTop, {50, 90, 0}), {50, 61, 31});
 }
 
 TEST(SheetCartonOperator, FactoryAndConnectionsBelongToTheOperator) {

@@ -94,52 +94,56 @@ void YaxVariationalSheetCartonOperatorImpl::SetVarProgressBar(YaxVarNoxProgressB
 
 namespace {
 
-// The representative of a bend found by a getter, or null after the named check.
-YaxVariationalBend* RepresentativeOf(YaxVariationalBend* iBend, const char* iCheck) {
-  if (iBend == nullptr) return nullptr;
-  YaxVariationalBend* representative = iBend->GetEquivalentBend();
-  if (representative == nullptr) YaxSysCheckFailure(iCheck, __FILE__, __LINE__);
-  return representative;
-}
-
 constexpr const char* kAngleCheck = "ExpressionCheck:pVarEquivBend";
 constexpr const char* kAltitudeCheck = "ExpressionCheck:pVarEquivalentBend";
+
+// What the representative of the bend answers to the query: the getters read every result through
+// the bend that owns the solver objects of its class.
+template <class Value>
+HRESULT AskRepresentative(YaxVariationalBend* iBend, const char* iCheck,
+                          HRESULT (YaxVariationalBend::*iQuery)(Value&), Value& oValue) {
+  if (iBend == nullptr) return E_FAIL;
+  YaxVariationalBend* representative = iBend->GetEquivalentBend();
+  if (representative == nullptr) {
+    YaxSysCheckFailure(iCheck, __FILE__, __LINE__);
+    return E_FAIL;
+  }
+  return (representative->*iQuery)(oValue);
+}
 
 }  // namespace
 
 HRESULT YaxVariationalSheetCartonOperatorImpl::GetInternalBendAngle(YaxVarCrtConnection* iConnection,
                                                                     double& oAngle) {
   if (iConnection == nullptr) return E_FAIL;
-  YaxVariationalBend* bend =
-      RepresentativeOf(_cartonModel.FindBendOfInputConnection(iConnection), kAngleCheck);
-  return bend != nullptr ? bend->GetAngle(oAngle) : E_FAIL;
+  return AskRepresentative(_cartonModel.FindBendOfInputConnection(iConnection), kAngleCheck,
+                           &YaxVariationalBend::GetAngle, oAngle);
 }
 
 HRESULT YaxVariationalSheetCartonOperatorImpl::GetBendAngle(YaxGeometry* iFoldFace, double& oAngle) {
   if (iFoldFace == nullptr) return E_FAIL;
-  YaxVariationalBend* bend = RepresentativeOf(_cartonModel.FindBend(iFoldFace), kAngleCheck);
-  return bend != nullptr ? bend->GetAngle(oAngle) : E_FAIL;
+  return AskRepresentative(_cartonModel.FindBend(iFoldFace), kAngleCheck, &YaxVariationalBend::GetAngle,
+                           oAngle);
 }
 
 HRESULT YaxVariationalSheetCartonOperatorImpl::GetInternalBendAltitude(YaxVarCrtConnection* iConnection,
                                                                        double& oAltitude) {
   if (iConnection == nullptr) return E_FAIL;
-  YaxVariationalBend* bend =
-      RepresentativeOf(_cartonModel.FindBendOfInputConnection(iConnection), kAltitudeCheck);
-  return bend != nullptr ? bend->GetAltitude(oAltitude) : E_FAIL;
+  return AskRepresentative(_cartonModel.FindBendOfInputConnection(iConnection), kAltitudeCheck,
+                           &YaxVariationalBend::GetAltitude, oAltitude);
 }
 
 HRESULT YaxVariationalSheetCartonOperatorImpl::GetBendAltitude(YaxGeometry* iFoldFace, double& oAltitude) {
   if (iFoldFace == nullptr) return E_FAIL;
-  YaxVariationalBend* bend = RepresentativeOf(_cartonModel.FindBend(iFoldFace), kAltitudeCheck);
-  return bend != nullptr ? bend->GetAltitude(oAltitude) : E_FAIL;
+  return AskRepresentative(_cartonModel.FindBend(iFoldFace), kAltitudeCheck, &YaxVariationalBend::GetAltitude,
+                           oAltitude);
 }
 
 HRESULT YaxVariationalSheetCartonOperatorImpl::GetBendRotationAxis(YaxGeometry* iFoldFace,
                                                                    YaxMathLine& oAxis) {
   if (iFoldFace == nullptr) return E_FAIL;
-  YaxVariationalBend* bend = RepresentativeOf(_cartonModel.FindBend(iFoldFace), kAltitudeCheck);
-  return bend != nullptr ? bend->GetRotationAxis(oAxis) : E_FAIL;
+  return AskRepresentative(_cartonModel.FindBend(iFoldFace), kAltitudeCheck,
+                           &YaxVariationalBend::GetRotationAxis, oAxis);
 }
 
 HRESULT YaxVariationalSheetCartonOperatorImpl::GetWallTransformation(YaxGeometry* iWallFace,

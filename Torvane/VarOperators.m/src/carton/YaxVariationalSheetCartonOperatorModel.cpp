@@ -27,8 +27,6 @@ int YaxVariationalSheetCartonOperatorImpl::BuildCartonModelFromBody() {
   if (YaxTopTools::IsANoxPolyhedralTopology(_pBody)) return kInvalidBody;
   if (_midSurfaceMode) _cartonModel.SetMidSurfaceMode();
   if (BuildFromNavigators() == kInvalidBody) return kInvalidBody;
-  for (YaxVariationalBend* bend : _listOfInternalBends)
-    _cartonModel.AddInternalBend(std::unique_ptr<YaxVariationalBend>(bend));
   ReadConnections();
   HandInputsToBends();
   InitializeBends();
@@ -216,10 +214,12 @@ void YaxVariationalSheetCartonOperatorImpl::ReadBendInputs(YaxVarCrtConnection& 
     _targetBends.push_back({&iBend, value});
     if (iTrace) YaxNoxOutput::GetOut() << "Connection with target angle = " << value << "\n";
   }
+  value = 0.0;
   if (iConnection.GetPreferredAngle(value) >= 0) {
     _softTargetBends.push_back({&iBend, value});
     if (iTrace) YaxNoxOutput::GetOut() << "Connection with soft target angle = " << value << "\n";
   }
+  value = 0.0;
   if (iConnection.GetFixedAltitude(value) >= 0) _fixedAltitudeBends.push_back({&iBend, value});
   short orientation = 0;
   if (iConnection.GetOrientation(orientation) >= 0) {
