@@ -3,7 +3,8 @@
 //
 // A run (RunOperator) builds the model from the body and the connections, finds and classifies the
 // cycles, and, when every cycle is well defined, updates the whole carton in the solver. Its files:
-// the model build (OperatorModel), the cycles (OperatorCycles), the run and its solver stages
+// the model build (OperatorModel), the classes of bends and the cycles that hold them
+// (OperatorBuild), the classification (OperatorCycles), the run and its solver stages
 // (OperatorRun), and this class's setters and getters.
 #pragma once
 
