@@ -1,0 +1,149 @@
+// The sheet-carton operator's implementation: it owns the carton model, the connections that the
+// host made, the step counter, the trace stream and the solver of the current stage.
+//
+// A run (RunOperator) builds the model from the body and the connections, finds and classifies the
+// cycles, and, when every cycle is well defined, updates the whole carton in the solver. Its files:
+// the model build (OperatorModel), the classes of bends and the cycles that hold them
+// (OperatorBuild), the classification (OperatorCycles), the run and its solver stages
+// (OperatorRun), and this class's setters and getters.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "YaxVariationalSheetCartonOperator.h"
+#include "cycles/YaxVariationalSheetCartonCycleImpl.h"
+#include "model/YaxVariationalCartonModel.h"
+
+class YaxCellManifoldGroupNavigator;
+class YaxITezAdvanced;
+class YaxMathLine;
+class YaxNoxOutput;
+class YaxVarNoxProgressBar;
+
+class YaxVariationalSheetCartonOperatorImpl : public YaxVariationalSheetCartonOperator {
+ public:
+  YaxVariationalSheetCartonOperatorImpl(YaxGeoFactory* iFactory, YaxTopData* iTopData);
+  ~YaxVariationalSheetCartonOperatorImpl() override;
+
+  static YaxString _OperatorId;
+  const YaxString* GetOperatorId() override { return &_OperatorId; }
+  // A new stream factory (level 1, version 13); the record itself is written elsewhere.
+  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
+
+  void SetCheckTargetAngles(bool iCheck) override { _checkTargetAngles = iCheck; }
+  void SetMidSurfaceMode() override { _midSurfaceMode = true; }
+  void SetBody(YaxBody* iBody) override { _pBody = iBody; }
+  void SetReferenceWall(YaxGeometry* iWallFace) override { _pReferenceWall = iWallFace; }
+  int AddTargetAngle(YaxGeometry* iFoldFace, const double& iAngle) override;
+  void AddOrientation(YaxGeometry* iFoldFace, short iOrientation) override;
+  void SetThickness(double iThickness) override { _thickness = iThickness; }
+  int AddAltitude(YaxGeometry* iFoldFace, const double& iAltitude) override;
+  void SetProgressBar(YaxNoxProgressBar* iProgressBar) override;
+
+  HRESULT GetInternalBendAngle(YaxVarCrtConnection* iConnection, double& oAngle) override;
+  HRESULT GetBendAngle(YaxGeometry* iFoldFace, double& oAngle) override;
+  HRESULT GetWallTransformation(YaxGeometry* iWallFace, YaxMathTransformation& oPlacement) override;
+  HRESULT GetInternalBendAltitude(YaxVarCrtConnection* iConnection, double& oAltitude) override;
+  HRESULT GetBendAltitude(YaxGeometry* iFoldFace, double& oAltitude) override;
+  HRESULT GetCycles(YaxListPtrNoxVoidP& ioCycles) override;
+  YaxVarCrtConnection* CreateConnection(YaxGeometry* iCell) override;
+  HRESULT CheckConnection(YaxVarCrtConnection* iConnection) override;
+  void GetInvalidConnections(YaxListPtrNoxVoidP& ioCells) override;
+
+  // The operator takes the counter over (a replay gives one with its recorded maximum step).
+  void SetVarProgressBar(YaxVarNoxProgressBar* iProgressBar);
+  HRESULT GetBendRotationAxis(YaxGeometry* iFoldFace, YaxMathLine& oAxis);
+
+  // Stages of a run, in their order.
+  int BuildCartonModelFromBody();
+  int CountAngleOrientationConflicts();
+  int AnalyseCartonCycles();
+  int BuildCartonCycles();
+  void FindEquivalentBends();
+  void PropagateFixedWalls();
+  int SolveCartonSequence();
+  int UpdateCartonSolver(bool iLastChance);
+  void PushInputsToSolver();
+  void SetBendsSolveMode(int iSolveMode);
+  void LoadCartonSolver();
+  void AddCartonSolverCouplings(bool iEveryConcurrentCycle);
+  void ReadBackCartonSolution();
+  void ReadBackCycleSolution(YaxVariationalSheetCartonCycleImpl* iCycle);
+  bool CheckSolutionWithSolver();
+
+  YaxVariationalCartonModel& Model() { return _cartonModel; }
+
+ protected:
+  int RunOperator() override;
+
+ private:
+  // A bend and its value in one of the input lists.
+  struct BendValue {
+    YaxVariationalBend* bend;
+    double value;
+  };
+  struct BendOrientation {
+    YaxVariationalBend* bend;
+    short orientation;
+  };
+  static YaxListPtrYaxVariationalBend BendsOf(const std::vector<BendValue>& iList);
+  YaxListPtrYaxVariationalBend OrientedBends() const;
+
+  // Model build.
+  int BuildFromNavigators();
+  void BuildWall(YaxCellManifoldGroupNavigator& iGroup);
+  bool BuildBend(YaxCellManifoldGroupNavigator& iGroup);
+  void BuildCurvedBend(YaxCellManifoldGroupNavigator& iGroup);
+  void BuildGlue(YaxCellManifoldGroupNavigator& iGroup);
+  void ReadConnections();
+  void ReadConnectionOfCell(YaxVarCrtConnection& iConnection);
+  void ReadConnectionWithoutCell(YaxVarCrtConnection& iConnection);
+  void ReadBendInputs(YaxVarCrtConnection& iConnection, YaxVariationalBend& iBend, bool iTrace);
+  void HandInputsToBends();
+  void InitializeBends();
+  // Cycles.
+  void MoveInputsToEquivalentBends();
+  int MergeParallelPairTargets();
+  int ClassifyCycles();
+  void MergeWallsOfEquivalentBends();
+  void MakeClasses(std::vector<YaxListPtrYaxVariationalBend>& oClasses);
+  void PlaceFreeConnections(const std::vector<YaxVariationalConnection*>& iFree,
+                            const YaxVarCartonCycleFinder& iFinder);
+  void PlaceFreeConnectionsThroughWalls(const std::vector<YaxVariationalConnection*>& iFree);
+  // Solver.
+  void RemoveSolver();
+  bool StepRefused();
+  int UpdateInMode(int iSolveMode);
+  int CheckTargets();
+  int CheckPreferredAngles();
+
+  YaxBody* _pBody = nullptr;
+  YaxVariationalCartonModel _cartonModel;
+  bool _checkTargetAngles = false;
+  bool _midSurfaceMode = false;
+  YaxListPtr<YaxGeometry> _listOfTargetAngleFaces;
+  std::vector<double> _targetAngles;
+  std::vector<BendValue> _targetBends;
+  YaxListPtr<YaxGeometry> _listOfOrientationFaces;
+  std::vector<short> _orientations;
+  std::vector<BendOrientation> _orientedBends;
+  YaxListPtrYaxVariationalConnection _listOfConnectionObjects;
+  std::vector<BendValue> _softTargetBends;
+  std::vector<BendValue> _fixedAltitudeBends;
+  YaxVariationalSheetCartonCycleImpl::BendSet _mergedTargetBends;
+  YaxGeometry* _pReferenceWall = nullptr;
+  YaxListPtr<YaxGeometry> _listOfAltitudeFaces;
+  std::vector<double> _altitudes;
+  // The sheet thickness; 0 until given, so that a run without it folds a sheet of no thickness.
+  double _thickness = 0.0;
+  YaxListPtrYaxVariationalBend _listOfInternalBends;
+  std::vector<std::unique_ptr<YaxVarCrtConnection>> _listOfCreatedConnections;
+  std::vector<YaxVarParallelBendPair> _listOfPairsOfParallelBends;
+  std::unique_ptr<YaxVarNoxProgressBar> _pProgressBar;
+  YaxITezAdvanced* _pSolver = nullptr;
+  int _updateStatus = 1;
+  bool _isWellDefined = false;
+  bool _hasInvalidInput = false;
+  std::unique_ptr<YaxNoxOutput> _pTraceOutput;
+};

@@ -1,0 +1,163 @@
+// Degrees of freedom, status, merging and copies of the sheet-carton cycle, on a vertex where five
+// creases meet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "CartonScene.h"
+#include "cycles/YaxVariationalSheetCartonCycleImpl.h"
+
+namespace {
+
+using torvane_test::CartonPanel;
+using torvane_test::CartonScene;
+using Cycle = YaxVariationalSheetCartonCycleImpl;
+
+// A closed chain of bends standing for a concurrent cycle found by the cycle finder.
+class ChainOfBends : public YaxVarAnalyticCycle {
+ public:
+  explicit ChainOfBends(YaxListPtrYaxVariationalBend iBends) : _bends(std::move(iBends)) {}
+  YaxVarAnalyticCycleKind GetType() const override { return YaxVarAnalyticCycle_Concurrent; }
+  std::unique_ptr<YaxVarAnalyticCycle> Clone() const override {
+    return std::make_unique<ChainOfBends>(*this);
+  }
+  void GetBends(YaxListPtrYaxVariationalBend& ioBends) const override { ioBends.Append(_bends); }
+  void GetGlues(YaxListPtrYaxVariationalGlue&) const override {}
+  void GetActiveBends(YaxListPtrYaxVariationalBend& ioBends) const override {
+    for (YaxVariationalBend* bend : _bends)
+      if (bend->IsActive()) ioBends.Append(bend);
+  }
+  int SharesBendWith(const YaxVarAnalyticCycle& iOther) const override {
+    YaxListPtrYaxVariationalBend other;
+    iOther.GetBends(other);
+    int shared = 0;
+    for (YaxVariationalBend* bend : _bends) shared += other.Contains(bend) ? 1 : 0;
+    return shared;
+  }
+  void SetOwnerCycleIndex(int iIndex) override { owner = iIndex; }
+  int owner = -1;
+
+ private:
+  YaxListPtrYaxVariationalBend _bends;
+};
+
+// Five triangles round the origin; panel 0 is the reference.
+std::vector<CartonPanel> Fan() {
+  constexpr int kSectors = 5;
+  constexpr double kRadius = 50.0;
+  std::vector<CartonPanel> panels;
+  for (int k = 0; k < kSectors; ++k) {
+    const double a = 2 * std::numbers::pi * k / kSectors, b = 2 * std::numbers::pi * (k + 1) / kSectors;
+    panels.push_back({{0, 0, 0},
+                      {kRadius * std::cos(a), kRadius * std::sin(a), 0},
+                      {kRadius * std::cos(b), kRadius * std::sin(b), 0}});
+  }
+  return panels;
+}
+
+struct Vertex : CartonScene {
+  Vertex() : CartonScene(Fan()) {
+    for (int i = 0; i < model.GetNumberOfBends(); ++i) bends.Append(model.GetBend(i));
+    for (YaxVariationalBend* bend : bends) bend->SetEquivalentBend(bend);
+    Reference(0);
+  }
+  // A sheet-carton cycle of the model holding the five creases as one concurrent sub-cycle.
+  Cycle* FullCycle() {
+    Cycle* cycle = Cycle::Create(&model, YaxVarSheetCartonCycle_Unknown);
+    cycle->AddAnalyticCycle(std::make_unique<ChainOfBends>(bends));
+    return cycle;
+  }
+  YaxListPtrYaxVariationalBend bends;
+};
+
+TEST(SheetCartonCycle, FiveCreasesRoundAVertexLeaveTwoDegreesOfFreedom) {
+  Vertex vertex;
+  ASSERT_EQ(vertex.bends.Size(), 5);
+  Cycle* cycle = vertex.FullCycle();
+  cycle->ComputeDOF();
+  EXPECT_EQ(cycle->GetDOF(), 2);
+  EXPECT_EQ(cycle->GetNumberOfBends(), 5);
+}
+
+struct StatusRow {
+  int targets;
+  int orientations;
+  int status;
+  int result;
+};
+
+class CycleStatus : public testing::TestWithParam<StatusRow> {};
+
+TEST_P(CycleStatus, FollowsTheTargetsAgainstTheDegreesOfFreedom) {
+  const StatusRow row = GetParam();
+  Vertex vertex;
+  Cycle* cycle = vertex.FullCycle();
+  cycle->ComputeDOF();
+  YaxListPtrYaxVariationalBend targets, oriented;
+  for (int k = 1; k <= row.targets; ++k) targets.Append(vertex.bends[k]);
+  for (int k = 1; k <= row.orientations; ++k) oriented.Append(vertex.bends[k]);
+  EXPECT_EQ(cycle->ComputeStatus(targets, oriented, {}, {}, {}), row.result);
+  EXPECT_EQ(cycle->GetStatus(), row.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vertex, CycleStatus,
+                         testing::Values(StatusRow{2, 0, YaxVarSheetCartonCycle_WellDefined, 0},
+                                         StatusRow{3, 0, YaxVarSheetCartonCycle_OverDefined, 1},
+                                         StatusRow{1, 0, YaxVarSheetCartonCycle_UnderDefined, 1},
+                                         StatusRow{0, 1, YaxVarSheetCartonCycle_UnderDefined, 1},
+                                         StatusRow{0, 0, YaxVarSheetCartonCycle_Independent, 0}));
+
+TEST(SheetCartonCycle, WithoutTheReferenceWallAWellDefinedCycleIsNotConnected) {
+  Vertex vertex;
+  vertex.Wall(0)->ClearFixed();
+  Cycle* cycle = vertex.FullCycle();
+  cycle->ComputeDOF();
+  YaxListPtrYaxVariationalBend targets;
+  targets.Append(vertex.bends[1]);
+  targets.Append(vertex.bends[2]);
+  cycle->ComputeStatus(targets, {}, {}, {}, {});
+  EXPECT_EQ(cycle->GetStatus(), YaxVarSheetCartonCycle_NotConnected);
+}
+
+TEST(SheetCartonCycle, MergeTakesEverySubCycleAndRenumbers) {
+  Vertex vertex;
+  Cycle* first = vertex.FullCycle();
+  first->SetStatus(YaxVarSheetCartonCycle_WellDefined);
+  Cycle* second = Cycle::Create(&vertex.model, YaxVarSheetCartonCycle_UnderDefined);
+  // Neither of the second's sub-cycles is a concurrent cycle a host would be shown.
+  for (int k = 0; k < 2; ++k)
+    second->AddAnalyticCycle(std::make_unique<ChainOfBends>(YaxListPtrYaxVariationalBend()));
+  first->MergeCycle(second);
+  second->Clear();
+  std::vector<YaxVarAnalyticCycle*> subCycles;
+  first->GetAnalyticCycles(subCycles);
+  ASSERT_EQ(subCycles.size(), 3u);
+  for (const YaxVarAnalyticCycle* each : subCycles)
+    EXPECT_EQ(static_cast<const ChainOfBends*>(each)->owner, 1);
+  EXPECT_EQ(first->GetStatus(), YaxVarSheetCartonCycle_Unknown);
+  EXPECT_TRUE(second->IsEmpty());
+  vertex.model.PurgeEmptyCycles();
+  EXPECT_EQ(vertex.model.GetNumberOfCycles(), 1);
+}
+
+TEST(SheetCartonCycle, CopyKeepsIndexSolvabilityAndItsOwnSubCycles) {
+  Vertex vertex;
+  Cycle::Create(&vertex.model, YaxVarSheetCartonCycle_Unknown);
+  Cycle* cycle = vertex.FullCycle();
+  cycle->SetCanBeSolved(false);
+  cycle->SetDOF(2);
+  const Cycle copy(*cycle);
+  EXPECT_EQ(copy.GetIndex(), 2);
+  EXPECT_FALSE(const_cast<Cycle&>(copy).CanBeSolved());
+  EXPECT_EQ(const_cast<Cycle&>(copy).GetDOF(), 2);
+  std::vector<YaxVarAnalyticCycle*> original, copied;
+  cycle->GetAnalyticCycles(original);
+  copy.GetAnalyticCycles(copied);
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_NE(copied.front(), original.front());
+  EXPECT_EQ(vertex.model.GetNumberOfCycles(), 2);
+}
+
+}  // namespace
