@@ -195,141 +195,203 @@ bool YaxVariationalSheetCartonCycleImpl::IsLinkedToReferenceWall() const {
   return false;
 }
 
-void YaxVariationalSheetCartonCycleImpl::ComputeDOF() {
-  const ClassIndex connectionClasses(_listOfConnections);
-  Reach reach;
-  YaxListPtrYaxVariationalBend running;
-  std::vector<YaxListPtrYaxVariationalBend> activeBends;
-  for (const auto& cycle : _listOfAnalyticCycles) {
+namespace {
+
+using AnalyticCycles = std::vector<std::unique_ptr<YaxVarAnalyticCycle>>;
+using ActiveBends = std::vector<YaxListPtrYaxVariationalBend>;
+
+// Active bends of a sub-cycle beyond the three that close it.
+int SurplusOf(const YaxListPtrYaxVariationalBend& iActive) { return iActive.Size() - 3; }
+
+// Takes every sub-cycle's active bends and glues into the reach; the active bends of each, in order.
+ActiveBends CollectSubCycles(const AnalyticCycles& iCycles, const ClassIndex& iClasses, Reach& ioReach,
+                             YaxListPtrYaxVariationalBend& ioRunning) {
+  ActiveBends activeBends;
+  for (const auto& cycle : iCycles) {
     YaxListPtrYaxVariationalBend active;
     cycle->GetActiveBends(active);
     // Only the bends new to the running list can widen the reach.
     for (YaxVariationalBend* bend : active) {
-      running.Append(bend);
-      if (!reach.Holds(bend)) Collect(*bend, connectionClasses, reach);
+      ioRunning.Append(bend);
+      if (!ioReach.Holds(bend)) Collect(*bend, iClasses, ioReach);
     }
     YaxListPtrYaxVariationalGlue glues;
     cycle->GetGlues(glues);
-    for (const YaxVariationalGlue* glue : glues) Collect(*glue, connectionClasses, reach);
+    for (const YaxVariationalGlue* glue : glues) Collect(*glue, iClasses, ioReach);
     activeBends.push_back(std::move(active));
   }
-  const size_t n = _listOfAnalyticCycles.size();
-  if (n > 0) {
-    // Which sub-cycles hold each bend, to find neighbours without comparing every pair.
-    std::unordered_map<const YaxVariationalBend*, std::vector<size_t>> holders;
-    for (size_t k = 0; k < n; ++k) {
-      YaxListPtrYaxVariationalBend bends;
-      _listOfAnalyticCycles[k]->GetBends(bends);
-      for (const YaxVariationalBend* bend : bends) holders[bend].push_back(k);
-    }
-    auto dk = [&](size_t k) { return activeBends[k].Size() - 3; };
-    std::unordered_set<const YaxVariationalBend*> free;
-    for (size_t k = 0; k < n; ++k)
-      if (dk(k) > 0) free.insert(activeBends[k].begin(), activeBends[k].end());
+  return activeBends;
+}
 
-    std::vector<size_t> order;
-    std::vector<bool> ordered(n, false);
-    int activeCount = 0;
-    for (const YaxVariationalBend* bend : _listOfBends)
-      if (bend->IsActive()) ++activeCount;
-    auto pickSmallest = [&](const std::vector<size_t>& iCandidates) -> long {
-      long best = -1;
-      int minimum = activeCount;
-      for (size_t k : iCandidates)
-        if (!ordered[k] && dk(k) < minimum) {
-          minimum = dk(k);
-          best = static_cast<long>(k);
+// The order in which sub-cycles spend their freedoms: first the one with the fewest surplus bends,
+// then each time the neighbour (a sub-cycle sharing a bend) of the last with the fewest, else the
+// first unordered neighbour of any ordered one.
+std::vector<size_t> OrderSubCycles(const AnalyticCycles& iCycles, const ActiveBends& iActive,
+                                   int iActiveCount) {
+  const size_t n = iCycles.size();
+  // Which sub-cycles hold each bend, to find neighbours without comparing every pair.
+  std::unordered_map<const YaxVariationalBend*, std::vector<size_t>> holders;
+  for (size_t k = 0; k < n; ++k) {
+    YaxListPtrYaxVariationalBend bends;
+    iCycles[k]->GetBends(bends);
+    for (const YaxVariationalBend* bend : bends) holders[bend].push_back(k);
+  }
+  std::vector<size_t> order;
+  std::vector<bool> ordered(n, false);
+  auto pickSmallest = [&](const std::vector<size_t>& iCandidates) -> long {
+    long best = -1;
+    int minimum = iActiveCount;
+    for (size_t k : iCandidates)
+      if (!ordered[k] && SurplusOf(iActive[k]) < minimum) {
+        minimum = SurplusOf(iActive[k]);
+        best = static_cast<long>(k);
+      }
+    return best;
+  };
+  auto neighbours = [&](size_t iCycle) {
+    std::vector<size_t> found;
+    YaxListPtrYaxVariationalBend bends;
+    iCycles[iCycle]->GetBends(bends);
+    for (const YaxVariationalBend* bend : bends)
+      for (size_t k : holders[bend])
+        if (k != iCycle && std::find(found.begin(), found.end(), k) == found.end()) found.push_back(k);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  std::vector<size_t> all(n);
+  for (size_t k = 0; k < n; ++k) all[k] = k;
+  long next = pickSmallest(all);
+  if (next < 0) next = 0;
+  while (next >= 0) {
+    order.push_back(static_cast<size_t>(next));
+    ordered[static_cast<size_t>(next)] = true;
+    if (order.size() == n) break;
+    next = pickSmallest(neighbours(order.back()));
+    if (next >= 0) continue;
+    for (size_t k = 0; k < n && next < 0; ++k) {
+      if (ordered[k]) continue;
+      for (size_t o : order) {
+        const std::vector<size_t> around = neighbours(o);
+        if (std::find(around.begin(), around.end(), k) != around.end()) {
+          next = static_cast<long>(k);
+          break;
         }
-      return best;
-    };
-    auto neighbours = [&](size_t iCycle) {
-      std::vector<size_t> found;
-      YaxListPtrYaxVariationalBend bends;
-      _listOfAnalyticCycles[iCycle]->GetBends(bends);
+      }
+    }
+    if (next < 0) YaxSysCheckFailure("ExpressionCheck:idx != -1", __FILE__, __LINE__);
+  }
+  return order;
+}
+
+// The freedoms the sub-cycles leave: in order, the first free bend settles its class and counts one;
+// a sub-cycle whose bends are all settled but three settles the rest, and each coplanar glue of it
+// counts one.
+int SubCycleFreedoms(const AnalyticCycles& iCycles, const ActiveBends& iActive,
+                     const std::vector<size_t>& iOrder) {
+  std::unordered_set<const YaxVariationalBend*> free;
+  for (const YaxListPtrYaxVariationalBend& active : iActive)
+    if (SurplusOf(active) > 0) free.insert(active.begin(), active.end());
+  auto removeClass = [&](const YaxVariationalBend* iBend) {
+    const YaxVariationalBend* representative = iBend->GetEquivalentBend();
+    std::erase_if(free, [&](const YaxVariationalBend* iMember) {
+      return iMember == iBend || iMember->GetEquivalentBend() == representative;
+    });
+  };
+  int dof = 0;
+  while (!free.empty()) {
+    bool chosen = false;
+    for (size_t k : iOrder) {
+      for (const YaxVariationalBend* bend : iActive[k])
+        if (free.contains(bend)) {
+          removeClass(bend);
+          ++dof;
+          chosen = true;
+          break;
+        }
+      if (chosen) break;
+    }
+    for (size_t k : iOrder) {
+      const YaxListPtrYaxVariationalBend& bends = iActive[k];
+      int settled = 0;
       for (const YaxVariationalBend* bend : bends)
-        for (size_t k : holders[bend])
-          if (k != iCycle && std::find(found.begin(), found.end(), k) == found.end()) found.push_back(k);
-      std::sort(found.begin(), found.end());
-      return found;
-    };
-    std::vector<size_t> all(n);
-    for (size_t k = 0; k < n; ++k) all[k] = k;
-    long next = pickSmallest(all);
-    if (next < 0) next = 0;
-    while (next >= 0) {
-      order.push_back(static_cast<size_t>(next));
-      ordered[static_cast<size_t>(next)] = true;
-      if (order.size() == n) break;
-      next = pickSmallest(neighbours(order.back()));
-      if (next >= 0) continue;
-      for (size_t k = 0; k < n && next < 0; ++k) {
-        if (ordered[k]) continue;
-        for (size_t o : order) {
-          const std::vector<size_t> around = neighbours(o);
-          if (std::find(around.begin(), around.end(), k) != around.end()) {
-            next = static_cast<long>(k);
-            break;
-          }
-        }
-      }
-      if (next < 0) YaxSysCheckFailure("ExpressionCheck:idx != -1", __FILE__, __LINE__);
+        if (!free.contains(bend)) ++settled;
+      if (settled < SurplusOf(bends)) continue;
+      for (const YaxVariationalBend* bend : bends)
+        if (free.contains(bend)) removeClass(bend);
+      YaxListPtrYaxVariationalGlue glues;
+      iCycles[k]->GetGlues(glues);
+      for (const YaxVariationalGlue* glue : glues)
+        if (glue->GetKind() == YaxVarGlue_Coplanar) ++dof;
     }
-
-    auto removeClass = [&](const YaxVariationalBend* iBend) {
-      const YaxVariationalBend* representative = iBend->GetEquivalentBend();
-      std::erase_if(free, [&](const YaxVariationalBend* iMember) {
-        return iMember == iBend || iMember->GetEquivalentBend() == representative;
-      });
-    };
-    while (!free.empty()) {
-      bool chosen = false;
-      for (size_t k : order) {
-        for (const YaxVariationalBend* bend : activeBends[k])
-          if (free.contains(bend)) {
-            removeClass(bend);
-            ++_dof;
-            chosen = true;
-            break;
-          }
-        if (chosen) break;
-      }
-      for (size_t k : order) {
-        const YaxListPtrYaxVariationalBend& bends = activeBends[k];
-        int settled = 0;
-        for (const YaxVariationalBend* bend : bends)
-          if (!free.contains(bend)) ++settled;
-        if (settled < bends.Size() - 3) continue;
-        for (const YaxVariationalBend* bend : bends)
-          if (free.contains(bend)) removeClass(bend);
-        YaxListPtrYaxVariationalGlue glues;
-        _listOfAnalyticCycles[k]->GetGlues(glues);
-        for (const YaxVariationalGlue* glue : glues)
-          if (glue->GetKind() == YaxVarGlue_Coplanar) ++_dof;
-      }
-      if (!chosen) break;
-    }
+    if (!chosen) break;
   }
+  return dof;
+}
 
-  // The connections outside the sub-cycles, one per class of equivalent bends.
+// The connections outside the sub-cycles: one active bend per class of equivalent bends, then the
+// glues that the reach does not hold.
+std::vector<YaxVariationalConnection*> ConnectionsOutside(const YaxListPtrYaxVariationalBend& iBends,
+                                                          const YaxListPtrYaxVariationalGlue& iGlues,
+                                                          const YaxListPtrYaxVariationalBend& iRunning,
+                                                          const Reach& iReach) {
   std::vector<YaxVariationalConnection*> rest;
-  {
-    const std::unordered_set<const YaxVariationalBend*> inSubCycles(running.begin(), running.end());
-    std::unordered_set<const YaxVariationalBend*> classes;
-    for (YaxVariationalBend* bend : _listOfBends)
-      if (bend->IsActive() && !inSubCycles.contains(bend) && classes.insert(bend->GetEquivalentBend()).second)
-        rest.push_back(bend);
-    for (YaxVariationalGlue* glue : _listOfGlues)
-      if (!reach.Holds(glue)) rest.push_back(glue);
-  }
-  const ClassIndex restClasses(rest);
-  const int limitStart = _pModel != nullptr ? _pModel->GetNumberOfBends() + _pModel->GetNumberOfGlues() : 0;
+  const std::unordered_set<const YaxVariationalBend*> inSubCycles(iRunning.begin(), iRunning.end());
+  std::unordered_set<const YaxVariationalBend*> classes;
+  for (YaxVariationalBend* bend : iBends)
+    if (bend->IsActive() && !inSubCycles.contains(bend) && classes.insert(bend->GetEquivalentBend()).second)
+      rest.push_back(bend);
+  for (YaxVariationalGlue* glue : iGlues)
+    if (!iReach.Holds(glue)) rest.push_back(glue);
+  return rest;
+}
 
+// The freedoms of the connections outside the sub-cycles, counted as the reach grows over them.
+class ChainFreedoms {
+ public:
+  ChainFreedoms(YaxVariationalCartonModel* iModel, std::vector<YaxVariationalConnection*> iRest,
+                Reach& ioReach)
+      : _model(iModel),
+        _rest(std::move(iRest)),
+        _classes(_rest),
+        _reach(ioReach),
+        _limitStart(iModel != nullptr ? iModel->GetNumberOfBends() + iModel->GetNumberOfGlues() : 0) {}
+
+  int Count() {
+    int accumulated = 0;
+    for (;;) {
+      while (Pass()) {
+      }
+      const YaxVariationalConnection* lastOutside = nullptr;
+      const YaxVariationalConnection* stop = nullptr;
+      for (const YaxVariationalConnection* connection : _rest) {
+        if (connection == nullptr || _reach.Holds(connection)) continue;
+        if (SplitWalls(*connection, _reach).insideCount > 0) {
+          stop = connection;
+          break;
+        }
+        lastOutside = connection;
+      }
+      if (stop != nullptr) {
+        const bool closes = SplitWalls(*stop, _reach).outsideCount == 0;
+        Collect(*stop, _classes, _reach);
+        accumulated += stop->GetDOF() - (closes ? 3 : 0);
+        if (closes) break;
+        continue;
+      }
+      if (lastOutside == nullptr) break;
+      Collect(*lastOutside, _classes, _reach);
+      accumulated += lastOutside->GetDOF();
+    }
+    return accumulated;
+  }
+
+ private:
   // Does the bend close, within three walls, a chain that the reach already holds?
-  auto closesShortChain = [&](YaxVariationalWall* iInside) {
-    if (_pModel != nullptr) _pModel->ResetWallIndices();
+  bool ClosesShortChain(YaxVariationalWall* iInside) {
+    if (_model != nullptr) _model->ResetWallIndices();
     iInside->SetIndex(0);
-    std::unordered_set<const YaxVariationalConnection*> seen = reach.connections;
-    int limit = limitStart;
+    std::unordered_set<const YaxVariationalConnection*> seen = _reach.connections;
+    int limit = _limitStart;
     std::deque<YaxVariationalWall*> queue{iInside};
     while (!queue.empty()) {
       YaxVariationalWall* wall = queue.front();
@@ -344,63 +406,62 @@ void YaxVariationalSheetCartonCycleImpl::ComputeDOF() {
         YaxVariationalWall* other = wall->GetOtherWall(connection);
         if (other == nullptr) continue;
         other->SetIndex(wall->GetIndex() + (connection->IsBend() ? 1 : 0));
-        if (reach.Holds(other)) limit = std::min(limit, other->GetIndex());
+        if (_reach.Holds(other)) limit = std::min(limit, other->GetIndex());
         if (other->GetIndex() < limit) queue.push_back(other);
       }
       if (!gaveNew) break;
     }
     return limit <= 3;
-  };
+  }
+
   // One pass from the last connection to the first; true when it reached something.
-  auto pass = [&]() {
+  bool Pass() {
     bool progress = false;
-    for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
+    for (auto it = _rest.rbegin(); it != _rest.rend(); ++it) {
       const YaxVariationalConnection* connection = *it;
-      if (reach.Holds(connection)) continue;
-      const WallSplit split = SplitWalls(*connection, reach);
+      if (_reach.Holds(connection)) continue;
+      const WallSplit split = SplitWalls(*connection, _reach);
       if (!connection->IsBend()) {
         const auto kind = static_cast<const YaxVariationalGlue*>(connection)->GetKind();
         if (kind != YaxVarGlue_Coplanar && split.insideCount > 0) {
-          Collect(*connection, restClasses, reach);
+          Collect(*connection, _classes, _reach);
           progress = true;
         }
         continue;
       }
       if (split.outsideCount == 0 && split.insideCount > 0) {
-        Collect(*connection, restClasses, reach);
+        Collect(*connection, _classes, _reach);
         progress = true;
-      } else if (split.insideCount > 0 && split.outsideCount > 0 && closesShortChain(split.inside)) {
-        Collect(*connection, restClasses, reach);
+      } else if (split.insideCount > 0 && split.outsideCount > 0 && ClosesShortChain(split.inside)) {
+        Collect(*connection, _classes, _reach);
         return true;
       }
     }
     return progress;
-  };
-  int accumulated = 0;
-  for (;;) {
-    while (pass()) {
-    }
-    const YaxVariationalConnection* lastOutside = nullptr;
-    const YaxVariationalConnection* stop = nullptr;
-    for (const YaxVariationalConnection* connection : rest) {
-      if (connection == nullptr || reach.Holds(connection)) continue;
-      if (SplitWalls(*connection, reach).insideCount > 0) {
-        stop = connection;
-        break;
-      }
-      lastOutside = connection;
-    }
-    if (stop != nullptr) {
-      const bool closes = SplitWalls(*stop, reach).outsideCount == 0;
-      Collect(*stop, restClasses, reach);
-      accumulated += stop->GetDOF() - (closes ? 3 : 0);
-      if (closes) break;
-      continue;
-    }
-    if (lastOutside == nullptr) break;
-    Collect(*lastOutside, restClasses, reach);
-    accumulated += lastOutside->GetDOF();
   }
-  _dof += accumulated;
+
+  YaxVariationalCartonModel* _model;
+  std::vector<YaxVariationalConnection*> _rest;
+  ClassIndex _classes;
+  Reach& _reach;
+  int _limitStart;
+};
+
+}  // namespace
+
+void YaxVariationalSheetCartonCycleImpl::ComputeDOF() {
+  const ClassIndex connectionClasses(_listOfConnections);
+  Reach reach;
+  YaxListPtrYaxVariationalBend running;
+  const ActiveBends activeBends = CollectSubCycles(_listOfAnalyticCycles, connectionClasses, reach, running);
+  if (!_listOfAnalyticCycles.empty()) {
+    int activeCount = 0;
+    for (const YaxVariationalBend* bend : _listOfBends)
+      if (bend->IsActive()) ++activeCount;
+    const std::vector<size_t> order = OrderSubCycles(_listOfAnalyticCycles, activeBends, activeCount);
+    _dof += SubCycleFreedoms(_listOfAnalyticCycles, activeBends, order);
+  }
+  ChainFreedoms chains(_pModel, ConnectionsOutside(_listOfBends, _listOfGlues, running, reach), reach);
+  _dof += chains.Count();
   if (_dofReduced) --_dof;
 }

@@ -140,6 +140,18 @@ class VarTezGeometry : public VarTezEntity {
                                          YaxMathTransformation& ioTransformation, bool iAllowCreate) const;
 
  private:
+  // The first new surface of the list form, or null.
+  YaxGeometry* FirstTransformedSurface(YaxGeoFactory* iWorking) const;
+  // The map of an old cone onto the new one (an affinity on the moved axis after the motion when the
+  // angle changed), and the new cone; null when either angle is too small to scale.
+  YaxGeometry* TransformedCone(YaxGeoFactory* iWorking, double iEpsilon, const YaxMathTransformation& iMotion,
+                               bool& oTransformationSet, YaxMathTransformation& ioTransformation) const;
+  // The image of a rigid surface's one element; a draft's pulling direction passes the request on to
+  // the shadow of its support.
+  YaxGeometry* TransformedRigidOrDraftSupport(YaxGeoFactory* iFactory, YaxGeoFactory* iWorking,
+                                              bool& oTransformationSet,
+                                              YaxMathTransformation& ioTransformation,
+                                              bool iAllowCreate) const;
   bool IsRigidKind() const;
   void CopyShapeData(const VarTezGeometry& iOther);
   void MakeName();

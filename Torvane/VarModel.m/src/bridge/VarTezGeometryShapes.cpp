@@ -178,11 +178,6 @@ YaxGeometry* VarTezGeometry::CreateTransformedGeometry(YaxGeoFactory* iFactory, 
   const YaxMathPoint centre = CentreOf(_coordinates);
   const bool bothSized = size > margins.resolution && initialSize > margins.resolution;
 
-  auto firstNewSurface = [&]() -> YaxGeometry* {
-    YaxListPtrYaxGeometry faces, made;
-    CreateTransformedGeometry(working, faces, made, true);
-    return made.IsEmpty() ? nullptr : made[1];
-  };
   // The map of the old shape onto the new: the motion, then a scaling about the moved centre.
   auto scaledMap = [&]() { return YaxMathTransformation(centre, size / initialSize) * map; };
 
@@ -201,31 +196,17 @@ YaxGeometry* VarTezGeometry::CreateTransformedGeometry(YaxGeoFactory* iFactory, 
     }
     case YaxTezType::Cylinder:
     case YaxTezType::Sphere: {
-      YaxGeometry* surface = firstNewSurface();
+      YaxGeometry* surface = FirstTransformedSurface(working);
       if (bothSized) {
         oTransformationSet = true;
         ioTransformation = scaledMap();
       }
       return surface;
     }
-    case YaxTezType::Cone: {
-      oTransformationSet = false;
-      if (std::fabs(size - initialSize) < margins.eps1) {
-        oTransformationSet = true;
-        ioTransformation = map;
-      } else if (std::fabs(size) > margins.eps1 && std::fabs(initialSize) > margins.eps1) {
-        // The affinity is built on the moved axis, so it applies after the motion.
-        const double ratio = std::tan(size) / std::tan(initialSize);
-        const YaxMathTransformation affinity(FrameOnAxis(centre, AxisOf(_coordinates)), ratio, ratio, 1.0);
-        oTransformationSet = true;
-        ioTransformation = affinity * map;
-      } else {
-        return nullptr;
-      }
-      return firstNewSurface();
-    }
+    case YaxTezType::Cone:
+      return TransformedCone(working, margins.eps1, map, oTransformationSet, ioTransformation);
     case YaxTezType::Torus: {
-      YaxGeometry* surface = firstNewSurface();
+      YaxGeometry* surface = FirstTransformedSurface(working);
       const double major = _parameters[0];
       const double minor = _parameters[1];
       if (std::fabs(major - _savedParameters[0]) < (std::fabs(major) + 1.0) * margins.eps1 &&
@@ -238,11 +219,47 @@ YaxGeometry* VarTezGeometry::CreateTransformedGeometry(YaxGeoFactory* iFactory, 
     default: break;
   }
 
+  return TransformedRigidOrDraftSupport(iFactory, working, oTransformationSet, ioTransformation,
+                                        iAllowCreate);
+}
+
+YaxGeometry* VarTezGeometry::FirstTransformedSurface(YaxGeoFactory* iWorking) const {
+  YaxListPtrYaxGeometry faces, made;
+  CreateTransformedGeometry(iWorking, faces, made, true);
+  return made.IsEmpty() ? nullptr : made[1];
+}
+
+YaxGeometry* VarTezGeometry::TransformedCone(YaxGeoFactory* iWorking, double iEpsilon,
+                                             const YaxMathTransformation& iMotion, bool& oTransformationSet,
+                                             YaxMathTransformation& ioTransformation) const {
+  const double size = _parameters[0];
+  const double initialSize = _savedParameters[0];
+  oTransformationSet = false;
+  if (std::fabs(size - initialSize) < iEpsilon) {
+    oTransformationSet = true;
+    ioTransformation = iMotion;
+  } else if (std::fabs(size) > iEpsilon && std::fabs(initialSize) > iEpsilon) {
+    // The affinity is built on the moved axis, so it applies after the motion.
+    const double ratio = std::tan(size) / std::tan(initialSize);
+    const YaxMathTransformation affinity(FrameOnAxis(CentreOf(_coordinates), AxisOf(_coordinates)), ratio,
+                                         ratio, 1.0);
+    oTransformationSet = true;
+    ioTransformation = affinity * iMotion;
+  } else {
+    return nullptr;
+  }
+  return FirstTransformedSurface(iWorking);
+}
+
+YaxGeometry* VarTezGeometry::TransformedRigidOrDraftSupport(YaxGeoFactory* iFactory, YaxGeoFactory* iWorking,
+                                                            bool& oTransformationSet,
+                                                            YaxMathTransformation& ioTransformation,
+                                                            bool iAllowCreate) const {
   YaxGeometry* image = nullptr;
   if (_type == YaxTezType::RigidSurface && _rigidElements.size() == 1 && iAllowCreate &&
       _rigidElements.front().orientation != -1) {
     YaxSurface* surface = YaxTezGMTools::GetSurface(_rigidElements.front().geometry);
-    if (surface) image = ImageOf(surface, ioTransformation, working, _model ? _model->GetConfig() : nullptr);
+    if (surface) image = ImageOf(surface, ioTransformation, iWorking, _model ? _model->GetConfig() : nullptr);
   }
   if (_pullingDirection && iAllowCreate) {
     // A draft's pulling direction has no shape: the shape that follows is its support's.
