@@ -264,6 +264,35 @@ std::vector<KindCase> Cases() {
          return Make<YaxCSDistance>(s, {Of(s.AddSphere({0, 0, 0}, 1)), Of(s.AddSphere({5, 0, 0}, 2))}, 2);
        },
        [](St u) { return std::fabs((u.O(0) - u.O(1)).Norm() - u.R(0) - u.R(1) - u.value); }},
+      // One round surface wholly inside the other at the start stays inside.
+      {"distance line inside cylinder",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCylinder({0, 0, 0}, kZ, 10)), Of(s.AddLine({6, 0, 1}, kY))},
+                                    4);
+       },
+       [](St u) { return std::fabs(u.R(0) - Apart(u.O(0), u.D(0), u.O(1), u.D(1)) - u.value); }},
+      {"distance line inside sphere",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddSphere({0, 0, 0}, 10)), Of(s.AddLine({0, 6, 0}, kX))}, 4);
+       },
+       [](St u) { return std::fabs(u.R(0) - ToLine(u.O(0), u.O(1), u.D(1)) - u.value); }},
+      {"distance cylinder inside cylinder",
+       [](S& s) {
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddCylinder({0, 0, 0}, kZ, 10)), Of(s.AddCylinder({3, 0, 0}, kZ, 3))}, 4);
+       },
+       [](St u) { return std::fabs(u.R(0) - u.R(1) - Apart(u.O(0), u.D(0), u.O(1), u.D(1)) - u.value); }},
+      {"distance sphere inside cylinder",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCylinder({0, 0, 0}, kZ, 10)), Of(s.AddSphere({3, 0, 2}, 3))},
+                                    4);
+       },
+       [](St u) { return std::fabs(u.R(0) - u.R(1) - ToLine(u.O(1), u.O(0), u.D(0)) - u.value); }},
+      {"distance sphere inside sphere",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddSphere({0, 0, 0}, 10)), Of(s.AddSphere({3, 0, 0}, 3))}, 4);
+       },
+       [](St u) { return std::fabs(u.R(0) - u.R(1) - (u.O(0) - u.O(1)).Norm() - u.value); }},
       {"distance along a line",
        [](S& s) {
          return Make<YaxCSDistance>(

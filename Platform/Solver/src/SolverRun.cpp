@@ -175,9 +175,10 @@ void SolverModel::AddVariableUnit(tvs::Problem& problem, YaxCSNode& node) {
   bool lowActive = false, highActive = false;
   variable->GetLimits(low, high);
   variable->GetLimitsActivity(lowActive, highActive);
+  // Fixed first: a fixed variable is imposed and ignores its limits.
+  if (variable->IsFixed()) problem.Fix(node.unit);
   if (lowActive || highActive) problem.SetLimits(node.unit, low, high, lowActive, highActive);
   if (node.measured) problem.SetHoldClass(node.unit, tvs::HoldClass::Measured);
-  if (variable->IsFixed()) problem.Fix(node.unit);
 }
 
 void SolverModel::AttachMembershipsAndFixings(tvs::Problem& problem) {
@@ -270,6 +271,9 @@ void SolverModel::StateRequests() {
 
 bool SolverModel::HardConstraintsHold(bool iAfterRun) const {
   for (const auto& node : _nodes) {
+    if (node->kind == NodeKind::Variable && node->IsActive() && node->unit != tvs::kInvalid &&
+        !_problem->WithinLimits(node->unit))
+      return false;
     if (node->constraintRank > 0.0 || node->springRank > 0.0 || !node->IsActive()) continue;
     if (node->kind != NodeKind::Constraint && node->kind != NodeKind::Pattern &&
         node->kind != NodeKind::Equation)

@@ -226,6 +226,13 @@ bool StartParallel(const Place& a, const Place& b) {
   return angle < kParallelAtStart || std::numbers::pi - angle < kParallelAtStart;
 }
 
+// The distance between two lines: along their common perpendicular, or apart when parallel.
+double LinesDistanceAt(const Place& a, const Place& b) {
+  if (StartParallel(a, b)) return AxisDistance(b, a);
+  const Vec3 normal = a.direction.Cross(b.direction).Unit();
+  return std::fabs((b.origin - a.origin).Dot(normal));
+}
+
 // Sorted argument positions: the lower kind first, so that each pair is written once.
 struct Pair {
   int a = 0, b = 1;
@@ -422,12 +429,19 @@ bool DistanceFromLine(Statement& s, int a, int b, K kb) {
       s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
       return true;
     case K::Cylinder:
-      if (!s.LogicalOnly())
-        s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0)));
+    case K::Sphere: {
+      if (s.LogicalOnly()) return true;
+      const Place pa = s.Start(a), pb = s.Start(b);
+      // The carrier distance at the start: between the two axes, or from the centre to the line.
+      const double start = kb == K::Sphere ? AxisDistance(pb, pa) : LinesDistanceAt(pa, pb);
+      const double side = SideOfSkin(start, pb.sizes[0]);
+      const tvs::Dimension skin = s.SizeSum({{b, 0, 1.0}}, 0.0, side);
+      if (kb == K::Cylinder)
+        s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), skin));
+      else
+        s.Add(LineDistance(s.O(b), s.O(a), s.D(a), skin));
       return true;
-    case K::Sphere:
-      if (!s.LogicalOnly()) s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 1.0)));
-      return true;
+    }
     default: return false;
   }
 }
@@ -455,12 +469,22 @@ bool DistanceFromPlane(Statement& s, int a, int b, K kb) {
   }
 }
 
-// Between round surfaces the distance is that of their carriers less both radii.
+// Between round surfaces the distance is that of their carriers less both radii, or, when one starts
+// wholly inside the other, the larger radius less the smaller, the carriers and the distance.
 bool DistanceBetweenRounds(Statement& s, int a, int b, K ka, K kb) {
   if (kb != K::Cylinder && kb != K::Sphere) return false;
   if (ka == K::Sphere && kb != K::Sphere) return false;
   if (s.LogicalOnly()) return true;
-  const tvs::Dimension gap = s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 1.0);
+  const Place pa = s.Start(a), pb = s.Start(b);
+  const double start = ka == K::Sphere   ? (pa.origin - pb.origin).Norm()
+                       : kb == K::Sphere ? AxisDistance(pb, pa)
+                                         : LinesDistanceAt(pa, pb);
+  // Outside each other the carriers lie r1 + r2 + d apart; one wholly inside the other, R - r - d.
+  const double ra = pa.sizes[0], rb = pb.sizes[0];
+  const bool inside = start + std::min(ra, rb) < std::max(ra, rb);
+  const double larger = ra >= rb ? 1.0 : -1.0;
+  const tvs::Dimension gap = inside ? s.SizeSum({{a, 0, larger}, {b, 0, -larger}}, 0.0, -1.0)
+                                    : s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 1.0);
   if (ka == K::Sphere)
     s.Add(PointDistance(s.O(a), s.O(b), gap));
   else if (kb == K::Cylinder)
@@ -543,12 +567,8 @@ bool Tangency(Statement& s) {
                     : s.SizeSum({{a, 0, inner}, {b, 0, -inner}}, 0.0, 0.0);
   };
   if (ka == K::Cylinder && kb == K::Cylinder) {
-    const bool parallel = StartParallel(pa, pb);
-    if (parallel) s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
-    const Vec3 normal = pa.direction.Cross(pb.direction);
-    const double start = parallel ? AxisDistance(pb, pa)
-                                  : std::fabs((pb.origin - pa.origin).Dot(normal * (1.0 / normal.Norm())));
-    s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), roundSum(start)));
+    if (StartParallel(pa, pb)) s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
+    s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), roundSum(LinesDistanceAt(pa, pb))));
     return true;
   }
   if (ka == K::Cylinder && kb == K::Sphere) {

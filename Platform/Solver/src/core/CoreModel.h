@@ -7,7 +7,9 @@
 #include <Eigen/Core>
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace tvs::core {
@@ -48,6 +50,16 @@ struct UnitData {
   bool leader = false;
   std::vector<ConstraintId> hingeOf;
 };
+
+// A free scalar lies within its active limits (a fixed one ignores them). The slack only absorbs
+// rounding: a solve clamps onto a limit exactly.
+inline bool WithinLimits(const UnitData& iUnit) {
+  if (iUnit.kind != UnitKind::Scalar || iUnit.fixed) return true;
+  const auto slack = [](double iLimit) { return 1e-12 * std::max(1.0, std::abs(iLimit)); };
+  if (iUnit.lowActive && iUnit.value < iUnit.low - slack(iUnit.low)) return false;
+  if (iUnit.highActive && iUnit.value > iUnit.high + slack(iUnit.high)) return false;
+  return true;
+}
 
 // A whole unit state, for start, present and undo.
 struct UnitState {

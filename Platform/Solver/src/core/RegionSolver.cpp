@@ -110,6 +110,7 @@ class RegionSolver {
   double HardMerit(double lambda) const;
   void Apply(const Eigen::VectorXd& scaledStep, double factor);
   bool KeepsSigns() const;
+  bool LimitsHold() const;  // every active limit of the region's scalars
   bool HardWithinTolerance() const;
   void Diagnose(RegionResult& result);
   void Save(std::vector<UnitState>& s) const;
@@ -764,7 +765,14 @@ bool RegionSolver::KeepsSigns() const {
   return true;
 }
 
+bool RegionSolver::LimitsHold() const {
+  for (UnitId u : _units)
+    if (!WithinLimits(_p.units[u])) return false;
+  return true;
+}
+
 bool RegionSolver::HardWithinTolerance() const {
+  if (!LimitsHold()) return false;
   for (ConstraintId c : _hard)
     if (_p.Discrepancy(_p.constraints[c]) > 1.0) return false;
   return true;
@@ -815,7 +823,9 @@ void RegionSolver::Diagnose(RegionResult& result) {
 // to be sure of is left to the least-squares path.
 bool RegionSolver::AcceptTriangular(RegionResult& result) {
   const TriangularResult t = SolveTriangular(_p, _units, _hard, _hardRows, _free, _offset, _n);
-  if (!t.solved || !KeepsSigns()) return false;
+  // The block-by-block elimination knows no limits: an answer that crosses one goes to the
+  // least-squares path, which holds the scalar on its limit.
+  if (!t.solved || !KeepsSigns() || !LimitsHold()) return false;
   bool holds = true;
   for (const ExtraRow& e : t.extras) {
     if (e.residual > 1.0 && e.residual <= kNearMissShare) return false;

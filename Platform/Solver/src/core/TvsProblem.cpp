@@ -461,4 +461,8 @@ BodyState Problem::Body(UnitId iUnit) const {
 
 double Problem::Scalar(UnitId iUnit) const { return Valid(*_impl, iUnit) ? _impl->units[iUnit].value : 0.0; }
 
+bool Problem::WithinLimits(UnitId iScalar) const {
+  return !Valid(*_impl, iScalar) || core::WithinLimits(_impl->units[iScalar]);
+}
+
 }  // namespace tvs

@@ -291,7 +291,8 @@ class Problem {
   BodyState Body(UnitId iUnit) const;
   double Scalar(UnitId iUnit) const;
   Motion MotionOf(UnitId iUnit) const;
-  bool Changed(UnitId iUnit) const;  // moved or resized by the last Solve
+  bool Changed(UnitId iUnit) const;         // moved or resized by the last Solve
+  bool WithinLimits(UnitId iScalar) const;  // a free scalar lies within its active limits
 
   // Verdicts and statuses of the last Solve.
   Verdict VerdictOf(ConstraintId iConstraint) const;

@@ -1,0 +1,67 @@
+// Variables through YaxConstraintSolver: active limits are hard whichever path solves them, a fixed
+// variable ignores them, and a binding made before its constraint is added still counts.
+#include <gtest/gtest.h>
+
+#include "SolverScene.h"
+
+using namespace solvertest;
+
+namespace {
+
+// A variable v limited to [0, 50] and the equation v - c = 0; the variable may also be fixed, and
+// may carry a distance between a fixed point and a free one.
+struct LimitCase {
+  const char* name;
+  double start;
+  bool fixed;
+  bool lowActive, highActive;
+  double c;
+  bool withDistance;
+  int run;       // what Run answers
+  double value;  // the variable afterwards
+};
+
+class LimitedVariable : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(LimitedVariable, ActiveLimitsAreHard) {
+  const LimitCase& c = GetParam();
+  Scene s;
+  YaxCSVariable& v = s.AddVariable(c.start, c.fixed);
+  v.SetLimits(0, 50);
+  v.SetLimitsActivity(c.lowActive, c.highActive);
+  YaxCSVariable* const variables[] = {&v};
+  auto& equation = s.Own(std::make_unique<YaxCSLinearEquation>(1, variables));
+  equation.SetLinear(1.0, 0);
+  equation.SetConstant(-c.c);
+  ASSERT_EQ(s.solver.AddEquation(&equation), 0);
+  Point* free = nullptr;
+  if (c.withDistance) {
+    Point& anchor = s.AddPoint({0, 0, 0});
+    free = &s.AddPoint({0, 0, c.start});
+    s.solver.FixGeometryToggle(&anchor);
+    auto& d = s.Dimension<YaxCSDistance>(c.start, &anchor, free);
+    ASSERT_EQ(s.solver.SetConstraintVariable(&d, &v), 0);
+  }
+  EXPECT_EQ(s.solver.Run(), c.run);
+  EXPECT_NEAR(v.GetValue(), c.value, 1e-9);
+  EXPECT_EQ(s.solver.IsGeometrySatisfied(), c.run == 0);
+  if (free) {
+    EXPECT_NEAR(free->origin.Norm(), c.value, 1e-9) << "the geometry follows the variable";
+  }
+  if (c.run != 0) {
+    EXPECT_EQ(s.solver.GetStatus(&v), 2) << "a variable whose limit conflicts";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SolverVariables, LimitedVariable,
+    testing::Values(LimitCase{"beyond the high limit", 10, false, true, true, 100, false, 1, 10},
+                    LimitCase{"below the low limit", 10, false, true, true, -5, false, 1, 10},
+                    LimitCase{"within the limits", 10, false, true, true, 30, false, 0, 30},
+                    LimitCase{"only the low limit active", 10, false, true, false, 100, false, 0, 100},
+                    LimitCase{"a fixed variable ignores them", 100, true, true, true, 100, false, 0, 100},
+                    LimitCase{"beyond it through a distance", 10, false, true, true, 80, true, 1, 10},
+                    LimitCase{"within it through a distance", 10, false, true, true, 40, true, 0, 40}),
+    [](const testing::TestParamInfo<LimitCase>& i) { return CaseName(i.param.name); });
+
+}  // namespace
