@@ -97,3 +97,43 @@ TEST(SolverDiagnosis, EvalDiscrepancyTellsAValueOffFromABrokenConstraint) {
 }
 
 }  // namespace
+
+// A straight chain of unit links from a fixed first point, with an extra distance over the first two
+// links that cannot hold, the last link given twice, and a free point tied to the end. Small chains
+// are analysed on dense matrices and long ones on sparse ones; the answers must be the same.
+class LongChain : public testing::TestWithParam<int> {};
+
+TEST_P(LongChain, RedundancyAndFreedomsDoNotDependOnItsLength) {
+  const int n = GetParam();
+  Scene s;
+  std::vector<Point*> points;
+  for (int i = 0; i < n; ++i) points.push_back(&s.AddPoint({static_cast<double>(i), 0, 0}));
+  s.solver.FixGeometryToggle(points.front());
+  std::vector<YaxCSDistance*> links;
+  for (int i = 1; i < n; ++i) links.push_back(&s.Dimension<YaxCSDistance>(1, points[i - 1], points[i]));
+  YaxCSDistance& tooLong = s.Dimension<YaxCSDistance>(3, points[0], points[2]);
+  YaxCSDistance& again = s.Dimension<YaxCSDistance>(1, points[n - 2], points[n - 1]);
+  Point& tip = s.AddPoint({static_cast<double>(n - 1), 2, 0});
+  YaxCSDistance& tie = s.Dimension<YaxCSDistance>(2, points[n - 1], &tip);
+  for (YaxCSDistance* d : links) d->SetUserObj(d);
+  for (YaxCSDistance* d : {&tooLong, &again, &tie}) d->SetUserObj(d);
+
+  YaxListPtrYaxCSEntity dims, logical;
+  EXPECT_EQ(s.solver.IsRedundant(&tooLong, dims, logical), 3);
+  EXPECT_EQ(dims, (YaxListPtrYaxCSEntity{links[0], links[1]}));
+  YaxListPtrYaxCSEntity againDims, againLogical;
+  EXPECT_EQ(s.solver.IsRedundant(&again, againDims, againLogical), 2);
+  EXPECT_EQ(againDims, (YaxListPtrYaxCSEntity{links.back()}));
+  YaxListPtrYaxCSEntity tieDims, tieLogical;
+  EXPECT_EQ(s.solver.IsRedundant(&tie, tieDims, tieLogical), 0);
+
+  // The end of the chain moves across it only; the tip also about the end.
+  int t = -1, r = -1, sc = -1, status[6];
+  double rows[6][7];
+  ASSERT_EQ(s.solver.GetDegreesOfFreedom(points.back(), t, r, sc, status, rows), 0);
+  EXPECT_EQ(t + r + sc, 2);
+  ASSERT_EQ(s.solver.GetDegreesOfFreedom(&tip, t, r, sc, status, rows), 0);
+  EXPECT_EQ(t + r + sc, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(SolverDiagnosis, LongChain, testing::Values(20, 260));

@@ -120,6 +120,43 @@ TEST(SolverResults, ReduceTransformationKeepsTheImageWithTheLeastMotion) {
   EXPECT_NEAR(shift.v[0], 1.0, 1e-15);
 }
 
+// A motion that reverses a leaf's direction keeps that sense when it is reduced, and its image.
+TEST(SolverResults, ReduceTransformationKeepsAReversedSense) {
+  Scene s;
+  Plane& plane = s.AddPlane({0, 0, 5}, {0, 0, 1});
+  Line& line = s.AddLine({0, 1, 0}, {1, 0, 0});
+  struct Row {
+    const char* name;
+    YaxCSGeometryLeaf* leaf;
+    V3 origin, direction;
+    Rigid given;
+  };
+  const Row rows[] = {
+      {"plane half-turned in place", &plane, {0, 0, 5}, {0, 0, 1}, Turn({3, 1, 5}, {1, 1, 0}, kPi)},
+      {"plane half-turned off itself", &plane, {0, 0, 5}, {0, 0, 1}, Turn({0, 0, 7}, {0, 1, 0}, kPi)},
+      {"plane reversed and slid",
+       &plane,
+       {0, 0, 5},
+       {0, 0, 1},
+       [] {
+         Rigid r = Turn({0, 0, 5}, {1, 0, 0}, kPi);
+         r.v[0] += 4;
+         return r;
+       }()},
+      {"line reversed", &line, {0, 1, 0}, {1, 0, 0}, Turn({2, 1, 0}, {0, 0, 1}, kPi)},
+  };
+  for (const Row& row : rows) {
+    Rigid r = row.given;
+    ASSERT_EQ(s.solver.ReduceTransformation(row.leaf, r.m, r.v), 0) << row.name;
+    const V3 wanted = row.given.Vector(row.direction);
+    EXPECT_NEAR((r.Vector(row.direction) - wanted).Norm(), 0.0, 1e-12) << row.name << ": the same sense";
+    const V3 image = r.Point(row.origin), goal = row.given.Point(row.origin);
+    const double off =
+        row.leaf == &plane ? std::fabs((image - goal).Dot(wanted)) : (image - goal).Cross(wanted).Norm();
+    EXPECT_NEAR(off, 0.0, 1e-12) << row.name << ": the same image";
+  }
+}
+
 TEST(SolverResults, DegreesOfFreedomOfAFreePlane) {
   Scene s;
   Plane& plane = s.AddPlane({0, 0, 0}, {0, 0, 1});

@@ -328,3 +328,21 @@ TEST(RigidShapes, APointStaysOnACurveOfASurfaceWhileTheCurveIsDragged) {
 }
 
 }  // namespace
+
+// A rigid shape is not symmetric about any direction of its own: reducing a motion keeps the whole
+// of it, and only the identity reduces to the identity.
+TEST(RigidShapes, ReducingAMotionKeepsItsImage) {
+  Shapes shapes;
+  YaxCSCurveGM& curve = shapes.Chain({{{0, 0, 0}, {4, 0, 0}}, {{4, 0, 0}, {4, 3, 0}}});
+  YaxCSSurfaceGM& tube = shapes.Tube();
+  for (YaxCSGeometryLeaf* shape : std::initializer_list<YaxCSGeometryLeaf*>{&curve, &tube}) {
+    for (const Rigid& given : {Turn({0, 0, 0}, {1, 0, 0}, 0.7), Turn({0, 0, 0}, {0, 0, 1}, 0.7)}) {
+      Rigid r = given;
+      ASSERT_EQ(shapes.scene.solver.ReduceTransformation(shape, r.m, r.v), 0);
+      for (const V3& p : Samples(*shape)) EXPECT_NEAR((r.Point(p) - given.Point(p)).Norm(), 0.0, 1e-12);
+    }
+    Rigid still;
+    ASSERT_EQ(shapes.scene.solver.ReduceTransformation(shape, still.m, still.v), 0);
+    EXPECT_EQ(Of(still.v).Norm(), 0.0);
+  }
+}

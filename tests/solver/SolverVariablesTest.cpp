@@ -65,3 +65,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LimitCase>& i) { return CaseName(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A variable bound to a distance before the distance is added still drives it.
+TEST(SolverVariables, ABindingMadeBeforeTheConstraintIsAddedCounts) {
+  Scene s;
+  Point& anchor = s.AddPoint({0, 0, 0});
+  Point& free = s.AddPoint({2, 0, 0});
+  s.solver.FixGeometryToggle(&anchor);
+  YaxCSVariable& v = s.AddVariable(5, true);
+  auto& d = s.Own(std::make_unique<YaxCSDistance>());
+  d.SetDimValue(2);
+  ASSERT_EQ(s.solver.SetConstraintVariable(&d, &v), 0);
+  ASSERT_EQ(s.solver.AddConstraint(&d, &anchor, &free), 0);
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR(free.origin.x, 5.0, 1e-9);
+}
+
+}  // namespace

@@ -11,6 +11,9 @@ using namespace torvane::solver;
 
 namespace {
 
+// Unit normals whose cross product is smaller than this are parallel to rounding.
+constexpr double kParallelNormals = 1e-12;
+
 bool IsDimensionOrEquation(const YaxCSNode& iNode) {
   return iNode.kind == NodeKind::Equation || DimensionOf(iNode) != nullptr;
 }
@@ -44,6 +47,13 @@ tvs::Motion LeastTurn(const Vec3& d, const Vec3& e) {
                        k.z * k.x * t - k.y * sn, k.z * k.y * t + k.x * sn, cs + k.z * k.z * t};
   for (int i = 0; i < 9; ++i) motion.rotation[i] = r[i];
   return motion;
+}
+
+// The angle a rotation turns by, from its trace.
+double TurnAngleOf(const tvs::Motion& iMotion) {
+  const double* r = iMotion.rotation;
+  const double sine = 0.5 * Vec3(r[7] - r[5], r[2] - r[6], r[3] - r[1]).Norm();
+  return std::atan2(sine, 0.5 * (r[0] + r[4] + r[8] - 1.0));
 }
 
 }  // namespace
@@ -195,7 +205,10 @@ int YaxConstraintSolver::ReduceTransformation(YaxCSGeometryLeaf* iLeaf, double i
   const Vec3 o = place.origin, d = place.direction;
   const Vec3 o2 = Apply(given, o), d2 = Rotate(given, d);
   tvs::Motion reduced;
-  switch (LeafKindOf(node->type)) {
+  // A sketch carries its frame, and a rigid shape its own placement: no motion of theirs keeps the
+  // image but the given one.
+  const LeafKind kind = node->kind == NodeKind::Sketch ? LeafKind::Surface : LeafKindOf(node->type);
+  switch (kind) {
     case LeafKind::Point:
     case LeafKind::Sphere: (o2 - o).CopyTo(reduced.translation); break;
     case LeafKind::Line:
@@ -209,10 +222,17 @@ int YaxConstraintSolver::ReduceTransformation(YaxCSGeometryLeaf* iLeaf, double i
     case LeafKind::Plane: {
       // Turn about the line where the old and new planes meet; a parallel plane only translates.
       reduced = LeastTurn(d, d2);
-      const Vec3 axis = d.Cross(d2);
-      if (axis.Norm() == 0.0) {
+      // Normals parallel to rounding have no line of intersection to turn about.
+      const bool parallel = d.Cross(d2).Norm() <= kParallelNormals;
+      if (parallel && d.Dot(d2) > 0.0) {
         reduced = tvs::Motion{};
         (d2 * (o2 - o).Dot(d2)).CopyTo(reduced.translation);
+        break;
+      }
+      if (parallel) {
+        // The normal reversed: a half-turn about a line halfway between the two planes.
+        const Vec3 q = o + d * (0.5 * (o2 - o).Dot(d));
+        (q - Rotate(reduced, q)).CopyTo(reduced.translation);
         break;
       }
       // A point q on both planes: q = o + a d + b d2 with (q - o).d = 0 and (q - o2).d2 = 0.
@@ -222,6 +242,8 @@ int YaxConstraintSolver::ReduceTransformation(YaxCSGeometryLeaf* iLeaf, double i
       (q - Rotate(reduced, q)).CopyTo(reduced.translation);
       break;
     }
+    case LeafKind::Curve:
+    case LeafKind::Surface: reduced = given; break;
     default: {
       reduced = LeastTurn(d, d2);
       (o2 - Rotate(reduced, o)).CopyTo(reduced.translation);
@@ -230,9 +252,9 @@ int YaxConstraintSolver::ReduceTransformation(YaxCSGeometryLeaf* iLeaf, double i
   }
   // Exactly the identity when the leaf is invariant.
   const Vec3 t(reduced.translation);
-  const double turned = AngleBetween(d, d2);
-  const bool directed =
-      LeafKindOf(node->type) != LeafKind::Point && LeafKindOf(node->type) != LeafKind::Sphere;
+  const bool rigid = kind == LeafKind::Curve || kind == LeafKind::Surface;
+  const double turned = rigid ? TurnAngleOf(reduced) : AngleBetween(d, d2);
+  const bool directed = kind != LeafKind::Point && kind != LeafKind::Sphere;
   if (t.Norm() <= _model->linearTolerance * 1e-6 && (!directed || turned <= _model->angularTolerance * 1e-6))
     reduced = tvs::Motion{};
   MotionTo(reduced, ioM, ioV);

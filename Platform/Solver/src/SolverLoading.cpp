@@ -4,6 +4,8 @@
 #include "SolverStatement.h"
 #include "YaxConstraintSolver.h"
 
+#include <cmath>
+
 using torvane::solver::IsSupported;
 using torvane::solver::LeafKind;
 using torvane::solver::LeafKindOf;
@@ -116,6 +118,7 @@ int YaxConstraintSolver::AddConstraint(YaxCSGeomConstraint* iConstraint, YaxCSGe
   if (!torvane::solver::CanState(iConstraint->GetType(), args)) return kRefusedKind;
   YaxCSNode* node = _model->Register(*iConstraint, NodeKind::Constraint);
   node->args = std::move(args);
+  node->variable = _model->TakeLaterBinding(iConstraint);
   return kAccepted;
 }
 
@@ -159,8 +162,12 @@ int YaxConstraintSolver::SetConstraintVariable(YaxCSConstraint* iConstraint, Yax
     const int code = AddFreeVariable(iVariable);
     if (code != kAccepted) return code;
   }
-  // Any constraint is accepted; only a dimension uses its variable.
-  if (YaxCSNode* node = _model->NodeOf(iConstraint)) node->variable = _model->NodeOf(iVariable);
+  // Any constraint is accepted; only a dimension uses its variable. One not yet added gets it when
+  // it is.
+  if (YaxCSNode* node = _model->NodeOf(iConstraint))
+    node->variable = _model->NodeOf(iVariable);
+  else
+    _model->BindLater(iConstraint, _model->NodeOf(iVariable));
   _model->MarkChanged();
   return kAccepted;
 }
@@ -184,6 +191,7 @@ int YaxConstraintSolver::SetFixationStiffness(YaxCSGeometry* iGeometry, double i
   int code = kAccepted;
   YaxCSNode* node = Held(iGeometry, code);
   if (!node) return code;
+  if (!std::isfinite(iStiffness)) return kRefusedKind;
   // The last call counts: a positive stiffness is a rank, any other a hard fixation.
   node->fixationRank = iStiffness > 0.0 ? iStiffness : 0.0;
   node->stiffFixed = !(iStiffness > 0.0);
@@ -195,7 +203,10 @@ int YaxConstraintSolver::SetConstraintStiffness(YaxCSConstraint* iConstraint, do
   int code = kAccepted;
   YaxCSNode* node = Held(iConstraint, code);
   if (!node) return code;
+  if (!std::isfinite(iStiffness)) return kRefusedKind;
+  // The last call of the two counts: a soft constraint is no spring, and a hard one neither.
   node->constraintRank = iStiffness;
+  node->springRank = 0.0;
   _model->MarkChanged();
   return kAccepted;
 }
@@ -204,7 +215,9 @@ int YaxConstraintSolver::SetSpringStiffness(YaxCSConstraint* iConstraint, double
   int code = kAccepted;
   YaxCSNode* node = Held(iConstraint, code);
   if (!node) return code;
+  if (!std::isfinite(iStiffness)) return kRefusedKind;
   node->springRank = iStiffness;
+  node->constraintRank = 0.0;
   _model->MarkChanged();
   return kAccepted;
 }
@@ -213,6 +226,7 @@ int YaxConstraintSolver::SetConstraintLeadingSoftness(YaxCSConstraint* iConstrai
   int code = kAccepted;
   YaxCSNode* node = Held(iConstraint, code);
   if (!node) return code;
+  if (!std::isfinite(iSoftness)) return kRefusedKind;
   node->leadingSoftness = iSoftness;
   _model->MarkChanged();
   return kAccepted;

@@ -147,6 +147,9 @@ class SolverModel {
   void Forget(YaxCSNode& ioNode);
   const std::vector<std::unique_ptr<YaxCSNode>>& Nodes() const { return _nodes; }
   void MarkChanged() { _structureChanged = true; }
+  // A variable bound to a constraint before the constraint is added, handed over when it is.
+  void BindLater(const YaxCSEntity* iConstraint, YaxCSNode* iVariable);
+  YaxCSNode* TakeLaterBinding(const YaxCSEntity* iConstraint);
 
   // Solving and results.
   int Run();
@@ -203,6 +206,7 @@ class SolverModel {
  private:
   std::vector<std::unique_ptr<YaxCSNode>> _nodes;
   std::vector<YaxCSNode*> _byConstraint;
+  std::vector<std::pair<const YaxCSEntity*, YaxCSNode*>> _laterBindings;  // in order of binding
   std::unique_ptr<tvs::Problem> _problem;
   bool _structureChanged = true;
 };

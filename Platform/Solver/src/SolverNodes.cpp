@@ -67,6 +67,25 @@ void SolverModel::Forget(YaxCSNode& ioNode) {
   MarkChanged();
 }
 
+void SolverModel::BindLater(const YaxCSEntity* iConstraint, YaxCSNode* iVariable) {
+  for (auto& binding : _laterBindings)
+    if (binding.first == iConstraint) {
+      binding.second = iVariable;  // the last binding counts
+      return;
+    }
+  _laterBindings.emplace_back(iConstraint, iVariable);
+}
+
+YaxCSNode* SolverModel::TakeLaterBinding(const YaxCSEntity* iConstraint) {
+  for (auto it = _laterBindings.begin(); it != _laterBindings.end(); ++it)
+    if (it->first == iConstraint) {
+      YaxCSNode* variable = it->second;
+      _laterBindings.erase(it);
+      return variable;
+    }
+  return nullptr;
+}
+
 }  // namespace torvane::solver
 
 int YaxConstraintSolver::GetNodes(int iMask, YaxListPtrYaxCSEntity& oNodes) const {

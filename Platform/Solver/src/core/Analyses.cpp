@@ -3,9 +3,12 @@
 
 #include <Eigen/QR>
 #include <Eigen/SVD>
+#include <Eigen/SparseCore>
+#include <Eigen/SparseQR>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tvs {
 
@@ -16,17 +19,20 @@ using core::Vec3;
 
 namespace {
 
-// Above this many dofs a component is too large for the dense analyses; they answer conservatively.
-constexpr int kAnalysisDofLimit = 600;
+// Up to this many dofs a component is analysed on dense matrices; above it on sparse ones.
+constexpr int kDenseAnalysisDofs = 600;
 constexpr double kRank = 1e-9;
 
-// The linearised hard constraints of a component, scaled as the solver scales them.
+// The linearised hard constraints of a component, scaled as the solver scales them: dense for a
+// small component, sparse (j empty) for a large one.
 struct Linearised {
   Eigen::MatrixXd j;
+  Eigen::SparseMatrix<double> sparse;
   std::vector<ConstraintId> rowOwner;
   std::vector<int> offset;
   std::vector<UnitId> units;
   int dofs = 0;
+  bool Dense() const { return dofs <= kDenseAnalysisDofs; }
 };
 
 Linearised Linearise(Problem::Impl& p, int component) {
@@ -40,7 +46,6 @@ Linearised Linearise(Problem::Impl& p, int component) {
       lin.units.push_back(static_cast<UnitId>(u));
       lin.dofs += core::OwnDofCount(p.units[u]);
     }
-  if (lin.dofs > kAnalysisDofLimit) return lin;
   const core::EvalContext context{p.units, free};
   core::RowBuffer rows;
   for (size_t c = 0; c < p.constraints.size(); ++c) {
@@ -52,13 +57,103 @@ Linearised Linearise(Problem::Impl& p, int component) {
       core::EvaluatePrimitive(data.primitives[k], data.signs[k] != 0 ? data.signs[k] : 1, context, rows);
     lin.rowOwner.insert(lin.rowOwner.end(), rows.Count() - before, static_cast<ConstraintId>(c));
   }
-  lin.j.setZero(rows.Count(), lin.dofs);
+  if (lin.Dense()) {
+    lin.j.setZero(rows.Count(), lin.dofs);
+    for (int i = 0; i < rows.Count(); ++i)
+      for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k) {
+        const core::RowEntry& e = rows.entries[k];
+        lin.j(i, lin.offset[e.unit] + e.dof) += e.coefficient;
+      }
+    return lin;
+  }
+  std::vector<Eigen::Triplet<double>> entries;
   for (int i = 0; i < rows.Count(); ++i)
     for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k) {
       const core::RowEntry& e = rows.entries[k];
-      lin.j(i, lin.offset[e.unit] + e.dof) += e.coefficient;
+      entries.emplace_back(i, lin.offset[e.unit] + e.dof, e.coefficient);
     }
+  lin.sparse.resize(rows.Count(), lin.dofs);
+  lin.sparse.setFromTriplets(entries.begin(), entries.end());  // duplicates are summed
   return lin;
+}
+
+// For a large component: the combinations of the k columns of b that lie in the range of the sparse
+// a (p x q), as a basis of k-vectors; and a's rank. A rank-revealing sparse QR of a splits b into its
+// part in the range and the rest; the combinations that leave no rest are the null space of the rest.
+// A wide a gets zero rows, which change neither its rank nor its range.
+using SparseQR = Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>>;
+struct RangeSplit {
+  Eigen::MatrixXd within;  // k x d
+  int rank = 0;
+  std::unique_ptr<SparseQR> qr;  // of the padded a; null when a has no entry
+  Eigen::Index rows = 0;         // of the padded a
+
+  // A basic least-squares solution x of a x = r, for r in the range of a (p values).
+  Eigen::VectorXd Solve(const Eigen::VectorXd& iR, Eigen::Index iCols) const {
+    if (!qr) return Eigen::VectorXd::Zero(iCols);
+    Eigen::VectorXd padded = Eigen::VectorXd::Zero(rows);
+    padded.head(iR.size()) = iR;
+    return qr->solve(padded);
+  }
+};
+RangeSplit CombinationsInRange(Eigen::SparseMatrix<double> a, Eigen::MatrixXd b) {
+  RangeSplit split;
+  split.rows = std::max(a.rows(), a.cols());
+  if (split.rows > a.rows()) {
+    const Eigen::Index old = b.rows();
+    a.conservativeResize(split.rows, a.cols());
+    b.conservativeResize(split.rows, Eigen::NoChange);
+    b.bottomRows(split.rows - old).setZero();
+  }
+  Eigen::MatrixXd rotated = b;
+  a.makeCompressed();
+  if (a.nonZeros() > 0) {
+    double largest = 0.0;
+    for (int c = 0; c < a.outerSize(); ++c) largest = std::max(largest, a.col(c).norm());
+    split.qr = std::make_unique<SparseQR>();
+    split.qr->setPivotThreshold(kRank * largest);
+    split.qr->compute(a);
+    split.rank = static_cast<int>(split.qr->rank());
+    rotated = split.qr->matrixQ().transpose() * b;
+  }
+  const Eigen::MatrixXd rest = rotated.bottomRows(split.rows - split.rank);
+  if (rest.rows() == 0 || b.cols() == 0) {
+    split.within = Eigen::MatrixXd::Identity(b.cols(), b.cols());
+    return split;
+  }
+  Eigen::JacobiSVD<Eigen::MatrixXd> svd(rest, Eigen::ComputeFullV);
+  const double scale = std::max(1.0, b.norm());
+  int restRank = 0;
+  for (int k = 0; k < svd.singularValues().size(); ++k)
+    if (svd.singularValues()[k] > kRank * scale) ++restRank;
+  split.within = svd.matrixV().rightCols(b.cols() - restRank);
+  return split;
+}
+
+// The rows of a sparse matrix with the given indices, in that order.
+Eigen::SparseMatrix<double> RowsOf(const Eigen::SparseMatrix<double>& iM, const std::vector<int>& iRows) {
+  Eigen::SparseMatrix<double> pick(static_cast<Eigen::Index>(iRows.size()), iM.rows());
+  std::vector<Eigen::Triplet<double>> ones;
+  for (size_t i = 0; i < iRows.size(); ++i) ones.emplace_back(static_cast<int>(i), iRows[i], 1.0);
+  pick.setFromTriplets(ones.begin(), ones.end());
+  return pick * iM;
+}
+
+// On a large component: how many of c's rows the others do not imply, and the others' rows that the
+// implied combinations of c's rows rest on.
+int SparseAddedRank(const Linearised& iLin, const std::vector<int>& iMine, const std::vector<int>& iOthers,
+                    std::vector<int>* oSupport) {
+  const Eigen::SparseMatrix<double> others = RowsOf(iLin.sparse, iOthers).transpose();
+  const Eigen::MatrixXd mine = Eigen::MatrixXd(RowsOf(iLin.sparse, iMine)).transpose();
+  const RangeSplit split = CombinationsInRange(others, mine);
+  if (oSupport)
+    for (int k = 0; k < split.within.cols(); ++k) {
+      const Eigen::VectorXd y = split.Solve(mine * split.within.col(k), others.cols());
+      const double largest = y.lpNorm<Eigen::Infinity>();
+      for (int i = 0; i < y.size(); ++i)
+        if (std::abs(y[i]) > 1e-7 * largest) oSupport->push_back(iOthers[i]);
+    }
+  return static_cast<int>(iMine.size() - split.within.cols());
 }
 
 int Rank(const Eigen::MatrixXd& m) {
@@ -157,6 +252,22 @@ std::vector<ConstraintId> Problem::ConstraintsOfComponent(int iComponent) const 
   return out;
 }
 
+namespace {
+
+// A constraint that the others wholly imply is in conflict with them when it alone is broken.
+Implication WhollyOrConflict(const Problem::Impl& p, ConstraintId iConstraint, int component) {
+  bool othersHold = true;
+  for (size_t c = 0; c < p.constraints.size(); ++c)
+    if (static_cast<int>(c) != iConstraint && p.constraintComponent[c] == component &&
+        p.constraints[c].active && p.constraints[c].priority.strength == Strength::Hard &&
+        p.Discrepancy(p.constraints[c]) > 1.0)
+      othersHold = false;
+  const bool holds = p.Discrepancy(p.constraints[iConstraint]) <= 1.0;
+  return holds || !othersHold ? Implication::Wholly : Implication::Conflict;
+}
+
+}  // namespace
+
 // The rank that c adds to the other hard constraints tells how much of it they imply; the rows of the
 // others that share a left null vector with c's rows are what it depends on.
 Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<ConstraintId>* oDependsOn) {
@@ -172,11 +283,22 @@ Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<Constraint
   p.constraints[iConstraint].priority = Priority::Hard();
   const Linearised lin = Linearise(p, component);
   p.constraints[iConstraint].priority = saved;
-  if (lin.dofs > kAnalysisDofLimit) return Implication::Independent;
   std::vector<int> mine, others;
   for (size_t i = 0; i < lin.rowOwner.size(); ++i)
     (lin.rowOwner[i] == iConstraint ? mine : others).push_back(static_cast<int>(i));
   if (mine.empty()) return Implication::Independent;
+  if (!lin.Dense()) {
+    std::vector<int> support;
+    const int added = SparseAddedRank(lin, mine, others, oDependsOn ? &support : nullptr);
+    if (added == static_cast<int>(mine.size())) return Implication::Independent;
+    if (oDependsOn) {
+      for (int row : support)
+        if (!p.constraints[lin.rowOwner[row]].internal) oDependsOn->push_back(lin.rowOwner[row]);
+      std::sort(oDependsOn->begin(), oDependsOn->end());
+      oDependsOn->erase(std::unique(oDependsOn->begin(), oDependsOn->end()), oDependsOn->end());
+    }
+    return added > 0 ? Implication::Partly : WhollyOrConflict(p, iConstraint, component);
+  }
   Eigen::MatrixXd a(others.size(), lin.dofs), all(lin.j.rows(), lin.dofs);
   for (size_t i = 0; i < others.size(); ++i) a.row(static_cast<int>(i)) = lin.j.row(others[i]);
   for (size_t i = 0; i < others.size(); ++i) all.row(static_cast<int>(i)) = lin.j.row(others[i]);
@@ -204,15 +326,7 @@ Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<Constraint
     std::sort(oDependsOn->begin(), oDependsOn->end());
     oDependsOn->erase(std::unique(oDependsOn->begin(), oDependsOn->end()), oDependsOn->end());
   }
-  if (added > 0) return Implication::Partly;
-  bool othersHold = true;
-  for (size_t c = 0; c < p.constraints.size(); ++c)
-    if (static_cast<int>(c) != iConstraint && p.constraintComponent[c] == component &&
-        p.constraints[c].active && p.constraints[c].priority.strength == Strength::Hard &&
-        p.Discrepancy(p.constraints[c]) > 1.0)
-      othersHold = false;
-  const bool holds = p.Discrepancy(p.constraints[iConstraint]) <= 1.0;
-  return holds || !othersHold ? Implication::Wholly : Implication::Conflict;
+  return added > 0 ? Implication::Partly : WhollyOrConflict(p, iConstraint, component);
 }
 
 namespace {
@@ -234,6 +348,23 @@ Eigen::MatrixXd NullSpaceOfHardRows(const Linearised& iLin) {
   qr.setThreshold(kRank);
   const Eigen::MatrixXd q = qr.householderQ();
   return q.rightCols(iLin.dofs - qr.rank());
+}
+
+// On a large component: the motions of the dofs [first, first + own) that the other dofs can follow,
+// those whose rows J_own x lie in the range of the other columns.
+Eigen::MatrixXd SparseMotionsOf(const Linearised& iLin, int iFirst, int iOwn) {
+  std::vector<Eigen::Triplet<double>> rest;
+  Eigen::MatrixXd own = Eigen::MatrixXd::Zero(iLin.sparse.rows(), iOwn);
+  for (int c = 0; c < iLin.sparse.outerSize(); ++c)
+    for (Eigen::SparseMatrix<double>::InnerIterator it(iLin.sparse, c); it; ++it) {
+      if (c >= iFirst && c < iFirst + iOwn)
+        own(it.row(), c - iFirst) += it.value();
+      else
+        rest.emplace_back(static_cast<int>(it.row()), c < iFirst ? c : c - iOwn, it.value());
+    }
+  Eigen::SparseMatrix<double> others(iLin.sparse.rows(), iLin.dofs - iOwn);
+  others.setFromTriplets(rest.begin(), rest.end());
+  return CombinationsInRange(others, own).within;
 }
 
 // Twists of a unit's own dofs: one column (w; v) per dof.
@@ -326,9 +457,10 @@ std::vector<FreeMotion> Problem::DegreesOfFreedom(UnitId iUnit) {
   const UnitData& unit = p.units[carrier];
   if (unit.kind == UnitKind::Scalar) return {};
   const Linearised lin = Linearise(p, p.unitComponent[carrier]);
-  if (lin.dofs > kAnalysisDofLimit) return {};
   const int own = core::OwnDofCount(unit);
-  const Eigen::MatrixXd mine = NullSpaceOfHardRows(lin).middleRows(lin.offset[carrier], own);
+  const Eigen::MatrixXd mine =
+      lin.Dense() ? Eigen::MatrixXd(NullSpaceOfHardRows(lin).middleRows(lin.offset[carrier], own))
+                  : SparseMotionsOf(lin, lin.offset[carrier], own);
   const Vec3 pivot =
       core::IsRigidKind(unit.kind) ? Vec3(unit.rotation * unit.pivot + unit.translation) : unit.origin;
   return MotionsOfSpan(TwistsOfDofs(unit, own) * mine, pivot);
