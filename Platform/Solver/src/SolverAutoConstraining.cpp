@@ -249,7 +249,8 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
       probe.entity = constraint.get();
       const tvs::ConstraintId id = StateConstraint(problem, probe, {false, tvs::Priority::Hard(), true});
       probe.entity = nullptr;
-      if (id != tvs::kInvalid && problem.Redundancy(id) == tvs::Implication::Wholly) {
+      if (id != tvs::kInvalid && problem.AnalysedDensely(id) &&
+          problem.Redundancy(id) == tvs::Implication::Wholly) {
         problem.SetActive(id, false);
         accepted = false;
       }

@@ -55,7 +55,8 @@ int ConstraintStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
   switch (problem.VerdictOf(id)) {
     case tvs::Verdict::Satisfied:
       // An imposed dimension that the others wholly imply is over-defined, its value agreeing.
-      if (IsOverDefinable(iNode) && problem.Redundancy(id) == tvs::Implication::Wholly)
+      if (IsOverDefinable(iNode) && problem.AnalysedDensely(id) &&
+          problem.Redundancy(id) == tvs::Implication::Wholly)
         return YaxTezStatusOverDefined;
       return whenHolding();
     case tvs::Verdict::Redundant:

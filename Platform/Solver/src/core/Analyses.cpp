@@ -85,38 +85,28 @@ using SparseQR = Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::COLAMDOrder
 struct RangeSplit {
   Eigen::MatrixXd within;  // k x d
   int rank = 0;
-  std::unique_ptr<SparseQR> qr;  // of the padded a; null when a has no entry
-  Eigen::Index rows = 0;         // of the padded a
-
-  // A basic least-squares solution x of a x = r, for r in the range of a (p values).
-  Eigen::VectorXd Solve(const Eigen::VectorXd& iR, Eigen::Index iCols) const {
-    if (!qr) return Eigen::VectorXd::Zero(iCols);
-    Eigen::VectorXd padded = Eigen::VectorXd::Zero(rows);
-    padded.head(iR.size()) = iR;
-    return qr->solve(padded);
-  }
 };
 RangeSplit CombinationsInRange(Eigen::SparseMatrix<double> a, Eigen::MatrixXd b) {
   RangeSplit split;
-  split.rows = std::max(a.rows(), a.cols());
-  if (split.rows > a.rows()) {
+  const Eigen::Index rows = std::max(a.rows(), a.cols());
+  if (rows > a.rows()) {
     const Eigen::Index old = b.rows();
-    a.conservativeResize(split.rows, a.cols());
-    b.conservativeResize(split.rows, Eigen::NoChange);
-    b.bottomRows(split.rows - old).setZero();
+    a.conservativeResize(rows, a.cols());
+    b.conservativeResize(rows, Eigen::NoChange);
+    b.bottomRows(rows - old).setZero();
   }
   Eigen::MatrixXd rotated = b;
   a.makeCompressed();
   if (a.nonZeros() > 0) {
     double largest = 0.0;
     for (int c = 0; c < a.outerSize(); ++c) largest = std::max(largest, a.col(c).norm());
-    split.qr = std::make_unique<SparseQR>();
-    split.qr->setPivotThreshold(kRank * largest);
-    split.qr->compute(a);
-    split.rank = static_cast<int>(split.qr->rank());
-    rotated = split.qr->matrixQ().transpose() * b;
+    SparseQR qr;
+    qr.setPivotThreshold(kRank * largest);
+    qr.compute(a);
+    split.rank = static_cast<int>(qr.rank());
+    rotated = qr.matrixQ().transpose() * b;
   }
-  const Eigen::MatrixXd rest = rotated.bottomRows(split.rows - split.rank);
+  const Eigen::MatrixXd rest = rotated.bottomRows(rows - split.rank);
   if (rest.rows() == 0 || b.cols() == 0) {
     split.within = Eigen::MatrixXd::Identity(b.cols(), b.cols());
     return split;
@@ -128,39 +118,6 @@ RangeSplit CombinationsInRange(Eigen::SparseMatrix<double> a, Eigen::MatrixXd b)
     if (svd.singularValues()[k] > kRank * scale) ++restRank;
   split.within = svd.matrixV().rightCols(b.cols() - restRank);
   return split;
-}
-
-// The rows of a sparse matrix with the given indices, in that order.
-Eigen::SparseMatrix<double> RowsOf(const Eigen::SparseMatrix<double>& iM, const std::vector<int>& iRows) {
-  Eigen::SparseMatrix<double> pick(static_cast<Eigen::Index>(iRows.size()), iM.rows());
-  std::vector<Eigen::Triplet<double>> ones;
-  for (size_t i = 0; i < iRows.size(); ++i) ones.emplace_back(static_cast<int>(i), iRows[i], 1.0);
-  pick.setFromTriplets(ones.begin(), ones.end());
-  return pick * iM;
-}
-
-// On a large component: how many of c's rows the others do not imply, and the others' rows that the
-// implied combinations of c's rows rest on.
-int SparseAddedRank(const Linearised& iLin, const std::vector<int>& iMine, const std::vector<int>& iOthers,
-                    std::vector<int>* oSupport) {
-  const Eigen::SparseMatrix<double> others = RowsOf(iLin.sparse, iOthers).transpose();
-  const Eigen::MatrixXd mine = Eigen::MatrixXd(RowsOf(iLin.sparse, iMine)).transpose();
-  const RangeSplit split = CombinationsInRange(others, mine);
-  if (oSupport)
-    for (int k = 0; k < split.within.cols(); ++k) {
-      const Eigen::VectorXd y = split.Solve(mine * split.within.col(k), others.cols());
-      const double largest = y.lpNorm<Eigen::Infinity>();
-      for (int i = 0; i < y.size(); ++i)
-        if (std::abs(y[i]) > 1e-7 * largest) oSupport->push_back(iOthers[i]);
-    }
-  return static_cast<int>(iMine.size() - split.within.cols());
-}
-
-int Rank(const Eigen::MatrixXd& m) {
-  if (m.rows() == 0 || m.cols() == 0) return 0;
-  Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(m);
-  qr.setThreshold(kRank);
-  return static_cast<int>(qr.rank());
 }
 
 Motion ToMotion(const Mat3& r, const Vec3& t) {
@@ -225,18 +182,18 @@ Motion Problem::MotionOf(UnitId iUnit) const {
 
 int Problem::ComponentOf(UnitId iUnit) const {
   if (iUnit < 0 || iUnit >= UnitCount()) return kInvalid;
-  _impl->BuildComponents();
+  _impl->EnsureComponents();
   return _impl->unitComponent[iUnit];
 }
 
 int Problem::ComponentOfConstraint(ConstraintId iConstraint) const {
   if (iConstraint < 0 || iConstraint >= ConstraintCount()) return kInvalid;
-  _impl->BuildComponents();
+  _impl->EnsureComponents();
   return _impl->constraintComponent[iConstraint];
 }
 
 std::vector<UnitId> Problem::UnitsOfComponent(int iComponent) const {
-  _impl->BuildComponents();
+  _impl->EnsureComponents();
   std::vector<UnitId> out;
   for (size_t u = 0; u < _impl->units.size(); ++u)
     if (_impl->unitComponent[u] == iComponent) out.push_back(static_cast<UnitId>(u));
@@ -244,7 +201,7 @@ std::vector<UnitId> Problem::UnitsOfComponent(int iComponent) const {
 }
 
 std::vector<ConstraintId> Problem::ConstraintsOfComponent(int iComponent) const {
-  _impl->BuildComponents();
+  _impl->EnsureComponents();
   std::vector<ConstraintId> out;
   for (size_t c = 0; c < _impl->constraints.size(); ++c)
     if (_impl->constraintComponent[c] == iComponent && !_impl->constraints[c].internal)
@@ -254,77 +211,161 @@ std::vector<ConstraintId> Problem::ConstraintsOfComponent(int iComponent) const 
 
 namespace {
 
+Eigen::MatrixXd NullSpaceOfHardRows(const Linearised& iLin);
+
 // A constraint that the others wholly imply is in conflict with them when it alone is broken.
 Implication WhollyOrConflict(const Problem::Impl& p, ConstraintId iConstraint, int component) {
-  bool othersHold = true;
+  if (p.Discrepancy(p.constraints[iConstraint]) <= 1.0) return Implication::Wholly;
   for (size_t c = 0; c < p.constraints.size(); ++c)
     if (static_cast<int>(c) != iConstraint && p.constraintComponent[c] == component &&
         p.constraints[c].active && p.constraints[c].priority.strength == Strength::Hard &&
         p.Discrepancy(p.constraints[c]) > 1.0)
-      othersHold = false;
-  const bool holds = p.Discrepancy(p.constraints[iConstraint]) <= 1.0;
-  return holds || !othersHold ? Implication::Wholly : Implication::Conflict;
+      return Implication::Wholly;
+  return Implication::Conflict;
+}
+
+// An orthonormal basis of the span of the columns of m.
+Eigen::MatrixXd Orthonormal(const Eigen::MatrixXd& m) {
+  if (m.cols() == 0) return m;
+  Eigen::HouseholderQR<Eigen::MatrixXd> qr(m);
+  return qr.householderQ() * Eigen::MatrixXd::Identity(m.rows(), m.cols());
+}
+
+// The combinations of the hard rows that vanish: the null space of J^T. Dense, from the trailing
+// columns of a rank-revealing Q; sparse, from a rank-revealing sparse QR of J^T (padded to be tall),
+// J^T P = Q [R11 R12; 0 0], whose null space is P [-R11^-1 R12; I].
+Eigen::MatrixXd LeftNullSpace(const Linearised& iLin) {
+  const Eigen::Index m = static_cast<Eigen::Index>(iLin.rowOwner.size());
+  if (m == 0) return Eigen::MatrixXd(0, 0);
+  if (iLin.Dense()) {
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(iLin.j);
+    qr.setThreshold(kRank);
+    const Eigen::MatrixXd q = qr.householderQ();
+    return q.rightCols(m - qr.rank());
+  }
+  Eigen::SparseMatrix<double> a = iLin.sparse.transpose();
+  if (a.rows() < a.cols()) a.conservativeResize(a.cols(), a.cols());
+  a.makeCompressed();
+  if (a.nonZeros() == 0) return Eigen::MatrixXd::Identity(m, m);
+  double largest = 0.0;
+  for (int c = 0; c < a.outerSize(); ++c) largest = std::max(largest, a.col(c).norm());
+  SparseQR qr;
+  qr.setPivotThreshold(kRank * largest);
+  qr.compute(a);
+  const Eigen::Index r = qr.rank(), k = m - r;
+  if (k == 0) return Eigen::MatrixXd(m, 0);
+  const Eigen::SparseMatrix<double> upper = qr.matrixR();
+  const Eigen::SparseMatrix<double> r11 = upper.topLeftCorner(r, r);
+  const Eigen::MatrixXd r12 = Eigen::MatrixXd(upper.block(0, r, r, k));
+  Eigen::MatrixXd permuted(m, k);
+  permuted.topRows(r) = -r11.triangularView<Eigen::Upper>().solve(r12);
+  permuted.bottomRows(k).setIdentity();
+  return Orthonormal(qr.colsPermutation() * permuted);
 }
 
 }  // namespace
 
-// The rank that c adds to the other hard constraints tells how much of it they imply; the rows of the
-// others that share a left null vector with c's rows are what it depends on.
+void Problem::Impl::PrepareAnalyses() {
+  if (analysis.prepared) return;
+  ResolveSigns();
+  ComputePivots();
+  EnsureComponents();
+  analysis.prepared = true;
+}
+
+namespace {
+
+// The component's null spaces, derived once while nothing changes.
+const Problem::Impl::NullSpaces& NullSpacesOf(Problem::Impl& p, int component) {
+  auto found = p.analysis.components.find(component);
+  if (found != p.analysis.components.end()) return found->second;
+  Linearised lin = Linearise(p, component);
+  Problem::Impl::NullSpaces spaces;
+  spaces.left = LeftNullSpace(lin);
+  spaces.dense = lin.Dense();
+  if (spaces.dense) spaces.right = NullSpaceOfHardRows(lin);
+  spaces.rowOwner = std::move(lin.rowOwner);
+  spaces.offset = std::move(lin.offset);
+  spaces.dofs = lin.dofs;
+  return p.analysis.components.emplace(component, std::move(spaces)).first->second;
+}
+
+// How much of c's rows [first, first + count) the other rows imply: a combination of them lies in
+// the span of the others exactly when some vanishing combination of all rows reaches it, so the
+// rank that c adds is count less the rank of the left null space read on c's rows. The others' rows
+// that such combinations reach are what c depends on.
+int AddedRank(const Problem::Impl& p, const Eigen::MatrixXd& iLeft, const std::vector<ConstraintId>& iOwner,
+              int iFirst, int iCount, std::vector<ConstraintId>* oDependsOn) {
+  if (iLeft.cols() == 0) return iCount;
+  const Eigen::MatrixXd leftMine = iLeft.middleRows(iFirst, iCount);
+  Eigen::JacobiSVD<Eigen::MatrixXd> svd(leftMine, Eigen::ComputeFullV);
+  int rank = 0;
+  for (int k = 0; k < svd.singularValues().size(); ++k)
+    if (svd.singularValues()[k] > kRank) ++rank;
+  if (oDependsOn && rank > 0) {
+    const Eigen::MatrixXd z = iLeft * svd.matrixV().leftCols(rank);
+    for (int i = 0; i < z.rows(); ++i) {
+      if (i >= iFirst && i < iFirst + iCount) continue;
+      const ConstraintId c = iOwner[i];
+      if (z.row(i).norm() > 1e-7 && !p.constraints[c].internal) oDependsOn->push_back(c);
+    }
+    std::sort(oDependsOn->begin(), oDependsOn->end());
+    oDependsOn->erase(std::unique(oDependsOn->begin(), oDependsOn->end()), oDependsOn->end());
+  }
+  return iCount - rank;
+}
+
+}  // namespace
+
+bool Problem::AnalysedDensely(ConstraintId iConstraint) {
+  if (iConstraint < 0 || iConstraint >= ConstraintCount()) return true;
+  Impl& p = *_impl;
+  p.EnsureComponents();
+  if (p.analysis.componentDofs.empty()) {
+    p.analysis.componentDofs.assign(p.componentCount, 0);
+    for (size_t u = 0; u < p.units.size(); ++u)
+      if (p.unitComponent[u] >= 0 && p.IsLinked(static_cast<UnitId>(u)))
+        p.analysis.componentDofs[p.unitComponent[u]] += core::OwnDofCount(p.units[u]);
+  }
+  const int component = p.constraintComponent[iConstraint];
+  return component < 0 || p.analysis.componentDofs[component] <= kDenseAnalysisDofs;
+}
+
+// The rank that c adds to the other hard constraints tells how much of it they imply. A hard
+// constraint reads its component's cached null spaces; any other is taken as hard for this question
+// alone, on a linearisation of its own.
 Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<ConstraintId>* oDependsOn) {
   if (oDependsOn) oDependsOn->clear();
   if (iConstraint < 0 || iConstraint >= ConstraintCount()) return Implication::Independent;
   Impl& p = *_impl;
-  p.ResolveSigns();
-  p.ComputePivots();
-  p.BuildComponents();
+  p.PrepareAnalyses();
   const int component = p.constraintComponent[iConstraint];
   if (component < 0) return Implication::Independent;
-  const Priority saved = p.constraints[iConstraint].priority;
-  p.constraints[iConstraint].priority = Priority::Hard();
-  const Linearised lin = Linearise(p, component);
-  p.constraints[iConstraint].priority = saved;
-  std::vector<int> mine, others;
-  for (size_t i = 0; i < lin.rowOwner.size(); ++i)
-    (lin.rowOwner[i] == iConstraint ? mine : others).push_back(static_cast<int>(i));
-  if (mine.empty()) return Implication::Independent;
-  if (!lin.Dense()) {
-    std::vector<int> support;
-    const int added = SparseAddedRank(lin, mine, others, oDependsOn ? &support : nullptr);
-    if (added == static_cast<int>(mine.size())) return Implication::Independent;
-    if (oDependsOn) {
-      for (int row : support)
-        if (!p.constraints[lin.rowOwner[row]].internal) oDependsOn->push_back(lin.rowOwner[row]);
-      std::sort(oDependsOn->begin(), oDependsOn->end());
-      oDependsOn->erase(std::unique(oDependsOn->begin(), oDependsOn->end()), oDependsOn->end());
-    }
-    return added > 0 ? Implication::Partly : WhollyOrConflict(p, iConstraint, component);
+  const auto rowsOf = [&](const std::vector<ConstraintId>& iOwner) {
+    const auto range = std::equal_range(iOwner.begin(), iOwner.end(), iConstraint);
+    return std::pair<int, int>(static_cast<int>(range.first - iOwner.begin()),
+                               static_cast<int>(range.second - range.first));
+  };
+  int added = 0, count = 0;
+  if (p.constraints[iConstraint].priority.strength == Strength::Hard) {
+    const Impl::NullSpaces& spaces = NullSpacesOf(p, component);
+    const auto [first, n] = rowsOf(spaces.rowOwner);
+    count = n;
+    if (count == 0) return Implication::Independent;
+    added = AddedRank(p, spaces.left, spaces.rowOwner, first, count, oDependsOn);
+  } else {
+    const Priority saved = p.constraints[iConstraint].priority;
+    p.constraints[iConstraint].priority = Priority::Hard();
+    const Linearised lin = Linearise(p, component);
+    p.constraints[iConstraint].priority = saved;
+    const auto [first, n] = rowsOf(lin.rowOwner);
+    count = n;
+    if (count == 0) return Implication::Independent;
+    added = AddedRank(p, LeftNullSpace(lin), lin.rowOwner, first, count, oDependsOn);
   }
-  Eigen::MatrixXd a(others.size(), lin.dofs), all(lin.j.rows(), lin.dofs);
-  for (size_t i = 0; i < others.size(); ++i) a.row(static_cast<int>(i)) = lin.j.row(others[i]);
-  for (size_t i = 0; i < others.size(); ++i) all.row(static_cast<int>(i)) = lin.j.row(others[i]);
-  for (size_t i = 0; i < mine.size(); ++i) all.row(static_cast<int>(others.size() + i)) = lin.j.row(mine[i]);
-  const int added = Rank(all) - Rank(a);
-  if (added == static_cast<int>(mine.size())) return Implication::Independent;
-  if (oDependsOn && all.rows() > 0) {
-    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(all);
-    qr.setThreshold(kRank);
-    const int r = static_cast<int>(qr.rank());
-    const Eigen::MatrixXd q = qr.householderQ();
-    const Eigen::MatrixXd left = q.rightCols(all.rows() - r);
-    const Eigen::MatrixXd leftMine = left.bottomRows(mine.size());
-    Eigen::JacobiSVD<Eigen::MatrixXd> svd(leftMine, Eigen::ComputeFullV);
-    int rank = 0;
-    for (int k = 0; k < svd.singularValues().size(); ++k)
-      if (svd.singularValues()[k] > 1e-9) ++rank;
-    const Eigen::MatrixXd z = left * svd.matrixV().leftCols(rank);
-    for (size_t i = 0; i < others.size(); ++i) {
-      const ConstraintId c = lin.rowOwner[others[i]];
-      if (z.row(static_cast<int>(i)).norm() > 1e-7 && !p.constraints[c].internal &&
-          (oDependsOn->empty() || oDependsOn->back() != c))
-        oDependsOn->push_back(c);
-    }
-    std::sort(oDependsOn->begin(), oDependsOn->end());
-    oDependsOn->erase(std::unique(oDependsOn->begin(), oDependsOn->end()), oDependsOn->end());
+  if (added == count) {
+    if (oDependsOn) oDependsOn->clear();
+    return Implication::Independent;
   }
   return added > 0 ? Implication::Partly : WhollyOrConflict(p, iConstraint, component);
 }
@@ -449,18 +490,16 @@ std::vector<FreeMotion> MotionsOfSpan(const Eigen::MatrixXd& iMotions, const Vec
 std::vector<FreeMotion> Problem::DegreesOfFreedom(UnitId iUnit) {
   if (iUnit < 0 || iUnit >= UnitCount()) return {};
   Impl& p = *_impl;
-  p.ResolveSigns();
-  p.ComputePivots();
-  p.BuildComponents();
+  p.PrepareAnalyses();
   const UnitId carrier = core::CarrierOf(iUnit, p.units);
   if (!p.IsLinked(carrier)) return {};
   const UnitData& unit = p.units[carrier];
   if (unit.kind == UnitKind::Scalar) return {};
-  const Linearised lin = Linearise(p, p.unitComponent[carrier]);
   const int own = core::OwnDofCount(unit);
+  const Impl::NullSpaces& spaces = NullSpacesOf(p, p.unitComponent[carrier]);
   const Eigen::MatrixXd mine =
-      lin.Dense() ? Eigen::MatrixXd(NullSpaceOfHardRows(lin).middleRows(lin.offset[carrier], own))
-                  : SparseMotionsOf(lin, lin.offset[carrier], own);
+      spaces.dense ? Eigen::MatrixXd(spaces.right.middleRows(spaces.offset[carrier], own))
+                   : SparseMotionsOf(Linearise(p, p.unitComponent[carrier]), spaces.offset[carrier], own);
   const Vec3 pivot =
       core::IsRigidKind(unit.kind) ? Vec3(unit.rotation * unit.pivot + unit.translation) : unit.origin;
   return MotionsOfSpan(TwistsOfDofs(unit, own) * mine, pivot);

@@ -3,6 +3,8 @@
 
 #include "core/Primitives.h"
 
+#include <map>
+
 namespace tvs {
 
 struct Problem::Impl {
@@ -43,6 +45,31 @@ struct Problem::Impl {
   std::vector<bool> regionFree;
   std::vector<int> regionOffset;
   std::vector<bool> regionMark;
+
+  // What the analyses derive from the present state, kept between queries until anything changes:
+  // a status query per constraint then costs what its component's answer costs once, not each time.
+  struct NullSpaces {
+    std::vector<ConstraintId> rowOwner;  // of the hard rows, ascending
+    Eigen::MatrixXd left;                // orthonormal basis of the combinations of rows that vanish
+    std::vector<int> offset;             // of each unit's dofs, -1 outside
+    int dofs = 0;
+    bool dense = true;
+    Eigen::MatrixXd right;  // on a dense component: orthonormal basis of the motions the rows leave
+  };
+  struct AnalysisCache {
+    bool prepared = false;  // signs, pivots and components are current
+    bool componentsBuilt = false;
+    std::map<int, NullSpaces> components;
+    std::vector<int> componentDofs;  // of the units linked in a solve, per component
+  };
+  AnalysisCache analysis;
+  void Touch() { analysis = AnalysisCache{}; }
+  void PrepareAnalyses();
+  void EnsureComponents() {
+    if (analysis.componentsBuilt) return;
+    BuildComponents();
+    analysis.componentsBuilt = true;
+  }
 
   void ResolveSigns();
   void BuildComponents();

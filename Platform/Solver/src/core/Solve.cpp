@@ -358,6 +358,7 @@ void Problem::Impl::IndexLeaves() {
 }
 
 SolveReport Problem::Solve() {
+  _impl->Touch();
   Impl& p = *_impl;
   SolveReport report;
   p.ResolveSigns();

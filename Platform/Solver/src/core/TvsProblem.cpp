@@ -50,6 +50,7 @@ Problem::Problem() : _impl(std::make_unique<Impl>()) {}
 Problem::~Problem() = default;
 
 void Problem::SetTolerances(double iLinear, double iAngular) {
+  _impl->Touch();
   if (std::isfinite(iLinear) && iLinear > 0) _impl->linear = iLinear;
   if (std::isfinite(iAngular) && iAngular > 0) _impl->angular = iAngular;
 }
@@ -67,6 +68,7 @@ UnitId Push(Problem::Impl& p, UnitData unit) {
 }  // namespace
 
 UnitId Problem::AddLeaf(UnitKind iKind, const LeafState& iStart) {
+  _impl->Touch();
   if (!IsLeafKind(iKind) || !Finite(iStart.origin, 3) || !Finite(iStart.direction, 3) ||
       !Finite(iStart.sizes, 2))
     return kInvalid;
@@ -87,6 +89,7 @@ UnitId Problem::AddLeaf(UnitKind iKind, const LeafState& iStart) {
 
 UnitId Problem::AddShape(UnitKind iKind, const LeafState& iFrame,
                          std::shared_ptr<const ParametricShape> iShape) {
+  _impl->Touch();
   if ((iKind != UnitKind::Curve && iKind != UnitKind::Surface) || !iShape) return kInvalid;
   const UnitId id = AddLeaf(iKind, iFrame);
   if (id != kInvalid) _impl->units[id].shape = std::move(iShape);
@@ -94,6 +97,7 @@ UnitId Problem::AddShape(UnitKind iKind, const LeafState& iFrame,
 }
 
 UnitId Problem::AddBody(const BodyState& iStart) {
+  _impl->Touch();
   if (!Finite(iStart.rotation, 9) || !Finite(iStart.translation, 3)) return kInvalid;
   UnitData unit;
   unit.kind = UnitKind::Body;
@@ -106,6 +110,7 @@ UnitId Problem::AddBody(const BodyState& iStart) {
 }
 
 UnitId Problem::AddScalar(double iValue) {
+  _impl->Touch();
   if (!std::isfinite(iValue)) return kInvalid;
   UnitData unit;
   unit.kind = UnitKind::Scalar;
@@ -125,6 +130,7 @@ bool Valid(const Problem::Impl& p, UnitId u) { return u >= 0 && u < static_cast<
 }  // namespace
 
 bool Problem::Attach(UnitId iLeaf, UnitId iBody) {
+  _impl->Touch();
   auto& units = _impl->units;
   if (!Valid(*_impl, iLeaf) || !Valid(*_impl, iBody) || units[iBody].kind != UnitKind::Body) return false;
   if (!IsLeafKind(units[iLeaf].kind)) return false;
@@ -142,6 +148,7 @@ bool Problem::Attach(UnitId iLeaf, UnitId iBody) {
 }
 
 bool Problem::InSketch(UnitId iLeaf, UnitId iSketchBody) {
+  _impl->Touch();
   auto& units = _impl->units;
   if (!Valid(*_impl, iLeaf) || !Valid(*_impl, iSketchBody) || units[iSketchBody].kind != UnitKind::Body)
     return false;
@@ -187,6 +194,7 @@ bool Problem::InSketch(UnitId iLeaf, UnitId iSketchBody) {
 }
 
 void Problem::Fix(UnitId iUnit, bool iFixed) {
+  _impl->Touch();
   if (!Valid(*_impl, iUnit)) return;
   UnitData& unit = _impl->units[iUnit];
   if (unit.body == kInvalid) {
@@ -212,6 +220,7 @@ void Problem::Fix(UnitId iUnit, bool iFixed) {
 }
 
 void Problem::SetLimits(UnitId iScalar, double iLow, double iHigh, bool iLowActive, bool iHighActive) {
+  _impl->Touch();
   if (!Valid(*_impl, iScalar) || !std::isfinite(iLow) || !std::isfinite(iHigh)) return;
   UnitData& unit = _impl->units[iScalar];
   unit.low = iLow;
@@ -225,10 +234,12 @@ void Problem::SetLimits(UnitId iScalar, double iLow, double iHigh, bool iLowActi
 }
 
 void Problem::SetHoldClass(UnitId iUnit, HoldClass iClass) {
+  _impl->Touch();
   if (Valid(*_impl, iUnit)) _impl->units[iUnit].holdClass = iClass;
 }
 
 ConstraintId Problem::Begin(Priority iPriority) {
+  _impl->Touch();
   _impl->pending = ConstraintData{};
   _impl->pending.priority = iPriority;
   _impl->building = true;
@@ -318,6 +329,7 @@ bool ValidPrimitive(const Problem::Impl& p, const Primitive& prim) {
 }  // namespace
 
 bool Problem::Add(const Primitive& iPrimitive) {
+  _impl->Touch();
   if (!_impl->building) return false;
   if (!ValidPrimitive(*_impl, iPrimitive)) {
     _impl->pendingValid = false;
@@ -343,6 +355,7 @@ bool Problem::Add(const Primitive& iPrimitive) {
 }
 
 ConstraintId Problem::End() {
+  _impl->Touch();
   if (!_impl->building) return kInvalid;
   _impl->building = false;
   if (!_impl->pendingValid || _impl->pending.primitives.empty()) return kInvalid;
@@ -352,15 +365,18 @@ ConstraintId Problem::End() {
 }
 
 void Problem::SetPriority(ConstraintId iConstraint, Priority iPriority) {
+  _impl->Touch();
   if (iConstraint >= 0 && iConstraint < ConstraintCount() && std::isfinite(iPriority.rank))
     _impl->constraints[iConstraint].priority = iPriority;
 }
 
 void Problem::SetActive(ConstraintId iConstraint, bool iActive) {
+  _impl->Touch();
   if (iConstraint >= 0 && iConstraint < ConstraintCount()) _impl->constraints[iConstraint].active = iActive;
 }
 
 void Problem::SetDimension(ConstraintId iConstraint, double iValue) {
+  _impl->Touch();
   if (iConstraint < 0 || iConstraint >= ConstraintCount() || !std::isfinite(iValue)) return;
   for (Primitive& p : _impl->constraints[iConstraint].primitives)
     if (p.dim.scalar == kInvalid) p.dim.constant = iValue;
@@ -398,6 +414,7 @@ void Problem::SetTarget(UnitId iScalar, double iValue) {
 }
 
 void Problem::SetSoftFix(UnitId iUnit, double iRank) {
+  _impl->Touch();
   if (Valid(*_impl, iUnit) && std::isfinite(iRank)) _impl->units[iUnit].softFixRank = iRank > 0 ? iRank : 0;
 }
 
@@ -419,14 +436,17 @@ void Problem::ClearRequests() {
 }
 
 void Problem::Accept() {
+  _impl->Touch();
   for (size_t u = 0; u < _impl->units.size(); ++u) _impl->start[u] = core::SaveState(_impl->units[u]);
 }
 
 void Problem::Revert() {
+  _impl->Touch();
   for (size_t u = 0; u < _impl->units.size(); ++u) core::LoadState(_impl->units[u], _impl->start[u]);
 }
 
 void Problem::Undo() {
+  _impl->Touch();
   // Units declared after the last Solve have no earlier place and keep theirs.
   for (size_t u = 0; u < _impl->beforeSolve.size() && u < _impl->units.size(); ++u)
     core::LoadState(_impl->units[u], _impl->beforeSolve[u]);

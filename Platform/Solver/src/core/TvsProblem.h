@@ -311,6 +311,10 @@ class Problem {
   std::vector<UnitId> UnitsOfComponent(int iComponent) const;
   std::vector<ConstraintId> ConstraintsOfComponent(int iComponent) const;
   Implication Redundancy(ConstraintId iConstraint, std::vector<ConstraintId>* oDependsOn = nullptr);
+  // Whether the constraint's component is small enough for the dense analyses. A large one is
+  // analysed on sparse matrices, exactly but at the cost of a sparse factorisation of the whole
+  // component, which per-constraint checks (statuses, automatic constraining) do not pay.
+  bool AnalysedDensely(ConstraintId iConstraint);
   std::vector<FreeMotion> DegreesOfFreedom(UnitId iUnit);
 
   // The core's own state; its definition is private to the core's sources.
