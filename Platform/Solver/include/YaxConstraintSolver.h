@@ -33,6 +33,8 @@ class YaxConstraintSolver {
   static constexpr int kRefusedForeign = 2;
   static constexpr int kRefusedPair = 3;
   static constexpr int kRefusedKind = 4;
+  // A value that is not finite, or a motion that is not a rotation and translation.
+  static constexpr int kRefusedValue = 5;
 
   // Node masks of GetNodes: 0xFFFF every node, 4908 the geometric constraints.
   static constexpr int kEveryNode = 0xFFFF;

@@ -30,6 +30,7 @@ YaxConstraintSolver::~YaxConstraintSolver() = default;
 
 int YaxConstraintSolver::SetTolerances(double iLinear, double iAngular) {
   if (!(iLinear > 0.0) || !(iAngular > 0.0)) return kRefusedKind;
+  if (!std::isfinite(iLinear) || !std::isfinite(iAngular)) return kRefusedValue;
   _model->linearTolerance = iLinear;
   _model->angularTolerance = iAngular;
   _model->MarkChanged();
@@ -191,7 +192,7 @@ int YaxConstraintSolver::SetFixationStiffness(YaxCSGeometry* iGeometry, double i
   int code = kAccepted;
   YaxCSNode* node = Held(iGeometry, code);
   if (!node) return code;
-  if (!std::isfinite(iStiffness)) return kRefusedKind;
+  if (!std::isfinite(iStiffness)) return kRefusedValue;
   // The last call counts: a positive stiffness is a rank, any other a hard fixation.
   node->fixationRank = iStiffness > 0.0 ? iStiffness : 0.0;
   node->stiffFixed = !(iStiffness > 0.0);
@@ -203,7 +204,7 @@ int YaxConstraintSolver::SetConstraintStiffness(YaxCSConstraint* iConstraint, do
   int code = kAccepted;
   YaxCSNode* node = Held(iConstraint, code);
   if (!node) return code;
-  if (!std::isfinite(iStiffness)) return kRefusedKind;
+  if (!std::isfinite(iStiffness)) return kRefusedValue;
   // The last call of the two counts: a soft constraint is no spring, and a hard one neither.
   node->constraintRank = iStiffness;
   node->springRank = 0.0;
@@ -215,7 +216,7 @@ int YaxConstraintSolver::SetSpringStiffness(YaxCSConstraint* iConstraint, double
   int code = kAccepted;
   YaxCSNode* node = Held(iConstraint, code);
   if (!node) return code;
-  if (!std::isfinite(iStiffness)) return kRefusedKind;
+  if (!std::isfinite(iStiffness)) return kRefusedValue;
   node->springRank = iStiffness;
   node->constraintRank = 0.0;
   _model->MarkChanged();
@@ -226,7 +227,7 @@ int YaxConstraintSolver::SetConstraintLeadingSoftness(YaxCSConstraint* iConstrai
   int code = kAccepted;
   YaxCSNode* node = Held(iConstraint, code);
   if (!node) return code;
-  if (!std::isfinite(iSoftness)) return kRefusedKind;
+  if (!std::isfinite(iSoftness)) return kRefusedValue;
   node->leadingSoftness = iSoftness;
   _model->MarkChanged();
   return kAccepted;

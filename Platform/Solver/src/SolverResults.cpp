@@ -131,6 +131,34 @@ tvs::Motion WorldMotion(const StartPlace& iFrame, const double iM[2][2], const d
   return motion;
 }
 
+// How far a requested rotation may be from orthonormal: the rounding of a product of a few turns.
+constexpr double kRotationSlack = 1e-9;
+
+bool AllFinite(const double* iValues, int iCount) {
+  for (int i = 0; i < iCount; ++i)
+    if (!std::isfinite(iValues[i])) return false;
+  return true;
+}
+
+// A move is a rigid motion: finite, its matrix a rotation (orthonormal rows, determinant 1).
+template <int N>
+bool IsRigidMotion(const double iM[N][N], const double* iV) {
+  for (int r = 0; r < N; ++r) {
+    if (!AllFinite(iM[r], N)) return false;
+    for (int q = 0; q < N; ++q) {
+      double dot = 0.0;
+      for (int k = 0; k < N; ++k) dot += iM[r][k] * iM[q][k];
+      if (std::fabs(dot - (r == q ? 1.0 : 0.0)) > kRotationSlack) return false;
+    }
+  }
+  double det = 0.0;
+  if constexpr (N == 2)
+    det = iM[0][0] * iM[1][1] - iM[0][1] * iM[1][0];
+  else
+    det = Vec3(iM[0]).Cross(Vec3(iM[1])).Dot(Vec3(iM[2]));
+  return det > 0.0 && (!iV || AllFinite(iV, N));
+}
+
 }  // namespace
 
 int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, const double iM[3][3], const double* iV) {
@@ -138,6 +166,7 @@ int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, const double i
   YaxCSNode* node = Held(iGeometry, code);
   if (!node) return code;
   if (!iM) return kRefusedNull;
+  if (!IsRigidMotion<3>(iM, iV)) return kRefusedValue;
   node->hasMove = true;
   node->move = MotionFrom(iM, iV);
   return 0;
@@ -147,6 +176,7 @@ int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, double iSize0,
   int code = 0;
   YaxCSNode* node = Held(iGeometry, code);
   if (!node) return code;
+  if (!std::isfinite(iSize0) || !std::isfinite(iSize1)) return kRefusedValue;
   node->sizeGoalCount = SizeCountOf(node->type);
   node->sizeGoals[0] = iSize0;
   node->sizeGoals[1] = iSize1;
@@ -162,6 +192,7 @@ int YaxConstraintSolver::SetDynamicMove2D(YaxCSEntity* iEntity, const double iM[
   YaxCSNode* node = Held(iEntity, code);
   if (!node) return code;
   if (!iM) return kRefusedNull;
+  if (!IsRigidMotion<2>(iM, iV)) return kRefusedValue;
   ReadStartPlace(*node);
   // The frame: the entity's sketch, a sketch itself, or a set's first member's sketch.
   const YaxCSNode* frame = node->kind == NodeKind::Sketch ? node : node->sketch;
@@ -183,6 +214,9 @@ int YaxConstraintSolver::SetDynamicMove2D(YaxCSEntity* iEntity, const double iM[
 int YaxConstraintSolver::SetTargetValues(int iCount, YaxCSVariable* const iVariables[],
                                          const double iValues[]) {
   if (iCount > 0 && (!iVariables || !iValues)) return kRefusedNull;
+  // All or nothing: a value that is not finite refuses the whole call.
+  for (int i = 0; i < iCount; ++i)
+    if (iVariables[i] && !std::isfinite(iValues[i])) return kRefusedValue;
   for (int i = 0; i < iCount; ++i)
     if (YaxCSNode* node = _model->NodeOf(iVariables[i])) {
       node->hasTarget = true;

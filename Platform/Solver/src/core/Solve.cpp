@@ -415,7 +415,9 @@ SolveReport Problem::Solve() {
           if (unit.kind == UnitKind::Plane) off = std::abs(gap.dot(goalD));
           if (unit.kind == UnitKind::Line || unit.kind == UnitKind::Cylinder)
             off = (gap - gap.dot(goalD) * goalD).norm();
-          const double turn = std::atan2(d.cross(goalD).norm(), d.dot(goalD));
+          // A point or a sphere has no direction of its own to turn.
+          const bool directed = unit.kind != UnitKind::Point && unit.kind != UnitKind::Sphere;
+          const double turn = directed ? std::atan2(d.cross(goalD).norm(), d.dot(goalD)) : 0.0;
           reached = reached && off <= p.linear && turn <= p.angular;
         }
       }
