@@ -157,6 +157,28 @@ TEST(SolverResults, ReduceTransformationKeepsAReversedSense) {
   }
 }
 
+// A set member with no statement of its own is over-defined only through its set when another
+// member is over-defined.
+TEST(SolverResults, AMemberIsOverDefinedThroughItsSet) {
+  Scene s;
+  Point& anchor = s.AddPoint({0, 0, 0});
+  Point& held = s.AddPoint({5, 0, 0});
+  Point& rider = s.AddPoint({5, 3, 0});
+  Point& alone = s.AddPoint({0, 9, 0});
+  RigidSet& set = s.AddSet();
+  ASSERT_EQ(s.solver.MoveGeometryToRigidSet(&held, &set), 0);
+  ASSERT_EQ(s.solver.MoveGeometryToRigidSet(&rider, &set), 0);
+  s.solver.FixGeometryToggle(&anchor);
+  s.Dimension<YaxCSDistance>(5, &anchor, &held);
+  s.Dimension<YaxCSDistance>(5, &anchor, &held);
+  s.Dimension<YaxCSDistance>(9, &anchor, &alone);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(s.solver.GetStatus(&held), 5);
+  EXPECT_EQ(s.solver.GetStatus(&rider), 4);
+  EXPECT_EQ(s.solver.GetStatus(&anchor), 5) << "over-defined goes before fixed";
+  EXPECT_EQ(s.solver.GetStatus(&alone), 3);
+}
+
 TEST(SolverResults, DegreesOfFreedomOfAFreePlane) {
   Scene s;
   Plane& plane = s.AddPlane({0, 0, 0}, {0, 0, 1});

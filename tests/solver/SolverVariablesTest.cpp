@@ -84,3 +84,43 @@ TEST(SolverVariables, ABindingMadeBeforeTheConstraintIsAddedCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Linear equations over free variables x and y, each row a system; a variable is determined when
+// the equations leave it no freedom, and can vary otherwise.
+struct StatusCase {
+  const char* name;
+  bool xFixed;
+  std::vector<std::vector<double>> equations;  // coefficients of x and y, then the constant
+  int x, y;                                    // the statuses after the run
+};
+
+class VariableStatuses : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(VariableStatuses, TellWhatTheEquationsDetermine) {
+  const StatusCase& c = GetParam();
+  Scene s;
+  YaxCSVariable& x = s.AddVariable(1, c.xFixed);
+  YaxCSVariable& y = s.AddVariable(2);
+  YaxCSVariable* const variables[] = {&x, &y};
+  for (const std::vector<double>& row : c.equations) {
+    auto& equation = s.Own(std::make_unique<YaxCSLinearEquation>(2, variables));
+    equation.SetLinear(row[0], 0);
+    equation.SetLinear(row[1], 1);
+    equation.SetConstant(row[2]);
+    ASSERT_EQ(s.solver.AddEquation(&equation), 0);
+  }
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(s.solver.GetStatus(&x), c.x);
+  EXPECT_EQ(s.solver.GetStatus(&y), c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SolverVariables, VariableStatuses,
+    testing::Values(StatusCase{"one equation leaves both free", false, {{1, 1, -10}}, 3, 3},
+                    StatusCase{"two equations determine both", false, {{1, 1, -10}, {1, -1, 0}}, 4, 4},
+                    StatusCase{"a fixed one determines the other", true, {{1, 1, -10}}, 1, 4}),
+    [](const testing::TestParamInfo<StatusCase>& i) { return CaseName(i.param.name); });
+
+}  // namespace

@@ -1,5 +1,6 @@
 // Moves, runs and what a run leaves to read: move statuses, satisfaction, statuses and discrepancies.
 #include <cmath>
+#include <cstdint>
 
 #include "SolverEvaluation.h"
 #include "SolverPlaces.h"
@@ -77,18 +78,31 @@ bool Mentions(const YaxCSNode& iStatement, const YaxCSNode& iNode) {
   return iStatement.variable == &iNode;
 }
 
-int GeometryStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
-  if (!iModel.hasRun) return YaxTezStatusNoRun;
+// The worst of the hard statements on a geometry: a conflict, an over-definition, or neither.
+enum class Fault : std::uint8_t { None, OverDefined, Conflict };
+Fault FaultOf(const SolverModel& iModel, const YaxCSNode& iNode) {
   bool overDefined = false;
   for (const auto& other : iModel.Nodes()) {
     if (!other->IsActive() || !IsStatement(*other) || !Mentions(*other, iNode)) continue;
     if (other->constraintRank > 0.0 || other->springRank > 0.0) continue;
     const int status = ConstraintStatus(iModel, *other);
-    if (status == YaxTezStatusConflict) return YaxTezStatusConflict;
+    if (status == YaxTezStatusConflict) return Fault::Conflict;
     overDefined =
         overDefined || status == YaxTezStatusOverDefined || status == YaxTezStatusOverDefinedWithBroken;
   }
-  if (overDefined) return YaxTezStatusOverDefined;
+  return overDefined ? Fault::OverDefined : Fault::None;
+}
+
+int GeometryStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
+  if (!iModel.hasRun) return YaxTezStatusNoRun;
+  const Fault own = FaultOf(iModel, iNode);
+  if (own == Fault::Conflict) return YaxTezStatusConflict;
+  if (own == Fault::OverDefined) return YaxTezStatusOverDefined;
+  // Over-defined only through its set: another member carries an over-defined statement.
+  for (const YaxCSNode* set : iNode.sets)
+    for (const YaxCSNode* member : set->members)
+      if (member != &iNode && member->IsActive() && FaultOf(iModel, *member) == Fault::OverDefined)
+        return YaxTezStatusSatisfied;  // 4 for a geometry
   if (iNode.IsFixed()) return YaxTezStatusFixed;
   return YaxTezStatusOverDefinedWithBroken;  // 3 for a geometry: no fault
 }
@@ -104,8 +118,13 @@ int VariableStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
     if (status == YaxTezStatusOverDefined) return YaxTezStatusOverDefined;
     determined = determined || status == YaxTezStatusSatisfied || status == YaxTezStatusFixed;
   }
-  // 3 can vary; 4 determined by the hard constraints.
-  return determined && !iNode.measured ? YaxTezStatusSatisfied : YaxTezStatusOverDefinedWithBroken;
+  // 3 can vary; 4 determined by the hard constraints: no motion that they leave changes it. A
+  // measured variable follows its geometry and can vary with it.
+  if (!determined || iNode.measured) return YaxTezStatusOverDefinedWithBroken;
+  tvs::Problem& problem = *iModel.LastProblem();
+  if (problem.UnitAnalysedDensely(iNode.unit) && !problem.IsDetermined(iNode.unit))
+    return YaxTezStatusOverDefinedWithBroken;
+  return YaxTezStatusSatisfied;
 }
 
 // A motion in a sketch's frame (o; u, v, n) as a world motion: with B = [u v n] by columns,

@@ -317,9 +317,9 @@ int AddedRank(const Problem::Impl& p, const Eigen::MatrixXd& iLeft, const std::v
 
 }  // namespace
 
-bool Problem::AnalysedDensely(ConstraintId iConstraint) {
-  if (iConstraint < 0 || iConstraint >= ConstraintCount()) return true;
-  Impl& p = *_impl;
+namespace {
+
+bool ComponentAnalysedDensely(Problem::Impl& p, int component) {
   p.EnsureComponents();
   if (p.analysis.componentDofs.empty()) {
     p.analysis.componentDofs.assign(p.componentCount, 0);
@@ -327,8 +327,21 @@ bool Problem::AnalysedDensely(ConstraintId iConstraint) {
       if (p.unitComponent[u] >= 0 && p.IsLinked(static_cast<UnitId>(u)))
         p.analysis.componentDofs[p.unitComponent[u]] += core::OwnDofCount(p.units[u]);
   }
-  const int component = p.constraintComponent[iConstraint];
   return component < 0 || p.analysis.componentDofs[component] <= kDenseAnalysisDofs;
+}
+
+}  // namespace
+
+bool Problem::AnalysedDensely(ConstraintId iConstraint) {
+  if (iConstraint < 0 || iConstraint >= ConstraintCount()) return true;
+  _impl->EnsureComponents();
+  return ComponentAnalysedDensely(*_impl, _impl->constraintComponent[iConstraint]);
+}
+
+bool Problem::UnitAnalysedDensely(UnitId iUnit) {
+  if (iUnit < 0 || iUnit >= UnitCount()) return true;
+  _impl->EnsureComponents();
+  return ComponentAnalysedDensely(*_impl, _impl->unitComponent[iUnit]);
 }
 
 // The rank that c adds to the other hard constraints tells how much of it they imply. A hard
@@ -503,6 +516,18 @@ std::vector<FreeMotion> Problem::DegreesOfFreedom(UnitId iUnit) {
   const Vec3 pivot =
       core::IsRigidKind(unit.kind) ? Vec3(unit.rotation * unit.pivot + unit.translation) : unit.origin;
   return MotionsOfSpan(TwistsOfDofs(unit, own) * mine, pivot);
+}
+
+bool Problem::IsDetermined(UnitId iScalar) {
+  if (iScalar < 0 || iScalar >= UnitCount()) return false;
+  Impl& p = *_impl;
+  p.PrepareAnalyses();
+  if (p.units[iScalar].kind != UnitKind::Scalar || !p.IsLinked(iScalar)) return false;
+  const int component = p.unitComponent[iScalar];
+  const Impl::NullSpaces& spaces = NullSpacesOf(p, component);
+  const int offset = spaces.offset[iScalar];
+  if (spaces.dense) return spaces.right.cols() == 0 || spaces.right.row(offset).norm() <= kMotionRank;
+  return SparseMotionsOf(Linearise(p, component), offset, 1).cols() == 0;
 }
 
 }  // namespace tvs

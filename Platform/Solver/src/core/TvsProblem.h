@@ -315,6 +315,9 @@ class Problem {
   // analysed on sparse matrices, exactly but at the cost of a sparse factorisation of the whole
   // component, which per-constraint checks (statuses, automatic constraining) do not pay.
   bool AnalysedDensely(ConstraintId iConstraint);
+  bool UnitAnalysedDensely(UnitId iUnit);
+  // A free scalar that no motion left by the hard constraints changes.
+  bool IsDetermined(UnitId iScalar);
   std::vector<FreeMotion> DegreesOfFreedom(UnitId iUnit);
 
   // The core's own state; its definition is private to the core's sources.
