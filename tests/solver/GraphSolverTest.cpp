@@ -194,7 +194,8 @@ TEST(GraphSolver, ListsEachFaceRingOfAGridOnce) {
       if (column + 1 < kSide) graph.Join(at(row, column), at(row, column + 1));
       if (row + 1 < kSide) graph.Join(at(row, column), at(row + 1, column));
     }
-  graph.Solver().Run();
+  ASSERT_EQ(graph.Solver().Run(), S_OK);
+  EXPECT_TRUE(graph.Solver().IsComplete());
   const auto& rings = graph.Solver().GetChordlessCycles();
   std::set<int> corners;
   for (const auto& ring : rings) {
@@ -209,6 +210,40 @@ TEST(GraphSolver, ListsEachFaceRingOfAGridOnce) {
   EXPECT_EQ(rings.size(), static_cast<std::size_t>((kSide - 1) * (kSide - 1)));
   EXPECT_EQ(corners.size(), rings.size());
   EXPECT_TRUE(graph.Solver().GetNotFeasibleTriplets().empty());
+}
+
+// Two chains of m diamonds from one last-added vertex, their far ends joined: 4^m rings of one
+// length, all of one family. Past 1024 of them the list is cut, and Run says so.
+TEST(GraphSolver, SaysWhenAFamilyOfEquallyShortRingsIsCut) {
+  for (const auto& [m, complete] : {std::pair{5, true}, std::pair{6, false}}) {
+    const int root = 6 * m;
+    Graph graph(root + 1);
+    int next = 0;
+    int ends[2];
+    for (int& end : ends) {
+      int joint = root;
+      for (int d = 0; d < m; ++d) {
+        const int far = next++;
+        for (int k = 0; k < 2; ++k) {
+          const int middle = next++;
+          graph.Join(joint, middle);
+          graph.Join(middle, far);
+        }
+        joint = far;
+      }
+      end = joint;
+    }
+    graph.Join(ends[0], ends[1]);
+    EXPECT_EQ(graph.Solver().Run(), complete ? S_OK : S_FALSE) << m;
+    EXPECT_EQ(graph.Solver().IsComplete(), complete) << m;
+    const std::size_t all = static_cast<std::size_t>(2 * m) + (std::size_t{1} << (2 * m));
+    const std::size_t listed = graph.Solver().GetChordlessCycles().size();
+    if (complete) {
+      EXPECT_EQ(listed, all) << m;
+    } else {
+      EXPECT_LT(listed, all) << m;
+    }
+  }
 }
 
 TEST(GraphSolver, OrdersRingsByLengthThenByTheirEdges) {

@@ -56,8 +56,12 @@ class YaxTezGraphSolver {
   HRESULT AddEdge(YaxTezGraphEdge* iEdge);
   void SetMethod(int iMethod) {}
 
-  // Finds the rings and the triangles again from all that was added so far. Answers S_OK.
+  // Finds the rings and the triangles again from all that was added so far. Answers S_OK, or S_FALSE
+  // when the list is incomplete: equally short detours can multiply one ring into exponentially many
+  // (a ring of k diamonds has 2^k), and past 1024 of one such family the rest are left out.
   HRESULT Run();
+  // Whether the last Run listed every ring.
+  bool IsComplete() const { return _complete; }
 
   // 0-based arrays, in order of addition; Run does not change them.
   const std::vector<YaxTezGraphVertex*>& GetVertices() const { return _vertices; }
@@ -74,4 +78,5 @@ class YaxTezGraphSolver {
   std::vector<YaxTezGraphEdge*> _edges;
   std::vector<YaxTezGraphCycle> _cycles;
   std::vector<YaxTezGraphCycle> _triangles;
+  bool _complete = true;
 };

@@ -76,5 +76,6 @@ HRESULT YaxTezGraphSolver::Run() {
   const tez::graph::RingList found = tez::graph::FindRelevantRings(indexed.graph);
   _cycles = ToObjects(found.rings, indexed.edgeObjects);
   _triangles = ToObjects(found.triangles, indexed.edgeObjects);
-  return S_OK;
+  _complete = found.complete;
+  return _complete ? S_OK : S_FALSE;
 }

@@ -212,14 +212,18 @@ void CollectFamilies(const Adjacency& iAdjacency, const RootedTree& iTree,
 }
 
 // Every ring of the family: each pair of shortest paths root .. a and root .. b that meet only at
-// the root, up to kMaxRingsPerFamily of them.
+// the root, up to kMaxRingsPerFamily of them; past that the family is cut, and the list says so.
 class FamilyMembers {
  public:
   FamilyMembers(const Adjacency& iAdjacency, const RootedTree& iTree)
       : _adjacency(iAdjacency), _tree(iTree), _used(iAdjacency.size(), false) {}
 
+  // Whether the last family had more rings than the bound.
+  bool WasCut() const { return _cut; }
+
   std::vector<std::vector<int>> Of(const Family& iFamily) {
     _rings.clear();
+    _cut = false;
     _family = &iFamily;
     Walk(iFamily.a, _pathA, [this] { WalkSecond(); });
     return std::move(_rings);
@@ -227,8 +231,13 @@ class FamilyMembers {
 
  private:
   void WalkSecond() {
-    Walk(_family->b, _pathB,
-         [this] { _rings.push_back(CloseRing(Reversed(_pathA), _family->middle, Reversed(_pathB))); });
+    Walk(_family->b, _pathB, [this] {
+      if (static_cast<int>(_rings.size()) >= kMaxRingsPerFamily) {
+        _cut = true;  // one ring more than the bound
+        return;
+      }
+      _rings.push_back(CloseRing(Reversed(_pathA), _family->middle, Reversed(_pathB)));
+    });
   }
 
   static std::vector<int> Reversed(std::vector<int> iPath) {
@@ -239,7 +248,7 @@ class FamilyMembers {
   // Walks back from iVertex to the root over vertices not yet used, calling iDone with each path
   // (end first) in ioPath.
   void Walk(int iVertex, std::vector<int>& ioPath, const std::function<void()>& iDone) {
-    if (static_cast<int>(_rings.size()) >= kMaxRingsPerFamily) return;
+    if (_cut) return;
     ioPath.push_back(iVertex);
     if (iVertex == _tree.root) {
       iDone();
@@ -261,6 +270,7 @@ class FamilyMembers {
   const Family* _family = nullptr;
   std::vector<int> _pathA, _pathB;
   std::vector<std::vector<int>> _rings;
+  bool _cut = false;
 };
 
 // The families that are not sums of strictly shorter rings, triangles included, in order of length
@@ -336,8 +346,10 @@ void FindInComponent(const Component& iComponent, int iEdgeCount, RingList& ioLi
   for (std::size_t i = 0; i < relevant.size();) {
     const RootedTree tree = GrowTree(adjacency, relevant[i].root);
     FamilyMembers members(adjacency, tree);
-    for (; i < relevant.size() && relevant[i].root == tree.root; ++i)
+    for (; i < relevant.size() && relevant[i].root == tree.root; ++i) {
       for (const auto& ring : members.Of(relevant[i])) ioList.rings.push_back(RingEdges(adjacency, ring));
+      ioList.complete = ioList.complete && !members.WasCut();
+    }
   }
 }
 

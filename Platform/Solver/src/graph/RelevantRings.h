@@ -20,6 +20,7 @@ using EdgeRing = std::vector<int>;
 struct RingList {
   std::vector<EdgeRing> rings;      // four or more edges, by length then by their sorted edge indices
   std::vector<EdgeRing> triangles;  // in the same order
+  bool complete = true;             // false when a family of equally short rings was cut at its bound
 };
 
 RingList FindRelevantRings(const SimpleGraph& iGraph);
