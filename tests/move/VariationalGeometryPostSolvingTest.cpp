@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "TopologyShapes.h"
 #include "YaxBody.h"
 #include "YaxError.h"
 #include "YaxGeoFactory.h"
@@ -16,6 +17,7 @@
 #include "YaxMathTransformation.h"
 #include "YaxNoxDiagnosis.h"
 #include "YaxTopData.h"
+#include "YaxVarGeoTools.h"
 #include "YaxVariationalTransformation.h"
 #include "bridge/VarTezGeometry.h"
 #include "bridge/VarTezSolverContext.h"
@@ -34,7 +36,8 @@ YaxVariationalTransformation Translation(double iX, double iY, double iZ) {
 // Box A in a model of its own, with the user geometries of its faces and corners made on demand.
 class BoxModel {
  public:
-  BoxModel() : _body(YaxCreateBodyFromShape(_factory, BRepPrimAPI_MakeBox(100, 60, 40).Shape())) {}
+  explicit BoxModel(const TopoDS_Shape& iShape = BRepPrimAPI_MakeBox(100, 60, 40).Shape())
+      : _body(YaxCreateBodyFromShape(_factory, iShape)) {}
 
   YaxVariationalModel& Model() { return _model; }
   YaxVariationalGeometry* Face(double iX, double iY, double iZ) {
@@ -54,6 +57,17 @@ class BoxModel {
     return nullptr;
   }
   YaxVariationalGeometry* Corner(const YaxMathPoint& iPoint) { return Geometry(VertexAt(iPoint)); }
+  // The user geometry of the edge manifold whose edge has its middle at the point.
+  YaxVariationalGeometry* EdgeAt(const YaxMathPoint& iMiddle) {
+    YaxListPtrYaxCell edges;
+    _body->GetCells(1, edges);
+    for (YaxCell* cell : edges) {
+      YaxMathPoint middle;
+      YaxVarGeoTools::GetEdgeMidPoint(static_cast<YaxEdge*>(cell), middle);
+      if (middle.DistanceTo(iMiddle) < kTolerance) return Geometry(cell->GetCellManifold());
+    }
+    return nullptr;
+  }
   // A point the library makes on a corner of the box, owned by the model.
   YaxVariationalInternalGeometry* PointOn(const YaxMathPoint& iPoint, YaxVariationalGeometry* iOwner) {
     const double coordinates[3] = {iPoint.GetX(), iPoint.GetY(), iPoint.GetZ()};
@@ -193,6 +207,65 @@ TEST_F(CornerPostSolving, AnchorWithoutMotionLeavesTheGeometryInPlace) {
   EXPECT_FALSE(PostSolve(YaxVarPostSolvingType::AnchorGeometry, {box.Z1()}));
   EXPECT_EQ(corner->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Succeeded);
   EXPECT_FALSE(corner->HasTransformation());
+}
+
+// Free borders of the sheet [0,50]x[0,30] at z = 0. Its edge y = 30 runs between two corners and
+// bounds the sheet's plane; the corner (50,30,0) is also an end of the edge x = 50.
+class FreeBorderPostSolving : public ::testing::Test {
+ protected:
+  static bool PostSolve(YaxVariationalGeometry* iGeometry, YaxVarPostSolvingType iKind,
+                        std::initializer_list<YaxVariationalBaseGeometry*> iFollowed, BoxModel& ioSheet) {
+    iGeometry->SetPostSolvingType(iKind, 0);
+    for (YaxVariationalBaseGeometry* followed : iFollowed) iGeometry->AddPostSolvingGeometry(followed);
+    VarTezSolverContext context(&ioSheet.Model());
+    return iGeometry->PostSolve(&context);
+  }
+
+  BoxModel sheet{torvane_test::RectangularSheet()};
+  YaxVariationalGeometry* edge = sheet.EdgeAt({25, 30, 0});
+  YaxVariationalGeometry* side = sheet.EdgeAt({50, 15, 0});
+  YaxVariationalGeometry* first = sheet.Corner({0, 30, 0});
+  YaxVariationalGeometry* last = sheet.Corner({50, 30, 0});
+};
+
+TEST_F(FreeBorderPostSolving, AnEdgeRunsThroughItsMovedEndsOnItsSurface) {
+  ASSERT_TRUE(edge && side && first && last);
+  for (YaxVariationalGeometry* end : {first, last}) {
+    end->SetActive(true);
+    BoxModel::Move(end, Translation(0, 5, 0));
+  }
+  EXPECT_FALSE(PostSolve(edge, YaxVarPostSolvingType::FreeBoundaryEdge, {}, sheet));
+  EXPECT_EQ(edge->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Succeeded);
+  for (const double x : {10.0, 40.0}) {
+    const YaxMathPoint moved = Moved(*edge, YaxMathPoint(x, 30, 0));
+    EXPECT_NEAR(moved.GetY(), 35.0, kTolerance) << x;
+    EXPECT_NEAR(moved.GetZ(), 0.0, kTolerance) << x;
+  }
+}
+
+TEST_F(FreeBorderPostSolving, AnEdgeWhoseEndIsNeitherSolvedNorPlacedIsLeftAlone) {
+  first->SetActive(true);
+  BoxModel::Move(first, Translation(0, 5, 0));
+  EXPECT_TRUE(PostSolve(edge, YaxVarPostSolvingType::FreeBoundaryEdge, {}, sheet));
+  EXPECT_EQ(edge->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Useless);
+  EXPECT_FALSE(edge->HasTransformation());
+}
+
+TEST_F(FreeBorderPostSolving, AVertexTakesTheMotionOfItsOneEdge) {
+  BoxModel::Move(side, Translation(5, 0, 0));
+  EXPECT_FALSE(PostSolve(last, YaxVarPostSolvingType::FreeBoundaryVertex, {side}, sheet));
+  EXPECT_EQ(last->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Succeeded);
+  double coordinates[6];
+  last->GetVarTezGeometry()->GetCoord(coordinates);
+  EXPECT_NEAR(YaxMathPoint(coordinates).DistanceTo(YaxMathPoint(55, 30, 0)), 0.0, kTolerance);
+}
+
+TEST_F(FreeBorderPostSolving, AVertexBetweenTwoEdgesHasNoOneToFollow) {
+  BoxModel::Move(side, Translation(5, 0, 0));
+  EXPECT_TRUE(PostSolve(last, YaxVarPostSolvingType::FreeBoundaryVertex, {side, edge}, sheet));
+  double coordinates[6];
+  last->GetVarTezGeometry()->GetCoord(coordinates);
+  EXPECT_NEAR(YaxMathPoint(coordinates).DistanceTo(YaxMathPoint(50, 30, 0)), 0.0, kTolerance);
 }
 
 }  // namespace
