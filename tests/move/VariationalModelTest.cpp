@@ -218,6 +218,35 @@ TEST(VariationalModelMoves, EdgesMoveThroughTheirManifoldWhereTheBodyHasOne) {
   EXPECT_EQ(model.GetFrozenGeometry(0), wire.live->GetCellManifold(lastWireEdge));
 }
 
+// Lists of other lengths than the geometries' leave each geometry its own body and move.
+TEST(VariationalModelMoves, EachMovedGeometryKeepsItsOwnBodyAndMoveWhateverTheListLengths) {
+  BoxModel scene;
+  YaxVariationalTransformation up = Translation(0, 0, 5);
+  YaxVariationalTransformation right = Translation(5, 0, 0);
+  YaxListPtrYaxGeometry geometries{scene.FaceManifold(0), scene.FaceManifold(1)};
+  YaxListPtrYaxBody shortBodies{scene.box.body};
+  YaxListPtrYaxVariationalTransformation longMoves{&up, &right, &up};
+  scene.model.SetUserMovedGeometries(geometries, shortBodies, longMoves);
+  YaxListPtrYaxBody bodies{scene.box.body, scene.box.body, scene.box.body};
+  YaxListPtrYaxVariationalTransformation shortMoves{&right};
+  scene.model.SetUserMovedGeometries(geometries, bodies, shortMoves);
+
+  ASSERT_EQ(scene.model.NbOfUserMovedGeometries(), 4);
+  const struct {
+    YaxBody* body;
+    YaxVariationalTransformation move;
+  } expected[] = {{scene.box.body, up},
+                  {nullptr, right},
+                  {scene.box.body, right},
+                  {scene.box.body, YaxVariationalTransformation()}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(scene.model.GetUserMovedGeometry(i), geometries[i % 2 + 1]) << i;
+    EXPECT_EQ(scene.model.GetUserMovedBody(i), expected[i].body) << i;
+    EXPECT_TRUE(scene.model.GetUserTransformation(i)->IsEqualTo(expected[i].move, YaxMathPoint(), 1e-12, 1.0))
+        << i;
+  }
+}
+
 TEST(VariationalModelMoves, AGeometryMovedTwiceAnswersItsFirstMoveUntilThatIsRemoved) {
   BoxModel scene;
   YaxGeometry* face = scene.FaceManifold(0);

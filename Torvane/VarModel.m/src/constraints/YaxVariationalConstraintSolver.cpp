@@ -536,6 +536,9 @@ void YaxVariationalConstraint::EvaluateOnCurrentGeometry(VarTezSolverContext& io
 
 void YaxVariationalConstraint::ReportIfNotSatisfied() {
   if (IsSatisfied() || !_constraint) return;
+  // Its implicit constraints go out with it: they tie its own construction geometries (a hinge, a
+  // foot point) to its supports, each registered for this constraint alone, and without the
+  // constraint they would only hold the supports to a construction that nothing else uses.
   SetActive(false);
   _solveState = kSolveStateUnknown;
   SetStatus(kNotConsistent);
