@@ -357,10 +357,9 @@ void YaxVariationalConstraint::HandManipulatedTarget(VarTezSolverContext& ioCont
   double maximum = 0.0;
   ioFirst.GetLimits(minimumSet, minimum, maximumSet, maximum);
   if (IsAngularType(_relationType)) {
-    double lower = minimumSet ? std::max(minimum, -YaxPI) : -YaxPI;
-    double upper = maximumSet ? std::min(maximum, YaxPI) : YaxPI;
-    ioFirst.SetMinValue(lower);
-    ioFirst.SetMaxValue(upper);
+    const double lower = minimumSet ? std::max(minimum, -YaxPI) : -YaxPI;
+    const double upper = maximumSet ? std::min(maximum, YaxPI) : YaxPI;
+    ioFirst.SetLimitsMappedAs(iTarget, lower, upper);
   } else {
     double lower = minimumSet ? std::max(minimum, 0.0) : 0.0;
     ioFirst.SetMinValue(lower);
