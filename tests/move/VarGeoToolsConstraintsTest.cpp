@@ -233,6 +233,19 @@ TEST(VarGeoToolsConstraints, ARigidCurveStartsNearestToAPointAndKeepsNoHelpWitho
     const auto tangency = Create(s, YaxTezType::Tangency, 0.0, line, curve);
     EXPECT_TRUE(tangency->GetHelpData().empty());
   }
+
+  // A 2D line on an edge of a box is a p-line, but the curve's images give no p-curve to measure
+  // with: no nearest point, and the curve starts at 0.0.
+  YaxBody* box = YaxCreateBodyFromShape(s.factory, Box());
+  YaxListPtrYaxEdge boxEdges;
+  box->GetEdges(boxEdges);
+  s.owned.push_back(std::make_unique<VarTezGeometry>(&s.model, boxEdges[1], box, 1));
+  VarTezGeometry* line = s.owned.back().get();
+  line->SetSketchSupport(curve->GetSketchSupport());
+  ASSERT_EQ(line->GetType(), YaxTezType::Line2D);
+  const auto tangency = Create(s, YaxTezType::Tangency, 0.0, line, curve);
+  ASSERT_EQ(tangency->GetHelpData().size(), 1u);
+  EXPECT_EQ(tangency->GetHelpParameter(curve->GetCSGeometryLeaf()), 0.0);
 }
 
 TEST(VarGeoToolsConstraints, TheIncrementalSolversConstraintsAreMadeByRelationType) {

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -274,6 +277,34 @@ TEST(VarGeoToolsQueries, AxesAndCentresOfRevolvedShapes) {
   YaxVarGeoTools::GetEdgeMidPoint(rim, middle);
   EXPECT_NEAR(middle.DistanceTo(YaxMathPoint(0, 0, 0)), 20.0, kTol);
   EXPECT_NEAR(middle.GetZ(), 0.0, kTol);
+}
+
+// An edge manifold is a line or a circle on its support when its edge runs straight or round; a
+// free-form edge is a curve, and a face is no edge manifold at all.
+TEST(VarGeoToolsQueries, EdgeCanonicityOnASupportFollowsTheEdgesLeafCurves) {
+  // A solid's edges have no manifold of their own; a sheet's free edges and a wire's edges do.
+  Navigated box(Box()), sheet(RectangularSheet()), wire(FreeFormWire());
+  Navigated circle(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(), 10.0))).Wire());
+  const auto manifoldOf = [](YaxEdge* iEdge) { return iEdge ? iEdge->GetCellManifold() : nullptr; };
+  YaxCellManifold* boxFace = box.FaceManifoldAt(2, 40.0);
+  const struct {
+    const char* name;
+    YaxGeometry* geometry;
+    YaxBody* body;
+    YaxGeometry* support;
+    YaxVarGeoType expected;
+  } cases[] = {
+      {"sheet edge", manifoldOf(sheet.EdgeThrough({25, 0, 0})), sheet.body, sheet.Manifolds(2)[0],
+       YaxVarGeoType::Line},
+      {"circle", circle.Manifolds(1)[0], circle.body, nullptr, YaxVarGeoType::Circle},
+      {"free-form edge", wire.Manifolds(1)[0], wire.body, nullptr, YaxVarGeoType::Curve},
+      {"face", boxFace, box.body, boxFace, YaxVarGeoType::NoGeometry},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.geometry, nullptr) << c.name;
+    EXPECT_EQ(YaxVarGeoTools::GetEdgeCanonicityOnSupport(c.geometry, c.body, c.support), c.expected)
+        << c.name;
+  }
 }
 
 TEST(VarGeoToolsQueries, AProjectionGivesTheNearestSolutionsParameters) {

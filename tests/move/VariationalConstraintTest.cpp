@@ -726,6 +726,42 @@ TEST(VariationalConstraintConstructions, ADraggedAngleOpensAboutItsHinge) {
   }
 }
 
+// An angle that finds its hinge after an equation over it was made, and follows its value negated
+// about that hinge, takes the equation along: the equation holds for the relation's values still.
+TEST(VariationalConstraintConstructions, AnEquationFollowsATermThatTurnsAboutItsHinge) {
+  std::vector<double> factors;
+  for (const bool topFirst : {true, false}) {
+    BoxScene scene;
+    YaxCellManifold* top = scene.Face(2, 40.0);
+    YaxCellManifold* side = scene.Face(0, 100.0);
+    YaxVariationalConstraint* angle = scene.Load(topFirst ? scene.relations.AddAngle(top, side, kPi / 2)
+                                                          : scene.relations.AddAngle(side, top, kPi / 2));
+    auto* equation = new YaxVariationalConstraint(&scene.model, scene.relations.AddEquation("3*a = 1"),
+                                                  &scene.relations, nullptr);
+    YaxListPtrYaxVariationalConstraint terms;
+    terms.Append(angle);
+    YaxRawColldouble coefficients;
+    for (const double c : {3.0, -1.0}) coefficients.Append(c);
+    equation->SetEquationTerms(terms, coefficients);
+    equation->CreateVarTezConstraint();
+    ASSERT_EQ(equation->NumberOfVarTezConstraints(), 1);
+
+    angle->CreateConstructionGeometries();
+    ASSERT_TRUE(angle->HasAngleAxis()) << topFirst;
+    factors.push_back(angle->GetValueFactor());
+    std::vector<VarTezConstraint*> members;
+    equation->GetFirstVarTezConstraint()->GetMemberConstraints(members);
+    EXPECT_THAT(members, ::testing::ElementsAre(angle->GetFirstVarTezConstraint())) << topFirst;
+    std::vector<double> solverCoefficients;
+    equation->GetFirstVarTezConstraint()->GetCoefficients(solverCoefficients);
+    // 3·v - 1 over the solver's value f·v: 3·f·(f·v) - 1.
+    EXPECT_THAT(solverCoefficients, ::testing::ElementsAre(::testing::DoubleEq(3.0 * angle->GetValueFactor()),
+                                                           ::testing::DoubleEq(-1.0)))
+        << topFirst;
+  }
+  EXPECT_THAT(factors, ::testing::Contains(-1.0)) << "one order of the supports turns the other way";
+}
+
 TEST(VariationalConstraintConstructions, NearlyParallelSupportsGetNoConstruction) {
   BoxScene scene;
   struct Case {

@@ -3,12 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <Geom_BezierCurve.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 
+#include <cmath>
 #include <memory>
 #include <set>
 
+#include "TopologyShapes.h"
 #include "YaxBody.h"
+#include "YaxCurve.h"
+#include "YaxDesignDeclarations.h"
 #include "YaxError.h"
 #include "YaxGeoFactory.h"
 #include "YaxGeoFactoryShapes.h"
@@ -16,6 +24,7 @@
 #include "YaxMathTransformation.h"
 #include "YaxNoxDiagnosis.h"
 #include "YaxTopData.h"
+#include "YaxVarGeoTools.h"
 #include "YaxVariationalTransformation.h"
 #include "bridge/VarTezGeometry.h"
 #include "bridge/VarTezSolverContext.h"
@@ -34,9 +43,11 @@ YaxVariationalTransformation Translation(double iX, double iY, double iZ) {
 // Box A in a model of its own, with the user geometries of its faces and corners made on demand.
 class BoxModel {
  public:
-  BoxModel() : _body(YaxCreateBodyFromShape(_factory, BRepPrimAPI_MakeBox(100, 60, 40).Shape())) {}
+  explicit BoxModel(const TopoDS_Shape& iShape = BRepPrimAPI_MakeBox(100, 60, 40).Shape())
+      : _body(YaxCreateBodyFromShape(_factory, iShape)) {}
 
   YaxVariationalModel& Model() { return _model; }
+  YaxBody* Body() const { return _body; }
   YaxVariationalGeometry* Face(double iX, double iY, double iZ) {
     return Geometry(_body->FaceAt(YaxMathPoint(iX, iY, iZ)));
   }
@@ -54,6 +65,17 @@ class BoxModel {
     return nullptr;
   }
   YaxVariationalGeometry* Corner(const YaxMathPoint& iPoint) { return Geometry(VertexAt(iPoint)); }
+  // The user geometry of the edge manifold whose edge has its middle at the point.
+  YaxVariationalGeometry* EdgeAt(const YaxMathPoint& iMiddle) {
+    YaxListPtrYaxCell edges;
+    _body->GetCells(1, edges);
+    for (YaxCell* cell : edges) {
+      YaxMathPoint middle;
+      YaxVarGeoTools::GetEdgeMidPoint(static_cast<YaxEdge*>(cell), middle);
+      if (middle.DistanceTo(iMiddle) < kTolerance) return Geometry(cell->GetCellManifold());
+    }
+    return nullptr;
+  }
   // A point the library makes on a corner of the box, owned by the model.
   YaxVariationalInternalGeometry* PointOn(const YaxMathPoint& iPoint, YaxVariationalGeometry* iOwner) {
     const double coordinates[3] = {iPoint.GetX(), iPoint.GetY(), iPoint.GetZ()};
@@ -88,11 +110,11 @@ class BoxModel {
     return cells;
   }
 
- private:
   YaxVariationalGeometry* Geometry(YaxGeometry* iGeometry) {
     return _model.GetAssociatedVariationalGeometry(&_factory, _body, iGeometry, false);
   }
 
+ private:
   YaxGeoFactory _factory;
   YaxBody* _body;
   YaxTopData _topData;
@@ -193,6 +215,155 @@ TEST_F(CornerPostSolving, AnchorWithoutMotionLeavesTheGeometryInPlace) {
   EXPECT_FALSE(PostSolve(YaxVarPostSolvingType::AnchorGeometry, {box.Z1()}));
   EXPECT_EQ(corner->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Succeeded);
   EXPECT_FALSE(corner->HasTransformation());
+}
+
+// Free borders of the sheet [0,50]x[0,30] at z = 0. Its edge y = 30 runs between two corners and
+// bounds the sheet's plane; the corner (50,30,0) is also an end of the edge x = 50.
+class FreeBorderPostSolving : public ::testing::Test {
+ protected:
+  static bool PostSolve(YaxVariationalGeometry* iGeometry, YaxVarPostSolvingType iKind,
+                        std::initializer_list<YaxVariationalBaseGeometry*> iFollowed, BoxModel& ioSheet) {
+    iGeometry->SetPostSolvingType(iKind, 0);
+    for (YaxVariationalBaseGeometry* followed : iFollowed) iGeometry->AddPostSolvingGeometry(followed);
+    VarTezSolverContext context(&ioSheet.Model());
+    return iGeometry->PostSolve(&context);
+  }
+
+  BoxModel sheet{torvane_test::RectangularSheet()};
+  YaxVariationalGeometry* edge = sheet.EdgeAt({25, 30, 0});
+  YaxVariationalGeometry* side = sheet.EdgeAt({50, 15, 0});
+  YaxVariationalGeometry* first = sheet.Corner({0, 30, 0});
+  YaxVariationalGeometry* last = sheet.Corner({50, 30, 0});
+};
+
+TEST_F(FreeBorderPostSolving, AnEdgeRunsThroughItsMovedEndsOnItsSurface) {
+  ASSERT_TRUE(edge && side && first && last);
+  for (YaxVariationalGeometry* end : {first, last}) {
+    end->SetActive(true);
+    BoxModel::Move(end, Translation(0, 5, 0));
+  }
+  EXPECT_FALSE(PostSolve(edge, YaxVarPostSolvingType::FreeBoundaryEdge, {}, sheet));
+  EXPECT_EQ(edge->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Succeeded);
+  for (const double x : {10.0, 40.0}) {
+    const YaxMathPoint moved = Moved(*edge, YaxMathPoint(x, 30, 0));
+    EXPECT_NEAR(moved.GetY(), 35.0, kTolerance) << x;
+    EXPECT_NEAR(moved.GetZ(), 0.0, kTolerance) << x;
+  }
+}
+
+TEST_F(FreeBorderPostSolving, AnEdgeWhoseEndIsNeitherSolvedNorPlacedIsLeftAlone) {
+  first->SetActive(true);
+  BoxModel::Move(first, Translation(0, 5, 0));
+  EXPECT_TRUE(PostSolve(edge, YaxVarPostSolvingType::FreeBoundaryEdge, {}, sheet));
+  EXPECT_EQ(edge->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Useless);
+  EXPECT_FALSE(edge->HasTransformation());
+}
+
+TEST_F(FreeBorderPostSolving, AVertexTakesTheMotionOfItsOneEdge) {
+  BoxModel::Move(side, Translation(5, 0, 0));
+  EXPECT_FALSE(PostSolve(last, YaxVarPostSolvingType::FreeBoundaryVertex, {side}, sheet));
+  EXPECT_EQ(last->GetPostSolvingStatus(), YaxVarPostSolvingStatus::Succeeded);
+  double coordinates[6];
+  last->GetVarTezGeometry()->GetCoord(coordinates);
+  EXPECT_NEAR(YaxMathPoint(coordinates).DistanceTo(YaxMathPoint(55, 30, 0)), 0.0, kTolerance);
+}
+
+TEST_F(FreeBorderPostSolving, AVertexBetweenTwoEdgesHasNoOneToFollow) {
+  BoxModel::Move(side, Translation(5, 0, 0));
+  EXPECT_TRUE(PostSolve(last, YaxVarPostSolvingType::FreeBoundaryVertex, {side, edge}, sheet));
+  double coordinates[6];
+  last->GetVarTezGeometry()->GetCoord(coordinates);
+  EXPECT_NEAR(YaxMathPoint(coordinates).DistanceTo(YaxMathPoint(50, 30, 0)), 0.0, kTolerance);
+}
+
+// The face x = 0 of box A is drafted from the floor z = 0 along +z: it turns with the floor so that
+// its pulling direction stays the floor's moved normal.
+TEST(DraftPostSolving, ADraftFaceTurnsWithItsNeutralFace) {
+  BoxModel box;
+  YaxDraftDeclaration declaration;
+  declaration.faces.Append(box.Body()->FaceAt(YaxMathPoint(0, 30, 20)));
+  declaration.neutrals.Append(box.Body()->FaceAt(YaxMathPoint(50, 30, 0)));
+  declaration.pullingDirection = YaxMathVector(0, 0, 1);
+  ASSERT_EQ(YaxDesignDeclarations::DeclareDraft(YaxLiveBody::GetLiveBody(box.Body()), declaration), S_OK);
+  YaxVariationalGeometry* draft = box.Face(0, 30, 20);
+  YaxVariationalGeometry* floor = box.Face(50, 30, 0);
+  ASSERT_EQ(draft->GetPostSolvingType(), YaxVarPostSolvingType::DrepDraft);
+  ASSERT_EQ(draft->GetDraftSupportGeometry(), floor);
+
+  // A floor that has not moved leaves the draft where it is.
+  {
+    VarTezSolverContext context(&box.Model());
+    EXPECT_FALSE(draft->PostSolve(&context));
+    EXPECT_FALSE(draft->HasTransformation());
+  }
+
+  const double angle = 10.0 * std::acos(-1.0) / 180.0;
+  const YaxMathTransformation tilt(angle, YaxMathLine(YaxMathPoint(0, 0, 0), YaxMathVector(0, 1, 0)));
+  BoxModel::Move(floor, YaxVariationalTransformation(tilt));
+  VarTezSolverContext context(&box.Model());
+  EXPECT_FALSE(draft->PostSolve(&context));
+  YaxVariationalTransformation* motion = nullptr;
+  ASSERT_TRUE(draft->GetTransformation(motion));
+  const std::unique_ptr<YaxVariationalTransformation> owned(motion);
+  YaxMathTransformation map;
+  owned->GetMathTransformation(map);
+  const YaxMathVector pull = (map * YaxMathVector(0, 0, 1)).GetNormalized();
+  EXPECT_NEAR(std::abs(pull * (tilt * YaxMathVector(0, 0, 1))), 1.0, 1e-9);
+}
+
+// A wire of a Bezier edge from (0,0,0) to (30,0,0) and a straight edge on to (40,0,0): the far end
+// lies 10 off the free-form curve, beyond its last end.
+class RigidCurveExtension : public ::testing::Test {
+ protected:
+  static TopoDS_Shape Wire() {
+    TColgp_Array1OfPnt poles(1, 4);
+    poles.SetValue(1, gp_Pnt(0, 0, 0));
+    poles.SetValue(2, gp_Pnt(10, 10, 0));
+    poles.SetValue(3, gp_Pnt(20, -10, 0));
+    poles.SetValue(4, gp_Pnt(30, 0, 0));
+    const TopoDS_Edge bezier = BRepBuilderAPI_MakeEdge(new Geom_BezierCurve(poles)).Edge();
+    const TopoDS_Edge straight = BRepBuilderAPI_MakeEdge(gp_Pnt(30, 0, 0), gp_Pnt(40, 0, 0)).Edge();
+    return BRepBuilderAPI_MakeWire(bezier, straight).Wire();
+  }
+  YaxVariationalGeometry* CurveEdge() {
+    YaxListPtrYaxCell edges;
+    wire.Body()->GetCells(1, edges);
+    for (YaxCell* cell : edges) {
+      YaxMathPoint middle;
+      YaxVarGeoTools::GetEdgeMidPoint(static_cast<YaxEdge*>(cell), middle);
+      if (middle.DistanceTo(YaxMathPoint(35, 0, 0)) > 1e-6) {
+        bezier = static_cast<YaxEdge*>(cell);
+        return wire.Geometry(cell->GetCellManifold());
+      }
+    }
+    return nullptr;
+  }
+  double LastParameter() const {
+    return bezier->GetEdgeCurve()->GetReportedCurve()->GetLimits().GetLastParam();
+  }
+
+  BoxModel wire{Wire()};
+  YaxEdge* bezier = nullptr;
+  YaxVariationalGeometry* curve = CurveEdge();
+};
+
+TEST_F(RigidCurveExtension, APointOffTheCurveGrowsItFromTheNearerEnd) {
+  ASSERT_NE(curve, nullptr);
+  ASSERT_EQ(curve->GetVarTezGeometry()->GetType(), YaxTezType::Curve);
+  const double before = LastParameter();
+  VarTezSolverContext context(&wire.Model());
+  context.AddGeometry(curve->GetVarTezGeometry());
+  EXPECT_EQ(wire.Corner({40, 0, 0})->ExtrapolateRigidCurves(&context), 0);
+  // Five times the miss of 10 at the speed |C'(1)| = 3 |P4 - P3| = 30 sqrt(2).
+  EXPECT_NEAR(LastParameter() - before, 50.0 / (30.0 * std::sqrt(2.0)), 1e-6);
+}
+
+TEST_F(RigidCurveExtension, APointOnTheCurveLeavesItAsItIs) {
+  const double before = LastParameter();
+  VarTezSolverContext context(&wire.Model());
+  context.AddGeometry(curve->GetVarTezGeometry());
+  EXPECT_EQ(wire.Corner({0, 0, 0})->ExtrapolateRigidCurves(&context), 1);
+  EXPECT_EQ(LastParameter(), before);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "FreeFormWire.h"
 #include "YaxBody.h"
 #include "YaxCurve.h"
 #include "YaxGeoFactory.h"
@@ -231,6 +232,36 @@ TEST(TransformedCopy, KeepsItsPlaceThroughAReset) {
   EXPECT_FALSE(copy->GetTransformation(motion));
   copy->Reset();
   EXPECT_NEAR(CoordinatesOf(copy->GetVarTezGeometry())[0], 110.0, 1e-9);
+}
+
+// A free-form copy keeps its place in the rigid placement, which a reset would set back to the
+// identity if the place were not the copy's own.
+TEST(TransformedCopy, AFreeFormCopyKeepsItsPlacementThroughAResetAndMovesFromThere) {
+  ShapeModel scene(torvane_test::FreeFormWire());
+  YaxEdge* edge = scene.Edge(3, [](const YaxMathPoint&) { return true; });
+  ASSERT_NE(edge, nullptr);
+  YaxVariationalGeometry* curve = scene.Geometry(edge);
+  const YaxMathTransformation shift(YaxMathVector(10, 0, 0));
+  auto* copy =
+      new YaxVariationalInternalGeometry(&scene.Model(), scene.Body(), curve->GetNavigator(), edge, &shift);
+  scene.Model().InsertConstructionGeometry(copy);
+  VarTezGeometry* shadow = copy->GetVarTezGeometry();
+  ASSERT_EQ(shadow->GetType(), YaxTezType::Curve);
+  const YaxMathPoint origin(0, 0, 0);
+  EXPECT_NEAR((shadow->GetRigidPlacement() * origin).DistanceTo(YaxMathPoint(10, 0, 0)), 0.0, kTolerance);
+
+  // The solver's motion is what it added to the place, not the place itself.
+  Move(shadow, Translation(0, 5, 0));
+  YaxVariationalTransformation motion;
+  ASSERT_TRUE(shadow->GetTransformation(motion));
+  YaxMathTransformation map;
+  motion.GetMathTransformation(map);
+  EXPECT_NEAR((map * origin).DistanceTo(YaxMathPoint(0, 5, 0)), 0.0, kTolerance);
+  EXPECT_NEAR((shadow->GetRigidPlacement() * origin).DistanceTo(YaxMathPoint(10, 5, 0)), 0.0, kTolerance);
+
+  copy->Reset();
+  EXPECT_FALSE(shadow->IsMoved());
+  EXPECT_NEAR((shadow->GetRigidPlacement() * origin).DistanceTo(YaxMathPoint(10, 0, 0)), 0.0, kTolerance);
 }
 
 TEST(GeometryReset, PartnersThatNameEachOtherAreResetOnce) {

@@ -1,17 +1,23 @@
 // The model container: its defaults, levels, user moves, frozen geometries, errors and diagnoses,
 // the find-or-create of geometries, and what CleanAll and RemoveGroup leave behind.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "TopologyShapes.h"
 #include "YaxNoxDiagnosis.h"
 #include "YaxRuxLiveGroups.h"
 #include "YaxRuxLiveServices.h"
+#include "YaxVarGeoTools.h"
 #include "YaxVariationalError.h"
 #include "YaxVariationalSwitches.h"
 #include "YaxVariationalTransformation.h"
 #include "constraints/YaxVariationalConstraint.h"
+#include "entities/YaxVarMultiEdge.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
 #include "groups/YaxVariationalGroup.h"
@@ -32,7 +38,9 @@ YaxRawCollint Ints(std::initializer_list<int> iValues) {
 
 // A box with its live body, and a model over it.
 struct BoxModel {
-  Adopted box{torvane_test::Box()};
+  explicit BoxModel(const TopoDS_Shape& iShape = torvane_test::Box()) : box(iShape) {}
+
+  Adopted box;
   YaxTopData topData;
   YaxVariationalModel model{&box.factory, &topData};
 
@@ -210,6 +218,35 @@ TEST(VariationalModelMoves, EdgesMoveThroughTheirManifoldWhereTheBodyHasOne) {
   EXPECT_EQ(model.GetFrozenGeometry(0), wire.live->GetCellManifold(lastWireEdge));
 }
 
+// Lists of other lengths than the geometries' leave each geometry its own body and move.
+TEST(VariationalModelMoves, EachMovedGeometryKeepsItsOwnBodyAndMoveWhateverTheListLengths) {
+  BoxModel scene;
+  YaxVariationalTransformation up = Translation(0, 0, 5);
+  YaxVariationalTransformation right = Translation(5, 0, 0);
+  YaxListPtrYaxGeometry geometries{scene.FaceManifold(0), scene.FaceManifold(1)};
+  YaxListPtrYaxBody shortBodies{scene.box.body};
+  YaxListPtrYaxVariationalTransformation longMoves{&up, &right, &up};
+  scene.model.SetUserMovedGeometries(geometries, shortBodies, longMoves);
+  YaxListPtrYaxBody bodies{scene.box.body, scene.box.body, scene.box.body};
+  YaxListPtrYaxVariationalTransformation shortMoves{&right};
+  scene.model.SetUserMovedGeometries(geometries, bodies, shortMoves);
+
+  ASSERT_EQ(scene.model.NbOfUserMovedGeometries(), 4);
+  const struct {
+    YaxBody* body;
+    YaxVariationalTransformation move;
+  } expected[] = {{scene.box.body, up},
+                  {nullptr, right},
+                  {scene.box.body, right},
+                  {scene.box.body, YaxVariationalTransformation()}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(scene.model.GetUserMovedGeometry(i), geometries[i % 2 + 1]) << i;
+    EXPECT_EQ(scene.model.GetUserMovedBody(i), expected[i].body) << i;
+    EXPECT_TRUE(scene.model.GetUserTransformation(i)->IsEqualTo(expected[i].move, YaxMathPoint(), 1e-12, 1.0))
+        << i;
+  }
+}
+
 TEST(VariationalModelMoves, AGeometryMovedTwiceAnswersItsFirstMoveUntilThatIsRemoved) {
   BoxModel scene;
   YaxGeometry* face = scene.FaceManifold(0);
@@ -260,6 +297,39 @@ TEST(VariationalModelEntities, EdgesWithoutRepresentativeKeepGeometriesOfTheirOw
   EXPECT_EQ(model.LocateGeometry(nullptr), nullptr);
   EXPECT_EQ(model.GetAssociatedVariationalGeometry(&factory, bare, edges[1], 0), first);
   EXPECT_EQ(model.NumberOfGeometries(), 2);
+}
+
+// Whether a rim is one closed edge or two halves, the navigator bridge makes its edges equivalent:
+// one variational geometry and one multi-edge per rim.
+TEST(VariationalModelEntities, TheEdgesOfARimShareOneGeometryAndOneMultiEdge) {
+  for (const TopoDS_Shape& shape :
+       {torvane_test::Cylinder(10, 30), torvane_test::CylinderOfTwoHalves(10, 30)}) {
+    BoxModel scene(shape);
+    std::map<long, std::vector<YaxEdge*>> rims;
+    for (YaxEdge* edge : scene.box.Cells<YaxEdge>(1)) {
+      YaxMathPoint middle;
+      YaxVarGeoTools::GetEdgeMidPoint(edge, middle);
+      const bool onRim = std::abs(middle.GetZ()) < 1e-6 || std::abs(middle.GetZ() - 30.0) < 1e-6;
+      if (onRim && std::abs(std::hypot(middle.GetX(), middle.GetY()) - 10.0) < 1e-6)
+        rims[std::lround(middle.GetZ())].push_back(edge);
+    }
+    ASSERT_EQ(rims.size(), 2u);
+    std::set<YaxVariationalGeometry*> perRim;
+    for (const auto& [z, edges] : rims) {
+      std::set<YaxVariationalGeometry*> geometries;
+      for (YaxEdge* edge : edges) {
+        geometries.insert(
+            scene.model.GetAssociatedVariationalGeometry(&scene.box.factory, scene.box.body, edge, 0));
+        const YaxVarMultiEdge* multiEdge = scene.model.GetEquivalentEdges(edge, scene.box.body);
+        ASSERT_NE(multiEdge, nullptr) << z;
+        EXPECT_THAT(multiEdge->GetEdges().Items(), ::testing::UnorderedElementsAreArray(edges)) << z;
+      }
+      EXPECT_EQ(geometries.size(), 1u) << "rim at z = " << z;
+      perRim.insert(*geometries.begin());
+    }
+    EXPECT_EQ(perRim.size(), 2u);
+    EXPECT_EQ(scene.model.NumberOfMultiEdges(), 2);
+  }
 }
 
 TEST(VariationalModelEntities, NavigatorsAreMadeOnceAndGoneAfterCleanAll) {

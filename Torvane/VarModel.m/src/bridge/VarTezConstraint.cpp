@@ -262,19 +262,28 @@ double VarTezConstraint::GetCurrentValue() const {
   return value;
 }
 
-// A limit in the solver's convention, by the linear map of the constraint's own value. Converting the
-// limit itself would fold it like a single angle, and a line-plane range [-pi, pi] would then shut
-// out every solver angle below pi/2.
-double VarTezConstraint::ConvertedLimit(double iValue) {
-  double value = _value;
-  ConvertAngleValue(value);
+// A limit in the solver's convention, by the linear map of a value of the constraint (its own, or a
+// dragged target). Converting the limit itself would fold it like a single angle, and a line-plane
+// range [-pi, pi] would then shut out every solver angle below pi/2.
+double VarTezConstraint::ConvertedLimit(double iValue, double iMappedAs) {
+  ConvertAngleValue(iMappedAs);
   return _angleFactor * iValue + _angleOffset;
 }
 
-void VarTezConstraint::SetMinValue(const double& iValue) {
+void VarTezConstraint::SetLimitsMappedAs(double iTarget, double iMin, double iMax) {
+  StoreMinValue(iMin, iTarget);
+  StoreMaxValue(iMax, iTarget);
+}
+
+void VarTezConstraint::SetMinValue(const double& iValue) { StoreMinValue(iValue, _value); }
+
+void VarTezConstraint::SetMaxValue(const double& iValue) { StoreMaxValue(iValue, _value); }
+
+// A reversing map turns the relation's minimum into the solver's maximum.
+void VarTezConstraint::StoreMinValue(double iValue, double iMappedAs) {
   _min = iValue;
   _minSet = true;
-  const double limit = ConvertedLimit(iValue);
+  const double limit = ConvertedLimit(iValue, iMappedAs);
   if (_angleFactor > 0.0) {
     _solverMin = limit;
     _solverMinActive = true;
@@ -284,10 +293,10 @@ void VarTezConstraint::SetMinValue(const double& iValue) {
   }
 }
 
-void VarTezConstraint::SetMaxValue(const double& iValue) {
+void VarTezConstraint::StoreMaxValue(double iValue, double iMappedAs) {
   _max = iValue;
   _maxSet = true;
-  const double limit = ConvertedLimit(iValue);
+  const double limit = ConvertedLimit(iValue, iMappedAs);
   if (_angleFactor >= 0.0) {
     _solverMax = limit;
     _solverMaxActive = true;

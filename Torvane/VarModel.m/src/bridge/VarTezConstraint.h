@@ -112,6 +112,11 @@ class VarTezConstraint : public VarTezEntity {
   // Limits in the relation's convention.
   void SetMinValue(const double& iValue);
   void SetMaxValue(const double& iValue);
+  // Both limits, mapped to the solver as the value iTarget is rather than as the constraint's own
+  // value. An angle's map depends on the value it converts (a line at a right angle to a plane,
+  // pointing against its normal, is measured from the other side), and a dragged angle's target
+  // must fall in its range: the two then share the target's map.
+  void SetLimitsMappedAs(double iTarget, double iMin, double iMax);
   void GetLimits(bool& oMinSet, double& oMin, bool& oMaxSet, double& oMax) const;
   // Limits in the solver's convention, as the solver variable receives them.
   void GetSolverLimits(bool& oMinActive, double& oMin, bool& oMaxActive, double& oMax) const;
@@ -166,7 +171,9 @@ class VarTezConstraint : public VarTezEntity {
   void HandSettingsToConstraint();
   void HandTorusOrientation();
   void SetLeadingInSolver(YaxConstraintSolver* iSolver);
-  double ConvertedLimit(double iValue);
+  double ConvertedLimit(double iValue, double iMappedAs);
+  void StoreMinValue(double iValue, double iMappedAs);
+  void StoreMaxValue(double iValue, double iMappedAs);
   void AddEquationMember(VarTezConstraint* iMember, double iCoefficient,
                          std::unordered_set<VarTezGeometry*>& ioListed);
 

@@ -125,6 +125,7 @@ VarTezGeometry& VarTezGeometry::operator=(VarTezGeometry&& iOther) {
   CopyShapeData(iOther);
   iOther._rigidElements.clear();
   _rigidPlacement = iOther._rigidPlacement;
+  _basePlacement = iOther._basePlacement;
   _tezGeometry = std::move(iOther._tezGeometry);
   if (_tezGeometry && _tezGeometry->GetUserObj() == &iOther) _tezGeometry->SetUserObj(this);
   _sketchSupport = iOther._sketchSupport;
@@ -194,7 +195,10 @@ void VarTezGeometry::PlaceAt(const YaxMathTransformation& iPlace) {
                                              direction.GetX(), direction.GetY(), direction.GetZ()};
     std::copy(std::begin(placed), std::end(placed), coordinates);
   }
-  if (IsRigidKind()) _rigidPlacement = iPlace * _rigidPlacement;
+  if (IsRigidKind()) {
+    _rigidPlacement = iPlace * _rigidPlacement;
+    _basePlacement = iPlace * _basePlacement;
+  }
   if (!_tezGeometry) return;
   if (_tezGeometry->GetNode()) {
     double matrix[3][3];

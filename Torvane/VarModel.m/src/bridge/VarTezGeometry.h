@@ -106,8 +106,8 @@ class VarTezGeometry : public VarTezEntity {
   void SetRigidPlacement(const YaxMathTransformation& iPlacement) { _rigidPlacement = iPlacement; }
 
   // Moves the shadow's own place, not as a motion: the coordinates and their saved copies (a rigid
-  // shape's placement) take the map and a reset keeps them there; the saved transformation stays.
-  // An existing leaf is remade at the new place.
+  // shape's placement and its base placement) take the map and a reset keeps them there; the saved
+  // transformation stays. An existing leaf is remade at the new place.
   void PlaceAt(const YaxMathTransformation& iPlace);
 
   // Motions. ApplyTransformation moves the leaf (made for the occasion when there is none) and
@@ -120,7 +120,8 @@ class VarTezGeometry : public VarTezEntity {
   bool GetTransformation(YaxVariationalTransformation& oTransformation) const;
   // The motion that the leaf holds and that is not yet saved; unchanged without a leaf.
   void GetLastTransfo(YaxVariationalTransformation& oTransformation) const;
-  // Forgets every motion: data back to their saved copies, identity placement and transformation.
+  // Forgets every motion: data back to their saved copies, a rigid shape back to its base placement,
+  // identity transformation.
   void ResetTransformation();
   bool IsMoved() const { return _moved; }
 
@@ -171,6 +172,8 @@ class VarTezGeometry : public VarTezEntity {
   double _savedParameters[kParameterCount] = {};
   std::vector<RigidElement> _rigidElements;
   YaxMathTransformation _rigidPlacement;
+  // Where PlaceAt put a rigid shape: the start of _rigidPlacement, which no motion counts.
+  YaxMathTransformation _basePlacement;
   std::unique_ptr<YaxCSGeometry> _tezGeometry;
   YaxGeometry* _geometry = nullptr;
   YaxBody* _body = nullptr;

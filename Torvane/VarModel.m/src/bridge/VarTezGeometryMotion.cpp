@@ -64,9 +64,16 @@ void VarTezGeometry::SaveTransformation() {
   if (!VarTezReadLeafMotion(_tezGeometry.get(), type, local, leafMoved)) return;
   _moved = _moved || leafMoved;
   if (VarTezIsRigidType(type)) {
-    // The rigid leaf's motion is its whole placement, the one it was made with included.
+    // The rigid leaf's motion is its whole placement W, the one it was made with included. A base
+    // placement B is the shape's own place, not a motion: the motion is M = W B^-1.
     _savedTransformation = YaxVariationalTransformation();
     local.GetMathTransformation(_rigidPlacement);
+    YaxMathTransformation inverse;
+    if (!_basePlacement.IsIdentity() && _basePlacement.ComputeInverse(inverse) == S_OK) {
+      const YaxMathTransformation motion = _rigidPlacement * inverse;
+      local = YaxVariationalTransformation(motion);
+      leafMoved = leafMoved && !motion.IsIdentity();
+    }
   } else {
     VarTezReadLeafData(_tezGeometry.get(), type, _coordinates, _parameters);
   }
@@ -91,7 +98,7 @@ void VarTezGeometry::GetLastTransfo(YaxVariationalTransformation& oTransformatio
 void VarTezGeometry::ResetTransformation() {
   _moved = false;
   _savedTransformation = YaxVariationalTransformation();
-  _rigidPlacement = YaxMathTransformation();
+  _rigidPlacement = _basePlacement;
   std::copy(std::begin(_savedCoordinates), std::end(_savedCoordinates), _coordinates);
   std::copy(std::begin(_savedParameters), std::end(_savedParameters), _parameters);
 }

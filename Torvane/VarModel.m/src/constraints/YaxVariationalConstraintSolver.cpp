@@ -357,10 +357,9 @@ void YaxVariationalConstraint::HandManipulatedTarget(VarTezSolverContext& ioCont
   double maximum = 0.0;
   ioFirst.GetLimits(minimumSet, minimum, maximumSet, maximum);
   if (IsAngularType(_relationType)) {
-    double lower = minimumSet ? std::max(minimum, -YaxPI) : -YaxPI;
-    double upper = maximumSet ? std::min(maximum, YaxPI) : YaxPI;
-    ioFirst.SetMinValue(lower);
-    ioFirst.SetMaxValue(upper);
+    const double lower = minimumSet ? std::max(minimum, -YaxPI) : -YaxPI;
+    const double upper = maximumSet ? std::min(maximum, YaxPI) : YaxPI;
+    ioFirst.SetLimitsMappedAs(iTarget, lower, upper);
   } else {
     double lower = minimumSet ? std::max(minimum, 0.0) : 0.0;
     ioFirst.SetMinValue(lower);
@@ -536,6 +535,9 @@ void YaxVariationalConstraint::EvaluateOnCurrentGeometry(VarTezSolverContext& io
 
 void YaxVariationalConstraint::ReportIfNotSatisfied() {
   if (IsSatisfied() || !_constraint) return;
+  // Its implicit constraints go out with it: they tie its own construction geometries (a hinge, a
+  // foot point) to its supports, each registered for this constraint alone, and without the
+  // constraint they would only hold the supports to a construction that nothing else uses.
   SetActive(false);
   _solveState = kSolveStateUnknown;
   SetStatus(kNotConsistent);

@@ -169,10 +169,9 @@ int YaxVariationalGeometry::CountLinksAtLevel(YaxVarGroupLevelCursor* iCursor, b
   int links = 0;
   YaxVariationalGroup* group = GetGroup();
   if (iWithGroup && group) {
-    YaxVariationalGroup* movingSet = group->GetMovingSetAncestor();
+    // The same reading as AddToSolver's, which hands that move to the group's rigid set.
     YaxVariationalTransformation remaining;
-    if (group->IsInMovingSet() && movingSet && movingSet->GetRemainingTransformation(remaining, level))
-      ++links;
+    if (RemainingMoveOfMovingSet(*group, level, remaining)) ++links;
     if (group->GetMergeFlag() || _isDraft) ++links;
   }
   if (_movedByUser && _userTransformation && level == groupLevel) ++links;

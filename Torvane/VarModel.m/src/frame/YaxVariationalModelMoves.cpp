@@ -34,18 +34,20 @@ void YaxVariationalModel::AppendUserMovedGeometries(YaxGeometry* iGeometry, YaxB
 void YaxVariationalModel::SetUserMovedGeometries(YaxListPtrYaxGeometry& iGeometries,
                                                  YaxListPtrYaxBody& iBodies,
                                                  YaxListPtrYaxVariationalTransformation& iMoves) {
-  // The callers hand three lists of one length; a shorter body list would leave a move without body.
+  // One entry in each of the three lists per geometry, so that entry i of each belongs to geometry
+  // i whatever the other lists hold: a missing body is null, a missing move the identity, and what
+  // lies beyond the geometries is left out.
   const int count = iGeometries.Size();
   for (int i = 1; i <= count; ++i) {
     YaxBody* body = i <= iBodies.Size() ? iBodies[i] : nullptr;
+    const YaxVariationalTransformation* move = i <= iMoves.Size() ? iMoves[i] : nullptr;
     YaxGeometry* key = ConvertMovedOrFrozenCell(iGeometries[i], body, "SetUserMovedGeometries");
     _userMovePositions.try_emplace(key, _userMovedGeometries.Size());
     _userMovedGeometries.Append(key);
-  }
-  _userMovedBodies.Append(iBodies);
-  for (YaxVariationalTransformation* move : iMoves)
+    _userMovedBodies.Append(body);
     _userTransformations.push_back(move ? std::make_unique<YaxVariationalTransformation>(*move)
                                         : std::make_unique<YaxVariationalTransformation>());
+  }
 }
 
 void YaxVariationalModel::SetUserMovedTransformation(int iPos, const YaxVariationalTransformation& iMove) {

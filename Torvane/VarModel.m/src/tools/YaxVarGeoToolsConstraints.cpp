@@ -251,9 +251,9 @@ std::unique_ptr<YaxCSCurve2DGM> LineChainOnSketch(YaxVariationalModel& iModel, c
   return std::make_unique<YaxCSCurve2DGM>(iSketch, iModel.GetConfig(), 1, &pcurve, &limits, &sense, 0.0, 1);
 }
 
-// A rigid curve on a sketch is started nearest to a 2D line of the sketch. Without a second curve
-// (a 3D line, or a 2D line whose edge gives no p-curve) there is nothing to measure from, and the
-// curve keeps no help parameter.
+// A rigid curve on a sketch is started nearest to a 2D line of the sketch, or at 0.0 when no nearest
+// point is found. Without a second curve (a 3D line, or a 2D line whose edge gives no p-curve) there
+// is nothing to measure from, and the curve keeps no help parameter.
 void HelpCurveFromLine(YaxVariationalModel& iModel, YaxCSGeomConstraint& ioConstraint, VarTezGeometry& iCurve,
                        VarTezGeometry& iLine) {
   if (!iCurve.GetSketchSupport() || iLine.GetType() != YaxTezType::Line2D) return;
@@ -264,8 +264,8 @@ void HelpCurveFromLine(YaxVariationalModel& iModel, YaxCSGeomConstraint& ioConst
   const auto curve = MakeChain<YaxPCurve, YaxCSCurve2DGM>(
       images.Get(), images.Orientations(), YaxGeometryType::PCurve, iModel.GetConfig(), sketch);
   double parameter = 0.0;
-  if (curve->ComputeDistanceMinParameter(*line, parameter))
-    ioConstraint.UpdateHelpParameter(iCurve.GetCSGeometryLeaf(), parameter);
+  if (!curve->ComputeDistanceMinParameter(*line, parameter)) parameter = 0.0;
+  ioConstraint.UpdateHelpParameter(iCurve.GetCSGeometryLeaf(), parameter);
 }
 
 void ComputeHelpData(YaxVariationalModel& iModel, YaxCSGeomConstraint& ioConstraint, VarTezGeometry* iFirst,
