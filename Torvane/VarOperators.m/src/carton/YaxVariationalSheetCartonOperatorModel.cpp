@@ -193,7 +193,8 @@ void YaxVariationalSheetCartonOperatorImpl::ReadConnectionOfCell(YaxVarCrtConnec
     YaxListValYaxMathPoint points;
     YaxListValYaxMathAxis axes1, axes2;
     iConnection.GetCurvedBendAxes(support1, support2, points, axes1, axes2);
-    static_cast<YaxVariationalCurvedBend*>(curved)->SetCurvedGeometry(support1, support2, points, axes1, axes2);
+    static_cast<YaxVariationalCurvedBend*>(curved)->SetCurvedGeometry(support1, support2, points, axes1,
+                                                                      axes2);
   } else if (YaxVariationalGlue* glue = _cartonModel.FindGlue(cell)) {
     if (wall1 != nullptr) glue->SetFirstWall(wall1, frame1);
     if (wall2 != nullptr) glue->SetSecondWall(wall2, frame2);
