@@ -119,7 +119,7 @@ TEST(CurvedBendVertex, CurvedFoldDescribedAtTheApexCountsAsAGivenAngle) {
   // The crease (0,0,0) -> (-1,0,0) with the sector 180-255 on its left.
   connection->AddCurvedBendAxis({0, 0, kThickness / 2}, LeftFrame(180), vertex.sectors[kCurved],
                                 RightFrame(180), vertex.sectors[kCurved - 1]);
-  vertex.fold->Run();
+  ASSERT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_Solved);
   int status = 0, dof = 0;
   std::vector<YaxListPtr<YaxGeometry>> cells;
   std::vector<YaxMathPoint> apexes;
@@ -128,6 +128,18 @@ TEST(CurvedBendVertex, CurvedFoldDescribedAtTheApexCountsAsAGivenAngle) {
   EXPECT_EQ(dof, 2);
   double angle = 0.0;
   EXPECT_EQ(vertex.fold->GetBendAngle(vertex.creases[kCurved], angle), 1);
+  // The vertex folds as it would without the split: the curved fold stays flat.
+  const double expected[] = {kPi / 3, -0.580818, 1.047198, 0.0, 0.580818};
+  for (int k : {0, 1, 2, 4}) {
+    ASSERT_EQ(vertex.fold->GetBendAngle(vertex.creases[static_cast<size_t>(k)], angle), S_OK) << k;
+    EXPECT_NEAR(angle, expected[k], 1e-5) << k;
+  }
+  for (int half : {kCurved - 1, kCurved}) {
+    YaxMathTransformation placement;
+    ASSERT_EQ(vertex.fold->GetWallTransformation(vertex.sectors[static_cast<size_t>(half)], placement), S_OK);
+    const YaxMathPoint image = placement * YaxMathPoint(-50, 0, 0);
+    EXPECT_NEAR(image.DistanceTo({-41.819931, -2.191843, -26.336591}), 0.0, 1e-3) << half;
+  }
 }
 
 }  // namespace

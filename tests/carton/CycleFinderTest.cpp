@@ -106,16 +106,34 @@ TEST(CycleFinder, CreaseVertexIsOneConcurrentCycleAtItsHinge) {
 }
 
 // Each inner vertex of the Miura sheet is a concurrent cycle sharing bends with its neighbours,
-// so all end in one sheet-carton cycle. Ten by ten panels give 180 bends and rings that would be
-// exponentially many if every chordless cycle were listed.
+// so all end in one sheet-carton cycle, of one freedom, which the presolve solves. Ten by ten
+// panels give 180 bends and rings that would be exponentially many if every chordless cycle were
+// listed.
 TEST(CycleFinder, MiuraVerticesAreConcurrentCyclesOfOneSheetCartonCycle) {
   for (int n : {3, 10}) {
-    Found sheet(Miura(n));
+    CartonScene sheet(Miura(n));
     ASSERT_EQ(sheet.model.GetNumberOfBends(), 2 * n * (n - 1)) << n;
-    ASSERT_EQ(sheet.Run(), YaxVarCartonCycleFinder::kFound);
-    EXPECT_EQ(sheet.Count(YaxVarAnalyticCycle_Concurrent), (n - 1) * (n - 1)) << n;
-    EXPECT_EQ(sheet.Count(YaxVarAnalyticCycle_Parallel), 0) << n;
-    EXPECT_EQ(sheet.model.GetNumberOfCycles(), 1) << n;
+    YaxTopData topData;
+    std::unique_ptr<YaxVariationalSheetCartonOperator> fold(
+        YaxCreateYaxVariationalSheetCartonOperator(&sheet.factory, &topData));
+    fold->SetBody(sheet.body);
+    fold->SetThickness(2.0);
+    fold->SetReferenceWall(sheet.panels[0]);
+    // The crease V(1,0)-V(1,1) between panels (0,0) and (1,0).
+    fold->AddTargetAngle(sheet.BendBetween(0, 1)->GetCell(), kPi / 2);
+    EXPECT_EQ(fold->Run(), YaxVarSheetCartonRun_Solved) << n;
+    YaxListPtrNoxVoidP copies;
+    ASSERT_EQ(fold->GetCycles(copies), S_OK);
+    ASSERT_EQ(copies.Size(), 1) << n;
+    std::unique_ptr<YaxVariationalSheetCartonCycle> cycle(
+        static_cast<YaxVariationalSheetCartonCycle*>(copies[1]));
+    EXPECT_EQ(cycle->GetStatus(), YaxVarSheetCartonCycle_SeveralSolutions) << n;
+    EXPECT_EQ(cycle->GetDOF(), 1) << n;
+    int count = 0;
+    std::vector<YaxListPtr<YaxGeometry>> cells;
+    std::vector<YaxMathPoint> apexes;
+    cycle->GetConcurrentCycleApexes(count, cells, apexes);
+    EXPECT_EQ(count, (n - 1) * (n - 1)) << n;
   }
 }
 
