@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "CartonScene.h"
+#include "carton/YaxVarConcurrentCycle.h"
 #include "cycles/YaxVariationalSheetCartonCycleImpl.h"
 
 namespace {
@@ -15,33 +16,13 @@ using torvane_test::CartonPanel;
 using torvane_test::CartonScene;
 using Cycle = YaxVariationalSheetCartonCycleImpl;
 
-// A closed chain of bends standing for a concurrent cycle found by the cycle finder.
-class ChainOfBends : public YaxVarAnalyticCycle {
- public:
-  explicit ChainOfBends(YaxListPtrYaxVariationalBend iBends) : _bends(std::move(iBends)) {}
-  YaxVarAnalyticCycleKind GetType() const override { return YaxVarAnalyticCycle_Concurrent; }
-  std::unique_ptr<YaxVarAnalyticCycle> Clone() const override {
-    return std::make_unique<ChainOfBends>(*this);
-  }
-  void GetBends(YaxListPtrYaxVariationalBend& ioBends) const override { ioBends.Append(_bends); }
-  void GetGlues(YaxListPtrYaxVariationalGlue&) const override {}
-  void GetActiveBends(YaxListPtrYaxVariationalBend& ioBends) const override {
-    for (YaxVariationalBend* bend : _bends)
-      if (bend->IsActive()) ioBends.Append(bend);
-  }
-  int SharesBendWith(const YaxVarAnalyticCycle& iOther) const override {
-    YaxListPtrYaxVariationalBend other;
-    iOther.GetBends(other);
-    int shared = 0;
-    for (YaxVariationalBend* bend : _bends) shared += other.Contains(bend) ? 1 : 0;
-    return shared;
-  }
-  void SetOwnerCycleIndex(int iIndex) override { owner = iIndex; }
-  int owner = -1;
-
- private:
-  YaxListPtrYaxVariationalBend _bends;
-};
+// A concurrent cycle of the given bends, as the cycle finder makes one.
+std::unique_ptr<YaxVarConcurrentCycle> ChainOfBends(YaxVariationalCartonModel& ioModel,
+                                                    const YaxListPtrYaxVariationalBend& iBends) {
+  auto cycle = std::make_unique<YaxVarConcurrentCycle>(&ioModel);
+  cycle->SetBends(iBends);
+  return cycle;
+}
 
 // Five triangles round the origin; panel 0 is the reference.
 std::vector<CartonPanel> Fan() {
@@ -66,7 +47,7 @@ struct Vertex : CartonScene {
   // A sheet-carton cycle of the model holding the five creases as one concurrent sub-cycle.
   Cycle* FullCycle() {
     Cycle* cycle = Cycle::Create(&model, YaxVarSheetCartonCycle_Unknown);
-    cycle->AddAnalyticCycle(std::make_unique<ChainOfBends>(bends));
+    cycle->AddAnalyticCycle(ChainOfBends(model, bends));
     return cycle;
   }
   YaxListPtrYaxVariationalBend bends;
@@ -128,14 +109,13 @@ TEST(SheetCartonCycle, MergeTakesEverySubCycleAndRenumbers) {
   Cycle* second = Cycle::Create(&vertex.model, YaxVarSheetCartonCycle_UnderDefined);
   // Neither of the second's sub-cycles is a concurrent cycle a host would be shown.
   for (int k = 0; k < 2; ++k)
-    second->AddAnalyticCycle(std::make_unique<ChainOfBends>(YaxListPtrYaxVariationalBend()));
+    second->AddAnalyticCycle(ChainOfBends(vertex.model, YaxListPtrYaxVariationalBend()));
   first->MergeCycle(second);
   second->Clear();
   std::vector<YaxVarAnalyticCycle*> subCycles;
   first->GetAnalyticCycles(subCycles);
   ASSERT_EQ(subCycles.size(), 3u);
-  for (const YaxVarAnalyticCycle* each : subCycles)
-    EXPECT_EQ(static_cast<const ChainOfBends*>(each)->owner, 1);
+  for (const YaxVarAnalyticCycle* each : subCycles) EXPECT_EQ(each->GetOwnerCycleIndex(), 1);
   EXPECT_EQ(first->GetStatus(), YaxVarSheetCartonCycle_Unknown);
   EXPECT_TRUE(second->IsEmpty());
   vertex.model.PurgeEmptyCycles();

@@ -84,8 +84,7 @@ class YaxVariationalCartonModel {
 
   // Walls, bends and glues by their face or cell; a null key gives null.
   YaxVariationalWall* FindOrCreateWall(YaxGeometry* iFace);
-  // A linear bend is made on first request. A curved bend is made by its own kind and entered
-  // with AdoptBend; until then a request for one answers null.
+  // A linear (iLinear) or curved bend is made on first request.
   YaxVariationalBend* FindOrCreateBend(YaxGeometry* iCell, bool iLinear);
   YaxVariationalGlue* FindOrCreateGlue(YaxGeometry* iCell);
   // Enters a bend made for a cell that has none yet and answers it; null (and iBend is deleted)

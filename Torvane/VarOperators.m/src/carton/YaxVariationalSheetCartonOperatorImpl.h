@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "YaxVariationalSheetCartonOperator.h"
@@ -73,6 +74,34 @@ class YaxVariationalSheetCartonOperatorImpl : public YaxVariationalSheetCartonOp
   void ReadBackCartonSolution();
   void ReadBackCycleSolution(YaxVariationalSheetCartonCycleImpl* iCycle);
   bool CheckSolutionWithSolver();
+
+  // Analytic presolve: each well-defined cycle's analytic sub-cycles solved in closed form, their
+  // altitudes made compatible, the walls placed in two solver stages, the rest updated around them.
+  enum PresolveResult : int {
+    kPresolved = 0,
+    kPresolveFailed = 2,  // interrupted, or no combination of angles solves the sub-cycles
+    kNoAnalyticResolution = 3,
+    kPresolveImpossible = 4,  // missing cycle, curved bends not ready, or an under-specified sub-cycle
+  };
+  // iCycle is 1-based; true when the cycle was presolved analytically.
+  bool PresolveSheetCartonCycle(int iCycle);
+  int RunAnalyticPresolve(int iCycle);
+  // The number of cycles in which some target angle is missed.
+  int CountMissedTargetAngles(const std::vector<YaxVarAnalyticCycle*>& iCycles);
+  // 0 when every bend of the solved cycles has an altitude compatible with the closure conditions
+  // and its bounds, 1 when none is.
+  int ComputeAnalyticAltitudes(const std::vector<YaxVarAnalyticCycle*>& iCycles);
+  // Moves, one at a time, each wall that is the second wall of a bend with a fixed altitude, every
+  // other wall held.
+  void ReconvergeWalls(const YaxListPtrYaxVariationalWall& iWalls);
+  // Depth first from iCurrent to iTarget avoiding the excluded connections: the cycle index met on
+  // the way, or -1. The caller resets the wall indices first.
+  using WallSet = std::unordered_set<const YaxVariationalWall*>;
+  using ConnectionSet = std::unordered_set<const YaxVariationalConnection*>;
+  int FindCycleIndexThroughWalls(YaxVariationalWall* iTarget, YaxVariationalWall* iCurrent,
+                                 WallSet& ioVisited, const ConnectionSet& iExcluded);
+  // After a presolve: welds each analytic sub-cycle, hands its altitudes on and updates the cycle.
+  void SolveComplementaryOfAnalyticCycles(YaxVariationalSheetCartonCycleImpl* iCycle);
 
   YaxVariationalCartonModel& Model() { return _cartonModel; }
 
@@ -144,6 +173,22 @@ class YaxVariationalSheetCartonOperatorImpl : public YaxVariationalSheetCartonOp
   void CheckCycleAltitudes(YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer);
   void CheckGlues(YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer);
   double DescribedAltitude(YaxVarCrtConnection& iDescription);
+  // Analytic presolve.
+  void FreezeLaterCycles(int iCycle, bool iFreeze);
+  void PropagateEarlierPlacements(int iCycle);
+  void CollectPresolveInputs(const std::vector<YaxVarAnalyticCycle*>& iCycles,
+                             YaxListPtrYaxVariationalBend& oBends, std::vector<double>& oValues) const;
+  bool RunPresolveCombination(const std::vector<YaxVarAnalyticCycle*>& iSolved, bool iFourRing);
+  bool PlaceSolvedCycles(const std::vector<YaxVarAnalyticCycle*>& iSolved, bool iFourRing);
+  bool CompleteSolvedCycles(const std::vector<YaxVarAnalyticCycle*>& iSolved);
+  void ReconvergeConsistentCycles(const std::vector<YaxVarAnalyticCycle*>& iSolved);
+  bool MeetTargets(const std::vector<YaxVarAnalyticCycle*>& iSolved);
+  void AcceptPresolve(const std::vector<YaxVarAnalyticCycle*>& iSolved);
+  void DropPresolveRun();
+  int UpdateAndAccumulate();
+  void AccumulateWallMotions();
+  void UpdateComplement(YaxVariationalSheetCartonCycleImpl& iCycle,
+                        const std::unordered_set<const YaxVariationalBend*>& iPresolved);
 
   YaxBody* _pBody = nullptr;
   YaxVariationalCartonModel _cartonModel;
