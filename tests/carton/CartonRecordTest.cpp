@@ -262,6 +262,7 @@ TEST(CartonRecord, ChecksReportConflictingInputsAndAcceptASoundFold) {
   YaxNoxOutput before;
   EXPECT_EQ(tray.fold->CheckInput(before), YaxCheckDiagnostic_Fine);
   ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  EXPECT_LT(tray.ClosureGap(), 1e-6);
   YaxNoxOutput after;
   EXPECT_EQ(tray.fold->CheckOutput(after), YaxCheckDiagnostic_Fine) << after.Get();
   EXPECT_NE(after.Get().find(" The model has 4 bends, 0 glues, and 5 walls. \n Run successfull \n"),

@@ -11,13 +11,16 @@
 // filled by two triangles), a single vertex of creases leaving the origin, and the Miura sheet.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
 
 #include "CartonScene.h"
+#include "YaxMathLine.h"
 #include "YaxTopData.h"
 #include "YaxVarCrtConnection.h"
 #include "YaxVariationalSheetCartonCycle.h"
@@ -91,7 +94,7 @@ inline std::vector<CartonPanel> MiuraBlank(int iN) {
 struct FoldScene : CartonScene {
   explicit FoldScene(const std::vector<CartonPanel>& iPanels,
                      const std::function<void(CartonScene&)>& iDeclareMore = {})
-      : CartonScene(iPanels, 2.0, YaxAltitudeLawKind::Standard, iDeclareMore) {
+      : CartonScene(iPanels, 2.0, YaxAltitudeLawKind::Standard, iDeclareMore), blank(iPanels) {
     fold.reset(YaxCreateYaxVariationalSheetCartonOperator(&factory, &topData));
     fold->SetBody(body);
     fold->SetThickness(2.0);
@@ -104,21 +107,24 @@ struct FoldScene : CartonScene {
     if (YaxVariationalLinearBend* bend = BendBetween(iPanelB, iPanelA)) return bend->GetCell();
     return nullptr;
   }
+  // What the getters give when the operator answers no solved value: a point and a number that
+  // compare unequal to every expected one.
+  static constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+  inline static const YaxMathPoint kNowhere{kNoValue, kNoValue, kNoValue};
+
   // Where the solved placement of the panel's wall takes the point.
   YaxMathPoint Placed(int iPanel, const YaxMathPoint& iPoint) const {
     YaxMathTransformation placement;
-    EXPECT_EQ(fold->GetWallTransformation(WallFace(iPanel), placement), S_OK);
+    if (fold->GetWallTransformation(WallFace(iPanel), placement) != S_OK) return kNowhere;
     return placement * iPoint;
   }
   double Angle(int iPanelA, int iPanelB) const {
     double angle = 0.0;
-    EXPECT_EQ(fold->GetBendAngle(Crease(iPanelA, iPanelB), angle), S_OK);
-    return angle;
+    return fold->GetBendAngle(Crease(iPanelA, iPanelB), angle) == S_OK ? angle : kNoValue;
   }
   double Altitude(int iPanelA, int iPanelB) const {
     double altitude = 0.0;
-    EXPECT_EQ(fold->GetBendAltitude(Crease(iPanelA, iPanelB), altitude), S_OK);
-    return altitude;
+    return fold->GetBendAltitude(Crease(iPanelA, iPanelB), altitude) == S_OK ? altitude : kNoValue;
   }
 
   // What a host reads of each cycle copy (each deleted after reading).
@@ -131,7 +137,7 @@ struct FoldScene : CartonScene {
   };
   std::vector<CycleView> Cycles() const {
     YaxListPtrNoxVoidP copies;
-    EXPECT_EQ(fold->GetCycles(copies), S_OK);
+    fold->GetCycles(copies);
     std::vector<CycleView> views;
     for (void* each : copies) {
       std::unique_ptr<YaxVariationalSheetCartonCycle> cycle(
@@ -149,15 +155,39 @@ struct FoldScene : CartonScene {
     return views;
   }
 
+  // How far the solved placements are from closing every loop: the largest distance, over every
+  // bend and the corners of its second panel, between the second wall's image of a corner and the
+  // first wall's image of it turned by the bend's angle about its hinge (the first frame's Y line
+  // raised by the altitude along the frame's Z). Infinite when a result is missing.
+  double ClosureGap() const {
+    double gap = 0.0;
+    for (int i = 0; i < model.GetNumberOfBends(); ++i) {
+      YaxVariationalWall *wall1 = nullptr, *wall2 = nullptr;
+      YaxMathAxis frame1, frame2;
+      bool hasTarget = false;
+      double target = 0.0, angle = 0.0, altitude = 0.0;
+      YaxVariationalBend* bend = model.GetBend(i);
+      YaxMathTransformation first, second;
+      if (!bend->GetDefinition(wall1, frame1, wall2, frame2, hasTarget, target) ||
+          fold->GetBendAngle(bend->GetCell(), angle) != S_OK ||
+          fold->GetBendAltitude(bend->GetCell(), altitude) != S_OK ||
+          fold->GetWallTransformation(wall1->GetFace(), first) != S_OK ||
+          fold->GetWallTransformation(wall2->GetFace(), second) != S_OK)
+        return std::numeric_limits<double>::infinity();
+      const YaxMathLine hinge(frame1.GetOrigin() + altitude * frame1.GetThirdDirection(),
+                              frame1.GetSecondDirection());
+      const YaxMathTransformation turned = first * YaxMathTransformation(angle, hinge);
+      for (size_t k = 0; k < panels.size(); ++k)
+        if (panels[k] == wall2->GetFace())
+          for (const YaxMathPoint& corner : blank[k])
+            gap = std::max(gap, (second * corner - turned * corner).Norm());
+    }
+    return gap;
+  }
+
+  std::vector<CartonPanel> blank;
   YaxTopData topData;
   std::unique_ptr<YaxVariationalSheetCartonOperator> fold;
 };
-
-inline void ExpectPointNear(const YaxMathPoint& iActual, const YaxMathPoint& iExpected,
-                            double iTolerance = 1e-3) {
-  EXPECT_NEAR(iActual.GetX(), iExpected.GetX(), iTolerance);
-  EXPECT_NEAR(iActual.GetY(), iExpected.GetY(), iTolerance);
-  EXPECT_NEAR(iActual.GetZ(), iExpected.GetZ(), iTolerance);
-}
 
 }  // namespace torvane_test
