@@ -23,6 +23,8 @@
 #include "YaxTransfoManager.h"
 #include "YaxVarCrtConnection.h"
 #include "YaxVariationalTransformation.h"
+#include "bends/YaxVariationalCurvedBend.h"
+#include "carton/YaxVarConcurrentCycle.h"
 #include "carton/YaxVariationalBend.h"
 #include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalSheetCartonOperatorImpl.h"
@@ -44,6 +46,8 @@ constexpr int kDebugRed = 15, kDebugGreen = 9, kDebugBlue = 0;
 // The solver's code for every constraint and equation, and a satisfied test's bound.
 constexpr int kEveryConstraint = 30;
 constexpr double kSatisfiedBound = 1.0;
+// Length of the debug line drawn along a curved bend's axis at each of its points.
+constexpr double kAxisLineLength = 100.0;
 // Sub-cycles of this many bends share one altitude.
 constexpr std::size_t kBendsOfEqualAltitude = 4;
 // What the last solver update answered when it failed.
@@ -173,6 +177,26 @@ void YaxVariationalSheetCartonOperatorImpl::DumpOutput(YaxNoxOutput& ioOutput) {
     YaxListPtr<YaxGeometry> liveFaces;
     wall->GetLiveFaces(liveFaces);
     DrawMovedFaces(_factory, topData, AsCellManifolds(liveFaces), placement, true);
+  }
+  DrawCurvedBendAxes();
+}
+
+// A line from each point of a curved bend along its rotation axis there.
+void YaxVariationalSheetCartonOperatorImpl::DrawCurvedBendAxes() {
+  if (_factory == nullptr) return;
+  for (int i = 0; i < _cartonModel.GetNumberOfBends(); ++i) {
+    YaxVariationalBend* bend = _cartonModel.GetBend(i);
+    if (bend == nullptr || !bend->isCurvedBend()) continue;
+    const auto* curved = static_cast<const YaxVariationalCurvedBend*>(bend);
+    YaxListValYaxMathPoint points;
+    curved->GetPoints(points);
+    for (const YaxMathPoint& point : points) {
+      YaxMathLine axis;
+      if (curved->GetRotationAxisAtPoint(point, axis) < 0) continue;
+      const YaxMathVector direction = axis.GetDirection().GetNormalized();
+      YaxLine* line = _factory->CreateLine(point, point + kAxisLineLength * direction);
+      YaxNoxDebug::PutColor(line, kDebugRed, kDebugGreen, kDebugBlue);
+    }
   }
 }
 
@@ -430,6 +454,30 @@ void YaxVariationalSheetCartonOperatorImpl::CheckCycleAltitudes(YaxNoxOutput& io
         ioAnswer = YaxCheckDiagnostic_Error;
       }
     }
+    CheckLinkedCycleAltitudes(*cycle, ioOutput, ioAnswer);
+  }
+}
+
+// A concurrent cycle linked to another shares its altitude: their first bends must agree.
+void YaxVariationalSheetCartonOperatorImpl::CheckLinkedCycleAltitudes(
+    YaxVariationalSheetCartonCycleImpl& iCycle, YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer) {
+  const auto firstAltitude = [](const YaxVarAnalyticCycle& iAnalytic) {
+    YaxListPtrYaxVariationalBend bends;
+    iAnalytic.GetBends(bends);
+    double altitude = 0.0;
+    if (bends.Size() > 0 && bends[1] != nullptr) bends[1]->GetAltitude(altitude);
+    return altitude;
+  };
+  std::vector<YaxVarAnalyticCycle*> subCycles;
+  iCycle.GetConcurrentCyclesWithoutPairs(subCycles);
+  for (const YaxVarAnalyticCycle* analytic : subCycles) {
+    const auto* concurrent = dynamic_cast<const YaxVarConcurrentCycle*>(analytic);
+    const YaxVarConcurrentCycle* linked = concurrent != nullptr ? concurrent->GetLinkedCycle() : nullptr;
+    if (linked == nullptr) continue;
+    const double difference = std::abs(firstAltitude(*linked) - firstAltitude(*analytic));
+    if (difference <= _cartonModel.GetLinearTolerance()) continue;
+    ioOutput << " Altitudes between two linked cycles differ, diff = " << difference << "\n";
+    ioAnswer = YaxCheckDiagnostic_Error;
   }
 }
 

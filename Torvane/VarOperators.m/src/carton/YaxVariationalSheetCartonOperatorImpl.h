@@ -172,6 +172,9 @@ class YaxVariationalSheetCartonOperatorImpl : public YaxVariationalSheetCartonOp
   void CheckCycleBends(YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer);
   void CheckCycleAltitudes(YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer);
   void CheckGlues(YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer);
+  void CheckLinkedCycleAltitudes(YaxVariationalSheetCartonCycleImpl& iCycle, YaxNoxOutput& ioOutput,
+                                 YaxCheckDiagnostic& ioAnswer);
+  void DrawCurvedBendAxes();
   double DescribedAltitude(YaxVarCrtConnection& iDescription);
   // Analytic presolve.
   void FreezeLaterCycles(int iCycle, bool iFreeze);
