@@ -28,8 +28,10 @@ class YaxVarParallelCycle : public YaxVarAnalyticCycle {
   static constexpr int kNotSolved = 4;
 
   explicit YaxVarParallelCycle(YaxVariationalCartonModel* iModel);
-  // The copy starts with no law and no solved bends.
+  // A copy starts with no law and no solved bends.
   explicit YaxVarParallelCycle(const YaxVarAnalyticCycle& iOther);
+  YaxVarParallelCycle(const YaxVarParallelCycle& iOther)
+      : YaxVarParallelCycle(static_cast<const YaxVarAnalyticCycle&>(iOther)) {}
   ~YaxVarParallelCycle() override = default;
 
   std::unique_ptr<YaxVarAnalyticCycle> Clone() const override;

@@ -51,6 +51,15 @@ SectionTrace TraceFrame(YaxITezAdvanced& iSolver, const YaxMathPlane& iPlane, co
   return trace;
 }
 
+// The frame as the wall's present placement carries it: the section is cut through the walls where
+// they stand, as the solver-side geometry of the bend is.
+YaxMathAxis PlacedFrame(YaxVariationalWall& iWall, const YaxMathAxis& iFrame) {
+  YaxMathTransformation placement;
+  iWall.GetTransformation(placement);
+  return YaxMathAxis(placement * iFrame.GetOrigin(), placement * iFrame.GetFirstDirection(),
+                     placement * iFrame.GetSecondDirection(), placement * iFrame.GetThirdDirection());
+}
+
 double Coordinate(const YaxITezPoint2D* iPoint, int iAxis) {
   double x = 0.0, y = 0.0;
   if (iPoint != nullptr) iPoint->GetCoordinates(x, y);
@@ -62,11 +71,13 @@ double Coordinate(const YaxITezPoint2D* iPoint, int iAxis) {
 void YaxVariationalLinearBend::CreateSectionObjects(YaxITezAdvanced* iSolver, const YaxMathPlane& iPlane) {
   if (iSolver == nullptr || !IsRepresentative() || !IsActive() || _pWall1 == nullptr || _pWall2 == nullptr)
     return;
-  const double side = _frame1.GetSecondDirection() * iPlane.GetNormal();
+  const YaxMathAxis frame1 = PlacedFrame(*_pWall1, _frame1);
+  const YaxMathAxis frame2 = PlacedFrame(*_pWall2, _frame2);
+  const double side = frame1.GetSecondDirection() * iPlane.GetNormal();
   if (side == 0.0 && !YaxSysCheckFailure("ExpressionCheck:signe", __FILE__, __LINE__)) return;
   const bool forward = side >= 0.0;
-  const SectionTrace first = TraceFrame(*iSolver, iPlane, _frame1, _pWall1->GetRootRigidSet());
-  const SectionTrace second = TraceFrame(*iSolver, iPlane, _frame2, _pWall2->GetRootRigidSet());
+  const SectionTrace first = TraceFrame(*iSolver, iPlane, frame1, _pWall1->GetRootRigidSet());
+  const SectionTrace second = TraceFrame(*iSolver, iPlane, frame2, _pWall2->GetRootRigidSet());
 
   // The fold point stands at the altitude along the first wall's normal.
   double nx = 0.0, ny = 0.0;

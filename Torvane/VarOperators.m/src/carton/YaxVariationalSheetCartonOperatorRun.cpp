@@ -98,8 +98,9 @@ int YaxVariationalSheetCartonOperatorImpl::SolveCartonSequence() {
   _cartonModel.ResetSolverObjects();
   *_pTraceOutput << " Presolve with analytic solution "
                  << "\n";
-  // The closed forms of analytic cycles come with their own package; until then no cycle presolves.
-  const bool analytic = false;
+  bool analytic = false;
+  for (int c = 1; c <= _cartonModel.GetNumberOfCycles(); ++c)
+    analytic = PresolveSheetCartonCycle(c) || analytic;
   if (StepRefused()) return YaxVarSheetCartonRun_Interrupted;
   if (!_cartonModel.IsSolutionValid()) return YaxVarSheetCartonRun_InvalidInput;
   LoadCartonSolver();
