@@ -17,8 +17,6 @@
 
 #include <memory>
 
-#include <memory>
-
 #include "YaxList.h"
 #include "YaxNoxOperator.h"
 #include "YaxVarSheetCartonTypes.h"
@@ -27,6 +25,7 @@ class YaxBody;
 class YaxGeometry;
 class YaxMathTransformation;
 class YaxNoxProgressBar;
+class YaxNoxStream;
 class YaxTopData;
 class YaxVarCrtConnection;
 
@@ -82,3 +81,8 @@ class YaxVariationalSheetCartonOperator : public YaxNoxOperator {
 // A new operator, or null when either argument is null.
 extern "C" YaxVariationalSheetCartonOperator* YaxCreateYaxVariationalSheetCartonOperator(
     YaxGeoFactory* iFactory, YaxTopData* iTopData);
+
+// The replay loader: a new sheet-carton operator rebuilt from its input record, which the caller
+// owns, or null when the record holds no body or ends early. The level is not used.
+extern "C" YaxNoxOperator* YaxLoadYaxVariationalSheetCartonOperator(YaxNoxStream& ioStream, short iLevel,
+                                                                    short iVersion);

@@ -5,7 +5,8 @@
 // cycles, and, when every cycle is well defined, updates the whole carton in the solver. Its files:
 // the model build (OperatorModel), the classes of bends and the cycles that hold them
 // (OperatorBuild), the classification (OperatorCycles), the run and its solver stages
-// (OperatorRun), and this class's setters and getters.
+// (OperatorRun), the replay record (OperatorRecord), the dumps and checks (OperatorDump), the
+// comparison with a recorded output (OperatorValidation), and this class's setters and getters.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,7 @@ class YaxCellManifoldGroupNavigator;
 class YaxITezAdvanced;
 class YaxMathLine;
 class YaxNoxOutput;
+class YaxNoxStream;
 class YaxVarNoxProgressBar;
 
 class YaxVariationalSheetCartonOperatorImpl : public YaxVariationalSheetCartonOperator {
@@ -105,6 +107,18 @@ class YaxVariationalSheetCartonOperatorImpl : public YaxVariationalSheetCartonOp
 
   YaxVariationalCartonModel& Model() { return _cartonModel; }
 
+  // Record, dumps and validation (OperatorRecord, OperatorDump, OperatorValidation).
+  void WriteInput(YaxNoxStream& ioStream) override;
+  void WriteOutput(YaxNoxStream& ioStream) override;
+  // The bend or glue that a connection identifier of an output record names, or null.
+  YaxVariationalConnection* ReadRecordedConnection(YaxNoxStream& ioStream);
+  void Dump(YaxNoxOutput& ioOutput) override;
+  void DumpOutput(YaxNoxOutput& ioOutput) override;
+  void DumpOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, int iVersion) override;
+  YaxCheckDiagnostic CheckInput(YaxNoxOutput& ioOutput) override;
+  YaxCheckDiagnostic CheckOutput(YaxNoxOutput& ioOutput) override;
+  bool ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, int iVersion) override;
+
  protected:
   int RunOperator() override;
 
@@ -148,6 +162,22 @@ class YaxVariationalSheetCartonOperatorImpl : public YaxVariationalSheetCartonOp
   int UpdateInMode(int iSolveMode);
   int CheckTargets();
   int CheckPreferredAngles();
+  // Record, dumps and validation.
+  void WriteInternalBends(YaxNoxStream& ioStream) const;
+  void WriteBendResult(YaxNoxStream& ioStream, YaxVariationalBend* iBend);
+  void WriteCycleResult(YaxNoxStream& ioStream, YaxVariationalSheetCartonCycleImpl& iCycle);
+  void DumpBodyStructure(YaxNoxOutput& ioOutput);
+  void DumpBendResult(YaxNoxOutput& ioOutput, YaxVariationalBend& iBend);
+  void CheckRunStatus(YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer);
+  void CheckTargetsAndOrientations(YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer);
+  void CheckBendRadii(YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer);
+  void CheckCycleBends(YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer);
+  void CheckCycleAltitudes(YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer);
+  void CheckGlues(YaxNoxOutput& ioOutput, YaxCheckDiagnostic& ioAnswer);
+  void CheckLinkedCycleAltitudes(YaxVariationalSheetCartonCycleImpl& iCycle, YaxNoxOutput& ioOutput,
+                                 YaxCheckDiagnostic& ioAnswer);
+  void DrawCurvedBendAxes();
+  double DescribedAltitude(YaxVarCrtConnection& iDescription);
   // Analytic presolve.
   void FreezeLaterCycles(int iCycle, bool iFreeze);
   void PropagateEarlierPlacements(int iCycle);

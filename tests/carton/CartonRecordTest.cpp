@@ -1,0 +1,288 @@
+// The sheet-carton operator's replay record: a recorded fold replays in a fresh factory to the same
+// output, another output is refused, an interruption replays where it happened, damaged records give
+// no operator, and the dumps and checks say what the operator was given and what it found.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numbers>
+#include <sstream>
+
+#include "CartonOperatorScene.h"
+#include "YaxExtNoxReplay.h"
+#include "YaxNoxOutput.h"
+#include "YaxNoxRecorder.h"
+#include "YaxNoxReplayer.h"
+#include "YaxNoxStream.h"
+#include "YaxNoxTransaction.h"
+
+namespace {
+
+using torvane_test::FoldScene;
+using torvane_test::TrayBlank;
+
+constexpr double kPi = std::numbers::pi;
+constexpr short kVersion = 13;
+
+enum Panel { kBase, kRight, kLeft, kTop, kBottom };
+constexpr Panel kFlaps[] = {kRight, kLeft, kTop, kBottom};
+
+// The open tray with every flap targeted at the angle.
+struct TargetedTray : FoldScene {
+  explicit TargetedTray(double iAngle = -kPi / 2) : FoldScene(TrayBlank()) {
+    fold->SetReferenceWall(WallFace(kBase));
+    for (Panel flap : kFlaps) fold->AddTargetAngle(Crease(kBase, flap), iAngle);
+  }
+};
+
+// A host's bar that refuses at once.
+class RefusingBar : public YaxNoxProgressBar {
+ public:
+  int SetProgress(double, double, int, const char*) override { return 0; }
+};
+
+class CapturedOut {
+ public:
+  CapturedOut() { YaxNoxOutput::AttachOut(&_text); }
+  ~CapturedOut() { YaxNoxOutput::AttachOut(nullptr); }
+  std::string Text() const { return _text.str(); }
+
+ private:
+  std::ostringstream _text;
+};
+
+YaxNoxRecord RecordRun(YaxVariationalSheetCartonOperator& ioFold, int iExpectedRun) {
+  YaxNoxRecorder::Start();
+  EXPECT_EQ(ioFold.Run(), iExpectedRun);
+  YaxNoxRecorder::Stop();
+  std::vector<YaxNoxRecord> records = YaxNoxRecorder::TakeRecords();
+  EXPECT_EQ(records.size(), 1u);
+  return records.empty() ? YaxNoxRecord() : records.front();
+}
+
+// The operator rebuilt from an input record by the exported loader, with the stream whose replay
+// object keeps the factory of the body read back; the operator, declared last, goes first.
+struct Loaded {
+  std::unique_ptr<YaxNoxStream> input;
+  std::unique_ptr<YaxNoxOperator> fold;
+  YaxNoxOperator* operator->() const { return fold.get(); }
+  YaxNoxOperator& operator*() const { return *fold; }
+};
+Loaded Load(const YaxNoxStreamBytes& iInput, short iVersion = kVersion) {
+  Loaded loaded{std::make_unique<YaxNoxStream>(iInput), nullptr};
+  loaded.fold.reset(YaxLoadYaxVariationalSheetCartonOperator(*loaded.input, 1, iVersion));
+  return loaded;
+}
+
+YaxNoxStreamBytes InputOf(YaxNoxOperator& iFold) {
+  YaxNoxStream stream;
+  iFold.WriteInput(stream);
+  return stream.Save();
+}
+YaxNoxStreamBytes OutputOf(YaxNoxOperator& iFold) {
+  YaxNoxStream stream;
+  iFold.WriteOutput(stream);
+  return stream.Save();
+}
+
+bool Validates(YaxNoxOperator& iFold, const YaxNoxStreamBytes& iOutput, std::string* oText = nullptr) {
+  YaxNoxStream recorded(iOutput);
+  YaxNoxOutput text;
+  const bool same = iFold.ValidateOutput(recorded, text, kVersion);
+  if (oText != nullptr) *oText = text.Get();
+  return same;
+}
+
+// The saved form without its last bytes: the entry they belong to is cut.
+YaxNoxStreamBytes Cut(YaxNoxStreamBytes iBytes, size_t iDropped) {
+  iBytes.resize(iBytes.size() - iDropped);
+  return iBytes;
+}
+
+TEST(CartonRecord, ARecordedFoldReplaysToItsOutputAndRefusesAnother) {
+  TargetedTray tray;
+  short level = 0, version = 0;
+  std::unique_ptr<YaxExtNoxReplay> factory(tray.fold->IsRecordable(level, version));
+  EXPECT_NE(factory, nullptr);
+  EXPECT_EQ(level, 1);
+  EXPECT_EQ(version, kVersion);
+
+  const YaxNoxRecord recorded = RecordRun(*tray.fold, YaxVarSheetCartonRun_Solved);
+  EXPECT_EQ(recorded.operatorId.str(), "YaxVariationalSheetCartonOperator");
+  YaxNoxOutput output;
+  const YaxNoxReplayResult replayed = YaxNoxReplay(recorded, output);
+  EXPECT_TRUE(replayed.replayed) << replayed.message.str();
+  EXPECT_TRUE(replayed.validated) << output.Get();
+
+  TargetedTray shallower(-kPi / 4);
+  ASSERT_EQ(shallower.fold->Run(), YaxVarSheetCartonRun_Solved);
+  YaxNoxRecord swapped = recorded;
+  swapped.runs[0].output = OutputOf(*shallower.fold);
+  YaxNoxOutput differences;
+  EXPECT_FALSE(YaxNoxReplay(swapped, differences).validated);
+  EXPECT_NE(differences.Get().find("Error, angle value differs for bend"), std::string::npos)
+      << differences.Get();
+  EXPECT_NE(differences.Get().find("Wrong tranformation for wall"), std::string::npos);
+}
+
+TEST(CartonRecord, ConnectionsAndSettingsComeBackFromTheInputRecord) {
+  TargetedTray tray;
+  YaxVarCrtConnection* onFold = tray.fold->CreateConnection(tray.Crease(kBase, kRight));
+  onFold->SetType(YaxVarCrtConnection_Bend);
+  onFold->SetSupports(YaxMathAxis(), tray.WallFace(kBase), YaxMathAxis(), tray.WallFace(kRight));
+  onFold->SetPreferredAngle(-kPi / 2);
+  onFold->SetFixedAltitude(0.5);
+  tray.fold->AddOrientation(tray.Crease(kBase, kTop), -1);
+  tray.fold->AddAltitude(tray.Crease(kBase, kLeft), 0.75);
+  tray.fold->SetCheckTargetAngles(true);
+  YaxNoxOutput original;
+  tray.fold->Dump(original);
+
+  // The loaded operator is given every input again: its dump and its record are the same.
+  const YaxNoxStreamBytes input = InputOf(*tray.fold);
+  Loaded loaded = Load(input);
+  ASSERT_NE(loaded.fold, nullptr);
+  YaxNoxOutput reloaded;
+  loaded->Dump(reloaded);
+  EXPECT_EQ(reloaded.Get(), original.Get());
+  EXPECT_NE(original.Get().find(" Orientation -1 for bend "), std::string::npos) << original.Get();
+  EXPECT_EQ(InputOf(*loaded), input);
+  EXPECT_EQ(loaded->Run(), tray.fold->Run());
+  EXPECT_TRUE(Validates(*loaded, OutputOf(*tray.fold)));
+}
+
+TEST(CartonRecord, AnInterruptedRunRecordsItsStepAndItsReplayStopsThere) {
+  TargetedTray tray;
+  RefusingBar bar;
+  tray.fold->SetProgressBar(&bar);
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Interrupted);
+  double angle = 0.0;
+  YaxMathTransformation placement;
+  EXPECT_EQ(tray.fold->GetBendAngle(tray.Crease(kBase, kRight), angle), E_FAIL);
+  EXPECT_EQ(tray.fold->GetWallTransformation(tray.WallFace(kRight), placement), E_FAIL);
+
+  // The input written after the run holds the refused step (before the mid-surface flag), so the
+  // replay stops at that step.
+  YaxNoxStream written;
+  tray.fold->WriteInput(written);
+  const std::vector<YaxMathStreamEntry> entries = written.ListEntries();
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_EQ(entries[entries.size() - 2].value, "1");
+  Loaded loaded = Load(written.Save());
+  ASSERT_NE(loaded.fold, nullptr);
+  CapturedOut out;
+  EXPECT_EQ(loaded->Run(), YaxVarSheetCartonRun_Interrupted);
+  EXPECT_NE(out.Text().find("INTERRUPTED at step 1\n"), std::string::npos) << out.Text();
+  EXPECT_TRUE(Validates(*loaded, OutputOf(*tray.fold)));
+
+  // Without a bar the record holds no step, and the replay runs through.
+  TargetedTray plain;
+  Loaded unlimited = Load(InputOf(*plain.fold));
+  ASSERT_NE(unlimited.fold, nullptr);
+  EXPECT_EQ(unlimited->Run(), YaxVarSheetCartonRun_Solved);
+}
+
+// A record that ends early, or announces a negative count, gives no operator and no match.
+TEST(CartonRecord, DamagedRecordsGiveNoOperatorAndNoMatch) {
+  TargetedTray tray;
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  const YaxNoxStreamBytes input = InputOf(*tray.fold);
+  const YaxNoxStreamBytes output = OutputOf(*tray.fold);
+  for (size_t dropped : {size_t{1}, size_t{9}, size_t{40}}) {
+    EXPECT_EQ(Load(Cut(input, dropped)).fold, nullptr) << dropped;
+    EXPECT_FALSE(Validates(*tray.fold, Cut(output, dropped))) << dropped;
+  }
+
+  // The body and configuration of the record, then a negative angle count.
+  YaxNoxStream negativeInput;
+  YaxGeometry* body = tray.body;
+  negativeInput.WriteGeometryQrx(1, &body);
+  YaxExtNoxReplay::StreamConfig(negativeInput, nullptr);
+  negativeInput.WriteLong(-1, "number of angle");
+  EXPECT_EQ(Load(negativeInput.Save()).fold, nullptr);
+
+  for (int position = 0; position < 3; ++position) {
+    YaxNoxStream negativeOutput;
+    for (int k = 0; k < 3; ++k) negativeOutput.WriteLong(k == position ? -2 : 5);
+    EXPECT_FALSE(Validates(*tray.fold, negativeOutput.Save())) << position;
+  }
+  EXPECT_TRUE(Validates(*tray.fold, output));
+}
+
+TEST(CartonRecord, OlderRecordsStopWhereTheirVersionStopped) {
+  TargetedTray tray;
+  // A version-4 record ends after its internal bends: no connections and no settings follow.
+  YaxNoxStream older;
+  YaxGeometry* body = tray.body;
+  older.WriteGeometryQrx(1, &body);
+  YaxExtNoxReplay::StreamConfig(older, nullptr);
+  older.WriteLong(1, "number of angle");
+  older.WriteULong(tray.Crease(kBase, kRight)->GetPersistentTag());
+  older.WriteDouble(-kPi / 2);
+  older.WriteLong(0, "number of orientations");
+  older.WriteLong(0, "number of altitudes");
+  older.WriteBoolean(true);
+  older.WriteULong(tray.WallFace(kBase)->GetPersistentTag());
+  older.WriteDouble(2.0);
+  older.WriteLong(0, "number of internal bends");
+  Loaded loaded = Load(older.Save(), 4);
+  ASSERT_NE(loaded.fold, nullptr);
+  EXPECT_EQ(loaded->Run(), YaxVarSheetCartonRun_Solved);
+  // The same bytes read as a newer version miss their connection count.
+  EXPECT_EQ(Load(older.Save(), 5).fold, nullptr);
+}
+
+TEST(CartonRecord, DumpListsTheInputsAndTheBodysCartonStructure) {
+  TargetedTray tray;
+  YaxNoxOutput dump;
+  tray.fold->Dump(dump);
+  const std::string text = dump.Get();
+  const std::string rule = "# -----------------------------------------\n";
+  EXPECT_EQ(text.rfind(rule + "#    YaxVariationalSheetCartonOperator     \n" + rule, 0), 0u) << text;
+  EXPECT_NE(text.find(rule + "#                  Model                   \n" + rule), std::string::npos);
+  std::string walls = "model composed of 5 walls : \n";
+  for (int panel = kBase; panel <= kBottom; ++panel)
+    walls += std::to_string(tray.WallFace(panel)->GetPersistentTag()) + (panel < kBottom ? "," : ".");
+  EXPECT_NE(text.find(walls + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("with 4 bends : \n"), std::string::npos);
+  EXPECT_NE(text.find("no glue in the model\n"), std::string::npos);
+  EXPECT_NE(text.find(" is the reference wall.\n"), std::string::npos);
+
+  // Without a body there is no structure to list.
+  TargetedTray unbodied;
+  unbodied.fold->SetBody(nullptr);
+  YaxNoxOutput empty;
+  unbodied.fold->Dump(empty);
+  EXPECT_NE(empty.Get().find("no wall in the model\nno bend in the model\nno glue in the model\n"),
+            std::string::npos)
+      << empty.Get();
+}
+
+TEST(CartonRecord, ChecksReportConflictingInputsAndAcceptASoundFold) {
+  TargetedTray tray;
+  YaxNoxOutput before;
+  EXPECT_EQ(tray.fold->CheckInput(before), YaxCheckDiagnostic_Fine);
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  EXPECT_LT(tray.ClosureGap(), 1e-6);
+  YaxNoxOutput after;
+  EXPECT_EQ(tray.fold->CheckOutput(after), YaxCheckDiagnostic_Fine) << after.Get();
+  EXPECT_NE(after.Get().find(" The model has 4 bends, 0 glues, and 5 walls. \n Run successfull \n"),
+            std::string::npos)
+      << after.Get();
+
+  TargetedTray conflicting;
+  conflicting.fold->AddOrientation(conflicting.Crease(kBase, kRight), 1);
+  YaxNoxOutput conflict;
+  EXPECT_EQ(conflicting.fold->CheckInput(conflict), YaxCheckDiagnostic_Error);
+  EXPECT_NE(conflict.Get().find("target angle and orientation specified for the same fold face"),
+            std::string::npos);
+
+  // A run that was not well defined did not update: its diagnostics are wrong, nothing else fails.
+  FoldScene unanchored(TrayBlank());
+  for (Panel flap : kFlaps) unanchored.fold->AddTargetAngle(unanchored.Crease(kBase, flap), -kPi / 2);
+  ASSERT_EQ(unanchored.fold->Run(), YaxVarSheetCartonRun_NotWellDefined);
+  YaxNoxOutput wrong;
+  EXPECT_EQ(unanchored.fold->CheckOutput(wrong), YaxCheckDiagnostic_Fine) << wrong.Get();
+  EXPECT_NE(wrong.Get().find(" wrong diagnostics \n"), std::string::npos);
+}
+
+}  // namespace
