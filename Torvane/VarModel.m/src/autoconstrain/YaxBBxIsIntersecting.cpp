@@ -32,11 +32,14 @@ void YaxBBxIsIntersecting::Eval(YaxWBValue& oValue) {
   if (!_model || !_geometry1 || !_geometry2) return;
   YaxVariationalGeometry* first = _model->GetAssociatedVariationalGeometry(nullptr, nullptr, _geometry1, 0);
   _body = first ? first->GetBody() : nullptr;
-  YaxNavigatorBase* navigator = _model->FindNavigatorFromBody(_body);
+  YaxNavigatorBase* base = _model->FindNavigatorFromBody(_body);
+  YaxDRepNavigator* navigator = base ? base->GetAsDRepNavigator() : nullptr;
   YaxCellManifold* manifold1 = AsCellManifold(_geometry1);
   YaxCellManifold* manifold2 = AsCellManifold(_geometry2);
   if (!navigator || !manifold1 || !manifold2) return;
-  if (navigator->SetCellManifold(manifold1, manifold2) != S_OK) return;
+  // A second manifold of another body shares no edge with the first.
+  navigator->SetCellManifold(manifold1, manifold2);
+  if (navigator->ComputeCommonBorderEdges() != S_OK) return;
   YaxListPtrYaxEdge edges;
   navigator->GetEdges(edges);
   oValue = YaxWBValue(edges.Size() > 0 ? 1 : 0);
