@@ -155,6 +155,7 @@ int YaxVariationalManagerImpl::RunMoveOrUpdate() {
     _groupBuilder->ApplyUserMovesToCopies();
   }
   _settings.firstRunPending = false;
+  if (_settings.impactRequestMode) return ComputeImpact();
   if (_degreesOfFreedomMode) return ComputeDegreesOfFreedom();
 
   int result = 0;

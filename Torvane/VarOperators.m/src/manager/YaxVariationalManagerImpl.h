@@ -26,6 +26,7 @@ class YaxGlobalDRepModification;
 class YaxTopData;
 class YaxVarBaseConstraint;
 class YaxVarGroupLevelCursor;
+struct YaxVarImpactSets;
 class YaxVariationalBaseGeometry;
 class YaxVariationalConstraint;
 class YaxVariationalGeometry;
@@ -206,7 +207,7 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   void StoreUserMoves(const YaxListPtrYaxGeometry& iGeometries, const YaxListPtrYaxBody& iBodies,
                       const YaxListPtrYaxVariationalTransformation& iMoves);
 
-  // Analyses asked instead of Run, and automatic constraining (ManagerAnalyses/AutoConstraining.cpp).
+  // Analyses and automatic constraining (ManagerAnalyses, ManagerAutoConstraining, ManagerImpact.cpp).
  public:
   // Each builds the model afresh. 2 below relation infrastructure level 2 or without model, 1 when the
   // relation has no variational constraint, else 0. The status takes the solver's redundancy answer r as r +
@@ -228,6 +229,12 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
                               int* oStatuses);
 
  private:
+  // The impact of the selection of impact-request mode, level by level: 1 without model, else 0.
+  int ComputeImpact();
+  void ComputeImpactAtLevel(YaxVarGroupLevelCursor& ioCursor, YaxVarImpactSets& ioSets);
+  void AddConstraintsInternalToGroups(YaxVarImpactSets& ioSets);
+  void AddReachedInactiveRelations(YaxVarImpactSets& ioSets);
+  void ReportImpact(const YaxVarImpactSets& iSets);
   // Automatic constraining at a level (ManagerAutoConstraining.cpp).
   void RunAutoConstrainingAtLevel(YaxVarGroupLevelCursor& ioCursor);
   void DeleteAutoConstrainingResults();
