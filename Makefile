@@ -23,11 +23,13 @@ test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
 # Records a run of the demo's operator into a file, then replays that file in a new process; then
-# moves faces of a bracket under constraints and draws them into move_face.svg.
+# moves faces of a bracket under constraints and draws them into move_face.svg; then diagnoses a
+# block's constraints and proposes constraints for two unconstrained blocks.
 demo: build
 	$(BUILD)/bin/torvane-demo $(BUILD)/torvane-demo.tvr
 	$(BUILD)/bin/torvane-demo --replay $(BUILD)/torvane-demo.tvr
 	$(BUILD)/bin/torvane-move-face $(BUILD)/move_face.svg
+	$(BUILD)/bin/torvane-diagnose
 
 bench: override PRESET = release
 bench: build
