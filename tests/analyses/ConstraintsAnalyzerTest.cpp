@@ -202,6 +202,21 @@ TEST(ConstraintsAnalyzer, ADuplicateDistanceIsRedundantWithTheFirst) {
   EXPECT_THAT(ToVector(again), ElementsAre(static_cast<YaxGMConstraint*>(d1)));
 }
 
+TEST(ConstraintsAnalyzer, ADistanceWithoutLeadingSupportHasNoOrientedLoop) {
+  MoveScene scene(false);
+  YaxRuxLiveConstraint* d1 = scene.relations.AddDistance(scene.A.X0, scene.A.X1, 100);
+  AnalyzerSession session(scene);
+  session->SetMode(YaxVarAnalyzerMode_OrientationStatus);
+  session->SetRelationToAnalyze(d1);
+  int status = -1;
+  YaxListPtrYaxGMConstraint loop;
+  EXPECT_EQ(session->GetOrientationStatus(status, loop), E_FAIL);
+  ASSERT_EQ(session->Run(), 0);
+  ASSERT_EQ(session->GetOrientationStatus(status, loop), S_OK);
+  EXPECT_EQ(status, 0);
+  EXPECT_THAT(ToVector(loop), IsEmpty());
+}
+
 TEST(ConstraintsAnalyzer, DumpNamesTheMode) {
   MoveScene scene(false);
   AnalyzerSession session(scene);
