@@ -5,7 +5,9 @@
 // anything is sized, and a tag is looked up for its kind.
 #pragma once
 
+#include "YaxBody.h"
 #include "YaxError.h"
+#include "YaxExtNoxReplay.h"
 #include "YaxGeoFactory.h"
 #include "YaxGeometry.h"
 #include "YaxNoxStream.h"
@@ -45,6 +47,36 @@ T* FindByTag(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxULONG32 iType = kAnyGe
   transaction->Release();
   guard.Rethrow();
   return dynamic_cast<T*>(found);
+}
+
+// The head of an operator's input record: Long "Nb of Bodies", the bodies, then the software
+// configuration. A record without bodies ends after its count: false then, and nothing more is
+// written.
+inline bool WriteBodiesAndConfiguration(YaxNoxStream& ioStream, const YaxListPtrYaxBody& iBodies,
+                                        const YaxSoftwareConfiguration* iConfiguration) {
+  ioStream.WriteLong(iBodies.Size(), "Nb of Bodies");
+  if (iBodies.Size() == 0) return false;
+  ioStream.WriteGeometryQrx(iBodies);
+  YaxExtNoxReplay::StreamConfig(ioStream, iConfiguration);
+  return true;
+}
+
+// What that head gives back: the bodies, the factory that holds the first one, the configuration.
+struct RecordedHead {
+  YaxListPtrYaxBody bodies;
+  YaxGeoFactory* factory = nullptr;
+  YaxSoftwareConfiguration* configuration = nullptr;
+};
+
+// False, with nothing more read, for a record without bodies.
+inline bool ReadBodiesAndConfiguration(YaxNoxStream& ioStream, RecordedHead& oHead) {
+  YaxULONG32 count = 0;
+  if (!YaxRelationRecord::ReadLongCount(ioStream, count, YaxMathStreamType::Boolean) || count == 0)
+    return false;
+  ioStream.ReadGeometryQrx(static_cast<int>(count), oHead.bodies);
+  oHead.factory = oHead.bodies.Size() > 0 && oHead.bodies[1] ? oHead.bodies[1]->GetContainer() : nullptr;
+  oHead.configuration = YaxExtNoxReplay::UnStreamConfig(ioStream);
+  return true;
 }
 
 }  // namespace YaxOperatorRecord

@@ -120,11 +120,9 @@ YaxListPtrYaxBody YaxVarConstraintsAnalyzerImpl::RecordedBodies() const {
 }
 
 void YaxVarConstraintsAnalyzerImpl::WriteInput(YaxNoxStream& ioStream) {
-  const YaxListPtrYaxBody bodies = RecordedBodies();
-  ioStream.WriteLong(bodies.Size(), "Nb of Bodies");
-  if (bodies.Size() == 0) return;
-  ioStream.WriteGeometryQrx(bodies);
-  YaxExtNoxReplay::StreamConfig(ioStream, _topData->GetSoftwareConfiguration());
+  if (!YaxOperatorRecord::WriteBodiesAndConfiguration(ioStream, RecordedBodies(),
+                                                      _topData->GetSoftwareConfiguration()))
+    return;
   if (_services) YaxRuxBaseServicesStreamUtilities::StreamRuxWithoutGN(*_services, ioStream);
   ioStream.WriteShort(static_cast<std::int16_t>(_mode), "mode of analyzer");
   ioStream.WriteLong(_relation ? static_cast<YaxLONG32>(_relation->GetId()) : kNullTag,
@@ -167,13 +165,10 @@ void YaxVarConstraintsAnalyzerImpl::WriteOutput(YaxNoxStream& ioStream) {
 }
 
 YaxNoxOperator* YaxLoadYaxVarConstraintsAnalyzer(YaxNoxStream& ioStream, short, short) {
-  YaxULONG32 bodyCount = 0;
-  if (!YaxRelationRecord::ReadLongCount(ioStream, bodyCount, YaxMathStreamType::Boolean) || bodyCount == 0)
-    return nullptr;
-  YaxListPtrYaxBody bodies;
-  ioStream.ReadGeometryQrx(static_cast<int>(bodyCount), bodies);
-  YaxGeoFactory* factory = bodies.Size() > 0 && bodies[1] ? bodies[1]->GetContainer() : nullptr;
-  YaxTopData topData(YaxExtNoxReplay::UnStreamConfig(ioStream));
+  YaxOperatorRecord::RecordedHead head;
+  if (!YaxOperatorRecord::ReadBodiesAndConfiguration(ioStream, head)) return nullptr;
+  YaxGeoFactory* factory = head.factory;
+  YaxTopData topData(head.configuration);
   YaxRuxBaseServices* services = nullptr;
   YaxRuxBaseServicesStreamUtilities::UnstreamRuxWithoutGN(ioStream, services, factory, nullptr);
   const auto mode = static_cast<YaxVarAnalyzerMode>(ReadShort(ioStream));

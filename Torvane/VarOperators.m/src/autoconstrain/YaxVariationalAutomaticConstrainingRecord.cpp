@@ -99,11 +99,9 @@ YaxListPtrYaxBody YaxVariationalAutomaticConstrainingImp::RecordedBodies() const
 }
 
 void YaxVariationalAutomaticConstrainingImp::WriteInput(YaxNoxStream& ioStream) {
-  const YaxListPtrYaxBody bodies = RecordedBodies();
-  ioStream.WriteLong(bodies.Size(), "Nb of Bodies");
-  if (bodies.Size() == 0) return;
-  ioStream.WriteGeometryQrx(bodies);
-  YaxExtNoxReplay::StreamConfig(ioStream, _topData->GetSoftwareConfiguration());
+  if (!YaxOperatorRecord::WriteBodiesAndConfiguration(ioStream, RecordedBodies(),
+                                                      _topData->GetSoftwareConfiguration()))
+    return;
   if (_services) YaxRuxBaseServicesStreamUtilities::StreamRuxWithoutGN(*_services, ioStream);
   ioStream.WriteBoolean(_weightFactory != nullptr);
   if (_weightFactory) _weightFactory->WriteACPatterns(ioStream);
@@ -143,13 +141,10 @@ bool YaxVariationalAutomaticConstrainingImp::ValidateOutput(YaxNoxStream& ioReco
 }
 
 YaxNoxOperator* YaxLoadYaxVariationalAutomaticConstraining(YaxNoxStream& ioStream, short, short) {
-  YaxULONG32 bodyCount = 0;
-  if (!YaxRelationRecord::ReadLongCount(ioStream, bodyCount, YaxMathStreamType::Boolean) || bodyCount == 0)
-    return nullptr;
-  YaxListPtrYaxBody bodies;
-  ioStream.ReadGeometryQrx(static_cast<int>(bodyCount), bodies);
-  YaxGeoFactory* factory = bodies.Size() > 0 && bodies[1] ? bodies[1]->GetContainer() : nullptr;
-  YaxTopData topData(YaxExtNoxReplay::UnStreamConfig(ioStream));
+  YaxOperatorRecord::RecordedHead head;
+  if (!YaxOperatorRecord::ReadBodiesAndConfiguration(ioStream, head)) return nullptr;
+  YaxGeoFactory* factory = head.factory;
+  YaxTopData topData(head.configuration);
   YaxRuxBaseServices* services = nullptr;
   YaxRuxBaseServicesStreamUtilities::UnstreamRuxWithoutGN(ioStream, services, factory, nullptr);
   if (!factory || !services || ioStream.IsFailed()) {

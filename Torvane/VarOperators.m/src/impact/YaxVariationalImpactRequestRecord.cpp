@@ -82,10 +82,8 @@ YaxExtNoxReplay* YaxVariationalImpactRequestImpl::IsRecordable(short& oLevel, sh
 void YaxVariationalImpactRequestImpl::WriteInput(YaxNoxStream& ioStream) {
   YaxListPtrYaxBody bodies = _currentBodies;
   if (bodies.Size() == 0) YaxVariationalUtilities::GetSupportBodies(_services, bodies);
-  ioStream.WriteLong(bodies.Size(), "Nb of Bodies");
-  if (bodies.Size() == 0) return;
-  ioStream.WriteGeometryQrx(bodies);
-  YaxExtNoxReplay::StreamConfig(ioStream, _topData->GetSoftwareConfiguration());
+  if (!YaxOperatorRecord::WriteBodiesAndConfiguration(ioStream, bodies, _topData->GetSoftwareConfiguration()))
+    return;
   YaxVariationalUtilities::StreamNoxBaseServices(_services, ioStream);
   std::vector<int> written;
   for (int i = 1; i <= _selectedGeometries.Size(); ++i)
@@ -108,12 +106,11 @@ void YaxVariationalImpactRequestImpl::WriteOutput(YaxNoxStream& ioStream) {
 }
 
 YaxNoxOperator* YaxLoadYaxVariationalImpactRequest(YaxNoxStream& ioStream, short, short iVersion) {
-  YaxULONG32 bodyCount = 0;
-  YaxRelationRecord::ReadLongCount(ioStream, bodyCount, YaxMathStreamType::Boolean);
-  YaxListPtrYaxBody bodies;
-  if (bodyCount > 0) ioStream.ReadGeometryQrx(static_cast<int>(bodyCount), bodies);
-  YaxGeoFactory* factory = bodies.Size() > 0 && bodies[1] ? bodies[1]->GetContainer() : nullptr;
-  YaxTopData topData(YaxExtNoxReplay::UnStreamConfig(ioStream));
+  // A record without bodies holds no services either.
+  YaxOperatorRecord::RecordedHead head;
+  if (!YaxOperatorRecord::ReadBodiesAndConfiguration(ioStream, head)) return nullptr;
+  YaxGeoFactory* factory = head.factory;
+  YaxTopData topData(head.configuration);
   YaxRuxBaseServices* services = nullptr;
   if (iVersion < kFirstVersionWithOwnServices) {
     YaxRuxBaseServicesStreamUtilities::UnstreamRuxWithoutGN(ioStream, services, factory, nullptr);
