@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "MoveScene.h"
@@ -90,6 +91,32 @@ TEST(ConstraintsAnalyzerRecord, ValuesOfAnotherRunAreRefused) {
   YaxNoxOutput output;
   EXPECT_TRUE(YaxNoxReplay(across, output).validated) << output.Get();
   EXPECT_FALSE(YaxNoxReplay(swapped, output).validated);
+}
+
+TEST(ConstraintsAnalyzerRecord, RecordedValuesAgreeWithinAHundredth) {
+  MoveScene scene(false);
+  YaxTopData topData;
+  auto analyzer = MakeAnalyzer(scene, topData, YaxVarAnalyzerMode_MultiConstraintValue);
+  YaxListPtrYaxBody bodies, none;
+  YaxListPtrYaxGeometry first, second, nothing;
+  bodies.Append(scene.A.body);
+  none.Append(nullptr);
+  nothing.Append(nullptr);
+  first.Append(scene.A.X0);
+  second.Append(scene.A.X1);
+  analyzer->SetMultiConstraintInputs(YaxRuxRelationEnum::DistanceConstraint, bodies, first, bodies, second,
+                                     none, nothing);
+  ASSERT_EQ(analyzer->Run(), 0);
+  for (const auto& [recorded, agrees] :
+       {std::pair{100.01, true}, std::pair{99.99, true}, std::pair{100.0101, false}}) {
+    YaxNoxStream written;
+    written.WriteBoolean(true);
+    written.WriteLong(1);
+    written.WriteDouble(recorded);
+    YaxNoxStream read(written.Save());
+    YaxNoxOutput output;
+    EXPECT_EQ(analyzer->ValidateOutput(read, output, 2), agrees) << recorded;
+  }
 }
 
 TEST(ConstraintsAnalyzerRecord, ARecordWithoutBodiesRebuildsNothing) {

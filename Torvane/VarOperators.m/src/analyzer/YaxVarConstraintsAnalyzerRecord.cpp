@@ -25,8 +25,9 @@ constexpr short kReplayLevel = 1;
 constexpr short kStreamVersion = 2;
 // Diagnosis records before this version never validate.
 constexpr int kFirstComparableDiagnosisVersion = 2;
-// Recorded values within this distance agree.
-constexpr double kValueTolerance = 0.01;
+// Recorded values within this distance agree; the slack lets a difference of 0.01 written in
+// decimals, which doubles hold a few units of the last place above it, agree too.
+constexpr double kValueTolerance = 0.01 * (1.0 + 1e-9);
 // The tag or identifier written for a null entry: -1, all 32 bits set.
 constexpr YaxLONG32 kNullTag = -1;
 constexpr YaxULONG32 kNullIdentifier = 0xFFFFFFFFu;
