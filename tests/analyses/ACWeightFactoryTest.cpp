@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "MoveScene.h"
 #include "YaxCSConstraintDescr.h"
 #include "YaxCSEntity.h"
 #include "YaxNoxStream.h"
@@ -178,6 +179,20 @@ TEST(ACWeightFactory, PatternsAsGivenAreRecordedAndReadThroughTheFilterAgain) {
   EXPECT_EQ(t, YaxTezType::Coaxiality);
   EXPECT_EQ(g1, YaxTezType::Cone);
   EXPECT_EQ(g2, YaxTezType::Cylinder);
+}
+
+TEST(IntersectionBlackBox, OnlyTwoGeometriesAreHeldAndNothingIsFoundWithoutAModel) {
+  YaxGeoFactory factory;
+  YaxBody* box = YaxCreateBodyFromShape(factory, move_test::BoxShape(0, 0, 0, 10, 10, 10));
+  YaxCellManifold* bottom = box->FaceAt({5, 5, 0});
+  YaxCellManifold* side = box->FaceAt({0, 5, 5});
+  YaxBBxIsIntersecting blackBox(nullptr, bottom, side);
+  blackBox.SetGeometry(bottom, 2);
+  EXPECT_EQ(blackBox.GetGeometry(0), bottom);
+  EXPECT_EQ(blackBox.GetGeometry(1), side);
+  EXPECT_EQ(blackBox.GetGeometry(2), nullptr);
+  // The two faces share an edge, but without a model nothing says so.
+  EXPECT_EQ(blackBox.Eval(), 0.0);
 }
 
 TEST(ACWeightFactory, AOneGeometryCandidateLeavesTheOtherPositionsEmpty) {
