@@ -155,6 +155,7 @@ int YaxVariationalManagerImpl::RunMoveOrUpdate() {
     _groupBuilder->ApplyUserMovesToCopies();
   }
   _settings.firstRunPending = false;
+  if (_settings.impactRequestMode) return ComputeImpact();
   if (_degreesOfFreedomMode) return ComputeDegreesOfFreedom();
 
   int result = 0;
@@ -244,8 +245,7 @@ int YaxVariationalManagerImpl::SolveLevel(YaxVarGroupLevelCursor& ioCursor) {
   NewSolverContext();
   if (!GetGeoFactory()) return 1;
   FillLevel(ioCursor, _settings.diagnosticsOnly, false);
-  // Automatic constraining needs its engine, which this manager does not hold: in its modes the
-  // level is only filled.
+  // In the automatic-constraining modes the level is filled for the engine and nothing is solved.
   if (_autoConstrainingMode == YaxVariationalAutoConstraining_None) {
     const int rc = _solverContext->Solve();
     _nbSolves += _solverContext->IsSolveNeeded() ? 1 : 0;
@@ -269,6 +269,8 @@ int YaxVariationalManagerImpl::SolveLevel(YaxVarGroupLevelCursor& ioCursor) {
     }
     DiagnoseClusters(&ioCursor);
     if (_settings.diagnosticsOnly) UpdateGeometryStatuses(ioCursor);
+  } else {
+    RunAutoConstrainingAtLevel(ioCursor);
   }
   _solverContext.reset();
   return 0;

@@ -12,6 +12,7 @@
 #include "YaxSoftwareConfiguration.h"
 #include "YaxTopData.h"
 #include "YaxVariationalTransformation.h"
+#include "YaxWB_ACWeightFactory.h"
 #include "bridge/VarTezSolverContext.h"
 #include "constraints/YaxVariationalConstraint.h"
 #include "frame/YaxVariationalModel.h"
@@ -85,6 +86,8 @@ YaxVariationalManagerImpl::~YaxVariationalManagerImpl() {
   _settings.baseServices = nullptr;
   _settings.cellTracker = nullptr;
   _retiredServices.clear();
+  if (_ownsWeightFactory) delete _settings.weightFactory;
+  DeleteAutoConstrainingResults();
   if (_ownsBaseServices) delete _baseServices;
   _baseServices = nullptr;
 }

@@ -26,6 +26,7 @@ class YaxGlobalDRepModification;
 class YaxTopData;
 class YaxVarBaseConstraint;
 class YaxVarGroupLevelCursor;
+struct YaxVarImpactSets;
 class YaxVariationalBaseGeometry;
 class YaxVariationalConstraint;
 class YaxVariationalGeometry;
@@ -205,6 +206,42 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   void DropModel();
   void StoreUserMoves(const YaxListPtrYaxGeometry& iGeometries, const YaxListPtrYaxBody& iBodies,
                       const YaxListPtrYaxVariationalTransformation& iMoves);
+
+  // Analyses and automatic constraining (ManagerAnalyses, ManagerAutoConstraining, ManagerImpact.cpp).
+ public:
+  // Each builds the model afresh. 2 below relation infrastructure level 2 or without model, 1 when the
+  // relation has no variational constraint, else 0. The status takes the solver's redundancy answer r as r +
+  // 1 (r from 0 to 3) and is left alone otherwise; the constraints that make it redundant are appended.
+  int ComputeRedundancy(YaxGMRelation* iRelation, int& ioStatus, YaxListPtrYaxGMConstraint& ioConstraints);
+  // The same answers; the status is the solver's leading-constraint status (0 to 3) and the
+  // constraints of its oriented loop are appended.
+  int ComputeOrientationStatus(YaxGMRelation* iRelation, int& ioStatus,
+                               YaxListPtrYaxGMConstraint& ioConstraints);
+  // The values that constraints of the type take between the geometries at each position of the
+  // lists (angles in the solver's convention), one per dimensional position; the redundancy status of
+  // each position when oStatuses is given (n entries). 2 without model or with a polyhedral body in
+  // the first list; -1, -2, -3 when the first geometries, the second or the third lists differ in
+  // size from the first bodies (the last such test wins); else 0.
+  int ComputeConstraintValues(YaxRuxRelationEnum::RelType iType, const YaxListPtrYaxBody& iBodies1,
+                              const YaxListPtrYaxGeometry& iGeometries1, const YaxListPtrYaxBody& iBodies2,
+                              const YaxListPtrYaxGeometry& iGeometries2, const YaxListPtrYaxBody& iBodies3,
+                              const YaxListPtrYaxGeometry& iGeometries3, YaxRawColldouble& oValues,
+                              int* oStatuses);
+
+ private:
+  // The impact of the selection of impact-request mode, level by level: 1 without model, else 0.
+  int ComputeImpact();
+  void ComputeImpactAtLevel(YaxVarGroupLevelCursor& ioCursor, YaxVarImpactSets& ioSets);
+  void AddConstraintsInternalToGroups(YaxVarImpactSets& ioSets);
+  void AddReachedInactiveRelations(YaxVarImpactSets& ioSets);
+  void ReportImpact(const YaxVarImpactSets& iSets);
+  // Automatic constraining at a level (ManagerAutoConstraining.cpp).
+  void RunAutoConstrainingAtLevel(YaxVarGroupLevelCursor& ioCursor);
+  void DeleteAutoConstrainingResults();
+  void BuildModelForAnalysis();
+  void GroupModelForAnalysis();
+  void FillAnalysisLevel(YaxVarGroupLevelCursor& ioCursor);
+  int PrepareConstraintAnalysis(YaxGMRelation* iRelation, bool iDiagnostics, VarTezConstraint*& oShadow);
 
   YaxVariationalManagerSettings _settings;
   // The inputs that a new model is given again when the first run starts over.

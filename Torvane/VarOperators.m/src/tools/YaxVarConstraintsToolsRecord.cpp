@@ -10,17 +10,19 @@
 #include "YaxNoxOutput.h"
 #include "YaxNoxStream.h"
 #include "YaxNoxTransaction.h"
+#include "YaxOperatorRecordTools.h"
 #include "YaxVariationalTypes.h"
 #include "frame/YaxVariationalModel.h"
 #include "tools/YaxVarConstraintsToolsOperator.h"
 
 namespace {
 
+using YaxOperatorRecord::FindByTag;
+using YaxOperatorRecord::ReadCounted;
+using YaxOperatorRecord::WriteCounted;
+
 // Records before this version carry no valid flag.
 constexpr int kFirstVersionWithValidity = 3;
-// The kind of transaction in which recorded tags are looked up, and the generic geometry type.
-constexpr int kGeometricModelTransaction = 0;
-constexpr YaxULONG32 kAnyGeometry = 1;
 
 YaxListPtrYaxBody DistinctBodies(const YaxListPtrYaxBody& iBodies) {
   YaxListPtrYaxBody distinct = iBodies;
@@ -31,31 +33,6 @@ YaxListPtrYaxBody DistinctBodies(const YaxListPtrYaxBody& iBodies) {
 std::string_view ExtremumName(int iType) {
   const std::string_view name = YaxVariationalNames::DistanceMode(iType);
   return name.empty() ? "Unknown" : name;
-}
-
-template <class List, class Write>
-void WriteCounted(YaxNoxStream& ioStream, const List& iList, Write iWrite, const char* iLabel = "") {
-  ioStream.WriteLong(iList.Size(), iLabel);
-  for (const auto& item : iList) iWrite(item);
-}
-
-template <class List, class Read>
-void ReadCounted(YaxNoxStream& ioStream, List& oList, Read iRead) {
-  YaxLONG32 count = 0;
-  ioStream.ReadLong(count);
-  for (YaxLONG32 i = 0; i < count && !ioStream.IsFailed(); ++i) oList.Append(iRead());
-}
-
-YaxGeometry* FindByTag(YaxGeoFactory* iFactory, YaxULONG32 iTag) {
-  if (!iFactory) return nullptr;
-  YaxGeometry* found = nullptr;
-  YaxGeometricModelTransaction* transaction =
-      YaxGeometricModelTransaction::Create(kGeometricModelTransaction);
-  YaxXHContext guard;
-  guard.Run([&] { found = iFactory->FindObjectFromTag(iTag, kAnyGeometry); });
-  transaction->Release();
-  guard.Rethrow();
-  return found;
 }
 
 }  // namespace

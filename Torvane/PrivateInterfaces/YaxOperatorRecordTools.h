@@ -1,0 +1,82 @@
+// What the operators' replay records share: counted lists and the look-up of a recorded persistent
+// tag, each inside its own geometric-model transaction.
+//
+// A record comes from a file: counts read here are checked against what the stream has left before
+// anything is sized, and a tag is looked up for its kind.
+#pragma once
+
+#include "YaxBody.h"
+#include "YaxError.h"
+#include "YaxExtNoxReplay.h"
+#include "YaxGeoFactory.h"
+#include "YaxGeometry.h"
+#include "YaxNoxStream.h"
+#include "YaxNoxTransaction.h"
+#include "YaxRelationRecord.h"
+
+namespace YaxOperatorRecord {
+
+// The transaction kind of a look-up, and the generic geometry type.
+constexpr int kLookupTransaction = 0;
+constexpr YaxULONG32 kAnyGeometry = 1;
+
+template <class List, class Write>
+void WriteCounted(YaxNoxStream& ioStream, const List& iList, Write iWrite, const char* iLabel = "") {
+  ioStream.WriteLong(iList.Size(), iLabel);
+  for (const auto& item : iList) iWrite(item);
+}
+
+// Reads a signed count, then that many items; a count that the stream cannot hold fails the stream
+// and reads nothing.
+template <class List, class Read>
+void ReadCounted(YaxNoxStream& ioStream, List& oList, Read iRead) {
+  YaxULONG32 count = 0;
+  if (!YaxRelationRecord::ReadLongCount(ioStream, count, YaxMathStreamType::Boolean)) return;
+  for (YaxULONG32 i = 0; i < count && !ioStream.IsFailed(); ++i) oList.Append(iRead());
+}
+
+// The object of the tag when it is a T, else null. A platform error that the look-up raises ends
+// the transaction and is raised again.
+template <class T = YaxGeometry>
+T* FindByTag(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxULONG32 iType = kAnyGeometry) {
+  if (!iFactory) return nullptr;
+  YaxGeometry* found = nullptr;
+  YaxGeometricModelTransaction* transaction = YaxGeometricModelTransaction::Create(kLookupTransaction);
+  YaxXHContext guard;
+  guard.Run([&] { found = iFactory->FindObjectFromTag(iTag, iType); });
+  transaction->Release();
+  guard.Rethrow();
+  return dynamic_cast<T*>(found);
+}
+
+// The head of an operator's input record: Long "Nb of Bodies", the bodies, then the software
+// configuration. A record without bodies ends after its count: false then, and nothing more is
+// written.
+inline bool WriteBodiesAndConfiguration(YaxNoxStream& ioStream, const YaxListPtrYaxBody& iBodies,
+                                        const YaxSoftwareConfiguration* iConfiguration) {
+  ioStream.WriteLong(iBodies.Size(), "Nb of Bodies");
+  if (iBodies.Size() == 0) return false;
+  ioStream.WriteGeometryQrx(iBodies);
+  YaxExtNoxReplay::StreamConfig(ioStream, iConfiguration);
+  return true;
+}
+
+// What that head gives back: the bodies, the factory that holds the first one, the configuration.
+struct RecordedHead {
+  YaxListPtrYaxBody bodies;
+  YaxGeoFactory* factory = nullptr;
+  YaxSoftwareConfiguration* configuration = nullptr;
+};
+
+// False, with nothing more read, for a record without bodies.
+inline bool ReadBodiesAndConfiguration(YaxNoxStream& ioStream, RecordedHead& oHead) {
+  YaxULONG32 count = 0;
+  if (!YaxRelationRecord::ReadLongCount(ioStream, count, YaxMathStreamType::Boolean) || count == 0)
+    return false;
+  ioStream.ReadGeometryQrx(static_cast<int>(count), oHead.bodies);
+  oHead.factory = oHead.bodies.Size() > 0 && oHead.bodies[1] ? oHead.bodies[1]->GetContainer() : nullptr;
+  oHead.configuration = YaxExtNoxReplay::UnStreamConfig(ioStream);
+  return true;
+}
+
+}  // namespace YaxOperatorRecord

@@ -1,0 +1,87 @@
+// The automatic-constraining engine inside a manager run that creates implicit constraints: a
+// guessed dimension keeps the value it was found at.
+#include <gtest/gtest.h>
+
+#include "MoveScene.h"
+#include "YaxRuxAutoConstrDescriptor.h"
+#include "YaxWB_ACWeightFactory.h"
+#include "autoconstrain/YaxWB_ACWeightFactoryImp.h"
+#include "bridge/VarTezConstraint.h"
+#include "constraints/YaxVariationalInternalConstraint.h"
+#include "frame/YaxVariationalModel.h"
+#include "manager/YaxVariationalManagerImpl.h"
+
+namespace analyses_test {
+namespace {
+
+TEST(AutoConstrainingEngine, AGuessedDistanceKeepsTheValueItWasFoundAt) {
+  move_test::MoveScene scene(false);
+  // The manager owns the factory and frees it with itself.
+  YaxWB_ACWeightFactory* weights = YaxCreateACWeightFactory();
+  auto& imp = static_cast<YaxWB_ACWeightFactoryImp&>(*weights);
+  imp.AddConstraintPatternInTezFormat(YaxTezType::Distance, YaxTezType::Plane, YaxTezType::Plane,
+                                      YaxTezType::Anything);
+  imp.SetRootWeightFunction(imp.CreateConstant(YaxWBValue(1.0)));
+  YaxTopData topData;
+  std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&scene.factory, &topData));
+  manager->SetDiagnosticsOnly(true);
+  manager->SetBaseServices(nullptr, &scene.relations);
+  manager->SetACWeightFactory(weights, true);
+  manager->SetAutoConstrainingMode(YaxVariationalAutoConstraining_WeightFactory, true);
+  YaxBody* bodies[] = {scene.A.body};
+  YaxGeometry* first[] = {scene.A.X0};
+  YaxGeometry* second[] = {scene.A.X1};
+  manager->SetGeometriesToAutoConstrain(bodies, first, 1);
+  manager->SetSecondGeometriesToAutoConstrain(bodies, second, 1);
+  manager->Run();
+
+  const YaxVariationalModel* model = static_cast<YaxVariationalManagerImpl&>(*manager).GetModel();
+  int distances = 0;
+  for (int i = 0; i < model->NumberOfImplicitConstraints(); ++i) {
+    VarTezConstraint* shadow = model->GetImplicitConstraint(i)->GetFirstTezConstraint();
+    if (!shadow || shadow->GetType() != YaxTezType::Distance) continue;
+    ++distances;
+    EXPECT_NEAR(shadow->GetTargetValue(), move_test::MoveScene::kLength, 1e-9);
+  }
+  EXPECT_EQ(distances, 1);
+}
+
+TEST(AutoConstrainingEngine, AManagerFreesTheProposalsItStillHolds) {
+  move_test::MoveScene scene(false);
+  std::unique_ptr<YaxWB_ACWeightFactory> weights(YaxCreateACWeightFactory());
+  auto& imp = static_cast<YaxWB_ACWeightFactoryImp&>(*weights);
+  imp.AddConstraintPatternInTezFormat(YaxTezType::Parallelism, YaxTezType::Plane, YaxTezType::Plane,
+                                      YaxTezType::Anything);
+  imp.SetRootWeightFunction(imp.CreateConstant(YaxWBValue(1.0)));
+  YaxTopData topData;
+  std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&scene.factory, &topData));
+  manager->SetDiagnosticsOnly(true);
+  manager->SetBaseServices(nullptr, &scene.relations);
+  manager->SetACWeightFactory(weights.get(), false);
+  manager->SetAutoConstrainingMode(YaxVariationalAutoConstraining_WeightFactory, false);
+  YaxBody* bodies[] = {scene.A.body};
+  YaxGeometry* first[] = {scene.A.X0};
+  YaxGeometry* second[] = {scene.A.X1};
+  manager->SetGeometriesToAutoConstrain(bodies, first, 1);
+  manager->SetSecondGeometriesToAutoConstrain(bodies, second, 1);
+  manager->Run();
+  YaxRuxAutoConstrDescriptor** proposals = nullptr;
+  int count = 0;
+  EXPECT_EQ(manager->GetAutoConstrainingResults(proposals, count), 1);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(proposals[0]->_type, YaxRuxRelationEnum::ParallelismConstraint);
+  delete proposals[0];
+  delete[] proposals;
+  // A manager asked again keeps its new proposals until its end, which frees them.
+  std::unique_ptr<YaxVariationalManager> again(YaxCreateVariationalManager(&scene.factory, &topData));
+  again->SetDiagnosticsOnly(true);
+  again->SetBaseServices(nullptr, &scene.relations);
+  again->SetACWeightFactory(weights.get(), false);
+  again->SetAutoConstrainingMode(YaxVariationalAutoConstraining_WeightFactory, false);
+  again->SetGeometriesToAutoConstrain(bodies, first, 1);
+  again->SetSecondGeometriesToAutoConstrain(bodies, second, 1);
+  EXPECT_EQ(again->Run(), 0);
+}
+
+}  // namespace
+}  // namespace analyses_test

@@ -1,0 +1,90 @@
+// The automatic-constraining block of the manager's record: a weight factory's block read back
+// gives the same weights, patterns, selections and options; older versions hold less.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "MoveScene.h"
+#include "YaxNoxStream.h"
+#include "autoconstrain/YaxVarAutoConstrainingSettings.h"
+#include "autoconstrain/YaxWB_ACWeightFactoryImp.h"
+
+namespace analyses_test {
+namespace {
+
+using Settings = YaxVarAutoConstrainingSettings;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr short kLatest = 13;
+
+YaxNoxStream Saved(const YaxNoxStream& iWritten) { return YaxNoxStream(iWritten.Save()); }
+
+TEST(AutoConstrainingSettings, AWeightFactoryBlockReadsBack) {
+  move_test::MoveScene scene(false);
+  std::unique_ptr<YaxWB_ACWeightFactory> written(YaxCreateACWeightFactory());
+  auto& weights = static_cast<YaxWB_ACWeightFactoryImp&>(*written);
+  weights.AddConstraintPatternInTezFormat(YaxTezType::Coincidence, YaxTezType::Plane, YaxTezType::Plane,
+                                          YaxTezType::Anything);
+  weights.SetRootWeightFunction(
+      weights.CreateSum(weights.GetVarGeomDim(0), weights.CreateIntegerConstant(4)));
+  Settings::Selection first{{scene.A.X0}, {scene.A.body}};
+  const bool options[3] = {false, true, true};
+  YaxNoxStream stream;
+  Settings::WriteWeightFactory(stream, &weights, false, first, {}, options);
+
+  YaxNoxStream saved = Saved(stream);
+  Settings read;
+  read.Read(saved, kLatest);
+  EXPECT_EQ(read.mode, Settings::kWeightFactoryMode);
+  EXPECT_FALSE(read.createImplicit);
+  EXPECT_THAT(read.first.geometries, ElementsAre(scene.A.X0->GetPersistentTag()));
+  EXPECT_THAT(read.first.bodies, ElementsAre(scene.A.body->GetPersistentTag()));
+  EXPECT_THAT(read.second.geometries, IsEmpty());
+  EXPECT_FALSE(read.coaxiality);
+  EXPECT_TRUE(read.tangency);
+  EXPECT_TRUE(read.planeCoincidence);
+  auto* factory = static_cast<YaxWB_ACWeightFactoryImp*>(read.weightFactory.get());
+  ASSERT_NE(factory, nullptr);
+  factory->GetVarGeomDim(0)->SetValue(YaxWBValue(2));
+  EXPECT_EQ(factory->EvalWeight(), 6.0);
+  int iterator = 0;
+  YaxTezType t, g1, g2, g3;
+  ASSERT_EQ(factory->GetNextACPattern(iterator, t, g1, g2, g3), 1);
+  EXPECT_EQ(t, YaxTezType::Coincidence);
+  EXPECT_EQ(g2, YaxTezType::Plane);
+  EXPECT_EQ(factory->GetNextACPattern(iterator, t, g1, g2, g3), 0);
+  EXPECT_FALSE(saved.IsFailed());
+}
+
+TEST(AutoConstrainingSettings, NoFactoryIsALoneShortThatMeansNoMode) {
+  YaxNoxStream stream;
+  const bool options[3] = {};
+  Settings::WriteWeightFactory(stream, nullptr, true, {}, {}, options);
+  YaxNoxStream saved = Saved(stream);
+  Settings read;
+  read.mode = Settings::kParametersMode;
+  read.Read(saved, kLatest);
+  EXPECT_EQ(read.mode, Settings::kNoMode);
+  EXPECT_EQ(saved.GetBytesLeft(), 0u);
+}
+
+TEST(AutoConstrainingSettings, AVersionElevenBlockHoldsTheFlagAndNoSelection) {
+  // Kind 2, the flag, then straight the factory's text and its patterns.
+  YaxNoxStream stream;
+  stream.WriteShort(Settings::kWeightFactoryBlock);
+  stream.WriteBoolean(false);
+  stream.WriteString("3;");
+  stream.WriteShort(0);
+  YaxNoxStream saved = Saved(stream);
+  Settings read;
+  read.Read(saved, 11);
+  EXPECT_EQ(read.mode, Settings::kWeightFactoryMode);
+  EXPECT_FALSE(read.createImplicit);
+  ASSERT_NE(read.weightFactory, nullptr);
+  EXPECT_EQ(static_cast<YaxWB_ACWeightFactoryImp&>(*read.weightFactory).EvalWeight(), 3.0);
+  EXPECT_EQ(saved.GetBytesLeft(), 0u);
+  EXPECT_FALSE(saved.IsFailed());
+}
+
+}  // namespace
+}  // namespace analyses_test

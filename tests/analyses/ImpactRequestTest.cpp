@@ -1,0 +1,147 @@
+// The impact request through its public header: what a face or a constraint reaches through the
+// solver, inactive relations on demand, and the record.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "MoveScene.h"
+#include "YaxNoxOutput.h"
+#include "YaxNoxRecorder.h"
+#include "YaxNoxReplayer.h"
+#include "YaxVariationalImpactRequest.h"
+
+namespace analyses_test {
+namespace {
+
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+// Box A, box B beside it, and two separate boxes C and D. A's length, A touching B, C's length and
+// an inactive parallelism between A and B.
+class ImpactScene : public move_test::SceneBase {
+ public:
+  move_test::BoxFaces A, B, C, D;
+  YaxRuxLiveConstraint* length;
+  YaxRuxLiveConstraint* touching;
+  YaxRuxLiveConstraint* across;
+  YaxRuxLiveConstraint* inactive;
+
+  ImpactScene() {
+    A = Box(AddBody(move_test::BoxShape(0, 0, 0, 100, 60, 40)), 0, 100, 0, 60, 0, 40);
+    B = Box(AddBody(move_test::BoxShape(100, 0, 0, 150, 60, 40)), 100, 150, 0, 60, 0, 40);
+    C = Box(AddBody(move_test::BoxShape(200, 0, 0, 230, 60, 40)), 200, 230, 0, 60, 0, 40);
+    D = Box(AddBody(move_test::BoxShape(300, 0, 0, 330, 60, 40)), 300, 330, 0, 60, 0, 40);
+    length = relations.AddDistance(A.X0, A.X1, 100);
+    touching = relations.AddCoincidence(A.X1, B.X0);
+    across = relations.AddDistance(C.X0, C.X1, 30);
+    inactive = relations.AddParallelism(A.X1, B.X1);
+    inactive->SetContextInactive(YaxRuxCommittedContext, true);
+  }
+};
+
+class ImpactSession {
+ public:
+  explicit ImpactSession(ImpactScene& ioScene)
+      : _request(YaxCreateVariationalImpactRequest(&ioScene.factory, &_topData, &ioScene.relations)) {}
+  YaxVariationalImpactRequest* operator->() const { return _request.get(); }
+
+  void Select(YaxCellManifold* iFace) {
+    YaxListPtrYaxBody bodies;
+    YaxListPtrYaxGeometry geometries;
+    bodies.Append(iFace->GetBody());
+    geometries.Append(iFace);
+    _request->AddSelectedGeometries(bodies, geometries);
+  }
+  std::vector<YaxGMConstraint*> Impacted() const {
+    YaxListPtrYaxGMConstraint impacted;
+    _request->GetImpactedConstraints(impacted);
+    return {impacted.begin(), impacted.end()};
+  }
+
+ private:
+  YaxTopData _topData;
+  std::unique_ptr<YaxVariationalImpactRequest> _request;
+};
+
+TEST(ImpactRequest, AFaceReachesTheConstraintsOfItsBodyAndOfTheBodyItTouches) {
+  ImpactScene scene;
+  ImpactSession session(scene);
+  session.Select(scene.A.X0);
+  EXPECT_EQ(session->Run(), 0);
+  EXPECT_THAT(session.Impacted(), UnorderedElementsAre(scene.length, scene.touching));
+}
+
+TEST(ImpactRequest, AConstraintReachesTheSame) {
+  ImpactScene scene;
+  ImpactSession session(scene);
+  YaxListPtrYaxGMConstraint selected;
+  selected.Append(scene.length);
+  session->AddSelectedConstraints(selected);
+  EXPECT_EQ(session->Run(), 0);
+  EXPECT_THAT(session.Impacted(), UnorderedElementsAre(scene.length, scene.touching));
+}
+
+TEST(ImpactRequest, AnInactiveRelationOnAReachedFaceIsShownOnDemand) {
+  ImpactScene scene;
+  ImpactSession session(scene);
+  session.Select(scene.A.X0);
+  session->SetShowInactivatedConstraints(true);
+  EXPECT_EQ(session->Run(), 0);
+  EXPECT_THAT(session.Impacted(), UnorderedElementsAre(scene.length, scene.touching, scene.inactive));
+}
+
+TEST(ImpactRequest, AnInactiveEquationPropagatedAndShownIsReportedOnce) {
+  ImpactScene scene;
+  YaxRuxLiveConstraint* width = scene.relations.AddDistance(scene.A.Y0, scene.A.Y1, 60, "width");
+  YaxRuxLiveConstraint* height = scene.relations.AddDistance(scene.A.Z0, scene.A.Z1, 40, "height");
+  YaxRuxLiveEquation* equation = scene.relations.AddEquation("width = 1.5 * height");
+  equation->SetContextInactive(YaxRuxCommittedContext, true);
+  ASSERT_TRUE(width && height && equation);
+  ImpactSession session(scene);
+  session.Select(scene.A.Y0);
+  session->SetPropagateByInactivatedEquations(true);
+  session->SetShowInactivatedEquations(true);
+  EXPECT_EQ(session->Run(), 0);
+  YaxListPtrYaxGMEquation equations;
+  session->GetImpactedEquations(equations);
+  EXPECT_THAT(std::vector<YaxGMEquation*>(equations.begin(), equations.end()),
+              ::testing::ElementsAre(static_cast<YaxGMEquation*>(equation)));
+}
+
+TEST(ImpactRequest, AFaceThatNoConstraintHoldsReachesNothing) {
+  ImpactScene scene;
+  ImpactSession session(scene);
+  session.Select(scene.D.X0);
+  EXPECT_EQ(session->Run(), 0);
+  EXPECT_THAT(session.Impacted(), IsEmpty());
+}
+
+TEST(ImpactRequest, ARecordedRunReplaysAndValidatesAndTwoRunsDoNot) {
+  ImpactScene scene;
+  ImpactSession session(scene);
+  session.Select(scene.A.X0);
+  const auto record = [&] {
+    YaxNoxRecorder::Start();
+    session->Run();
+    YaxNoxRecorder::Stop();
+    std::vector<YaxNoxRecord> records = YaxNoxRecorder::TakeRecords();
+    EXPECT_EQ(records.size(), 1u);
+    return records.front();
+  };
+  const YaxNoxRecord once = record();
+  EXPECT_EQ(once.operatorId.str(), "YaxVariationalImpactRequest");
+  EXPECT_EQ(once.version, 3);
+  YaxNoxOutput output;
+  const YaxNoxReplayResult replayed = YaxNoxReplay(once, output);
+  EXPECT_TRUE(replayed.replayed) << replayed.message.str();
+  EXPECT_TRUE(replayed.validated) << output.Get();
+  // The second run appends its answer to the first one's.
+  YaxNoxRecord twice = once;
+  twice.runs[0].output = record().runs[0].output;
+  EXPECT_FALSE(YaxNoxReplay(twice, output).validated);
+}
+
+}  // namespace
+}  // namespace analyses_test
