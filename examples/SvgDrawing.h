@@ -48,7 +48,11 @@ class SvgDrawing {
         minV = std::min(minV, v), maxV = std::max(maxV, v);
       }
     const double width = maxU - minU + 2 * kMargin;
-    const double height = maxV - minV + 2 * kMargin + kLabelHeight * static_cast<double>(_labels.size());
+    // Labels are wrapped at word breaks to the drawing's width, so that none runs off the picture.
+    std::vector<std::string> lines;
+    for (const std::string& label : _labels)
+      for (std::string& line : Wrap(label, width - 2 * kMargin)) lines.push_back(std::move(line));
+    const double height = maxV - minV + 2 * kMargin + kLabelHeight * static_cast<double>(lines.size());
     std::ostringstream svg;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kScale * width << "\" height=\""
         << kScale * height << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
@@ -61,10 +65,10 @@ class SvgDrawing {
       svg << "\"/>\n";
     }
     double y = maxV - minV + 2 * kMargin;
-    for (const std::string& label : _labels) {
+    for (const std::string& label : lines) {
       y += kLabelHeight;
       svg << "<text x=\"" << kMargin << "\" y=\"" << y - 2 << "\" font-family=\"sans-serif\" font-size=\""
-          << kLabelHeight * 0.7 << "\">" << label << "</text>\n";
+          << kLabelHeight * kFontShare << "\">" << label << "</text>\n";
     }
     svg << "</svg>\n";
     std::ofstream file(iPath);
@@ -76,7 +80,28 @@ class SvgDrawing {
   static constexpr int kSamples = 24;
   static constexpr double kMargin = 10.0;
   static constexpr double kLabelHeight = 8.0;
-  static constexpr double kScale = 4.0;  // pixels per model unit
+  static constexpr double kScale = 4.0;      // pixels per model unit
+  static constexpr double kFontShare = 0.7;  // font size per label height
+  // A generous average advance of a sans-serif character, in font sizes.
+  static constexpr double kCharacterWidth = 0.6;
+
+  // The words of a label in lines no wider than iWidth (a word longer than that stands alone).
+  static std::vector<std::string> Wrap(const std::string& iLabel, double iWidth) {
+    const double advance = kLabelHeight * kFontShare * kCharacterWidth;
+    const std::size_t perLine = std::max<std::size_t>(1, static_cast<std::size_t>(iWidth / advance));
+    std::vector<std::string> lines;
+    std::istringstream words(iLabel);
+    std::string word, line;
+    while (words >> word) {
+      if (!line.empty() && line.size() + 1 + word.size() > perLine) {
+        lines.push_back(line);
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+  }
 
   struct Polyline {
     std::string colour;

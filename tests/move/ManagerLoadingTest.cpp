@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MoveScene.h"
+#include "YaxNoxOutput.h"
 #include "YaxRuxLiveRelations.h"
 
 namespace {
@@ -20,6 +21,9 @@ constexpr int kLeadingFirstSupport = 1;
 constexpr YaxRuxContext kWorking = YaxRuxWorkingContext;
 
 double XOf(const PlaneEquation& iPlane) { return iPlane.d; }
+
+// The manager's check of its inputs before a run: 0 when every equation can be solved.
+int CheckedInput(ManagerSession& ioSession) { return ioSession->CheckInput(YaxNoxOutput::GetOut()); }
 
 // Box A with its length named a and its width named b, each leading from its first support; the
 // equation of the test ties them. The length is 100, dragged to 120 through its cache, or set to a
@@ -56,6 +60,7 @@ TEST(ManagerEquations, ALinearEquationDrivesTheDrivenDimension) {
     EquationScene equations(c.length);
     YaxRuxLiveEquation* equation = equations.scene.relations.AddEquation(c.text);
     ManagerSession session(equations.scene);
+    EXPECT_EQ(CheckedInput(session), 0);
     ASSERT_EQ(session.Run(), 0);
     const MoveResult moves = session.Results();
     EXPECT_NEAR(XOf(moves.PlaneOf(equations.scene.A.X1)), 120.0, kTolerance);
@@ -73,11 +78,13 @@ TEST(ManagerEquations, AnEquationThatCannotBeSolvedIsRefusedAndTheRestStillMoves
     EquationScene equations;
     YaxRuxLiveEquation* equation = equations.scene.relations.AddEquation(text);
     ManagerSession session(equations.scene);
+    EXPECT_EQ(CheckedInput(session), 1);
     ASSERT_EQ(session.Run(), 0);
     const MoveResult moves = session.Results();
     EXPECT_EQ(equation->GetStatus(kWorking), YaxRuxRelationEnum::NOTCONSISTENT);
     EXPECT_NEAR(XOf(moves.PlaneOf(equations.scene.A.X1)), 120.0, kTolerance);
     EXPECT_NEAR(moves.PlaneOf(equations.scene.A.Y1).d, 60.0, kTolerance);
+    EXPECT_EQ(equations.a->GetStatus(kWorking), YaxRuxRelationEnum::SATISFIED);
   }
 }
 

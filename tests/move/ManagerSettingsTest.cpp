@@ -97,34 +97,56 @@ TEST(ManagerSettings, WhatIsHandedOverIsHandedOverOnce) {
   EXPECT_EQ(count, 0);
 }
 
-// Services the host hands over to the manager, made on the heap as a host makes them.
-std::unique_ptr<YaxRuxLiveServices> OwnedServices(MoveScene& ioScene) {
-  auto services = std::make_unique<YaxRuxLiveServices>(&ioScene.factory);
-  services->SetCurrentBodies(ioScene.bodies);
-  return services;
-}
-
-TEST(ManagerSettings, OwnedServicesAreFreedOnceAndTheHostsNeverAre) {
-  MoveScene scene(false);
-  YaxTopData topData;
-  {
-    // Owned, then cleared: kept to the end; the host's next services stay the host's.
-    std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&scene.factory, &topData));
-    manager->SetBaseServices(nullptr, OwnedServices(scene).release());
-    manager->TakeBaseServicesOwnership();
-    manager->SetBaseServices(nullptr, nullptr);
-    manager->SetBaseServices(nullptr, &scene.relations);
-    manager->SetWorkBodies(scene.bodies);
-    EXPECT_EQ(manager->Run(), 0);
+// Services made on the heap as a host makes them, which count their own end.
+class CountedServices : public YaxRuxLiveServices {
+ public:
+  CountedServices(MoveScene& ioScene, int& ioEnds) : YaxRuxLiveServices(&ioScene.factory), _ends(&ioEnds) {
+    SetCurrentBodies(ioScene.bodies);
   }
-  {
-    // Owned, then given new services: the wrapper takes the owned ones over.
-    std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&scene.factory, &topData));
-    manager->SetBaseServices(nullptr, OwnedServices(scene).release());
-    manager->TakeBaseServicesOwnership();
-    manager->SetBaseServices(nullptr, &scene.relations);
-    manager->SetWorkBodies(scene.bodies);
-    EXPECT_EQ(manager->Run(), 0);
+  ~CountedServices() override { ++*_ends; }
+
+ private:
+  int* _ends;
+};
+
+// The order of the calls that hand services over: the owned services end once, with the manager,
+// and the host's own never do.
+TEST(ManagerSettings, OwnedServicesAreFreedOnceAndTheHostsNeverAre) {
+  enum class Order { OwnedThenCleared, OwnedThenReplaced, OwnershipBeforeTheFirstSet };
+  for (const Order order :
+       {Order::OwnedThenCleared, Order::OwnedThenReplaced, Order::OwnershipBeforeTheFirstSet}) {
+    SCOPED_TRACE(static_cast<int>(order));
+    MoveScene scene(false);
+    scene.relations.AddDistance(scene.A.X0, scene.A.X1, 100);
+    YaxTopData topData;
+    int ownedEnds = 0, hostEnds = 0;
+    auto* owned = new CountedServices(scene, ownedEnds);
+    auto host = std::make_unique<CountedServices>(scene, hostEnds);
+    {
+      std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&scene.factory, &topData));
+      switch (order) {
+        case Order::OwnedThenCleared:
+          manager->SetBaseServices(nullptr, owned);
+          manager->TakeBaseServicesOwnership();
+          manager->SetBaseServices(nullptr, nullptr);
+          manager->SetBaseServices(nullptr, host.get());
+          break;
+        case Order::OwnedThenReplaced:
+          manager->SetBaseServices(nullptr, owned);
+          manager->TakeBaseServicesOwnership();
+          manager->SetBaseServices(nullptr, host.get());
+          break;
+        case Order::OwnershipBeforeTheFirstSet:
+          manager->TakeBaseServicesOwnership();
+          manager->SetBaseServices(nullptr, owned);
+          break;
+      }
+      manager->SetWorkBodies(scene.bodies);
+      EXPECT_EQ(manager->Run(), 0);
+      EXPECT_EQ(ownedEnds, 0);
+    }
+    EXPECT_EQ(ownedEnds, 1);
+    EXPECT_EQ(hostEnds, 0);
   }
 }
 

@@ -1,12 +1,18 @@
 // Dimensions driven through the manager: a value, a cached value that later runs change, the side
-// that a fixed support keeps, a measured value written back, and an angle between two faces.
+// that a fixed support keeps, a measured value written back, an angle between two faces, and an
+// angle between an edge and a face, which the solver holds against the face's normal.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <BRepBuilderAPI_Transform.hxx>
+
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
 
 #include <cmath>
 
 #include "MoveMatchers.h"
 #include "MoveScene.h"
+#include "YaxBody.h"
 #include "YaxRuxRelationEnum.h"
 
 namespace move_test {
@@ -107,6 +113,74 @@ TEST(ManagerValues, AnAngleTurnsAFaceAboutItsEdgeInEitherSupportOrder) {
     // The plane through (100, y, 40) with that normal.
     EXPECT_THAT(session.Results().PlaneOf(scene.A.X1), IsPlane(nx, 0.0, nz, 100 * nx + 40 * nz)) << row.name;
     EXPECT_EQ(angle->GetStatus(YaxRuxWorkingContext), kSatisfied) << row.name;
+  }
+}
+
+// B's vertical edge stands at a right angle on A's top Z1. The solver holds an angle between a
+// line and a plane as the angle between the line and the plane's normal, and what it solved must
+// be stored back in the relation's terms.
+
+// The angle is measured and written back each run, and published, so each run checks it against
+// what it stored: stored in the solver's terms, the edge would be off its angle.
+TEST(ManagerValues, AWrittenBackEdgeToFaceAngleHoldsRunAfterRun) {
+  MoveScene scene;
+  YaxEdge* edge = EdgeBetween(scene.B.X1, scene.B.Y0);
+  ASSERT_NE(edge, nullptr);
+  YaxRuxLiveConstraint* angle = scene.relations.AddAngle(edge, scene.A.Z1, M_PI / 2);
+  angle->SetValueMode(1);
+  scene.relations.AddPublication(&angle->AsRelation());
+  ManagerSession session(scene);
+  for (double lift : {5.0, 10.0}) {
+    SCOPED_TRACE(testing::Message() << "Z1 lifted by " << lift);
+    session.Move(scene.A.Z1, Translation(0, 0, lift));
+    ASSERT_EQ(session.Run(), 0) << session.Error().id;
+    const MoveResult moves = session.Results();
+    EXPECT_NEAR(moves.PlaneOf(scene.A.Z1).d, 40 + lift, 1e-6);
+    const YaxMathTransformation edgeMove = moves.MoveOf(edge).value_or(YaxMathTransformation());
+    EXPECT_NEAR(std::fabs((edgeMove * YaxMathVector(0, 0, 1)).GetZ()), 1.0, 1e-6);
+    EXPECT_NEAR(angle->GetValue(), M_PI / 2, 1e-9);
+    EXPECT_EQ(angle->GetStatus(YaxRuxWorkingContext), kSatisfied);
+  }
+}
+
+// Box A and a post [200,210]x[0,10]x[0,40] leaning by 30 degrees about the y axis through
+// (200, 0, 0): its edge along y = 0, x = 200 runs along (sin 30, 0, cos 30), at 60 degrees to A's
+// top Z1.
+struct LeaningPostScene : MoveScene {
+  static constexpr double kLean = M_PI / 6;
+  YaxEdge* edge = nullptr;
+
+  LeaningPostScene() : MoveScene(false) {
+    gp_Trsf lean;
+    lean.SetRotation(gp_Ax1(gp_Pnt(200, 0, 0), gp_Dir(0, 1, 0)), kLean);
+    YaxBody* post = AddBody(BRepBuilderAPI_Transform(BoxShape(200, 0, 0, 210, 10, 40), lean).Shape());
+    const auto at = [&](double iX, double iY, double iZ) {
+      const gp_Pnt p = gp_Pnt(iX, iY, iZ).Transformed(lean);
+      return YaxMathPoint(p.X(), p.Y(), p.Z());
+    };
+    edge = EdgeBetween(post->FaceAt(at(200, 5, 20)), post->FaceAt(at(205, 0, 20)));
+  }
+  // The angle of the edge to the horizontal after a run.
+  double EdgeElevation(const MoveResult& iMoves) const {
+    const YaxMathTransformation move = iMoves.MoveOf(edge).value_or(YaxMathTransformation());
+    return std::asin(std::fabs((move * YaxMathVector(std::sin(kLean), 0, std::cos(kLean))).GetZ()));
+  }
+};
+
+// A cached angle tilts the edge to it, run after run, and the relation keeps its value.
+TEST(ManagerValues, ACachedEdgeToFaceAngleTiltsTheEdge) {
+  LeaningPostScene scene;
+  ASSERT_NE(scene.edge, nullptr);
+  YaxRuxLiveConstraint* angle = scene.relations.AddAngle(scene.edge, scene.A.Z1, M_PI / 3);
+  ManagerSession session(scene);
+  session.Freeze({scene.A.Z1});
+  for (double cached : {M_PI / 4, M_PI / 5}) {
+    SCOPED_TRACE(cached);
+    angle->SetCache(YaxRuxRelationCacheData(cached));
+    ASSERT_EQ(session.Run(), 0);
+    EXPECT_NEAR(scene.EdgeElevation(session.Results()), cached, 1e-6);
+    EXPECT_NEAR(angle->GetValue(), M_PI / 3, 1e-9);
+    EXPECT_EQ(angle->GetStatus(YaxRuxWorkingContext), kSatisfied);
   }
 }
 

@@ -34,17 +34,15 @@ constexpr int kTezStatusOverDefined = 4;
 constexpr int kTezStatusNotConsistent = 2;
 constexpr int kTezStatusBetweenMembers = 9;
 
-// The value of a solver constraint in the relation's convention.
-double RelationValue(VarTezConstraint& iConstraint, double iSolverValue) {
-  VarTezGeometry* geometries[3] = {};
-  iConstraint.GetGeometries(geometries[0], geometries[1], geometries[2]);
-  YaxTezType types[3] = {YaxTezType::Nothing, YaxTezType::Nothing, YaxTezType::Nothing};
-  for (int k = 0; k < 3; ++k)
-    if (geometries[k]) types[k] = geometries[k]->GetType();
-  double value = iSolverValue;
-  YaxVarGeoTools::ConvertConstraintValueFromTezToRux(iConstraint.GetType(), types[0], types[1], types[2],
-                                                     iSolverValue, value);
-  return value;
+// The solver was handed s = factor * v + offset for the stored value v (the identity but for the
+// line-plane fold and the reversed 2D pair), so a solved s stands for v = (s - offset) / factor.
+// The map is taken again from v, as the solver constraint was made from it.
+double StoredValue(VarTezConstraint& iConstraint, double iSolverValue) {
+  iConstraint.GetTargetValue();
+  double factor = 1.0;
+  double offset = 0.0;
+  iConstraint.GetAngleConversion(factor, offset);
+  return (iSolverValue - offset) / factor;
 }
 
 // An angle between two supports, without an axis.
@@ -208,10 +206,11 @@ void YaxVariationalManagerImpl::WriteBackConstraint(YaxVariationalConstraint& io
   if (relation && status != Status::NOTCONSISTENT) {
     const bool written = relation->GetDimensionMode() == kDrivenKind || ioConstraint.HasCachedValue() ||
                          (relation->GetValueMode() == kWrittenBackMode && ioConstraint.IsDimensional());
-    const double solved = ioConstraint.GetValueFactor() * ioConstraint.GetVarTezValue();
+    // The stored value carries the constraint's value factor; the relation's value does not.
+    const double factor = ioConstraint.GetValueFactor();
+    const double stored = StoredValue(iShadow, ioConstraint.GetVarTezValue());
     if (ioConstraint.IsValueFromCache()) {
-      // The solver holds its own convention: the relation and its cache hold the relation's.
-      const double value = RelationValue(iShadow, solved);
+      const double value = factor * stored;
       relation->SetValue(value);
       YaxRuxRelationCacheData cache;
       if (relation->GetCacheData(cache) == S_OK) {
@@ -222,16 +221,16 @@ void YaxVariationalManagerImpl::WriteBackConstraint(YaxVariationalConstraint& io
     }
     if (written) {
       const bool undone = _solvedOnce && _diagnosisState == -1 && _settings.diagnosticsOnly;
-      double x = solved;
+      double x = stored;
       if (undone) {
-        x = iUndoneValue;
-        iShadow.SetVariableValue(x);
+        iShadow.SetVariableValue(iUndoneValue);
+        x = StoredValue(iShadow, iUndoneValue);
       }
       if (IsTwoSupportAngle(iShadow)) x = std::fabs(x);
       if (!_settings.diagnosticsOnly)
         ioConstraint.SetVarTezValue(x);
       else
-        relation->SetValue(RelationValue(iShadow, x));
+        relation->SetValue(factor * x);
       ioConstraint.SetStatus(status);
       relation->SetStatus(static_cast<YaxRuxRelationEnum::RelStatus>(status));
       return;

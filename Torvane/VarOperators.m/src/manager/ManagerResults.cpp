@@ -62,12 +62,12 @@ bool YaxVariationalManagerImpl::ReportGroupPosition(int iPosition, YaxVariationa
     oMove = groupMove;
     YaxListPtrYaxVariationalGeometry members;
     group->GetGeometries(members);
-    for (YaxVariationalGeometry* member : members) {
-      if (!member) continue;
-      const int before = oGeometries.Size();
-      member->GetEquivalentGeometries(oGeometries, oBodies);
-      for (int k = before; k < oGeometries.Size(); ++k) oFlags.Append(1);
-    }
+    const int before = oGeometries.Size();
+    for (YaxVariationalGeometry* member : members)
+      if (member) member->GetEquivalentGeometries(oGeometries, oBodies);
+    // A rigid group carried by the set brings the cells that have no variational geometry along.
+    group->GetOtherGeometriesToMove(oGeometries, oBodies);
+    for (int k = before; k < oGeometries.Size(); ++k) oFlags.Append(1);
     return true;
   }
   if (!hasMove) return false;

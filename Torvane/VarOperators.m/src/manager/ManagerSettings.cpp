@@ -182,11 +182,13 @@ void YaxVariationalManagerImpl::SetBaseServices(YaxTransientCellTracker* iTracke
     TransferRelationCacheData(iServices);
     return;
   }
-  // The services the manager owned may still be read by the model's relations: they stay until
-  // the manager's end, and the host's new services are never taken for owned.
-  if (_ownsBaseServices && _baseServices && _baseServices != iServices)
-    _retiredServices.emplace_back(_baseServices);
-  _ownsBaseServices = false;
+  // Null services end the ownership. The services the manager owned may still be read by the
+  // model's relations: they stay until the manager's end, and the host's next services are never
+  // taken for owned. Ownership taken before the first services were set holds for those.
+  if (!iServices) {
+    if (_ownsBaseServices && _baseServices) _retiredServices.emplace_back(_baseServices);
+    _ownsBaseServices = false;
+  }
   _baseServices = iServices;
   _settings.baseServices = iServices;
 }
