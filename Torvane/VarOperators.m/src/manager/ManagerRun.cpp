@@ -230,6 +230,7 @@ void YaxVariationalManagerImpl::ApplyEmptyLevelMovingSets(const YaxVarGroupLevel
 }
 
 int YaxVariationalManagerImpl::SolveLevel(YaxVarGroupLevelCursor& ioCursor) {
+  _levelFilled = false;
   if (!_model) return 1;
   if (_autoConstrainingMode == YaxVariationalAutoConstraining_None) {
     const bool empty = IsLevelEmpty(ioCursor);
@@ -243,6 +244,7 @@ int YaxVariationalManagerImpl::SolveLevel(YaxVarGroupLevelCursor& ioCursor) {
   }
   NewSolverContext();
   if (!GetGeoFactory()) return 1;
+  _levelFilled = true;
   FillLevel(ioCursor, _settings.diagnosticsOnly, false);
   // Automatic constraining needs its engine, which this manager does not hold: in its modes the
   // level is only filled.
@@ -333,17 +335,23 @@ bool YaxVariationalManagerImpl::IsLevelEmpty(YaxVarGroupLevelCursor& ioCursor) {
   return true;
 }
 
+// What was added at the level forgets it, and moved geometries take what the level did off their
+// remaining moves. A level that was not filled added nothing, so only the internal geometries, which
+// update their moves whatever the level, are visited then: a walk over many levels, nearly all
+// empty, would otherwise go through the whole model at each.
 void YaxVariationalManagerImpl::UpdateLevel(YaxVarGroupLevelCursor& ioCursor) {
   if (!_model) return;
   const int level = ioCursor.GetCurrentLevel();
-  for (int i = 0; i < _model->NumberOfGeometries(); ++i)
-    if (YaxVariationalGeometry* geometry = _model->GetGeometry(i)) geometry->UpdateAfterLevel(level);
+  if (_levelFilled)
+    for (int i = 0; i < _model->NumberOfGeometries(); ++i)
+      if (YaxVariationalGeometry* geometry = _model->GetGeometry(i)) geometry->UpdateAfterLevel(level);
   for (int i = 0; i < _model->NumberOfInternalGeometries(); ++i)
     if (YaxVariationalInternalGeometry* internal = _model->GetInternalGeometry(i))
       internal->UpdateAfterLevel(level);
   for (int i = 0; i < _model->NumberOfConstructionGeometry(); ++i)
     if (YaxVariationalInternalGeometry* construction = _model->GetConstructionGeometry(i))
       construction->UpdateAfterLevel(level);
+  if (!_levelFilled) return;
   for (int i = 0; i < _model->NumberOfConstraints(); ++i)
     if (YaxVariationalConstraint* constraint = _model->GetConstraint(i)) constraint->ResetLevelIf(level);
   for (int i = 0; i < _model->NumberOfImplicitConstraints(); ++i)
