@@ -15,18 +15,6 @@ using namespace move_test;
 
 constexpr double kTolerance = 1e-6;
 
-// The edge between two faces of a box.
-YaxEdge* EdgeBetween(YaxCellManifold* iFirst, YaxCellManifold* iSecond) {
-  for (YaxCell* cell : iFirst->GetCells()) {
-    YaxListPtrYaxEdge edges;
-    static_cast<YaxFace*>(cell)->GetEdges(edges);
-    for (YaxEdge* edge : edges)
-      for (YaxCell* other : iSecond->GetCells())
-        if (edge->IsBounding(static_cast<YaxFace*>(other))) return edge;
-  }
-  return nullptr;
-}
-
 // Hands the manager the move of a cell that stands for no manifold: an edge or a corner.
 void MoveCell(ManagerSession& ioSession, YaxCell* iCell, const YaxMathTransformation& iMove) {
   YaxListPtrYaxGeometry cells;

@@ -116,19 +116,6 @@ TEST(ManagerValues, AnAngleTurnsAFaceAboutItsEdgeInEitherSupportOrder) {
   }
 }
 
-// The edge that two faces share.
-YaxEdge* EdgeBetween(const YaxCellManifold* iFirst, const YaxCellManifold* iSecond) {
-  if (!iFirst || !iSecond) return nullptr;
-  for (YaxCell* cell : iFirst->GetCells()) {
-    YaxListPtrYaxEdge edges;
-    static_cast<YaxFace*>(cell)->GetEdges(edges);
-    for (YaxEdge* edge : edges)
-      for (YaxCell* other : iSecond->GetCells())
-        if (edge->IsBounding(static_cast<YaxFace*>(other))) return edge;
-  }
-  return nullptr;
-}
-
 // B's vertical edge stands at a right angle on A's top Z1. The solver holds an angle between a
 // line and a plane as the angle between the line and the plane's normal, and what it solved must
 // be stored back in the relation's terms.

@@ -4,8 +4,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <cmath>
 #include <memory>
@@ -418,6 +432,62 @@ TEST(VarGeoToolsQueries, AFreeFormCurveIsARigidCurveRunTheWayItsEdgeIsUsed) {
   const Described chain(wire.Manifolds(1)[0], wire.body, &wire.navigator);
   EXPECT_EQ(chain.type.type, YaxTezType::Curve);
   EXPECT_EQ(chain.elements.size(), 1u);
+}
+
+namespace {
+
+// The sheet [0,50]x[0,30] at z = 0 whose free edge y = 30 is straight in space but carried on the
+// plane by a B-spline of degree 1: as a free border it is a free-form curve, yet a line on its face.
+TopoDS_Shape SheetWithASplineBorder() {
+  const gp_Pnt corners[] = {{0, 0, 0}, {50, 0, 0}, {50, 30, 0}, {0, 30, 0}};
+  TopoDS_Edge edges[4];
+  for (int i = 0; i < 4; ++i) edges[i] = BRepBuilderAPI_MakeEdge(corners[i], corners[(i + 1) % 4]).Edge();
+  BRepBuilderAPI_MakeWire wire;
+  for (const TopoDS_Edge& edge : edges) wire.Add(edge);
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(), wire.Wire()).Face();
+  // (50 - t, 30) for t in [0, 50], the border's own parameter.
+  TColgp_Array1OfPnt2d poles(1, 2);
+  poles.SetValue(1, gp_Pnt2d(50, 30));
+  poles.SetValue(2, gp_Pnt2d(0, 30));
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0.0);
+  knots.SetValue(2, 50.0);
+  TColStd_Array1OfInteger multiplicities(1, 2);
+  multiplicities.SetValue(1, 2);
+  multiplicities.SetValue(2, 2);
+  // The wire joined the edges' ends through copies: the face's own edge is the one to carry it.
+  for (TopExp_Explorer explorer(face, TopAbs_EDGE); explorer.More(); explorer.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(explorer.Current());
+    double first = 0.0, last = 0.0;
+    const gp_Pnt start = BRep_Tool::Curve(edge, first, last)->Value(first);
+    const gp_Pnt end = BRep_Tool::Curve(edge, first, last)->Value(last);
+    if (std::abs(start.Y() - 30.0) < 1e-9 && std::abs(end.Y() - 30.0) < 1e-9)
+      BRep_Builder().UpdateEdge(edge, new Geom2d_BSplineCurve(poles, knots, multiplicities, 1), face, 1e-7);
+  }
+  return face;
+}
+
+}  // namespace
+
+TEST(VarGeoToolsQueries, AFreeBorderThatIsStraightOnItsFaceIsALineThroughItsEnds) {
+  Navigated sheet(SheetWithASplineBorder());
+  YaxEdge* edge = sheet.EdgeThrough({25, 30, 0});
+  ASSERT_NE(edge, nullptr);
+  YaxCellManifold* border = edge->GetCellManifold();
+  ASSERT_NE(border, nullptr);
+  ASSERT_EQ(YaxTezGMTools::GetCanonicity(border, sheet.body), YaxTezGMGeoType_Curve);
+
+  const Described line(border, sheet.body, &sheet.navigator);
+  EXPECT_EQ(line.type.type, YaxTezType::Line);
+  EXPECT_TRUE(line.elements.empty());
+  EXPECT_NEAR(line.Point().GetY(), 30.0, kTol);
+  EXPECT_NEAR(line.Point().GetZ(), 0.0, kTol);
+  EXPECT_THAT(line.Direction(), IsParallelTo(YaxMathVector(1, 0, 0), kTol));
+  EXPECT_NEAR(std::fabs(line.Point().GetX() - 25.0), 25.0, kTol) << "it starts at an end";
+
+  // Without a navigator to find its neighbours it stays the free-form curve it is.
+  const Described curve(border, sheet.body, nullptr);
+  EXPECT_EQ(curve.type.type, YaxTezType::Curve);
 }
 
 TEST(VarGeoToolsQueries, EdgesArePutInChainOrderAndTheRestFollowsInInputOrder) {

@@ -19,7 +19,6 @@
 #include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
 #include "groups/YaxVarGroupLevelCursor.h"
-#include "groups/YaxVariationalGroup.h"
 
 namespace {
 
@@ -69,24 +68,6 @@ TEST(LevelEntry, AnActiveGeometryEntersOnceWithItsFixationAndItsMove) {
   EXPECT_EQ(scene.face->CountLinksAtLevel(&scene.cursor, true), 1);
   scene.face->UpdateAfterLevel(0);
   EXPECT_EQ(scene.face->GetLastAddedLevel(), -2);
-}
-
-// A group under a moving set lies in it from the start of the run, before the run marks it: the set's
-// move still to be made at the level ties the geometry, for the count as for the solve.
-TEST(LevelEntry, AGroupUnderAMovingSetWithAMoveLeftIsALink) {
-  OneFace scene = BoxTop();
-  scene.face->SetActive(true);
-  auto* movingSet = new YaxVariationalGroup(&scene.Model());
-  movingSet->SetKind(YaxVariationalGroupType::MovingSet);
-  movingSet->SetTransformation(YaxVariationalTransformation(YaxMathTransformation(YaxMathVector(10, 0, 0))));
-  auto* group = new YaxVariationalGroup(&scene.Model());
-  movingSet->AddSon(group);
-  group->SetParent(movingSet);
-  group->AddGeometry(scene.face);
-  scene.face->SetGroup(group);
-  ASSERT_FALSE(group->IsInMovingSet());
-  EXPECT_EQ(scene.face->CountLinksAtLevel(&scene.cursor, true), 1);
-  EXPECT_EQ(scene.face->CountLinksAtLevel(&scene.cursor, false), 0);
 }
 
 TEST(LevelEntry, AxisAndCentreFixationsHoldTheirOwnSolverGeometry) {

@@ -6,13 +6,14 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <Geom_BezierCurve.hxx>
-#include <TColgp_Array1OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <cmath>
 #include <memory>
 #include <set>
 
+#include "FreeFormWire.h"
 #include "TopologyShapes.h"
 #include "YaxBody.h"
 #include "YaxCurve.h"
@@ -316,12 +317,8 @@ TEST(DraftPostSolving, ADraftFaceTurnsWithItsNeutralFace) {
 class RigidCurveExtension : public ::testing::Test {
  protected:
   static TopoDS_Shape Wire() {
-    TColgp_Array1OfPnt poles(1, 4);
-    poles.SetValue(1, gp_Pnt(0, 0, 0));
-    poles.SetValue(2, gp_Pnt(10, 10, 0));
-    poles.SetValue(3, gp_Pnt(20, -10, 0));
-    poles.SetValue(4, gp_Pnt(30, 0, 0));
-    const TopoDS_Edge bezier = BRepBuilderAPI_MakeEdge(new Geom_BezierCurve(poles)).Edge();
+    const TopoDS_Edge bezier =
+        TopoDS::Edge(TopExp_Explorer(torvane_test::FreeFormWire(), TopAbs_EDGE).Current());
     const TopoDS_Edge straight = BRepBuilderAPI_MakeEdge(gp_Pnt(30, 0, 0), gp_Pnt(40, 0, 0)).Edge();
     return BRepBuilderAPI_MakeWire(bezier, straight).Wire();
   }

@@ -88,6 +88,19 @@ struct BoxFaces {
   std::vector<YaxCellManifold*> All() const { return {X0, X1, Y0, Y1, Z0, Z1}; }
 };
 
+// The edge that two faces share, or null.
+inline YaxEdge* EdgeBetween(const YaxCellManifold* iFirst, const YaxCellManifold* iSecond) {
+  if (!iFirst || !iSecond) return nullptr;
+  for (YaxCell* cell : iFirst->GetCells()) {
+    YaxListPtrYaxEdge edges;
+    static_cast<YaxFace*>(cell)->GetEdges(edges);
+    for (YaxEdge* edge : edges)
+      for (YaxCell* other : iSecond->GetCells())
+        if (edge->IsBounding(static_cast<YaxFace*>(other))) return edge;
+  }
+  return nullptr;
+}
+
 // The geometries and planes of a scene's faces, shared by every scene below.
 class SceneBase {
  public:

@@ -169,9 +169,13 @@ int YaxVariationalGeometry::CountLinksAtLevel(YaxVarGroupLevelCursor* iCursor, b
   int links = 0;
   YaxVariationalGroup* group = GetGroup();
   if (iWithGroup && group) {
-    // The same reading as AddToSolver's, which hands that move to the group's rigid set.
+    // Only a group that the run has marked counts here, unlike AddToSolver's reading: a level whose
+    // one tie is an unmarked moving set stays empty, and the empty level applies the set's move and
+    // marks its groups, which the result walk reads to report their members with the set.
+    YaxVariationalGroup* movingSet = group->GetMovingSetAncestor();
     YaxVariationalTransformation remaining;
-    if (RemainingMoveOfMovingSet(*group, level, remaining)) ++links;
+    if (group->IsInMovingSet() && movingSet && movingSet->GetRemainingTransformation(remaining, level))
+      ++links;
     if (group->GetMergeFlag() || _isDraft) ++links;
   }
   if (_movedByUser && _userTransformation && level == groupLevel) ++links;

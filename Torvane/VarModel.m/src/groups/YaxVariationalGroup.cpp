@@ -19,6 +19,23 @@
 
 namespace {
 
+// Parent links without a model to count the groups: deeper than any tree of groups goes.
+constexpr int kParentLinksWithoutModel = 1 << 16;
+
+// The group and its ancestors, nearest first, until iStop holds. Sons that would close a cycle are
+// refused and every group is registered in its model, so as many links as the model has groups
+// reach every ancestor; the bound also ends a loop of links set by hand. No set is built: the walk
+// runs for every grouped geometry at every level.
+template <class Group, class Stop>
+Group* WalkUp(Group* iFrom, Stop iStop) {
+  const YaxVariationalModel* model = iFrom ? iFrom->GetModel() : nullptr;
+  const int links = model ? model->NumberOfAllGroups() : kParentLinksWithoutModel;
+  Group* group = iFrom;
+  for (int i = 0; group && i <= links; ++i, group = group->GetParentGroup())
+    if (iStop(*group)) return group;
+  return nullptr;
+}
+
 constexpr int kCommonEdges = 1;
 constexpr int kCommonVertices = 0;
 constexpr int kAddAdjacent = 1;
@@ -240,10 +257,9 @@ void YaxVariationalGroup::DetachFromGeometries() {
 }
 
 YaxVariationalGroup* YaxVariationalGroup::GetMovingSetAncestor() {
-  std::unordered_set<const YaxVariationalGroup*> visited;
-  for (YaxVariationalGroup* group = this; group && visited.insert(group).second; group = group->_parent)
-    if (group->_kind == static_cast<int>(YaxVariationalGroupType::MovingSet)) return group;
-  return nullptr;
+  return WalkUp(this, [](const YaxVariationalGroup& iGroup) {
+    return iGroup.GetKind() == static_cast<int>(YaxVariationalGroupType::MovingSet);
+  });
 }
 
 YaxVariationalGroup* YaxVariationalGroup::FindMovingSet() {
@@ -302,10 +318,8 @@ YaxVariationalGroup* YaxVariationalGroup::FindCommonAncestor(YaxVariationalGroup
 }
 
 bool YaxVariationalGroup::IsSelfOrAncestor(const YaxVariationalGroup* iGroup) const {
-  std::unordered_set<const YaxVariationalGroup*> visited;
-  for (const YaxVariationalGroup* group = this; group && visited.insert(group).second; group = group->_parent)
-    if (group == iGroup) return true;
-  return false;
+  return WalkUp(this, [iGroup](const YaxVariationalGroup& iAncestor) { return &iAncestor == iGroup; }) !=
+         nullptr;
 }
 
 YaxMathPoint YaxVariationalGroup::GetCenter() const {

@@ -231,6 +231,7 @@ void YaxVariationalManagerImpl::ApplyEmptyLevelMovingSets(const YaxVarGroupLevel
 }
 
 int YaxVariationalManagerImpl::SolveLevel(YaxVarGroupLevelCursor& ioCursor) {
+  _levelFilled = false;
   if (!_model) return 1;
   if (_autoConstrainingMode == YaxVariationalAutoConstraining_None) {
     const bool empty = IsLevelEmpty(ioCursor);
@@ -244,6 +245,7 @@ int YaxVariationalManagerImpl::SolveLevel(YaxVarGroupLevelCursor& ioCursor) {
   }
   NewSolverContext();
   if (!GetGeoFactory()) return 1;
+  _levelFilled = true;
   FillLevel(ioCursor, _settings.diagnosticsOnly, false);
   // In the automatic-constraining modes the level is filled for the engine and nothing is solved.
   if (_autoConstrainingMode == YaxVariationalAutoConstraining_None) {
@@ -335,17 +337,23 @@ bool YaxVariationalManagerImpl::IsLevelEmpty(YaxVarGroupLevelCursor& ioCursor) {
   return true;
 }
 
+// What was added at the level forgets it, and moved geometries take what the level did off their
+// remaining moves. A level that was not filled added nothing, so only the internal geometries, which
+// update their moves whatever the level, are visited then: a walk over many levels, nearly all
+// empty, would otherwise go through the whole model at each.
 void YaxVariationalManagerImpl::UpdateLevel(YaxVarGroupLevelCursor& ioCursor) {
   if (!_model) return;
   const int level = ioCursor.GetCurrentLevel();
-  for (int i = 0; i < _model->NumberOfGeometries(); ++i)
-    if (YaxVariationalGeometry* geometry = _model->GetGeometry(i)) geometry->UpdateAfterLevel(level);
+  if (_levelFilled)
+    for (int i = 0; i < _model->NumberOfGeometries(); ++i)
+      if (YaxVariationalGeometry* geometry = _model->GetGeometry(i)) geometry->UpdateAfterLevel(level);
   for (int i = 0; i < _model->NumberOfInternalGeometries(); ++i)
     if (YaxVariationalInternalGeometry* internal = _model->GetInternalGeometry(i))
       internal->UpdateAfterLevel(level);
   for (int i = 0; i < _model->NumberOfConstructionGeometry(); ++i)
     if (YaxVariationalInternalGeometry* construction = _model->GetConstructionGeometry(i))
       construction->UpdateAfterLevel(level);
+  if (!_levelFilled) return;
   for (int i = 0; i < _model->NumberOfConstraints(); ++i)
     if (YaxVariationalConstraint* constraint = _model->GetConstraint(i)) constraint->ResetLevelIf(level);
   for (int i = 0; i < _model->NumberOfImplicitConstraints(); ++i)

@@ -281,6 +281,8 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   int _resultCursor = -1;
   int _nbGroupLevels = 0;
   bool _solveNeeded = true;
+  // Whether the level that SolveLevel last saw was filled into a solver context.
+  bool _levelFilled = false;
   int _nbRuns = 0;
   int _nbSolves = 0;
   std::unique_ptr<YaxGlobalDRepModification> _globalModification;
