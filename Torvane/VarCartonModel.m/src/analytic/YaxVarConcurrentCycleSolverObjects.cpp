@@ -164,8 +164,10 @@ void YaxVarConcurrentCycle::HoldAtAnalyticValues(YaxVariationalBend& iBend, YaxI
 }
 
 void YaxVarConcurrentCycle::CreateSolverObjects(YaxITezAdvanced* iSolver) {
-  if (iSolver == nullptr && YaxSysCheckFailure("ExpressionCheck:ipTezSolver", __FILE__, __LINE__) == 0)
+  if (iSolver == nullptr) {
+    YaxSysCheckFailure("ExpressionCheck:ipTezSolver", __FILE__, __LINE__);
     return;
+  }
   if (_pModel != nullptr) _pModel->CreateMissingRigidSets(iSolver);
   for (YaxVariationalBend* bend : _listOfBends)
     if (bend != nullptr && bend->GetAngleConstraint() == nullptr && bend->IsActive())
@@ -197,8 +199,10 @@ YaxVariationalBend* YaxVarConcurrentCycle::FreeBend() const {
 // the solver at its analytic values, and the bends with targets are held at
 // theirs.
 void YaxVarConcurrentCycle::CompleteSolverObjects(YaxITezAdvanced* iSolver) {
-  if (iSolver == nullptr && YaxSysCheckFailure("ExpressionCheck:ipTezSolver", __FILE__, __LINE__) == 0)
+  if (iSolver == nullptr) {
+    YaxSysCheckFailure("ExpressionCheck:ipTezSolver", __FILE__, __LINE__);
     return;
+  }
   if (_listOfOrderedBends.IsEmpty()) return;
   for (const int i : _solvedBendIndices) {
     YaxVariationalBend* bend = _listOfOrderedBends[i + 1];
