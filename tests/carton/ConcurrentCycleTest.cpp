@@ -386,3 +386,15 @@ TEST(ConcurrentCycle, SharedCreasesFollowTheEarlierCyclesChoice) {
     EXPECT_EQ(next.GetSolvedBendIndices(), c.chosen) << "listed from crease " << c.first;
   }
 }
+
+// The corner of a tray webbed by two triangles: five creases, both flaps given, the diagonal
+// oriented. The flaps' creases to the webs fold alike, by symmetry about the diagonal.
+TEST(ConcurrentCycle, WebbedCornerTakesTheOrientedFoldOfItsDiagonal) {
+  // Base to +x flap, +x flap to its web, the diagonal, the other web to +y flap, +y flap to base.
+  Vertex vertex({270, 360, 405, 450, 540});
+  ASSERT_EQ(vertex.Solve({{0, -kPi / 3}, {4, -kPi / 3}}, {2}, kCartonOrientationPositive),
+            YaxVarConcurrentSolve_Solved);
+  ASSERT_EQ(KeptRows(*vertex.cycle), 1);
+  ExpectRow(vertex.Kept(0), {-kPi / 3, -1.896924, 2 * kPi / 3, -1.896924, -kPi / 3});
+  EXPECT_LT(ClosureGap(vertex.creases, vertex.Kept(0), 1.0), 1e-9);
+}
