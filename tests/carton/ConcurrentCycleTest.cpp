@@ -398,3 +398,40 @@ TEST(ConcurrentCycle, WebbedCornerTakesTheOrientedFoldOfItsDiagonal) {
   ExpectRow(vertex.Kept(0), {-kPi / 3, -1.896924, 2 * kPi / 3, -1.896924, -kPi / 3});
   EXPECT_LT(ClosureGap(vertex.creases, vertex.Kept(0), 1.0), 1e-9);
 }
+
+// Started from the walls where the fold puts them, both solver stages close the webbed corner; from
+// the flat sheet the first stage may turn the web that only the diagonal holds half a turn about its
+// own normal, which the diagonal's hinge does not see. The web beside the +x flap takes the end of
+// the diagonal where the whole webbed tray takes it (the other web, across the raised hinge, takes
+// it elsewhere).
+TEST(ConcurrentCycle, WallsPlacedByTheFoldLetBothStagesCloseTheWebbedCorner) {
+  Vertex vertex({270, 360, 405, 450, 540});
+  for (const int k : {0, 4}) vertex.Crease(k)->SetTargetAngle(-kPi / 3);
+  ASSERT_EQ(vertex.Solve({{0, -kPi / 3}, {4, -kPi / 3}}, {2}, kCartonOrientationPositive),
+            YaxVarConcurrentSolve_Solved);
+  const std::vector<double> row = vertex.Kept(0);
+  // The altitudes that the tray's bounded projection gives.
+  const double altitudes[] = {1.053553, 0.988066, 0.941760, 0.988066, 1.053553};
+  for (int k = 0; k < 5; ++k) {
+    vertex.Crease(k)->SetAnalyticAngle(row[static_cast<size_t>(k)]);
+    vertex.Crease(k)->SetAnalyticAltitude(altitudes[k]);
+  }
+  const YaxMathPoint corner(30, 30, 0);
+  const YaxMathPoint expected(90.171252 - 100, 51.324668 - 60, 41.369199);
+  const auto placements = vertex.cycle->GetAnalyticWallPlacements(vertex.Wall(4));
+  ASSERT_EQ(placements.size(), 4u);
+  for (const auto& [wall, placement] : placements) {
+    if (wall == vertex.Wall(1)) {
+      EXPECT_LT((placement * corner - expected).Norm(), 1e-3);
+    }
+    wall->ApplyMotion(placement);
+  }
+  vertex.cycle->SetAltitudeBounds(0.0, 2.0);
+  vertex.cycle->ChooseSolvedBends({}, {});
+  vertex.solver = vertex.model.CreateCartonSolver();
+  vertex.cycle->CreateSolverObjects(vertex.solver);
+  ASSERT_EQ(vertex.Update(), 0);
+  vertex.cycle->CompleteSolverObjects(vertex.solver);
+  ASSERT_EQ(vertex.Update(), 0);
+  EXPECT_LT((vertex.Image(1, corner) - expected).Norm(), 1e-3);
+}
