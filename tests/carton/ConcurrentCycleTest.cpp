@@ -361,3 +361,77 @@ TEST(ConcurrentCycle, EqualAltitudesSatisfyTheClosureOfEveryRow) {
     }
   }
 }
+
+// A crease that an earlier cycle left free is not imposed as a shared crease by the next one;
+// one that an earlier cycle imposed is.
+TEST(ConcurrentCycle, SharedCreasesFollowTheEarlierCyclesChoice) {
+  Vertex vertex(kFourCreases);
+  vertex.Crease(0)->SetTargetAngle(kPi / 3);
+  ASSERT_EQ(vertex.Solve({{0, kPi / 3}}), YaxVarConcurrentSolve_SeveralSolutions);
+  const std::vector<double> row = vertex.Kept(0);
+  for (int k = 0; k < 4; ++k) vertex.Crease(k)->SetAnalyticAngle(row[static_cast<size_t>(k)]);
+  vertex.cycle->ChooseSolvedBends({}, {});
+  ASSERT_EQ(vertex.Crease(1)->GetConcurrentMark(), 2);
+
+  // Cycles over the same creases, listed from the left-free crease and from an imposed one.
+  const struct {
+    int first;
+    std::vector<int> chosen;
+  } cases[] = {{1, {0, 2, 1}}, {3, {0, 1, 2}}};
+  for (const auto& c : cases) {
+    YaxVarConcurrentCycle next(&vertex.model);
+    for (int k = 0; k < 4; ++k) next.AddBend(vertex.Crease((c.first + k) % 4));
+    ASSERT_EQ(next.Solve({vertex.Crease(0)}, {kPi / 3}, {}, 0), YaxVarConcurrentSolve_SeveralSolutions);
+    next.ChooseSolvedBends({vertex.cycle.get()}, {});
+    EXPECT_EQ(next.GetSolvedBendIndices(), c.chosen) << "listed from crease " << c.first;
+  }
+}
+
+// The corner of a tray webbed by two triangles: five creases, both flaps given, the diagonal
+// oriented. The flaps' creases to the webs fold alike, by symmetry about the diagonal.
+TEST(ConcurrentCycle, WebbedCornerTakesTheOrientedFoldOfItsDiagonal) {
+  // Base to +x flap, +x flap to its web, the diagonal, the other web to +y flap, +y flap to base.
+  Vertex vertex({270, 360, 405, 450, 540});
+  ASSERT_EQ(vertex.Solve({{0, -kPi / 3}, {4, -kPi / 3}}, {2}, kCartonOrientationPositive),
+            YaxVarConcurrentSolve_Solved);
+  ASSERT_EQ(KeptRows(*vertex.cycle), 1);
+  ExpectRow(vertex.Kept(0), {-kPi / 3, -1.896924, 2 * kPi / 3, -1.896924, -kPi / 3});
+  EXPECT_LT(ClosureGap(vertex.creases, vertex.Kept(0), 1.0), 1e-9);
+}
+
+// Started from the walls where the fold puts them, both solver stages close the webbed corner; from
+// the flat sheet the first stage may turn the web that only the diagonal holds half a turn about its
+// own normal, which the diagonal's hinge does not see. The web beside the +x flap takes the end of
+// the diagonal where the whole webbed tray takes it (the other web, across the raised hinge, takes
+// it elsewhere).
+TEST(ConcurrentCycle, WallsPlacedByTheFoldLetBothStagesCloseTheWebbedCorner) {
+  Vertex vertex({270, 360, 405, 450, 540});
+  for (const int k : {0, 4}) vertex.Crease(k)->SetTargetAngle(-kPi / 3);
+  ASSERT_EQ(vertex.Solve({{0, -kPi / 3}, {4, -kPi / 3}}, {2}, kCartonOrientationPositive),
+            YaxVarConcurrentSolve_Solved);
+  const std::vector<double> row = vertex.Kept(0);
+  // The altitudes that the tray's bounded projection gives.
+  const double altitudes[] = {1.053553, 0.988066, 0.941760, 0.988066, 1.053553};
+  for (int k = 0; k < 5; ++k) {
+    vertex.Crease(k)->SetAnalyticAngle(row[static_cast<size_t>(k)]);
+    vertex.Crease(k)->SetAnalyticAltitude(altitudes[k]);
+  }
+  const YaxMathPoint corner(30, 30, 0);
+  const YaxMathPoint expected(90.171252 - 100, 51.324668 - 60, 41.369199);
+  const auto placements = vertex.cycle->GetAnalyticWallPlacements(vertex.Wall(4));
+  ASSERT_EQ(placements.size(), 4u);
+  for (const auto& [wall, placement] : placements) {
+    if (wall == vertex.Wall(1)) {
+      EXPECT_LT((placement * corner - expected).Norm(), 1e-3);
+    }
+    wall->ApplyMotion(placement);
+  }
+  vertex.cycle->SetAltitudeBounds(0.0, 2.0);
+  vertex.cycle->ChooseSolvedBends({}, {});
+  vertex.solver = vertex.model.CreateCartonSolver();
+  vertex.cycle->CreateSolverObjects(vertex.solver);
+  ASSERT_EQ(vertex.Update(), 0);
+  vertex.cycle->CompleteSolverObjects(vertex.solver);
+  ASSERT_EQ(vertex.Update(), 0);
+  EXPECT_LT((vertex.Image(1, corner) - expected).Norm(), 1e-3);
+}

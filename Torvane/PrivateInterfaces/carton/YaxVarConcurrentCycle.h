@@ -19,7 +19,10 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include "YaxMathTransformation.h"
 
 #include "YaxITezGeometry.h"
 #include "carton/YaxVarAnalyticCycle.h"
@@ -94,6 +97,15 @@ class YaxVarConcurrentCycle : public YaxVarAnalyticCycle {
   const std::vector<double>& GetSides() const { return _aAlpha; }
   // 0-based positions in the ordered bends, in the order ChooseSolvedBends chose them.
   const std::vector<int>& GetSolvedBendIndices() const { return _solvedBendIndices; }
+  // Where the analytic angles and altitudes of the bends put the walls, walking round the cycle
+  // from iPlaced, a wall that stands where it should: each bend carries its second wall about its
+  // hinge on the first, placement(second) = placement(first) x the rotation by the bend angle about
+  // the line through the frame's origin raised by the altitude along the frame's normal, along the
+  // frame's second direction. Answers the other ordered walls with their placements (the walk stops
+  // at a bend without analytic angle or frame). Starting the first solver run there keeps it from
+  // a distant solution that the held bends alone do not rule out.
+  std::vector<std::pair<YaxVariationalWall*, YaxMathTransformation>> GetAnalyticWallPlacements(
+      const YaxVariationalWall* iPlaced) const;
   // Every row the closed form gave in the last Solve, one column per ordered bend; null when it
   // gave none.
   const YaxMathMxNFullMatrix* GetRawSolutions() const { return _pRawSolutions.get(); }

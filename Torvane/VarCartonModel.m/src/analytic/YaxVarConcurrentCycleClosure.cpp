@@ -1,15 +1,19 @@
-// The linear closure of a concurrent cycle's altitudes. With the walls unfolded about the apex,
-// bend k turns about the unit axis e_k = (cos u_k, sin u_k, 0), u_k being the sector swept up to it,
-// by its angle t_k. Raising the bend's hinge by h_k along z moves everything after it by
-// (I - R_k) h_k z, with R_k = cos t I + sin t [e]x + (1 - cos t) e e^T, so the walls close when
+// The linear closure of a concurrent cycle's altitudes, and where its analytic fold puts its walls.
+// With the walls unfolded about the apex, bend k turns about the unit axis e_k = (cos u_k, sin u_k, 0), u_k
+// being the sector swept up to it, by its angle t_k. Raising the bend's hinge by h_k along z moves everything
+// after it by (I - R_k) h_k z, with R_k = cos t I + sin t [e]x + (1 - cos t) e e^T, so the walls close when
 //   sum over k of  R_last ... R_(k+1) (I - R_k) z  h_k = 0,
 // three rows, one column per bend.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "YaxFailureReport.h"
+#include "YaxMathAxis.h"
+#include "YaxMathLine.h"
 #include "analytic/YaxVarConcurrentCycleApex.h"
 #include "carton/YaxVarConcurrentCycle.h"
+#include "carton/YaxVariationalWall.h"
 
 namespace {
 
@@ -66,4 +70,45 @@ std::unique_ptr<YaxMathMxNFullMatrix> YaxVarConcurrentCycle::GetClosureMatrix(
     for (int i = 0; i < 3; ++i) matrix->SetCoef(i, m, column[i]);
   }
   return matrix;
+}
+
+namespace {
+
+// placement(second wall) = placement(first wall) x this, in the coordinates of the bend's frames.
+bool HingeMotion(YaxVariationalBend& iBend, YaxMathTransformation& oHinge, YaxVarAnalyticCycle* iCycle) {
+  double angle = 0.0, altitude = 0.0;
+  if (!iBend.GetAnalyticAngle(angle)) return false;
+  iBend.GetAnalyticAltitude(altitude);
+  YaxMathAxis frame;
+  if (iBend.GetWallAxis(iBend.GetFirstWall(), frame, iCycle) != S_OK) return false;
+  const YaxMathPoint hinge = frame.GetOrigin() + frame.GetThirdDirection() * altitude;
+  oHinge = YaxMathTransformation(angle, YaxMathLine(hinge, frame.GetSecondDirection()));
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::pair<YaxVariationalWall*, YaxMathTransformation>>
+YaxVarConcurrentCycle::GetAnalyticWallPlacements(const YaxVariationalWall* iPlaced) const {
+  std::vector<std::pair<YaxVariationalWall*, YaxMathTransformation>> placements;
+  const int n = std::min(_listOfOrderedBends.Size(), _listOfOrderedWalls.Size());
+  const int start = _listOfOrderedWalls.Locate(const_cast<YaxVariationalWall*>(iPlaced));
+  if (iPlaced == nullptr || start == 0) return placements;
+  YaxMathTransformation placement;
+  iPlaced->GetRootPlacement(placement);
+  // Bend k joins wall k to wall k + 1.
+  for (int step = 0; step + 1 < n; ++step) {
+    const int k = (start - 1 + step) % n + 1;
+    YaxVariationalBend* bend = _listOfOrderedBends[k];
+    YaxVariationalWall* from = _listOfOrderedWalls[k];
+    YaxVariationalWall* to = _listOfOrderedWalls[k % n + 1];
+    YaxMathTransformation hinge, inverse;
+    if (!HingeMotion(*bend, hinge, const_cast<YaxVarConcurrentCycle*>(this))) break;
+    const bool forward =
+        bend->GetFirstWall() != nullptr && bend->GetFirstWall()->GetRoot() == from->GetRoot();
+    if (!forward && hinge.ComputeInverse(inverse) < 0) break;
+    placement = placement * (forward ? hinge : inverse);
+    placements.emplace_back(to, placement);
+  }
+  return placements;
 }
