@@ -112,6 +112,22 @@ TEST(CycleAxes, FlatVertexMeetsAtHingeHeightByEitherMethod) {
   }
 }
 
+// A curved fold has no single axis: the search starts from the first straight bend whatever the
+// order of the list.
+TEST(CycleAxes, CurvedFoldFirstInTheRingDoesNotMisplaceTheApex) {
+  Vertex vertex;
+  YaxVariationalBend* curved = vertex.model.FindOrCreateBend(vertex.panels[0], false);
+  ASSERT_TRUE(curved->isCurvedBend());
+  YaxListPtrYaxVariationalBend ring = vertex.Bends({{1, 2}, {2, 3}, {0, 3}});
+  ring.InsertAt(1, curved);
+  YaxMathPoint apex(0, 0, 0);
+  EXPECT_TRUE(vertex.finder.FindConcurrentApex(ring, apex, true));
+  ExpectPoint(apex, YaxMathPoint(0, 0, 1));
+  bool coincident = false;
+  EXPECT_FALSE(vertex.finder.AreBendAxesParallel(ring, coincident));
+  EXPECT_TRUE(vertex.finder.CheckConsecutiveAxes(ring));
+}
+
 TEST(CycleAxes, ConnectionBendWhoseFramesMissTheApexFailsTheSearch) {
   Vertex vertex;
   const YaxListPtrYaxVariationalBend ring = vertex.Ring();
