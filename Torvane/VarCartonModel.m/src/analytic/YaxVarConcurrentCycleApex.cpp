@@ -1,15 +1,17 @@
 #include "analytic/YaxVarConcurrentCycleApex.h"
 
-#include "carton/YaxVariationalBend.h"
+#include "bends/YaxVariationalCurvedBend.h"
 
-void AddCurvedBendToSolverAtApex(YaxVariationalBend& iBend, YaxITezAdvanced* iSolver, const YaxMathPoint&) {
-  iBend.AddToSolver(iSolver);
+// Every caller has checked isCurvedBend.
+void AddCurvedBendToSolverAtApex(YaxVariationalBend& iBend, YaxITezAdvanced* iSolver,
+                                 const YaxMathPoint& iApex) {
+  static_cast<YaxVariationalCurvedBend&>(iBend).AddToSolverAtPoint(iSolver, iApex);
 }
 
-bool GetCurvedBendAngleAtApex(const YaxVariationalBend& iBend, const YaxMathPoint&, double& oAngle) {
-  return iBend.GetAnalyticAngle(oAngle);
+bool GetCurvedBendAngleAtApex(const YaxVariationalBend& iBend, const YaxMathPoint& iApex, double& oAngle) {
+  return static_cast<const YaxVariationalCurvedBend&>(iBend).GetAngleAtPoint(iApex, oAngle) >= 0;
 }
 
-double GetCurvedBendCurrentAngleAtApex(const YaxVariationalBend& iBend, const YaxMathPoint&) {
-  return iBend.GetCurrentAngle();
+double GetCurvedBendCurrentAngleAtApex(const YaxVariationalBend& iBend, const YaxMathPoint& iApex) {
+  return static_cast<const YaxVariationalCurvedBend&>(iBend).GetCurrentAngleAtPoint(iApex);
 }

@@ -1,5 +1,5 @@
-// What a concurrent cycle asks of a curved bend: the bend seen at the cycle's apex, where its
-// sample nearest the apex stands for it.
+// What a concurrent cycle asks of a curved bend: the bend as it stands at the cycle's apex, where
+// the curved bend keeps one solver-side bend of its own.
 #pragma once
 
 class YaxITezAdvanced;

@@ -42,7 +42,7 @@ int YaxVarCartonCycleFinder::RunCycleFinder() {
   _graphSolver.SetMethod(1);
   _graphSolver.Run();
   if (NumberTriplets() != kFound) return kEdgeWithoutConnection;
-  NumberChordlessCycles();
+  AnalyseChordlessCycles();
   return kFound;
 }
 
@@ -111,7 +111,7 @@ int YaxVarCartonCycleFinder::NumberTriplets() {
   return kFound;
 }
 
-void YaxVarCartonCycleFinder::NumberChordlessCycles() {
+void YaxVarCartonCycleFinder::AnalyseChordlessCycles() {
   _setOfCoincidentAxisBends.clear();
   _pModel->ClearInputConnections();
   const auto& cycles = _graphSolver.GetChordlessCycles();

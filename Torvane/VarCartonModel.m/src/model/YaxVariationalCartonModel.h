@@ -84,8 +84,7 @@ class YaxVariationalCartonModel {
 
   // Walls, bends and glues by their face or cell; a null key gives null.
   YaxVariationalWall* FindOrCreateWall(YaxGeometry* iFace);
-  // A linear bend is made on first request. A curved bend is made by its own kind and entered
-  // with AdoptBend; until then a request for one answers null.
+  // A linear (iLinear) or curved bend is made on first request.
   YaxVariationalBend* FindOrCreateBend(YaxGeometry* iCell, bool iLinear);
   YaxVariationalGlue* FindOrCreateGlue(YaxGeometry* iCell);
   // Enters a bend made for a cell that has none yet and answers it; null (and iBend is deleted)
@@ -174,6 +173,11 @@ class YaxVariationalCartonModel {
   static HRESULT OrderBendsAlongCycle(const YaxListPtrYaxVariationalBend& iBends,
                                       YaxListPtrYaxVariationalBend& oOrdered);
 
+  // Analytic cycles: every wall whose root has no rigid set gets one in the solver (in wall order).
+  // Once every wall is done for a solver, later calls return at once until a solver object is
+  // reset or walls are merged or added.
+  void CreateMissingRigidSets(YaxITezAdvanced* iSolver);
+
  private:
   // Entries in creation order beside a look-up by key.
   template <class T>
@@ -229,6 +233,10 @@ class YaxVariationalCartonModel {
   YaxULONG32 _mergeCount = 0;
   YaxULONG32 _facePairsMergeCount = 0;
   bool _facePairsValid = false;
+  // Analytic cycles: the solver, merge count and wall count of the last complete pass.
+  const YaxITezAdvanced* _pSolverWithAllRigidSets = nullptr;
+  YaxULONG32 _rigidSetsMergeCount = 0;
+  int _rigidSetsWallCount = 0;
 };
 
 // Grouping of bends that share an equivalent bend (the cycle building walks these lists).

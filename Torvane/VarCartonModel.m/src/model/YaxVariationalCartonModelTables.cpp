@@ -8,6 +8,7 @@
 #include "YaxNoxOutput.h"
 #include "YaxSoftwareConfiguration.h"
 #include "YaxVarCrtConnection.h"
+#include "bends/YaxVariationalCurvedBend.h"
 #include "bends/YaxVariationalLinearBend.h"
 #include "carton/YaxVarCartonModelCycle.h"
 #include "carton/YaxVariationalGlue.h"
@@ -56,7 +57,7 @@ YaxVariationalWall* YaxVariationalCartonModel::FindOrCreateWall(YaxGeometry* iFa
 YaxVariationalBend* YaxVariationalCartonModel::FindOrCreateBend(YaxGeometry* iCell, bool iLinear) {
   if (iCell == nullptr) return nullptr;
   if (YaxVariationalBend* bend = _bendsByCell.Find(iCell)) return bend;
-  if (!iLinear) return nullptr;
+  if (!iLinear) return _bendsByCell.Add(iCell, std::make_unique<YaxVariationalCurvedBend>(iCell, this));
   return _bendsByCell.Add(iCell, std::make_unique<YaxVariationalLinearBend>(iCell, this));
 }
 
@@ -183,6 +184,7 @@ void YaxVariationalCartonModel::ResetSolverObjects() {
   for (const auto& bend : _bendsWithoutCell.items) bend->RemoveAltitudeEquations();
   for (const auto& wall : _walls.items) wall->ResetSolverObjects();
   for (const auto& cycle : _cycles) cycle->ResetAnalyticCycles();
+  _pSolverWithAllRigidSets = nullptr;
 }
 
 bool YaxVariationalCartonModel::FindInputWalls(YaxVarCrtConnection* iInput, YaxVariationalWall*& oWall1,

@@ -9,6 +9,7 @@
 #include "YaxTopData.h"
 #include "YaxTopTools.h"
 #include "YaxVarCrtConnection.h"
+#include "bends/YaxVariationalCurvedBend.h"
 #include "bends/YaxVariationalLinearBend.h"
 #include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalSheetCartonOperatorImpl.h"
@@ -188,8 +189,12 @@ void YaxVariationalSheetCartonOperatorImpl::ReadConnectionOfCell(YaxVarCrtConnec
     if (wall2 != nullptr) bend->SetSecondWall(wall2, frame2);
     ReadBendInputs(iConnection, *bend, false);
     _listOfConnectionObjects.Append(bend);
-  } else if (_cartonModel.FindCurvedBend(cell) != nullptr) {
-    // Curved bends take their sample axes with the curved-bend kind, which this build does not make.
+  } else if (YaxVariationalBend* curved = _cartonModel.FindCurvedBend(cell)) {
+    YaxListValYaxMathPoint points;
+    YaxListValYaxMathAxis axes1, axes2;
+    iConnection.GetCurvedBendAxes(support1, support2, points, axes1, axes2);
+    static_cast<YaxVariationalCurvedBend*>(curved)->SetCurvedGeometry(support1, support2, points, axes1,
+                                                                      axes2);
   } else if (YaxVariationalGlue* glue = _cartonModel.FindGlue(cell)) {
     if (wall1 != nullptr) glue->SetFirstWall(wall1, frame1);
     if (wall2 != nullptr) glue->SetSecondWall(wall2, frame2);

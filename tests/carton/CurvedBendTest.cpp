@@ -1,0 +1,126 @@
+// The curved bend: sample points with a solver-side bend each, looked up within the loose
+// tolerance, and the neutral answers of what a curved fold does not have.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CartonScene.h"
+#include "YaxFailureReport.h"
+#include "bends/YaxVariationalCurvedBend.h"
+
+namespace {
+
+using torvane_test::CartonScene;
+
+// The checks a call reports, in order.
+struct ReportedChecks {
+  ReportedChecks() {
+    previous = YaxSetFailureObserver([this](const YaxFailureReport& iReport) {
+      if (iReport.kind == YaxFailureKind::CheckFailure) texts.emplace_back(iReport.text);
+    });
+  }
+  ~ReportedChecks() { YaxSetFailureObserver(previous); }
+  std::vector<std::string> texts;
+  YaxFailureObserver previous;
+};
+
+// Two panels [0,100] and [100,200] x [0,60] with a curved fold described along their shared edge
+// by two sample points, with the frames of the straight crease moved to each point.
+struct CurvedFold : CartonScene {
+  CurvedFold() : CartonScene({0, 100, 200}, 60) {
+    bend = static_cast<YaxVariationalCurvedBend*>(model.FindOrCreateBend(panels[0], false));
+    const YaxVariationalLinearBend* crease = Bend(0);
+    for (const YaxMathPoint& point : points) {
+      samples.Append(point);
+      frames1.Append(At(crease->GetFirstFrame(), point));
+      frames2.Append(At(crease->GetSecondFrame(), point));
+    }
+    bend->SetCurvedGeometry(panels[0], panels[1], samples, frames1, frames2);
+  }
+  static YaxMathAxis At(const YaxMathAxis& iFrame, const YaxMathPoint& iOrigin) {
+    return YaxMathAxis(iOrigin, iFrame.GetFirstDirection(), iFrame.GetSecondDirection(),
+                       iFrame.GetThirdDirection());
+  }
+  const std::vector<YaxMathPoint> points{{100, 10, 0}, {100, 50, 0}};
+  YaxListValYaxMathPoint samples;
+  YaxListValYaxMathAxis frames1, frames2;
+  YaxVariationalCurvedBend* bend = nullptr;
+};
+
+TEST(CurvedBend, SamplePointsAreFoundStrictlyInsideTheLooseTolerance) {
+  CurvedFold fold;
+  ASSERT_NE(fold.bend, nullptr);
+  ASSERT_TRUE(fold.bend->isCurvedBend());
+  EXPECT_TRUE(fold.bend->HasPointBends());
+  const double loose = fold.model.GetLooseTolerance();
+  ASSERT_GT(loose, 0.0);
+  EXPECT_EQ(fold.bend->FindPointIndex({100, 50, 0}), 1);
+  EXPECT_EQ(fold.bend->FindPointIndex({100, 50, 0.9 * loose}), 1);
+  EXPECT_EQ(fold.bend->FindPointIndex({100, 50, loose}), -1);
+  EXPECT_EQ(fold.bend->FindPointIndex({100, 30, 0}), -1);
+}
+
+TEST(CurvedBend, TwoPointsWithinTheToleranceAnswerForTheFirst) {
+  CurvedFold fold;
+  const double loose = fold.model.GetLooseTolerance();
+  YaxListValYaxMathPoint points;
+  points.Append(YaxMathPoint(100, 10, 0));
+  points.Append(YaxMathPoint(100, 10 + 0.5 * loose, 0));
+  fold.bend->SetCurvedGeometry(fold.panels[0], fold.panels[1], points, fold.frames1, fold.frames2);
+  EXPECT_EQ(fold.bend->FindPointIndex({100, 10 + 0.5 * loose, 0}), 0);
+}
+
+TEST(CurvedBend, PointQueriesAnswerByActivityAndSamplePoint) {
+  CurvedFold fold;
+  double value = -7.0;
+  // Altitudes exist only once the geometry was measured.
+  EXPECT_EQ(fold.bend->GetAltitudeAtPoint({100, 10, 0}, value), E_FAIL);
+  fold.InitializeBends();
+  EXPECT_EQ(fold.bend->GetAltitudeAtPoint({100, 10, 0}, value), S_OK);
+  EXPECT_EQ(fold.bend->GetAngleAtPoint({100, 10, 0}, value), S_OK);
+  EXPECT_NEAR(value, 0.0, 1e-9);  // a flat blank
+  EXPECT_EQ(fold.bend->GetAngleAtPoint({100, 30, 0}, value), E_FAIL);
+  YaxMathLine axis;
+  EXPECT_EQ(fold.bend->GetRotationAxisAtPoint({100, 30, 0}, axis), E_FAIL);
+
+  fold.bend->SetActive(false);
+  value = -7.0;
+  EXPECT_EQ(fold.bend->GetAltitudeAtPoint({100, 10, 0}, value), 1);
+  EXPECT_EQ(fold.bend->GetAngleAtPoint({100, 10, 0}, value), 1);
+  EXPECT_EQ(fold.bend->GetRotationAxisAtPoint({100, 10, 0}, axis), 1);
+  EXPECT_EQ(value, -7.0);
+}
+
+TEST(CurvedBend, HasNoAngleInputsAndNoLawOfItsOwn) {
+  CurvedFold fold;
+  double value = -7.0;
+  EXPECT_EQ(fold.bend->GetAngle(value), 1);
+  EXPECT_EQ(fold.bend->GetAltitude(value), 1);
+  EXPECT_EQ(value, -7.0);
+  YaxMathLine axis;
+  EXPECT_EQ(fold.bend->GetRotationAxis(axis), E_FAIL);
+  EXPECT_FALSE(fold.bend->HasTargetAngle());
+  EXPECT_DOUBLE_EQ(fold.bend->EvaluateAltitudeLaw(1.0), fold.model.GetThickness() / 2);
+  EXPECT_TRUE(fold.bend->RecomputeAltitude());
+
+  // The analytic altitude is stored, written out, and still answers false.
+  fold.bend->SetAnalyticAltitude(0.75);
+  EXPECT_FALSE(fold.bend->GetAnalyticAltitude(value));
+  EXPECT_EQ(value, 0.75);
+
+  ReportedChecks checks;
+  fold.bend->SetTargetAngle(1.0);
+  EXPECT_FALSE(fold.bend->HasTargetAngle());
+  EXPECT_EQ(fold.bend->GetCurrentAngle(), 0.0);
+  EXPECT_EQ(checks.texts, (std::vector<std::string>{"ExpressionCheck:0", "ExpressionCheck:0"}));
+
+  YaxListValYaxMathPoint unused;
+  YaxListValYaxMathAxis frames1, frames2;
+  YaxVariationalWall *wall1 = nullptr, *wall2 = nullptr;
+  EXPECT_TRUE(fold.bend->GetCurvedDefinition(wall1, wall2, unused, frames1, frames2));
+  EXPECT_EQ(frames1.Size(), 2);
+  EXPECT_EQ(frames2[2], fold.frames2[2]);
+}
+
+}  // namespace

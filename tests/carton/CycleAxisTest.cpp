@@ -1,0 +1,165 @@
+// The cycle finder's tests on bend axes: parallel axes, consecutive axes of one direction, and the
+// apex where the axes of a crease vertex meet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "CartonScene.h"
+#include "cycles/YaxVarCartonCycleFinder.h"
+
+namespace {
+
+using torvane_test::CartonPanel;
+using torvane_test::CartonScene;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kRadius = 50.0;
+
+YaxMathPoint OnCircle(double iDegrees) {
+  const double a = iDegrees * kPi / 180.0;
+  return {kRadius * std::cos(a), kRadius * std::sin(a), 0.0};
+}
+
+// Sectors of a disc round the origin between the given crease directions (degrees, ascending, the
+// last sector closing back to the first); each sector a triangle, or two when wider than 90.
+std::vector<CartonPanel> Sectors(const std::vector<double>& iCreases) {
+  std::vector<CartonPanel> sectors;
+  for (size_t k = 0; k < iCreases.size(); ++k) {
+    const double from = iCreases[k];
+    const double to = k + 1 < iCreases.size() ? iCreases[k + 1] : iCreases.front() + 360.0;
+    CartonPanel sector{{0, 0, 0}, OnCircle(from)};
+    if (to - from > 90.0) sector.push_back(OnCircle((from + to) / 2));
+    sector.push_back(OnCircle(to));
+    sectors.push_back(sector);
+  }
+  return sectors;
+}
+
+// A blank whose bends are measured, with a finder over it.
+struct Blank : CartonScene {
+  explicit Blank(const std::vector<CartonPanel>& iPanels) : CartonScene(iPanels) { InitializeBends(); }
+  YaxListPtrYaxVariationalBend Bends(const std::vector<std::pair<int, int>>& iWalls) const {
+    YaxListPtrYaxVariationalBend bends;
+    for (const auto& [first, second] : iWalls) bends.Append(BendBetween(first, second));
+    return bends;
+  }
+  YaxVarCartonCycleFinder finder{&model};
+};
+
+// A vertex whose creases leave the origin at 0, 45, 120 and 255 degrees.
+struct Vertex : Blank {
+  Vertex() : Blank(Sectors({0, 45, 120, 255})) {}
+  YaxListPtrYaxVariationalBend Ring() const { return Bends({{0, 1}, {1, 2}, {2, 3}, {0, 3}}); }
+};
+
+// Two rows of three panels 50 wide: the four creases across the rows lie on the lines x = 50 and
+// x = 100, two on each.
+struct TwoRows : Blank {
+  TwoRows()
+      : Blank({{{0, 0, 0}, {50, 0, 0}, {50, 30, 0}, {0, 30, 0}},
+               {{50, 0, 0}, {100, 0, 0}, {100, 30, 0}, {50, 30, 0}},
+               {{100, 0, 0}, {150, 0, 0}, {150, 30, 0}, {100, 30, 0}},
+               {{0, 30, 0}, {50, 30, 0}, {50, 60, 0}, {0, 60, 0}},
+               {{50, 30, 0}, {100, 30, 0}, {100, 60, 0}, {50, 60, 0}},
+               {{100, 30, 0}, {150, 30, 0}, {150, 60, 0}, {100, 60, 0}}}) {}
+};
+
+void ExpectPoint(const YaxMathPoint& iActual, const YaxMathPoint& iExpected) {
+  EXPECT_NEAR(iActual.DistanceTo(iExpected), 0.0, 1e-6)
+      << iActual.GetX() << " " << iActual.GetY() << " " << iActual.GetZ();
+}
+
+TEST(CycleAxes, FourParallelAxesOnTwoLinesMakeTwoCoincidentPairs) {
+  TwoRows blank;
+  const YaxListPtrYaxVariationalBend bends = blank.Bends({{0, 1}, {1, 2}, {3, 4}, {4, 5}});
+  bool coincident = false;
+  EXPECT_FALSE(blank.finder.AreBendAxesParallel(bends, coincident));
+  EXPECT_TRUE(coincident);
+  YaxListPtrYaxVariationalBend pairs;
+  blank.finder.GetCoincidentAxisBends(pairs);
+  ASSERT_EQ(pairs.Size(), 4);
+  EXPECT_EQ(pairs[1], bends[1]);  // x = 50
+  EXPECT_EQ(pairs[2], bends[3]);
+  EXPECT_EQ(pairs[3], bends[2]);  // x = 100
+  EXPECT_EQ(pairs[4], bends[4]);
+  EXPECT_TRUE(blank.finder.IsCoincidentAxisBend(bends[1]));
+}
+
+TEST(CycleAxes, ParallelAxesOnDistinctLinesAreAParallelRingWithoutPairs) {
+  CartonScene strip({0, 50, 100, 150, 200, 250}, 60);
+  strip.InitializeBends();
+  YaxVarCartonCycleFinder finder(&strip.model);
+  YaxListPtrYaxVariationalBend bends;
+  for (int k = 0; k < 4; ++k) bends.Append(strip.Bend(k));
+  bool coincident = true;
+  EXPECT_TRUE(finder.AreBendAxesParallel(bends, coincident));
+  EXPECT_FALSE(coincident);
+  YaxListPtrYaxVariationalBend pairs;
+  finder.GetCoincidentAxisBends(pairs);
+  EXPECT_TRUE(pairs.IsEmpty());
+
+  // Two neighbours along +y fail the consecutive test.
+  YaxListPtrYaxVariationalBend neighbours;
+  neighbours.Append(strip.Bend(0));
+  neighbours.Append(strip.Bend(1));
+  EXPECT_FALSE(finder.CheckConsecutiveAxes(neighbours));
+}
+
+TEST(CycleAxes, OppositeNeighbourAxesPassTheConsecutiveTest) {
+  // The middle panel is listed last, so the second crease has its first wall on the right and
+  // runs along -y.
+  Blank blank({{{0, 0, 0}, {50, 0, 0}, {50, 60, 0}, {0, 60, 0}},
+               {{100, 0, 0}, {150, 0, 0}, {150, 60, 0}, {100, 60, 0}},
+               {{50, 0, 0}, {100, 0, 0}, {100, 60, 0}, {50, 60, 0}}});
+  const YaxListPtrYaxVariationalBend bends = blank.Bends({{0, 2}, {1, 2}});
+  YaxMathLine first, second;
+  ASSERT_GE(bends[1]->GetRotationAxis(first), 0);
+  ASSERT_GE(bends[2]->GetRotationAxis(second), 0);
+  ASSERT_LT(first.GetDirection() * second.GetDirection(), 0.0);
+  EXPECT_TRUE(blank.finder.CheckConsecutiveAxes(bends));
+}
+
+TEST(CycleAxes, FlatVertexMeetsAtHingeHeightByEitherMethod) {
+  Vertex vertex;
+  const YaxListPtrYaxVariationalBend ring = vertex.Ring();
+  bool coincident = false;
+  EXPECT_FALSE(vertex.finder.AreBendAxesParallel(ring, coincident));
+  EXPECT_FALSE(coincident);
+  EXPECT_TRUE(vertex.finder.CheckConsecutiveAxes(ring));
+  // Flat bends of the standard law hinge at half the thickness above the blank.
+  const YaxMathPoint hinge(0, 0, 1);
+  for (bool small : {true, false}) {
+    YaxMathPoint apex(0, 0, 0);
+    EXPECT_TRUE(vertex.finder.FindConcurrentApex(ring, apex, small)) << small;
+    ExpectPoint(apex, hinge);
+  }
+}
+
+TEST(CycleAxes, ConnectionBendWhoseFramesMissTheApexFailsTheSearch) {
+  Vertex vertex;
+  const YaxListPtrYaxVariationalBend ring = vertex.Ring();
+  auto* bend = static_cast<YaxVariationalLinearBend*>(ring[2]);
+  bend->SetDefinedByConnection();
+  YaxMathPoint apex(0, 0, 0);
+  EXPECT_TRUE(vertex.finder.FindConcurrentApex(ring, apex, true));
+
+  // The same crease described five thicknesses off the vertex.
+  YaxMathAxis frame = bend->GetFirstFrame();
+  const YaxMathVector across = frame.GetFirstDirection();
+  frame = YaxMathAxis(frame.GetOrigin() + 10.0 * across, frame.GetFirstDirection(),
+                      frame.GetSecondDirection(), frame.GetThirdDirection());
+  bend->SetFirstWall(bend->GetFirstWall(), frame);
+  apex = YaxMathPoint(0, 0, 0);
+  EXPECT_FALSE(vertex.finder.FindConcurrentApex(ring, apex, true));
+}
+
+TEST(CycleAxes, FiveBendVertexUsesTheMeanOfTheClosestPoints) {
+  Blank blank(Sectors({0, 45, 120, 180, 255}));
+  const YaxListPtrYaxVariationalBend ring = blank.Bends({{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4}});
+  YaxMathPoint apex(0, 0, 0);
+  EXPECT_TRUE(blank.finder.FindConcurrentApex(ring, apex, true));
+  ExpectPoint(apex, YaxMathPoint(0, 0, 1));
+}
+
+}  // namespace
