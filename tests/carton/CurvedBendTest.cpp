@@ -8,6 +8,7 @@
 #include "CartonScene.h"
 #include "YaxFailureReport.h"
 #include "bends/YaxVariationalCurvedBend.h"
+#include "carton/YaxVarConcurrentCycle.h"
 
 namespace {
 
@@ -121,6 +122,33 @@ TEST(CurvedBend, HasNoAngleInputsAndNoLawOfItsOwn) {
   EXPECT_TRUE(fold.bend->GetCurvedDefinition(wall1, wall2, unused, frames1, frames2));
   EXPECT_EQ(frames1.Size(), 2);
   EXPECT_EQ(frames2[2], fold.frames2[2]);
+}
+
+TEST(CurvedBend, WallQueriesAnswerAtTheApexOfTheAskingConcurrentCycle) {
+  CurvedFold fold;
+  YaxVarConcurrentCycle cycle(&fold.model);
+  cycle.SetApex({100, 50, 0});
+  YaxMathAxis frame;
+  ASSERT_EQ(fold.bend->GetWallAxis(fold.Wall(1), frame, &cycle), S_OK);
+  EXPECT_EQ(frame, fold.frames2[2]);
+  ASSERT_EQ(fold.bend->GetWallAxis(fold.Wall(0), frame, &cycle), S_OK);
+  EXPECT_EQ(frame, fold.frames1[2]);
+
+  // A wall of neither side, an apex off the samples, no cycle at all.
+  CartonScene other({0, 10}, 10);
+  EXPECT_EQ(fold.bend->GetWallAxis(other.Wall(0), frame, &cycle), E_FAIL);
+  cycle.SetApex({100, 30, 0});
+  EXPECT_EQ(fold.bend->GetWallAxis(fold.Wall(0), frame, &cycle), E_FAIL);
+  ReportedChecks checks;
+  EXPECT_EQ(fold.bend->GetWallAxis(fold.Wall(0), frame, nullptr), E_FAIL);
+  ASSERT_EQ(checks.texts.size(), 1u);
+  EXPECT_EQ(checks.texts[0],
+            "ExpressionCheck:ipCycle && ipCycle->GetType() == YaxVarAnalyticCycle::varCONCURRENT");
+
+  cycle.SetApex({100, 10, 0});
+  YaxMathVector normal(0, 0, 0);
+  fold.bend->GetWallNormal(fold.Wall(0), normal, &cycle);
+  EXPECT_EQ(normal, fold.frames1[1].GetThirdDirection());
 }
 
 }  // namespace

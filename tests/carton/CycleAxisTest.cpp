@@ -2,9 +2,6 @@
 // apex where the axes of a crease vertex meet.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
-
 #include "CartonScene.h"
 #include "cycles/YaxVarCartonCycleFinder.h"
 
@@ -13,28 +10,7 @@ namespace {
 using torvane_test::CartonPanel;
 using torvane_test::CartonScene;
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kRadius = 50.0;
-
-YaxMathPoint OnCircle(double iDegrees) {
-  const double a = iDegrees * kPi / 180.0;
-  return {kRadius * std::cos(a), kRadius * std::sin(a), 0.0};
-}
-
-// Sectors of a disc round the origin between the given crease directions (degrees, ascending, the
-// last sector closing back to the first); each sector a triangle, or two when wider than 90.
-std::vector<CartonPanel> Sectors(const std::vector<double>& iCreases) {
-  std::vector<CartonPanel> sectors;
-  for (size_t k = 0; k < iCreases.size(); ++k) {
-    const double from = iCreases[k];
-    const double to = k + 1 < iCreases.size() ? iCreases[k + 1] : iCreases.front() + 360.0;
-    CartonPanel sector{{0, 0, 0}, OnCircle(from)};
-    if (to - from > 90.0) sector.push_back(OnCircle((from + to) / 2));
-    sector.push_back(OnCircle(to));
-    sectors.push_back(sector);
-  }
-  return sectors;
-}
+using torvane_test::DiscSectors;
 
 // A blank whose bends are measured, with a finder over it.
 struct Blank : CartonScene {
@@ -49,7 +25,7 @@ struct Blank : CartonScene {
 
 // A vertex whose creases leave the origin at 0, 45, 120 and 255 degrees.
 struct Vertex : Blank {
-  Vertex() : Blank(Sectors({0, 45, 120, 255})) {}
+  Vertex() : Blank(DiscSectors({0, 45, 120, 255})) {}
   YaxListPtrYaxVariationalBend Ring() const { return Bends({{0, 1}, {1, 2}, {2, 3}, {0, 3}}); }
 };
 
@@ -155,7 +131,7 @@ TEST(CycleAxes, ConnectionBendWhoseFramesMissTheApexFailsTheSearch) {
 }
 
 TEST(CycleAxes, FiveBendVertexUsesTheMeanOfTheClosestPoints) {
-  Blank blank(Sectors({0, 45, 120, 180, 255}));
+  Blank blank(DiscSectors({0, 45, 120, 180, 255}));
   const YaxListPtrYaxVariationalBend ring = blank.Bends({{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4}});
   YaxMathPoint apex(0, 0, 0);
   EXPECT_TRUE(blank.finder.FindConcurrentApex(ring, apex, true));

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "DesignShapes.h"
@@ -44,6 +45,29 @@ inline std::vector<CartonPanel> PanelStrip(const std::vector<double>& iXs, doubl
   for (size_t k = 0; k + 1 < iXs.size(); ++k)
     panels.push_back({{iXs[k], 0, 0}, {iXs[k + 1], 0, 0}, {iXs[k + 1], iHeight, 0}, {iXs[k], iHeight, 0}});
   return panels;
+}
+
+// The point at that distance from the origin in the direction iDegrees of z = 0.
+inline YaxMathPoint PolarPoint(double iRadius, double iDegrees) {
+  const double a = iDegrees * std::numbers::pi / 180.0;
+  return YaxMathPoint(iRadius * std::cos(a), iRadius * std::sin(a), 0.0);
+}
+
+// The sectors of a disc of radius 50 round the origin between creases that leave it at the given
+// directions (degrees, ascending; the last sector closes back to the first). A sector wider than
+// 90 degrees gets a corner in its middle.
+inline std::vector<CartonPanel> DiscSectors(const std::vector<double>& iCreases) {
+  constexpr double kRadius = 50.0;
+  std::vector<CartonPanel> sectors;
+  for (size_t k = 0; k < iCreases.size(); ++k) {
+    const double from = iCreases[k];
+    const double to = k + 1 < iCreases.size() ? iCreases[k + 1] : iCreases.front() + 360.0;
+    CartonPanel sector{{0, 0, 0}, PolarPoint(kRadius, from)};
+    if (to - from > 90.0) sector.push_back(PolarPoint(kRadius, (from + to) / 2));
+    sector.push_back(PolarPoint(kRadius, to));
+    sectors.push_back(sector);
+  }
+  return sectors;
 }
 
 // The panels as planar faces sewn along their shared edges.

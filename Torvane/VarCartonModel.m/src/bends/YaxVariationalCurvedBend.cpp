@@ -256,45 +256,38 @@ HRESULT YaxVariationalCurvedBend::GetWallAxis(const YaxVariationalWall* iWall, Y
 
 void YaxVariationalCurvedBend::GetWallNormal(const YaxVariationalWall* iWall, YaxMathVector& oNormal,
                                              YaxVarAnalyticCycle* iCycle) {
-  const YaxVarTezBend* pointBend = PointBendAtApex(iCycle);
-  if (pointBend == nullptr) return;
-  YaxVariationalWall *wall1 = nullptr, *wall2 = nullptr;
-  pointBend->GetWalls(wall1, wall2);
-  YaxMathAxis frame1, frame2;
-  pointBend->GetFrames(frame1, frame2);
-  YaxMathTransformation placement;
-  // The first wall that matches gives the normal here, unlike the frame look-up.
-  if (iWall != nullptr && wall1 != nullptr && wall1->GetParent() == iWall->GetParent()) {
-    wall1->GetTransformation(placement);
-    oNormal = frame1.GetThirdDirection();
-  } else if (iWall != nullptr && wall2 != nullptr && wall2->GetParent() == iWall->GetParent()) {
-    wall2->GetTransformation(placement);
-    oNormal = frame2.GetThirdDirection();
-  } else {
-    ReportUnsupported(__LINE__);
-  }
-  oNormal = placement * oNormal;
+  PlaceFrameDirection(iWall, kNormal, iCycle, oNormal);
 }
 
 void YaxVariationalCurvedBend::GetWallBorderNormal(const YaxVariationalWall* iWall, YaxMathVector& oDirection,
                                                    YaxVarAnalyticCycle* iCycle) {
+  PlaceFrameDirection(iWall, kAcross, iCycle, oDirection);
+}
+
+void YaxVariationalCurvedBend::PlaceFrameDirection(const YaxVariationalWall* iWall, FrameDirection iDirection,
+                                                   const YaxVarAnalyticCycle* iCycle,
+                                                   YaxMathVector& ioVector) const {
   const YaxVarTezBend* pointBend = PointBendAtApex(iCycle);
   if (pointBend == nullptr) return;
   YaxVariationalWall *wall1 = nullptr, *wall2 = nullptr;
   pointBend->GetWalls(wall1, wall2);
   YaxMathAxis frame1, frame2;
   pointBend->GetFrames(frame1, frame2);
+  auto direction = [&](const YaxMathAxis& iFrame) {
+    return iDirection == kNormal ? iFrame.GetThirdDirection() : iFrame.GetFirstDirection();
+  };
   YaxMathTransformation placement;
+  // The first wall that matches gives the direction here, unlike the frame look-up.
   if (iWall != nullptr && wall1 != nullptr && wall1->GetParent() == iWall->GetParent()) {
     wall1->GetTransformation(placement);
-    oDirection = frame1.GetFirstDirection();
+    ioVector = direction(frame1);
   } else if (iWall != nullptr && wall2 != nullptr && wall2->GetParent() == iWall->GetParent()) {
     wall2->GetTransformation(placement);
-    oDirection = frame2.GetFirstDirection();
+    ioVector = direction(frame2);
   } else {
     ReportUnsupported(__LINE__);
   }
-  oDirection = placement * oDirection;
+  ioVector = placement * ioVector;
 }
 
 // Inputs and solver objects that a curved fold does not have.

@@ -126,6 +126,10 @@ class YaxVariationalCurvedBend : public YaxVariationalBend {
   // concurrent cycle) otherwise.
   YaxVarTezBend* PointBendAtApex(const YaxVarAnalyticCycle* iCycle) const;
   YaxVarTezBend* PointBendAt(const YaxMathPoint& iPoint) const;
+  // A direction of the point bend's frame on that wall, placed by the wall's transformation.
+  enum FrameDirection { kAcross, kNormal };
+  void PlaceFrameDirection(const YaxVariationalWall* iWall, FrameDirection iDirection,
+                           const YaxVarAnalyticCycle* iCycle, YaxMathVector& ioVector) const;
   // The frame of the point bend on that wall (matched through parents): 1 for the first, 2 for the
   // second, 0 for neither.
   static int SideOf(const YaxVarTezBend& iPointBend, const YaxVariationalWall* iWall);

@@ -8,6 +8,7 @@
 #include "carton/YaxVariationalBend.h"
 #include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalWall.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class YaxVarCartonCycleFinder::Edge : public YaxTezGraphEdge {
 
 YaxVarCartonCycleFinder::YaxVarCartonCycleFinder(YaxVariationalCartonModel* iModel) : _pModel(iModel) {}
 
-YaxVarCartonCycleFinder::~YaxVarCartonCycleFinder() = default;
+YaxVarCartonCycleFinder::~YaxVarCartonCycleFinder() { ReleaseTemporaryConnections(); }
 
 int YaxVarCartonCycleFinder::RunCycleFinder() {
   const int built = BuildCartonGraph();
@@ -111,19 +112,22 @@ int YaxVarCartonCycleFinder::NumberTriplets() {
   return kFound;
 }
 
-void YaxVarCartonCycleFinder::AnalyseChordlessCycles() {
-  _setOfCoincidentAxisBends.clear();
-  _pModel->ClearInputConnections();
-  const auto& cycles = _graphSolver.GetChordlessCycles();
-  for (size_t c = 0; c < cycles.size(); ++c)
-    for (YaxTezGraphEdge* edge : cycles[c]) {
-      YaxVariationalConnection* connection = edge != nullptr ? static_cast<Edge*>(edge)->connection : nullptr;
-      if (connection == nullptr) {
-        if (YaxSysCheckFailure("ExpressionCheck:pConnect", __FILE__, __LINE__) == 0) return;
-        continue;
-      }
-      connection->AddGraphCycleNumber(static_cast<YaxULONG32>(c));
+bool YaxVarCartonCycleFinder::CollectCycleConnections(const YaxTezGraphCycle& iPath, YaxULONG32 iNumber,
+                                                      YaxListPtrYaxVariationalBend& oBends,
+                                                      YaxListPtrYaxVariationalGlue& oGlues) {
+  for (YaxTezGraphEdge* edge : iPath) {
+    YaxVariationalConnection* connection = edge != nullptr ? static_cast<Edge*>(edge)->connection : nullptr;
+    if (connection == nullptr) {
+      if (YaxSysCheckFailure("ExpressionCheck:pConnect", __FILE__, __LINE__) == 0) return false;
+      continue;
     }
+    connection->AddGraphCycleNumber(iNumber);
+    if (connection->IsBend())
+      AppendUniqueItem(oBends, static_cast<YaxVariationalBend*>(connection));
+    else
+      AppendUniqueItem(oGlues, static_cast<YaxVariationalGlue*>(connection));
+  }
+  return true;
 }
 
 void YaxVarCartonCycleFinder::AppendConnections(const YaxTezGraphCycle& iPath,

@@ -27,6 +27,7 @@
 #include "YaxMathPoint.h"
 #include "YaxTezGraphSolver.h"
 #include "carton/YaxVarAnalyticCycle.h"
+#include "carton/YaxVariationalBend.h"
 #include "model/YaxVarCrtConnectionImp.h"
 
 class YaxVarCartonCycleFinder {
@@ -96,6 +97,13 @@ class YaxVarCartonCycleFinder {
                          YaxVariationalWall* iSecond);
   // 0 or kEdgeWithoutConnection.
   int NumberTriplets();
+  // The bend's rotation axis; false for a bend without one (a curved fold, or a failed measure).
+  static bool AxisOf(YaxVariationalBend* iBend, YaxMathLine& oAxis) {
+    return iBend != nullptr && iBend->GetRotationAxis(oAxis) >= 0;
+  }
+  // Lines meet within ten linear tolerances: the axes come from separate local solves.
+  double MeetingTolerance() const { return 10.0 * _pModel->GetLinearTolerance(); }
+
   // The methods of FindConcurrentApex.
   bool FindSmallCycleApex(const YaxListPtrYaxVariationalBend& iBends, YaxMathPoint& ioApex);
   bool FindApexByLines(const YaxListPtrYaxVariationalBend& iBends, YaxMathPoint& ioApex);

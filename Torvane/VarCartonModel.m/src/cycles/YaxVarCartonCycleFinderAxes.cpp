@@ -13,12 +13,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// Line meetings are judged at ten linear tolerances: the axes come from separate local solves.
-constexpr double kMeetingFactor = 10.0;
-
-bool AxisOf(YaxVariationalBend* iBend, YaxMathLine& oAxis) {
-  return iBend != nullptr && iBend->GetRotationAxis(oAxis) >= 0;
-}
 
 double CrossNorm(const YaxMathVector& iA, const YaxMathVector& iB) { return (iA ^ iB).Norm(); }
 
@@ -87,7 +81,8 @@ bool YaxVarCartonCycleFinder::AreBendAxesParallel(const YaxListPtrYaxVariational
 bool YaxVarCartonCycleFinder::CheckConsecutiveAxes(const YaxListPtrYaxVariationalBend& iBends) {
   YaxListPtrYaxVariationalBend ordered;
   YaxVariationalCartonModel::OrderBendsAlongCycle(iBends, ordered);
-  ordered.RemoveValue(nullptr);
+  while (ordered.RemoveValue(nullptr) != 0) {
+  }
   const int n = ordered.Size();
   const double angular = _pModel->GetAngularTolerance();
   const double linear = _pModel->GetLinearTolerance();
@@ -97,9 +92,10 @@ bool YaxVarCartonCycleFinder::CheckConsecutiveAxes(const YaxListPtrYaxVariationa
     YaxVariationalBend* bend = ordered[i];
     YaxVariationalBend* next = ordered[i % n + 1];
     YaxMathLine axis, nextAxis;
-    const bool both = AxisOf(bend, axis) & AxisOf(next, nextAxis);
+    // A bend without an axis (a curved fold) neither fails the test nor lies on a line.
+    if (!AxisOf(bend, axis) || !AxisOf(next, nextAxis)) continue;
     const double angle = AngleBetween(axis.GetDirection(), nextAxis.GetDirection());
-    if (both && angle < angular) answer = false;
+    if (angle < angular) answer = false;
     if (angle >= angular && std::fabs(angle - kPi) >= angular) continue;
     YaxMathPoint onAxis, onNext;
     int meeting = 0;
@@ -157,7 +153,7 @@ bool YaxVarCartonCycleFinder::FindApexByLines(const YaxListPtrYaxVariationalBend
   AxisOf(first, reference);
   const double angular = _pModel->GetAngularTolerance();
   const double size = _pModel->GetModelSize();
-  const double meeting = kMeetingFactor * _pModel->GetLinearTolerance();
+  const double meeting = MeetingTolerance();
   int crossing = 0;
   for (int i = 1; i <= iBends.Size(); ++i) {
     YaxVariationalBend* bend = iBends[i];
@@ -213,7 +209,7 @@ bool YaxVarCartonCycleFinder::FindApexByPlanes(YaxListPtrYaxVariationalBend iSat
     next = 4;
   }
   const double size = _pModel->GetModelSize();
-  const double meeting = kMeetingFactor * _pModel->GetLinearTolerance();
+  const double meeting = MeetingTolerance();
   const double tolerance = YaxGetDefaultTolerance().GetAngularTolerance();
   bool answer = true;
   for (int k = next; k <= iSatisfied.Size(); ++k) {

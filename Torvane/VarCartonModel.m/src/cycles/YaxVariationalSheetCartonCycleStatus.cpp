@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "YaxFailureReport.h"
+#include "bends/YaxVariationalCurvedBend.h"
 #include "carton/YaxVariationalBend.h"
 #include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalWall.h"
@@ -99,9 +100,13 @@ int YaxVariationalSheetCartonCycleImpl::ComputeStatus(
     if (bends.contains(bend)) ++nTarget;
   }
   int nCurved = 0;
+  // A curved fold described at its sample points holds the angle its frames show: a given angle.
   for (const YaxVariationalBend* bend : _listOfBends) {
     if (!bend->isCurvedBend()) continue;
-    ++nCurved;
+    if (static_cast<const YaxVariationalCurvedBend*>(bend)->HasPointBends())
+      ++nTarget;
+    else
+      ++nCurved;
   }
   if (nCurved != 0) _curvedBendsReady = false;
   int nOrient = 0;
