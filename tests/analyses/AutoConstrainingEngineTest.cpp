@@ -5,9 +5,13 @@
 #include "MoveScene.h"
 #include "YaxRuxAutoConstrDescriptor.h"
 #include "YaxWB_ACWeightFactory.h"
+#include "autoconstrain/YaxVarAutoConstrainingEngine.h"
 #include "autoconstrain/YaxWB_ACWeightFactoryImp.h"
 #include "bridge/VarTezConstraint.h"
+#include "bridge/VarTezGeometry.h"
+#include "bridge/VarTezSolverContext.h"
 #include "constraints/YaxVariationalInternalConstraint.h"
+#include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
 #include "manager/YaxVariationalManagerImpl.h"
 
@@ -81,6 +85,27 @@ TEST(AutoConstrainingEngine, AManagerFreesTheProposalsItStillHolds) {
   again->SetGeometriesToAutoConstrain(bodies, first, 1);
   again->SetSecondGeometriesToAutoConstrain(bodies, second, 1);
   EXPECT_EQ(again->Run(), 0);
+}
+
+TEST(AutoConstrainingEngine, ItsContextReleasesEveryGeometryItLoaded) {
+  move_test::MoveScene scene(false);
+  scene.relations.AddDistance(scene.A.X0, scene.A.X1, 100);
+  YaxTopData topData;
+  std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&scene.factory, &topData));
+  manager->SetDiagnosticsOnly(true);
+  manager->SetBaseServices(nullptr, &scene.relations);
+  manager->Run();
+  YaxVariationalModel* model = static_cast<YaxVariationalManagerImpl&>(*manager).GetModel();
+  ASSERT_GT(model->NumberOfGeometries(), 0);
+  {
+    // A level that holds none of the model's geometries: the engine loads every one itself.
+    VarTezSolverContext context(model);
+    YaxVarAutoConstrainingEngine engine(model, &context);
+    EXPECT_EQ(engine.Run(false), 0);
+  }
+  // The context freed the solver's nodes; no geometry may keep its leaf among them.
+  for (int i = 0; i < model->NumberOfGeometries(); ++i)
+    EXPECT_EQ(model->GetGeometry(i)->GetVarTezGeometry()->GetTezGeometry(), nullptr) << i;
 }
 
 }  // namespace
