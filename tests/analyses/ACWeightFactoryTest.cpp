@@ -13,6 +13,7 @@
 #include "YaxWBEquationPrinter.h"
 #include "autoconstrain/YaxBBxIsIntersecting.h"
 #include "autoconstrain/YaxWB_ACWeightFactoryImp.h"
+#include "manager/YaxVariationalManagerImpl.h"
 
 namespace analyses_test {
 namespace {
@@ -193,6 +194,33 @@ TEST(IntersectionBlackBox, OnlyTwoGeometriesAreHeldAndNothingIsFoundWithoutAMode
   EXPECT_EQ(blackBox.GetGeometry(2), nullptr);
   // The two faces share an edge, but without a model nothing says so.
   EXPECT_EQ(blackBox.Eval(), 0.0);
+}
+
+TEST(IntersectionBlackBox, TwoFacesOfABodyIntersectWhenTheyShareAnEdge) {
+  move_test::MoveScene scene;
+  scene.relations.AddDistance(scene.A.X0, scene.A.X1, move_test::MoveScene::kLength);
+  scene.relations.AddDistance(scene.A.Y0, scene.A.Y1, move_test::MoveScene::kWidth);
+  YaxTopData topData;
+  std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&scene.factory, &topData));
+  manager->SetDiagnosticsOnly(true);
+  manager->SetBaseServices(nullptr, &scene.relations);
+  manager->Run();
+  YaxVariationalModel* model = static_cast<YaxVariationalManagerImpl&>(*manager).GetModel();
+  const struct {
+    YaxCellManifold* first;
+    YaxCellManifold* second;
+    double intersecting;
+  } cases[] = {
+      {scene.A.X0, scene.A.Y0, 1.0},  // adjacent sides of one box
+      {scene.A.Y1, scene.A.X1, 1.0},
+      {scene.A.X0, scene.A.X1, 0.0},  // opposite sides
+      {scene.A.X1, scene.B.X0, 0.0},  // faces of two bodies, touching but sharing no edge
+  };
+  for (const auto& c : cases) {
+    YaxBBxIsIntersecting blackBox(model, c.first, c.second);
+    EXPECT_EQ(blackBox.Eval(), c.intersecting)
+        << c.first->GetPersistentTag() << " " << c.second->GetPersistentTag();
+  }
 }
 
 TEST(ACWeightFactory, AOneGeometryCandidateLeavesTheOtherPositionsEmpty) {

@@ -5,14 +5,38 @@
 #include "MoveScene.h"
 #include "YaxRuxAutoConstrDescriptor.h"
 #include "YaxWB_ACWeightFactory.h"
+#include "autoconstrain/YaxVarAutoConstrainingEngine.h"
 #include "autoconstrain/YaxWB_ACWeightFactoryImp.h"
 #include "bridge/VarTezConstraint.h"
+#include "bridge/VarTezGeometry.h"
+#include "bridge/VarTezSolverContext.h"
 #include "constraints/YaxVariationalInternalConstraint.h"
+#include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
 #include "manager/YaxVariationalManagerImpl.h"
 
 namespace analyses_test {
 namespace {
+
+// A manager that diagnoses the scene's relations: nothing moves.
+std::unique_ptr<YaxVariationalManager> Diagnosing(move_test::MoveScene& ioScene, YaxTopData& ioTopData) {
+  std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&ioScene.factory, &ioTopData));
+  manager->SetDiagnosticsOnly(true);
+  manager->SetBaseServices(nullptr, &ioScene.relations);
+  return manager;
+}
+
+// Weights by the factory the candidates between the two ends of box A.
+void WeighTheEnds(YaxVariationalManager& ioManager, const move_test::MoveScene& iScene,
+                  YaxWB_ACWeightFactory* iWeights, bool iOwned, bool iCreateImplicit) {
+  ioManager.SetACWeightFactory(iWeights, iOwned);
+  ioManager.SetAutoConstrainingMode(YaxVariationalAutoConstraining_WeightFactory, iCreateImplicit);
+  YaxBody* bodies[] = {iScene.A.body};
+  YaxGeometry* first[] = {iScene.A.X0};
+  YaxGeometry* second[] = {iScene.A.X1};
+  ioManager.SetGeometriesToAutoConstrain(bodies, first, 1);
+  ioManager.SetSecondGeometriesToAutoConstrain(bodies, second, 1);
+}
 
 TEST(AutoConstrainingEngine, AGuessedDistanceKeepsTheValueItWasFoundAt) {
   move_test::MoveScene scene(false);
@@ -23,16 +47,8 @@ TEST(AutoConstrainingEngine, AGuessedDistanceKeepsTheValueItWasFoundAt) {
                                       YaxTezType::Anything);
   imp.SetRootWeightFunction(imp.CreateConstant(YaxWBValue(1.0)));
   YaxTopData topData;
-  std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&scene.factory, &topData));
-  manager->SetDiagnosticsOnly(true);
-  manager->SetBaseServices(nullptr, &scene.relations);
-  manager->SetACWeightFactory(weights, true);
-  manager->SetAutoConstrainingMode(YaxVariationalAutoConstraining_WeightFactory, true);
-  YaxBody* bodies[] = {scene.A.body};
-  YaxGeometry* first[] = {scene.A.X0};
-  YaxGeometry* second[] = {scene.A.X1};
-  manager->SetGeometriesToAutoConstrain(bodies, first, 1);
-  manager->SetSecondGeometriesToAutoConstrain(bodies, second, 1);
+  std::unique_ptr<YaxVariationalManager> manager = Diagnosing(scene, topData);
+  WeighTheEnds(*manager, scene, weights, true, true);
   manager->Run();
 
   const YaxVariationalModel* model = static_cast<YaxVariationalManagerImpl&>(*manager).GetModel();
@@ -54,16 +70,8 @@ TEST(AutoConstrainingEngine, AManagerFreesTheProposalsItStillHolds) {
                                       YaxTezType::Anything);
   imp.SetRootWeightFunction(imp.CreateConstant(YaxWBValue(1.0)));
   YaxTopData topData;
-  std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&scene.factory, &topData));
-  manager->SetDiagnosticsOnly(true);
-  manager->SetBaseServices(nullptr, &scene.relations);
-  manager->SetACWeightFactory(weights.get(), false);
-  manager->SetAutoConstrainingMode(YaxVariationalAutoConstraining_WeightFactory, false);
-  YaxBody* bodies[] = {scene.A.body};
-  YaxGeometry* first[] = {scene.A.X0};
-  YaxGeometry* second[] = {scene.A.X1};
-  manager->SetGeometriesToAutoConstrain(bodies, first, 1);
-  manager->SetSecondGeometriesToAutoConstrain(bodies, second, 1);
+  std::unique_ptr<YaxVariationalManager> manager = Diagnosing(scene, topData);
+  WeighTheEnds(*manager, scene, weights.get(), false, false);
   manager->Run();
   YaxRuxAutoConstrDescriptor** proposals = nullptr;
   int count = 0;
@@ -73,14 +81,28 @@ TEST(AutoConstrainingEngine, AManagerFreesTheProposalsItStillHolds) {
   delete proposals[0];
   delete[] proposals;
   // A manager asked again keeps its new proposals until its end, which frees them.
-  std::unique_ptr<YaxVariationalManager> again(YaxCreateVariationalManager(&scene.factory, &topData));
-  again->SetDiagnosticsOnly(true);
-  again->SetBaseServices(nullptr, &scene.relations);
-  again->SetACWeightFactory(weights.get(), false);
-  again->SetAutoConstrainingMode(YaxVariationalAutoConstraining_WeightFactory, false);
-  again->SetGeometriesToAutoConstrain(bodies, first, 1);
-  again->SetSecondGeometriesToAutoConstrain(bodies, second, 1);
+  std::unique_ptr<YaxVariationalManager> again = Diagnosing(scene, topData);
+  WeighTheEnds(*again, scene, weights.get(), false, false);
   EXPECT_EQ(again->Run(), 0);
+}
+
+TEST(AutoConstrainingEngine, ItsContextReleasesEveryGeometryItLoaded) {
+  move_test::MoveScene scene(false);
+  scene.relations.AddDistance(scene.A.X0, scene.A.X1, 100);
+  YaxTopData topData;
+  std::unique_ptr<YaxVariationalManager> manager = Diagnosing(scene, topData);
+  manager->Run();
+  YaxVariationalModel* model = static_cast<YaxVariationalManagerImpl&>(*manager).GetModel();
+  ASSERT_GT(model->NumberOfGeometries(), 0);
+  {
+    // A level that holds none of the model's geometries: the engine loads every one itself.
+    VarTezSolverContext context(model);
+    YaxVarAutoConstrainingEngine engine(model, &context);
+    EXPECT_EQ(engine.Run(false), 0);
+  }
+  // The context freed the solver's nodes; no geometry may keep its leaf among them.
+  for (int i = 0; i < model->NumberOfGeometries(); ++i)
+    EXPECT_EQ(model->GetGeometry(i)->GetVarTezGeometry()->GetTezGeometry(), nullptr) << i;
 }
 
 }  // namespace

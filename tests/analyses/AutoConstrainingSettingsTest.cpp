@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MoveScene.h"
+#include "YaxCSConstraintDescr.h"
 #include "YaxNoxStream.h"
 #include "autoconstrain/YaxVarAutoConstrainingSettings.h"
 #include "autoconstrain/YaxWB_ACWeightFactoryImp.h"
@@ -54,6 +55,54 @@ TEST(AutoConstrainingSettings, AWeightFactoryBlockReadsBack) {
   EXPECT_EQ(g2, YaxTezType::Plane);
   EXPECT_EQ(factory->GetNextACPattern(iterator, t, g1, g2, g3), 0);
   EXPECT_FALSE(saved.IsFailed());
+}
+
+TEST(AutoConstrainingSettings, AParametersBlockSwitchesTheProcessParametersOnAsRecorded) {
+  move_test::MoveScene scene(false);
+  YaxCSAutoConstrainingParameters& parameters = GetAutoConstrainingParameters();
+  const YaxCSAutoConstrainingParameters before = parameters;
+  parameters = YaxCSAutoConstrainingParameters();
+  const bool options[3] = {true, false, false};
+  YaxNoxStream inactive;
+  Settings::WriteParameters(inactive, true, {}, {}, options);
+
+  parameters.SetUseAutoContrainingMode(1);
+  parameters.SetConstraint(1, true);
+  parameters.SetConstraint(13, true);
+  parameters.SetWeight(1, 2.5);
+  parameters.SetWeight(15, 0.25);
+  parameters.SetDefaultPropagationLength(3);
+  parameters.SetPropagationLength(2, 4);
+  Settings::Selection second{{scene.A.X1}, {scene.A.body}};
+  YaxNoxStream active;
+  Settings::WriteParameters(active, true, {}, second, options);
+  const YaxCSAutoConstrainingParameters written = parameters;
+  parameters = YaxCSAutoConstrainingParameters();
+
+  YaxNoxStream savedInactive = Saved(inactive);
+  Settings none;
+  none.Read(savedInactive, kLatest);
+  EXPECT_EQ(none.mode, Settings::kNoMode);
+  EXPECT_FALSE(parameters.IsActivated());
+
+  YaxNoxStream saved = Saved(active);
+  Settings read;
+  read.Read(saved, kLatest);
+  EXPECT_EQ(read.mode, Settings::kParametersMode);
+  EXPECT_TRUE(read.createImplicit);
+  EXPECT_THAT(read.first.geometries, IsEmpty());
+  EXPECT_THAT(read.second.geometries, ElementsAre(scene.A.X1->GetPersistentTag()));
+  EXPECT_TRUE(read.coaxiality);
+  EXPECT_TRUE(parameters.IsActivated());
+  for (int t = 1; t <= YaxCSAutoConstrainingParameters::kTypeCount; ++t) {
+    EXPECT_EQ(parameters.GetConstraint(t), written.GetConstraint(t)) << t;
+    EXPECT_EQ(parameters.GetWeight(t), written.GetWeight(t)) << t;
+    EXPECT_EQ(parameters.GetPropagationLength(t), written.GetPropagationLength(t)) << t;
+  }
+  EXPECT_EQ(parameters.GetDefaultPropagationLength(), 3);
+  EXPECT_EQ(saved.GetBytesLeft(), 0u);
+  EXPECT_FALSE(saved.IsFailed());
+  parameters = before;
 }
 
 TEST(AutoConstrainingSettings, NoFactoryIsALoneShortThatMeansNoMode) {

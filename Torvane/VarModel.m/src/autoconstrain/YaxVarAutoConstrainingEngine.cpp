@@ -74,18 +74,6 @@ YaxVariationalBaseGeometry* BaseGeometryOf(const YaxCSEntity* iEntity) {
   return entity ? entity->AsBaseGeometry() : nullptr;
 }
 
-bool IsDimensionalType(YaxTezType iType) {
-  switch (iType) {
-    case YaxTezType::Distance:
-    case YaxTezType::Angle:
-    case YaxTezType::Radius:
-    case YaxTezType::MajorRadius:
-    case YaxTezType::MinorRadius:
-    case YaxTezType::ApexAngle: return true;
-    default: return false;
-  }
-}
-
 void FreeCandidates(int iCount, YaxCSConstraintDescr** iCandidates) {
   if (!iCandidates) return;
   for (int i = 0; i < iCount; ++i) delete iCandidates[i];
@@ -323,7 +311,7 @@ void YaxVarAutoConstrainingEngine::CreateImplicitConstraints(int iCount, YaxCSCo
     const YaxTezType type = added ? added->GetType() : YaxTezType::Nothing;
     auto constraint = std::make_unique<VarTezConstraint>(type, shadows[0], shadows[1], shadows[2]);
     // A guessed dimension keeps the value the candidate measured, else it is solved towards 0.
-    if (IsDimensionalType(type)) constraint->SetValue(candidate->value);
+    if (constraint->IsDimensional()) constraint->SetValue(candidate->value);
     constraint->SetStiffness(_model->GetStiffnessForP2Constraint());
     _model->AppendImplicitConstraint(new YaxVariationalInternalConstraint(
         _model, std::move(constraint), supports[0], supports[1], supports[2]));
