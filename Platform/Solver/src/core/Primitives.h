@@ -25,6 +25,9 @@ struct RowBuffer {
 struct EvalContext {
   const std::vector<UnitData>& units;
   const std::vector<bool>& free;
+  // The side a distance that is exactly zero leaves by, along the fixed axis of its frame: +1, or -1
+  // when a solve that left by +1 stalled at once.
+  double nudge = 1.0;
 };
 
 // The dimension's present value (a constant, or scale times its scalar), and its feature.
