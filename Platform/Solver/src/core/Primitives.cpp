@@ -29,6 +29,7 @@ Vec3 SafeUnit(const Vec3& v, const Vec3& iFallbackAxis) {
 class RowWriter {
  public:
   RowWriter(RowBuffer& ioRows) : _rows(ioRows) {}
+  void MarkNudged() { _rows.nudged = true; }
   void Begin(double iValue, bool iLength) {
     _rows.values.push_back(iValue);
     _rows.lengths.push_back(iLength);
@@ -217,6 +218,7 @@ Vec3 NudgedUnit(const Vec3& v, const Vec3& iFallbackAxis, double iNudge) {
 void Distance(const Operands& o, const SizeOperand& s, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
   const Vec3 u = NudgedUnit(gap, Vec3::UnitZ(), o.nudge);
+  if (gap.norm() < kTiny) w.MarkNudged();
   w.Begin(gap.norm() - s.value, true);
   w.Add(o.p, u);
   w.Add(o.q, -u);
@@ -228,6 +230,7 @@ void AxisDistance(const Operands& o, const SizeOperand& s, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
   const Vec3 h = gap - gap.dot(o.d.v) * o.d.v;
   const Vec3 u = NudgedUnit(h, o.d.v, o.nudge);
+  if (h.norm() < kTiny) w.MarkNudged();
   w.Begin(h.norm() - s.value, true);
   w.Add(o.p, u);
   w.Add(o.q, -u);
@@ -421,6 +424,7 @@ void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalCont
 }  // namespace
 
 void RowBuffer::Clear() {
+  nudged = false;
   values.clear();
   lengths.clear();
   begin.assign(1, 0);

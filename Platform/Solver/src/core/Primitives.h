@@ -18,6 +18,7 @@ struct RowBuffer {
   std::vector<bool> lengths;
   std::vector<int> begin{0};
   std::vector<RowEntry> entries;
+  bool nudged = false;  // some distance was exactly zero and left along its frame's fixed axis
   void Clear();
   int Count() const { return static_cast<int>(values.size()); }
 };

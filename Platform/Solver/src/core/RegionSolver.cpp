@@ -879,6 +879,7 @@ RegionResult RegionSolver::Run() {
   _hardRows.Clear();
   for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
   _hardInitial = _hardRows.values;
+  const bool nudged = _hardRows.nudged;
 
   std::vector<UnitState> initial;
   Save(initial);
@@ -901,7 +902,7 @@ RegionResult RegionSolver::Run() {
     if (outcome == Outcome::Stalled && next == 1.0 && lambda == 0.0) {
       // A distance that starts at exactly zero has no side; the fixed one it was given may run
       // against the rest at once. Try the other side once before calling it a stall.
-      if (_nudge > 0.0) {
+      if (nudged && _nudge > 0.0) {
         _nudge = -1.0;
         Load(initial);
         continue;
