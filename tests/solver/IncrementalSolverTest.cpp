@@ -663,3 +663,43 @@ TEST(IncrementalSolver, PlacesABendAxisInASolverOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bend axis that starts on its fold line, at distance 0 from it and from the wall plane, is lifted to
+// one shared altitude: the line-line distance and the oriented line-plane distance bound to one fixed
+// variable. The fold's direction in the wall plane must not matter.
+class AxisOffItsFold : public testing::TestWithParam<Vec> {};
+
+TEST_P(AxisOffItsFold, RisesToTheAltitude) {
+  Blank blank;
+  YaxITezFactory* f = blank.Factory();
+  const Vec u = GetParam();
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, along[3] = {u[0], u[1], u[2]};
+  YaxITezPlane* wall = YaxITezPlane::Create(f, o, z);
+  YaxITezLine* fold = YaxITezLine::Create(f, o, along);
+  wall->Fix();
+  fold->Fix();
+  YaxITezLine* axis = YaxITezLine::Create(f, o, along);
+  YaxITezVariable* altitude = blank.Variable(YaxITezVariable::Length, 0.0, false);
+  YaxITezParallelism::Create(f, axis, fold);
+  YaxITezDistance* offPlane = YaxITezDistance::Create(f, axis, wall);
+  offPlane->SetPlaneOrientation(wall, 1);
+  offPlane->SetVariable(altitude);
+  YaxITezDistance::Create(f, axis, fold)->SetVariable(altitude);
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  altitude->SetValue(1.5);
+  altitude->Fix();
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  double origin[3];
+  axis->GetOrigin(origin);
+  EXPECT_NEAR(origin[2], 1.5, 1e-6) << "on the normal's side, at the altitude";
+  EXPECT_NEAR(std::hypot(origin[0] * u[1] - origin[1] * u[0], origin[2]), 1.5, 1e-6)
+      << "at the altitude from the fold";
+}
+
+INSTANTIATE_TEST_SUITE_P(IncrementalSolver, AxisOffItsFold,
+                         testing::Values(Vec{1, 0, 0}, Vec{0, 1, 0}, Vec{M_SQRT1_2, M_SQRT1_2, 0},
+                                         Vec{0.6, -0.8, 0}));
+
+}  // namespace

@@ -3,6 +3,8 @@
 // follow the order of addition, and two runs agree bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "SolverScene.h"
@@ -19,19 +21,20 @@ struct Bracket {
   Line* edge;
   Cylinder* fillet;
 
-  explicit Bracket(const Rigid& iPlace) {
+  // iScale is that of iPlace: it scales the sizes and dimensions too.
+  explicit Bracket(const Rigid& iPlace, double iScale = 1.0) {
     const auto P = [&](V3 p) { return iPlace.Point(p); };
     const auto D = [&](V3 d) { return iPlace.Vector(d); };
     top = &scene.AddPlane(P({0, 0, 40}), D({0, 0, 1}));
     side = &scene.AddPlane(P({100, 0, 0}), D({1, 0, 0}));
     back = &scene.AddPlane(P({0, 0, 0}), D({-1, 0, 0}));
-    fillet = &scene.AddCylinder(P({90, 0, 30}), D({0, 1, 0}), 10);
+    fillet = &scene.AddCylinder(P({90, 0, 30}), D({0, 1, 0}), 10 * iScale);
     edge = &scene.AddLine(P({100, 0, 40}), D({0, 1, 0}));
     scene.Constrain<YaxCSTangency>(fillet, top);
     scene.Constrain<YaxCSTangency>(fillet, side);
     scene.Constrain<YaxCSCoincidence>(edge, top);
     scene.Constrain<YaxCSCoincidence>(edge, side);
-    scene.Dimension<YaxCSDistance>(100, side, back);
+    scene.Dimension<YaxCSDistance>(100 * iScale, side, back);
     scene.Dimension<YaxCSAngle>(std::numbers::pi / 2 + 0.2, top, side, edge);
     // The drag, in the same frame: x -> T (x + 5 z) with T the placement.
     Rigid move = Translation(0, 0, 5);
@@ -104,16 +107,95 @@ TEST(SolverInvariance, VerdictsDoNotFollowTheOrderOfAddition) {
       Plane* pair[4][2] = {{&x0, &x1}, {&a, &b}, {&b, &c}, {&a, &c}};
       made[i] = &s.Dimension<YaxCSDistance>(item.value, pair[item.kind][0], pair[item.kind][1]);
     }
+    for (YaxCSDistance* d : made) d->SetUserObj(d);
     s.solver.Run();
+    // Per constraint its status, its implication and the items it depends on; then the freedoms of
+    // each plane.
     std::vector<int> result;
-    for (YaxCSDistance* d : made) result.push_back(s.solver.GetStatus(d));
+    for (YaxCSDistance* d : made) {
+      result.push_back(s.solver.GetStatus(d));
+      YaxListPtrYaxCSEntity dims, logical;
+      result.push_back(s.solver.IsRedundant(d, dims, logical));
+      std::vector<int> on;
+      for (int k = 1; k <= dims.Size(); ++k)
+        on.push_back(static_cast<int>(std::find(made.begin(), made.end(), dims[k]) - made.begin()));
+      std::sort(on.begin(), on.end());
+      result.push_back(-1);
+      result.insert(result.end(), on.begin(), on.end());
+    }
+    for (Plane* plane : {&x0, &x1, &a, &b, &c}) {
+      int t = 0, r = 0, sc = 0, status[6];
+      double rows[6][7];
+      result.push_back(s.solver.GetDegreesOfFreedom(plane, t, r, sc, status, rows));
+      result.insert(result.end(), {t, r, sc});
+    }
     return result;
   };
   const std::vector<int> forward = statuses({0, 1, 2, 3, 4});
   EXPECT_EQ(forward, statuses({4, 3, 2, 1, 0}));
   EXPECT_EQ(forward, statuses({2, 0, 4, 1, 3}));
-  EXPECT_EQ(forward[0], 3);
-  EXPECT_EQ(forward[1], 2);
+  EXPECT_EQ(forward[0], 3) << "the first distance holds, over-defined with the broken one";
+  EXPECT_EQ(forward[1], 2) << "which it is wholly implied by";
+  EXPECT_EQ(forward[2], -1);
+  EXPECT_EQ(forward[3], 1) << "and depends on";
+}
+
+// The bracket at sizes from 0.1 to 100,000, plain and turned and shifted: every answer is the plain
+// one's at unit size, scaled and placed.
+class BracketAtSize : public testing::TestWithParam<double> {};
+
+TEST_P(BracketAtSize, GivesTheScaledAnswer) {
+  const double k = GetParam();
+  Bracket unit{Rigid{}};
+  ASSERT_EQ(unit.scene.solver.Run(), 0);
+  for (const Rigid& turn : {Rigid{}, Turn({3, -2, 7}, V3{1, 2, 3}.Unit(), 0.7)}) {
+    Rigid place = turn;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) place.m[i][j] *= k;
+    place.v[0] = 11 * k, place.v[1] = -4 * k, place.v[2] = 250 * k;
+    Bracket scaled{place, k};
+    ASSERT_EQ(scaled.scene.solver.Run(), 0) << k;
+    const auto a = unit.Places(), b = scaled.Places();
+    for (std::size_t i = 0; i < a.size(); i += 2) {
+      const V3 direction = turn.Vector(a[i + 1].Unit());
+      EXPECT_NEAR((direction - b[i + 1].Unit()).Norm(), 0.0, 1e-9) << k << " leaf " << i / 2;
+      const V3 gap = place.Point(a[i]) - b[i];
+      const double off = i == 6 || i == 8 ? gap.Cross(direction).Norm() : std::fabs(gap.Dot(direction));
+      EXPECT_NEAR(off / k, 0.0, 1e-8) << k << " leaf " << i / 2;
+    }
+    EXPECT_NEAR(scaled.fillet->size0 / k, unit.fillet->size0, 1e-9) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SolverInvariance, BracketAtSize, testing::Values(0.1, 1.0, 1000.0, 100000.0));
+
+// Large changes keep every side and sense: a distance changed ten-fold up or down, and an angle by
+// 170 degrees, in one run each.
+TEST(SolverInvariance, ALargeChangeFlipsNothing) {
+  for (const double to : {1000.0, 10.0}) {
+    Scene s;
+    Plane& x0 = s.AddPlane({0, 0, 0}, {1, 0, 0});
+    Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+    s.solver.FixGeometryToggle(&x0);
+    s.Dimension<YaxCSDistance>(to, &x0, &x1);
+    ASSERT_EQ(s.solver.Run(), 0) << to;
+    EXPECT_NEAR(x1.origin.x, to, 1e-9) << to;
+    EXPECT_NEAR((x1.direction.Unit() - V3{1, 0, 0}).Norm(), 0.0, 1e-12) << to;
+  }
+  // A face turns 170 degrees about its edge on a fixed face: its normal is the old one turned so.
+  Scene s;
+  Plane& z1 = s.AddPlane({0, 0, 40}, {0, 0, 1});
+  Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+  Line& h = s.AddLine({100, 0, 40}, {0, 1, 0});
+  s.solver.FixGeometryToggle(&z1);
+  s.solver.FixGeometryToggle(&h);
+  s.Constrain<YaxCSCoincidence>(&h, &x1);
+  const double start = std::numbers::pi / 2, turn = 170.0 * std::numbers::pi / 180.0;
+  s.Dimension<YaxCSAngle>(start + turn, &z1, &x1, &h);
+  ASSERT_EQ(s.solver.Run(), 0);
+  const V3 expected = Turn({100, 0, 40}, {0, 1, 0}, turn).Vector({1, 0, 0});
+  EXPECT_NEAR((x1.direction.Unit() - expected).Norm(), 0.0, 1e-9);
+  EXPECT_NEAR((x1.origin - V3{100, 0, 40}).Dot(x1.direction.Unit()), 0.0, 1e-9) << "it still holds the edge";
 }
 
 }  // namespace

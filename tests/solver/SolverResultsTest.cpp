@@ -270,6 +270,32 @@ TEST(SolverHelpData, InitializeHelpPointsFillsOnlyWhatIsMissing) {
   EXPECT_EQ(cylinder.calls.Total() + sphere.calls.Total(), 0);
 }
 
+// A run puts the help points on the contact: here a sphere resting on a plane is dragged along it,
+// and the stored points end under and on the sphere where they touch, also for a run that moves
+// nothing.
+TEST(SolverHelpData, ARunMovesTheHelpPointsToTheContact) {
+  Scene s;
+  Plane& floor = s.AddPlane({0, 0, 0}, {0, 0, 1});
+  Sphere& ball = s.AddSphere({0, 0, 2}, 2);
+  s.solver.FixGeometryToggle(&floor);
+  auto& tangency = s.Constrain<YaxCSTangency>(&floor, &ball);
+  const double offFloor[3] = {7, -3, 0}, offBall[3] = {0, 2, 2};
+  tangency.UpdateHelpPoint(&floor, offFloor);
+  tangency.UpdateHelpPoint(&ball, offBall);
+  for (const double drag : {0.0, 4.0}) {
+    ASSERT_EQ(s.Move(ball, Translation(drag, 0, 0)), 0);
+    ASSERT_EQ(s.solver.Run(), 0);
+    double onFloor[3], onBall[3];
+    ASSERT_TRUE(tangency.GetHelpPoint(&floor, onFloor));
+    ASSERT_TRUE(tangency.GetHelpPoint(&ball, onBall));
+    for (const double* p : {onFloor, onBall}) {
+      EXPECT_NEAR(p[0], drag, 1e-9) << drag;
+      EXPECT_NEAR(p[1], 0.0, 1e-9) << drag;
+      EXPECT_NEAR(p[2], 0.0, 1e-9) << drag;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -84,7 +84,41 @@ void WriteVariable(YaxCSNode& ioNode, double iValue) {
   ioNode.changedByRun = true;
 }
 
-// Help points ride with the leaf that keys them.
+// The kinds whose nearest point to any other is known in closed form (see NearestOn).
+bool HasNearestPoint(const YaxCSNode& iLeaf) {
+  switch (LeafKindOf(iLeaf.type)) {
+    case LeafKind::Point:
+    case LeafKind::Line:
+    case LeafKind::Circle:
+    case LeafKind::Plane:
+    case LeafKind::Cylinder:
+    case LeafKind::Sphere: return true;
+    default: return false;
+  }
+}
+
+// The point of a leaf's carrier near iNear: a sphere's or circle's centre, the foot on a cylinder's
+// axis, or the leaf's own nearest point.
+Vec3 CarrierPoint(const YaxCSNode& iLeaf, const Vec3& iNear) {
+  const Place place = PresentPlace(iLeaf);
+  switch (LeafKindOf(iLeaf.type)) {
+    case LeafKind::Sphere:
+    case LeafKind::Circle: return place.origin;
+    case LeafKind::Cylinder:
+      return place.origin + place.direction * (iNear - place.origin).Dot(place.direction);
+    default: return NearestOn(iLeaf, iNear);
+  }
+}
+
+// The contact of a leaf with another near a point: the point of the leaf nearest to the other's
+// carrier, then the other's point nearest to this leaf's carrier there, brought back onto the leaf.
+// For touching leaves, and for a stationary distance, of these kinds it is exact.
+Vec3 ContactOn(const YaxCSNode& iLeaf, const YaxCSNode& iOther, const Vec3& iNear) {
+  const Vec3 towards = NearestOn(iLeaf, CarrierPoint(iOther, iNear));
+  return NearestOn(iLeaf, NearestOn(iOther, CarrierPoint(iLeaf, towards)));
+}
+
+// Help points ride with the leaf that keys them, then settle on the contact.
 void MoveHelpPoints(YaxCSNode& ioConstraint, const std::vector<tvs::Motion>& iIncrements) {
   auto* constraint = GeometricOf(ioConstraint);
   if (!constraint) return;
@@ -92,12 +126,20 @@ void MoveHelpPoints(YaxCSNode& ioConstraint, const std::vector<tvs::Motion>& iIn
   bool moved = false;
   for (auto& data : help) {
     if (!data.hasPoint) continue;
-    for (const YaxCSNode* arg : ioConstraint.args)
-      if (arg && arg->entity == data.key && !iIncrements[arg->order].IsIdentity()) {
-        Apply(iIncrements[arg->order], Vec3(data.point)).CopyTo(data.point);
+    for (std::size_t i = 0; i < ioConstraint.args.size(); ++i) {
+      const YaxCSNode* arg = ioConstraint.args[i];
+      if (!arg || arg->entity != data.key) continue;
+      Vec3 point(data.point);
+      if (!iIncrements[arg->order].IsIdentity()) point = Apply(iIncrements[arg->order], point);
+      const YaxCSNode* other = ioConstraint.args.size() == 2 ? ioConstraint.args[1 - i] : nullptr;
+      if (other && other->IsActive() && HasNearestPoint(*arg) && HasNearestPoint(*other))
+        point = ContactOn(*arg, *other, point);
+      if (point.x != data.point[0] || point.y != data.point[1] || point.z != data.point[2]) {
+        point.CopyTo(data.point);
         moved = true;
-        break;
       }
+      break;
+    }
   }
   if (moved) constraint->RestoreHelpData(std::move(help));
 }

@@ -11,6 +11,8 @@ constexpr double kPi = std::numbers::pi;
 // Below this length (relative to 1) a vector has no direction; a fixed axis stands in for it, so a
 // singular start is left by the same nudge every time.
 constexpr double kTiny = 1e-300;
+// Unit directions whose cross product is shorter than this are parallel lines.
+constexpr double kParallelLines = 1e-9;
 
 double Wrap(double iAngle) {
   double a = std::remainder(iAngle, 2.0 * kPi);
@@ -27,6 +29,7 @@ Vec3 SafeUnit(const Vec3& v, const Vec3& iFallbackAxis) {
 class RowWriter {
  public:
   RowWriter(RowBuffer& ioRows) : _rows(ioRows) {}
+  void MarkNudged() { _rows.nudged = true; }
   void Begin(double iValue, bool iLength) {
     _rows.values.push_back(iValue);
     _rows.lengths.push_back(iLength);
@@ -86,6 +89,7 @@ struct Operands {
   FeatureValue p, q, d, e, axis, s0, s1, dim;
   double scale = 1.0;  // of the dimension's scalar
   double dimValue = 0;
+  double nudge = 1.0;
 };
 
 FeatureValue Evaluate(const Feature& f, const EvalContext& c) {
@@ -108,6 +112,7 @@ Operands Load(const Primitive& iPrimitive, const EvalContext& c) {
   o.axis = Evaluate(iPrimitive.axis, c);
   o.s0 = Evaluate(iPrimitive.s0, c);
   o.s1 = Evaluate(iPrimitive.s1, c);
+  o.nudge = c.nudge;
   if (iPrimitive.dim.scalar != kInvalid) {
     o.dim = Evaluate(Feature::ValueOf(iPrimitive.dim.scalar), c);
     o.scale = iPrimitive.dim.scale;
@@ -204,9 +209,16 @@ void AlongDirection(const Operands& o, int sign, RowWriter& w) {
   PointPlaneOffset(swapped, sign, w);
 }
 
+// The unit of v, or the nudge's side of the fixed axis of the frame of iFallbackAxis when v vanishes.
+Vec3 NudgedUnit(const Vec3& v, const Vec3& iFallbackAxis, double iNudge) {
+  const Vec3 u = SafeUnit(v, iFallbackAxis);
+  return v.norm() < kTiny ? Vec3(iNudge * u) : u;
+}
+
 void Distance(const Operands& o, const SizeOperand& s, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
-  const Vec3 u = SafeUnit(gap, Vec3::UnitZ());
+  const Vec3 u = NudgedUnit(gap, Vec3::UnitZ(), o.nudge);
+  if (gap.norm() < kTiny) w.MarkNudged();
   w.Begin(gap.norm() - s.value, true);
   w.Add(o.p, u);
   w.Add(o.q, -u);
@@ -217,7 +229,8 @@ void Distance(const Operands& o, const SizeOperand& s, RowWriter& w) {
 void AxisDistance(const Operands& o, const SizeOperand& s, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
   const Vec3 h = gap - gap.dot(o.d.v) * o.d.v;
-  const Vec3 u = SafeUnit(h, o.d.v);
+  const Vec3 u = NudgedUnit(h, o.d.v, o.nudge);
+  if (h.norm() < kTiny) w.MarkNudged();
   w.Begin(h.norm() - s.value, true);
   w.Add(o.p, u);
   w.Add(o.q, -u);
@@ -231,7 +244,7 @@ void AxisDistance(const Operands& o, const SizeOperand& s, RowWriter& w) {
 void LineLineDistance(const Operands& o, int sign, RowWriter& w) {
   const Vec3 c = o.d.v.cross(o.e.v);
   const double cn = c.norm();
-  if (cn < 1e-9) {
+  if (cn < kParallelLines) {
     Operands swapped = o;
     swapped.p = o.q;
     swapped.q = o.p;
@@ -411,6 +424,7 @@ void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalCont
 }  // namespace
 
 void RowBuffer::Clear() {
+  nudged = false;
   values.clear();
   lengths.clear();
   begin.assign(1, 0);
@@ -487,9 +501,13 @@ bool KeepsSign(const Primitive& iPrimitive, int iSign, const EvalContext& iConte
   if (!HasSign(iPrimitive.kind)) return true;
   const double m = SignedMeasure(iPrimitive, iContext);
   if (iPrimitive.kind == PrimitiveKind::Parallel) return m * iSign > 0;
+  const Operands o = Load(iPrimitive, iContext);
+  // Parallel lines are measured without a side (their common perpendicular is not defined), and the
+  // signed measure of nearly parallel ones is rounding.
+  if (iPrimitive.kind == PrimitiveKind::LineLineDistance && o.d.v.cross(o.e.v).norm() < kParallelLines)
+    return true;
   // A side is kept while the measure does not cross zero by more than the dimension allows; at a
   // zero dimension either side is the boundary itself.
-  const Operands o = Load(iPrimitive, iContext);
   if (std::abs(o.dimValue) < 1e-12) return true;
   return m * iSign > -1e-9 * (1.0 + std::abs(o.dimValue));
 }

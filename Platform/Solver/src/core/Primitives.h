@@ -18,6 +18,7 @@ struct RowBuffer {
   std::vector<bool> lengths;
   std::vector<int> begin{0};
   std::vector<RowEntry> entries;
+  bool nudged = false;  // some distance was exactly zero and left along its frame's fixed axis
   void Clear();
   int Count() const { return static_cast<int>(values.size()); }
 };
@@ -25,6 +26,9 @@ struct RowBuffer {
 struct EvalContext {
   const std::vector<UnitData>& units;
   const std::vector<bool>& free;
+  // The side a distance that is exactly zero leaves by, along the fixed axis of its frame: +1, or -1
+  // when a solve that left by +1 stalled at once.
+  double nudge = 1.0;
 };
 
 // The dimension's present value (a constant, or scale times its scalar), and its feature.

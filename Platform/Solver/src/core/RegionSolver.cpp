@@ -133,6 +133,7 @@ class RegionSolver {
   std::vector<Stage> _stages;
   int _requestStages = 0;  // stages before the holds of staying in place
   double _lambda = 1.0;    // how far the continuation has come
+  double _nudge = 1.0;     // the side distances at exactly zero leave by (see EvalContext)
   int _iterations = 0;
 };
 
@@ -425,14 +426,14 @@ void RegionSolver::AddHoldStages() {
 }
 
 void RegionSolver::Evaluate(const ConstraintData& c, RowBuffer& rows) const {
-  const EvalContext context{_p.units, _free};
+  const EvalContext context{_p.units, _free, _nudge};
   for (size_t i = 0; i < c.primitives.size(); ++i)
     EvaluatePrimitive(c.primitives[i], c.signs[i], context, rows);
 }
 
 void RegionSolver::EvaluateItemRows(const Item& item, RowBuffer& rows) const {
   if (item.constraint != kInvalid) return Evaluate(_p.constraints[item.constraint], rows);
-  const EvalContext context{_p.units, _free};
+  const EvalContext context{_p.units, _free, _nudge};
   for (const Primitive& prim : item.rows) EvaluatePrimitive(prim, 1, context, rows);
 }
 
@@ -756,7 +757,7 @@ RegionSolver::Outcome RegionSolver::Newton(double lambda) {
 }
 
 bool RegionSolver::KeepsSigns() const {
-  const EvalContext context{_p.units, _free};
+  const EvalContext context{_p.units, _free, _nudge};
   for (ConstraintId c : _constraints) {
     const ConstraintData& data = _p.constraints[c];
     for (size_t i = 0; i < data.primitives.size(); ++i)
@@ -878,6 +879,7 @@ RegionResult RegionSolver::Run() {
   _hardRows.Clear();
   for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
   _hardInitial = _hardRows.values;
+  const bool nudged = _hardRows.nudged;
 
   std::vector<UnitState> initial;
   Save(initial);
@@ -898,6 +900,13 @@ RegionResult RegionSolver::Run() {
       continue;
     }
     if (outcome == Outcome::Stalled && next == 1.0 && lambda == 0.0) {
+      // A distance that starts at exactly zero has no side; the fixed one it was given may run
+      // against the rest at once. Try the other side once before calling it a stall.
+      if (nudged && _nudge > 0.0) {
+        _nudge = -1.0;
+        Load(initial);
+        continue;
+      }
       stalled = true;
       break;
     }
