@@ -34,6 +34,7 @@
 #include "frame/YaxVariationalModel.h"
 #include "groups/YaxVarGroupLevelCursor.h"
 #include "groups/YaxVariationalGroup.h"
+#include "groups/YaxVariationalGroupBuilder.h"
 
 namespace {
 
@@ -557,6 +558,30 @@ TEST(VarBaseConstraint, IsSolvedWhereTheGroupsOfItsGeometriesMeet) {
       probe.AddGeometry(static_cast<int>(i), c.geometries[i]);
     EXPECT_EQ(probe.ComputeGroupLevel(false), c.level) << c.name;
   }
+}
+
+// Building the groups gives each constraint the current group of its group-attached geometries; a
+// geometry that the merge left without a group gives none.
+TEST(VariationalConstraint, TakesTheGroupsOfItsAttachedGeometriesOnly) {
+  BoxScene scene;
+  YaxVariationalGeometry* grouped = scene.Geometry(scene.Face(0, 0.0));
+  YaxVariationalGeometry* ungrouped = scene.Geometry(scene.Face(0, 100.0));
+  auto* group = new YaxVariationalGroup(&scene.model);
+  group->SetKind(YaxVariationalGroupType::RuxRigid);
+  group->AddGeometry(grouped);
+  YaxVariationalConstraint* constraint =
+      scene.Load(scene.relations.AddDistance(scene.Face(0, 0.0), scene.Face(0, 100.0), 100.0));
+  for (YaxVariationalGeometry* geometry : {grouped, ungrouped}) {
+    geometry->SetGroupAttached(true);
+    geometry->AddConstraint(constraint);
+  }
+  YaxVariationalGroupBuilder(nullptr, nullptr, &scene.model).ComputeResolutionIndex();
+  ASSERT_EQ(ungrouped->GetGroup(), nullptr);
+  YaxListPtrYaxVariationalGroup groups;
+  constraint->GetGroups(groups);
+  ASSERT_EQ(groups.Size(), 1);
+  EXPECT_EQ(groups[1], grouped->GetGroup());
+  EXPECT_NE(groups[1], nullptr);
 }
 
 TEST(VarBaseConstraint, AtALevelBoundASoftGroupCountsByItsParent) {
