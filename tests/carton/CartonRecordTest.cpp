@@ -124,6 +124,35 @@ TEST(CartonRecord, ARecordedFoldReplaysToItsOutputAndRefusesAnother) {
   EXPECT_NE(differences.Get().find("Wrong tranformation for wall"), std::string::npos);
 }
 
+// A vertex of four creases from the origin at 0, 45, 120 and 255 degrees, the last sector fixed,
+// the first crease at pi/3 and the third oriented: one cycle with one concurrent cycle of four.
+struct OrientedVertex : FoldScene {
+  explicit OrientedVertex(short iOrientation) : FoldScene(torvane_test::VertexBlank({0, 45, 120, 255})) {
+    fold->SetReferenceWall(WallFace(3));
+    fold->AddTargetAngle(Crease(3, 0), kPi / 3);
+    fold->AddOrientation(Crease(1, 2), iOrientation);
+  }
+};
+
+TEST(CartonRecord, AVertexReplaysItsCyclesAndRefusesItsOtherSolution) {
+  OrientedVertex raised(1);
+  const YaxNoxRecord recorded = RecordRun(*raised.fold, YaxVarSheetCartonRun_Solved);
+  YaxNoxOutput output;
+  const YaxNoxReplayResult replayed = YaxNoxReplay(recorded, output);
+  EXPECT_TRUE(replayed.replayed) << replayed.message.str();
+  EXPECT_TRUE(replayed.validated) << output.Get();
+
+  OrientedVertex flipped(-1);
+  ASSERT_EQ(flipped.fold->Run(), YaxVarSheetCartonRun_Solved);
+  std::string differences;
+  EXPECT_FALSE(Validates(*raised.fold, OutputOf(*flipped.fold), &differences));
+  EXPECT_NE(differences.find("Error, alitude differs for Bend"), std::string::npos) << differences;
+
+  // An operator that has not run has an empty model: the recorded counts differ.
+  FoldScene unrun(torvane_test::VertexBlank({0, 45, 120, 255}));
+  EXPECT_FALSE(Validates(*unrun.fold, OutputOf(*raised.fold), &differences));
+}
+
 TEST(CartonRecord, ConnectionsAndSettingsComeBackFromTheInputRecord) {
   TargetedTray tray;
   YaxVarCrtConnection* onFold = tray.fold->CreateConnection(tray.Crease(kBase, kRight));
