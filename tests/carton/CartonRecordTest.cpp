@@ -305,6 +305,12 @@ TEST(CartonRecord, ChecksReportConflictingInputsAndAcceptASoundFold) {
   EXPECT_NE(conflict.Get().find("target angle and orientation specified for the same fold face"),
             std::string::npos);
 
+  // A target that the solved fold does not meet is an error.
+  tray.fold->AddTargetAngle(tray.Crease(kBase, kRight), -kPi / 3);
+  YaxNoxOutput missed;
+  EXPECT_EQ(tray.fold->CheckOutput(missed), YaxCheckDiagnostic_Error);
+  EXPECT_NE(missed.Get().find(" target angle = -1.047"), std::string::npos) << missed.Get();
+
   // A run that was not well defined did not update: its diagnostics are wrong, nothing else fails.
   FoldScene unanchored(TrayBlank());
   for (Panel flap : kFlaps) unanchored.fold->AddTargetAngle(unanchored.Crease(kBase, flap), -kPi / 2);
