@@ -102,6 +102,8 @@ class YaxVariationalSheetCartonOperatorImpl : public YaxVariationalSheetCartonOp
                                  WallSet& ioVisited, const ConnectionSet& iExcluded);
   // After a presolve: welds each analytic sub-cycle, hands its altitudes on and updates the cycle.
   void SolveComplementaryOfAnalyticCycles(YaxVariationalSheetCartonCycleImpl* iCycle);
+  // The operator's own trace of its runs: which cycles were presolved and which updates ran.
+  const YaxNoxOutput& GetTraceOutput() const { return *_pTraceOutput; }
 
   YaxVariationalCartonModel& Model() { return _cartonModel; }
 

@@ -246,23 +246,36 @@ int YaxVariationalSheetCartonOperatorImpl::RunAnalyticPresolve(int iCycle) {
   }
 }
 
-// Placement, completion and the target check of one combination; true when the walls hold it.
+// Placement, completion and the target check of one combination; true when the walls hold it. A
+// combination that fails leaves every wall where it was.
 bool YaxVariationalSheetCartonOperatorImpl::RunPresolveCombination(const Cycles& iSolved, bool iFourRing) {
   if (_pSolver == nullptr) _pSolver = _cartonModel.CreateCartonSolver();
   if (_pSolver == nullptr) return false;
-  if (!PlaceSolvedCycles(iSolved, iFourRing)) return false;
-  if (!CompleteSolvedCycles(iSolved)) return false;
-  if (!MeetTargets(iSolved)) return false;
-  AcceptPresolve(iSolved);
-  return true;
+  std::vector<YaxMathTransformation> before;
+  for (int i = 0; i < _cartonModel.GetNumberOfWalls(); ++i)
+    before.push_back(_cartonModel.GetWall(i)->GetPlacement());
+  if (PlaceSolvedCycles(iSolved, iFourRing) && CompleteSolvedCycles(iSolved) && MeetTargets(iSolved)) {
+    AcceptPresolve(iSolved);
+    return true;
+  }
+  for (int i = 0; i < _cartonModel.GetNumberOfWalls(); ++i) {
+    YaxVariationalWall* wall = _cartonModel.GetWall(i);
+    YaxMathTransformation undo;
+    if (wall->GetPlacement().ComputeInverse(undo) >= 0)
+      wall->ApplyMotion(before[static_cast<size_t>(i)] * undo);
+  }
+  return false;
 }
 
+// The walls follow their rigid sets at once: the bends that the next stage adds to the solver are
+// built on the walls where these now stand, not where the run found them.
 void YaxVariationalSheetCartonOperatorImpl::AccumulateWallMotions() {
   for (int i = 0; i < _cartonModel.GetNumberOfWalls(); ++i)
     _cartonModel.GetWall(i)->AccumulateRigidSetMotion();
+  for (int i = 0; i < _cartonModel.GetNumberOfWalls(); ++i) _cartonModel.GetWall(i)->ApplyPendingMotion();
 }
 
-// An update whose motions, on success, join the walls' pending motions.
+// An update whose motions the walls take.
 int YaxVariationalSheetCartonOperatorImpl::UpdateAndAccumulate() {
   const int result = _pSolver->Update();
   AccumulateWallMotions();
