@@ -179,6 +179,12 @@ TEST(ConcurrentCycle, InputsAndOrientationsSelectTheRows) {
        kCartonOrientationFree,
        YaxVarConcurrentSolve_NoSolution,
        {}},
+      {"an angle that is not a number",
+       {{0, std::nan("")}},
+       {},
+       kCartonOrientationFree,
+       YaxVarConcurrentSolve_NoSolution,
+       {}},
       // Both orientations drop the same row; as many oriented bends as rows is its own answer.
       {"orientations -1 on two creases",
        {{0, kPi / 3}},
@@ -306,13 +312,17 @@ TEST(ConcurrentCycle, FirstSolverRunPlacesTheWallsAsTheChosenRow) {
   const int marks[] = {1, 2, 1, 1};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(vertex.Crease(k)->GetConcurrentMark(), marks[k]) << "crease " << k;
 
-  vertex.solver = vertex.model.CreateCartonSolver();
-  vertex.cycle->CreateSolverObjects(vertex.solver);
-  ASSERT_EQ(vertex.Update(), 0);
-  const YaxMathPoint image = vertex.Image(2, YaxMathPoint(-50, 0, 0));
-  EXPECT_NEAR(image.GetX(), -41.819931, 1e-3);
-  EXPECT_NEAR(image.GetY(), -2.191843, 1e-3);
-  EXPECT_NEAR(image.GetZ(), -26.336591, 1e-3);
+  // A second presolve in a new solver builds its rigid sets again.
+  for (int run = 0; run < 2; ++run) {
+    vertex.DropSolver();
+    vertex.solver = vertex.model.CreateCartonSolver();
+    vertex.cycle->CreateSolverObjects(vertex.solver);
+    ASSERT_EQ(vertex.Update(), 0) << "run " << run;
+    const YaxMathPoint image = vertex.Image(2, YaxMathPoint(-50, 0, 0));
+    EXPECT_NEAR(image.GetX(), -41.819931, 1e-3);
+    EXPECT_NEAR(image.GetY(), -2.191843, 1e-3);
+    EXPECT_NEAR(image.GetZ(), -26.336591, 1e-3);
+  }
 
   vertex.cycle->CompleteSolverObjects(vertex.solver);
   for (int k = 0; k < 4; ++k)

@@ -148,12 +148,12 @@ std::vector<double> YaxVarConcurrentCycle::ScoreRows(const std::vector<bool>& iK
 void YaxVarConcurrentCycle::KeepRowsInOrder(const std::vector<int>& iOrder, int iKept) {
   YaxListPtrYaxVariationalBend active;
   GetActiveBends(active);
-  _pAllSolutions = std::make_unique<YaxMathMxNFullMatrix>(iKept, active.Size());
+  _pAllSolutions = std::make_unique<YaxMathMxNFullMatrix>(iKept, _listOfOrderedBends.Size());
   for (int r = 0; r < iKept; ++r) {
     int column = 0;
     for (YaxVariationalBend* bend : active) {
       const int position = OrderedPosition(bend);
-      if (position <= 0) {
+      if (position <= 0 || column >= _pAllSolutions->GetNumberOfColumns()) {
         YaxSysCheckFailure("ExpressionCheck:loc > 0", __FILE__, __LINE__);
         continue;
       }

@@ -174,6 +174,12 @@ int YaxVarConcurrentCycle::Solve(const YaxListPtrYaxVariationalBend& iInputBends
   const bool currentStands = CurrentPositionStands(iInputBends, iInputValues, iOrientedBends);
   _solveStatus = YaxVarConcurrentSolve_Solved;
   if (iInputBends.IsEmpty()) return _solveStatus = YaxVarConcurrentSolve_TooFewInputs;
+  // An angle that is not a number closes no polygon, and would pass every comparison unnoticed.
+  if (!std::all_of(iInputValues.begin(), iInputValues.end(), [](double v) { return std::isfinite(v); })) {
+    YaxNoxOutput::GetOut() << " PAS DE SOLUTION ANALYTIQUE ! "
+                           << "\n";
+    return _solveStatus = YaxVarConcurrentSolve_NoSolution;
+  }
 
   YaxVariationalBend* start = StartBend(iInputBends, iInputValues);
   YaxNoxOutput::GetOut() << "Cycle concourrant à " << GetNumberOfActiveBends() << " bends "

@@ -125,12 +125,12 @@ void YaxVarConcurrentCycle::ChooseSolvedBends(const YaxListPtrYaxVarAnalyticCycl
     if (bend != nullptr && bend->GetConcurrentMark() == 0) bend->SetConcurrentMark(kMarkLeftFree);
 }
 
-// The altitude a held bend takes: its analytic one within the cycle's bounds.
+// A held bend keeps its analytic angle and its analytic altitude within the cycle's bounds.
 void YaxVarConcurrentCycle::HoldAtAnalyticValues(YaxVariationalBend& iBend, YaxITezAdvanced* iSolver) {
   double angle = 0.0, altitude = 0.0;
   iBend.GetAnalyticAngle(angle);
   iBend.GetAnalyticAltitude(altitude);
-  if (iBend.GetAngleConstraint() == nullptr) iBend.CreateAngleConstraint(iSolver, angle, false);
+  iBend.CreateAngleConstraint(iSolver, angle, false);
   const double held = iBend.FixAltitude(altitude, _minimumAltitude, _maximumAltitude);
   if (!iBend.isCurvedBend()) static_cast<YaxVariationalLinearBend&>(iBend).SetInputAltitude(held);
 }
@@ -138,11 +138,7 @@ void YaxVarConcurrentCycle::HoldAtAnalyticValues(YaxVariationalBend& iBend, YaxI
 void YaxVarConcurrentCycle::CreateSolverObjects(YaxITezAdvanced* iSolver) {
   if (iSolver == nullptr && YaxSysCheckFailure("ExpressionCheck:ipTezSolver", __FILE__, __LINE__) == 0)
     return;
-  if (_pModel != nullptr)
-    for (int i = 0; i < _pModel->GetNumberOfWalls(); ++i) {
-      YaxVariationalWall* wall = _pModel->GetWall(i);
-      if (wall != nullptr && wall->GetRootRigidSet() == nullptr) wall->CreateWallRigidSet(iSolver);
-    }
+  if (_pModel != nullptr) _pModel->CreateMissingRigidSets(iSolver);
   for (YaxVariationalBend* bend : _listOfBends)
     if (bend != nullptr && bend->GetAngleConstraint() == nullptr && bend->IsActive())
       bend->AddTezBendToSolver(iSolver);
@@ -197,4 +193,18 @@ void YaxVarConcurrentCycle::CompleteSolverObjects(YaxITezAdvanced* iSolver) {
     bend->GetAnalyticAngle(angle);
     bend->CreateAngleConstraint(iSolver, angle, false);
   }
+}
+
+// Each concurrent cycle of a presolve asks for the walls' rigid sets with the same solver; after the
+// first, every root has one, and walking all walls again for each cycle would find nothing.
+void YaxVariationalCartonModel::CreateMissingRigidSets(YaxITezAdvanced* iSolver) {
+  if (iSolver == nullptr) return;
+  if (_pSolverWithAllRigidSets == iSolver && _rigidSetsMergeCount == _mergeCount &&
+      _rigidSetsWallCount == GetNumberOfWalls())
+    return;
+  for (const auto& wall : _walls.items)
+    if (wall->GetRootRigidSet() == nullptr) wall->CreateWallRigidSet(iSolver);
+  _pSolverWithAllRigidSets = iSolver;
+  _rigidSetsMergeCount = _mergeCount;
+  _rigidSetsWallCount = GetNumberOfWalls();
 }

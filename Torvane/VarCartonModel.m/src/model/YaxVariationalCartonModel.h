@@ -173,6 +173,11 @@ class YaxVariationalCartonModel {
   static HRESULT OrderBendsAlongCycle(const YaxListPtrYaxVariationalBend& iBends,
                                       YaxListPtrYaxVariationalBend& oOrdered);
 
+  // Analytic cycles: every wall whose root has no rigid set gets one in the solver (in wall order).
+  // Once every wall is done for a solver, later calls return at once until a solver object is
+  // reset or walls are merged or added.
+  void CreateMissingRigidSets(YaxITezAdvanced* iSolver);
+
  private:
   // Entries in creation order beside a look-up by key.
   template <class T>
@@ -228,6 +233,10 @@ class YaxVariationalCartonModel {
   YaxULONG32 _mergeCount = 0;
   YaxULONG32 _facePairsMergeCount = 0;
   bool _facePairsValid = false;
+  // Analytic cycles: the solver, merge count and wall count of the last complete pass.
+  const YaxITezAdvanced* _pSolverWithAllRigidSets = nullptr;
+  YaxULONG32 _rigidSetsMergeCount = 0;
+  int _rigidSetsWallCount = 0;
 };
 
 // Grouping of bends that share an equivalent bend (the cycle building walks these lists).

@@ -184,6 +184,7 @@ void YaxVariationalCartonModel::ResetSolverObjects() {
   for (const auto& bend : _bendsWithoutCell.items) bend->RemoveAltitudeEquations();
   for (const auto& wall : _walls.items) wall->ResetSolverObjects();
   for (const auto& cycle : _cycles) cycle->ResetAnalyticCycles();
+  _pSolverWithAllRigidSets = nullptr;
 }
 
 bool YaxVariationalCartonModel::FindInputWalls(YaxVarCrtConnection* iInput, YaxVariationalWall*& oWall1,
