@@ -202,6 +202,70 @@ TEST(CycleFinder, NarrowWallBetweenParallelBendsGivesWayToAnInternalBend) {
 
 namespace {
 
+// Two vertices V1 = (0,0) and V2 = (100,0) of three creases each round a hexagonal hole: walls
+// A (top) and B (bottom) span from one vertex to the other, C and D turn round V1, E and F round V2.
+// The ring of six bends has two apexes, three axes through each.
+std::vector<CartonPanel> TwoVertexRing() {
+  auto at = [](double iX, double iRadius, double iDegrees) {
+    return torvane_test::PolarPoint(iRadius, iDegrees) + YaxMathVector(iX, 0, 0);
+  };
+  return {{at(0, 10, 120), at(100, 10, 60), at(100, 50, 60), at(0, 50, 120)},                       // A
+          {at(0, 10, 240), at(0, 50, 240), at(100, 50, 300), at(100, 10, 300)},                     // B
+          {at(0, 10, 180), at(0, 10, 120), at(0, 50, 120), at(0, 50, 150), at(0, 50, 180)},         // C
+          {at(0, 10, 240), at(0, 10, 180), at(0, 50, 180), at(0, 50, 210), at(0, 50, 240)},         // D
+          {at(100, 10, 60), at(100, 10, 0), at(100, 50, 0), at(100, 50, 30), at(100, 50, 60)},      // E
+          {at(100, 10, 0), at(100, 10, 300), at(100, 50, 300), at(100, 50, 330), at(100, 50, 0)}};  // F
+}
+
+TEST(CycleFinder, RingWithTwoApexesSplitsIntoTwoConcurrentCyclesAlongAnInternalBend) {
+  Found ring(TwoVertexRing());
+  ASSERT_EQ(ring.model.GetNumberOfBends(), 6);
+  for (int wall : {0, 1}) ring.Wall(wall)->SetFakeBendAllowed();
+  ASSERT_EQ(ring.Run(), YaxVarCartonCycleFinder::kFound);
+  ASSERT_EQ(ring.analytic.size(), 2u);
+  const YaxMathPoint hinges[] = {{0, 0, 1}, {100, 0, 1}};
+  std::vector<YaxMathPoint> apexes;
+  for (const YaxVarAnalyticCycle* cycle : ring.analytic) {
+    ASSERT_EQ(cycle->GetType(), YaxVarAnalyticCycle_Concurrent);
+    YaxMathPoint apex;
+    cycle->GetApex(apex);
+    apexes.push_back(apex);
+  }
+  if (apexes[0].DistanceTo(hinges[0]) > apexes[1].DistanceTo(hinges[0])) std::swap(apexes[0], apexes[1]);
+  for (int k = 0; k < 2; ++k) EXPECT_NEAR(apexes[static_cast<size_t>(k)].DistanceTo(hinges[k]), 0.0, 1e-6);
+  // The internal bend joins A and B and belongs to both cycles, which makes them one group.
+  ASSERT_EQ(ring.model.GetNumberOfBends(), 7);
+  YaxVariationalBend* internal = ring.model.GetBend(6);
+  YaxListPtrYaxVariationalWall walls;
+  internal->GetWalls(walls);
+  EXPECT_TRUE(walls.Contains(ring.Wall(0)) && walls.Contains(ring.Wall(1)));
+  for (const YaxVarAnalyticCycle* cycle : ring.analytic) {
+    YaxListPtrYaxVariationalBend bends;
+    cycle->GetBends(bends);
+    EXPECT_EQ(bends.Size(), 4);
+    EXPECT_TRUE(bends.Contains(internal));
+  }
+  EXPECT_EQ(ring.model.GetNumberOfCycles(), 1);
+}
+
+// The frames of the internal bend on two walls follow the crease convention: the line through the
+// two apexes, seen on each wall's plane, with X towards the other wall.
+TEST(CycleFinder, FakeBendFramesFollowTheCreaseConvention) {
+  Found strip(torvane_test::PanelStrip({0, 100, 200}, 60));
+  YaxListPtrYaxVariationalWall walls;
+  walls.Append(strip.Wall(0));
+  walls.Append(strip.Wall(1));
+  YaxMathAxis frames[2];
+  strip.finder.ComputeFakeBendFrames(walls, {{100, 10, 1}, {100, 50, 1}}, frames);
+  EXPECT_EQ(frames[0], YaxMathAxis({100, 10, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+  EXPECT_EQ(frames[1], YaxMathAxis({100, 10, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}));
+
+  walls.RemovePosition(2);
+  YaxMathAxis untouched[2];
+  strip.finder.ComputeFakeBendFrames(walls, {{100, 10, 1}, {100, 50, 1}}, untouched);
+  EXPECT_EQ(untouched[0], YaxMathAxis());
+}
+
 // Through the operator: the vertex's analysis ends in one sheet-carton cycle of one degree of
 // freedom whose concurrent cycle has the vertex's four bends and its hinge as apex.
 TEST(CycleFinder, OperatorHandsTheVertexCycleToTheHost) {
