@@ -2,11 +2,10 @@
 // solves next, the inputs it hands on, how it walks alternative solutions, and what it reports.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <sstream>
 
 #include "CartonScene.h"
+#include "ScriptedAnalyticCycle.h"
 #include "YaxNoxOutput.h"
 #include "YaxVarSheetCartonTypes.h"
 #include "analytic/YaxVarAnalyticTreeSolve.h"
@@ -16,54 +15,7 @@ using namespace torvane_test;
 
 namespace {
 
-// A cycle whose Solve answers what the script says for the inputs it is given; every row of its
-// solutions gives a value to each of its bends.
-class ScriptedCycle : public YaxVarAnalyticCycle {
- public:
-  using Script = std::function<int(const YaxListPtrYaxVariationalBend&, const std::vector<double>&)>;
-
-  ScriptedCycle(YaxVariationalCartonModel* iModel, const YaxListPtrYaxVariationalBend& iBends,
-                std::vector<std::vector<double>> iRows, Script iScript = {})
-      : YaxVarAnalyticCycle(iModel, YaxVarAnalyticCycle_Concurrent),
-        _rows(std::move(iRows)),
-        _script(iScript) {
-    SetBends(iBends);
-  }
-  std::unique_ptr<YaxVarAnalyticCycle> Clone() const override { return nullptr; }
-  int Solve(const YaxListPtrYaxVariationalBend& iInputs, const std::vector<double>& iValues,
-            const YaxListPtrYaxVariationalBend&, int) override {
-    ++solves;
-    lastInputs = iInputs;
-    lastValues = iValues;
-    return _solveStatus = _script ? _script(iInputs, iValues) : 0;
-  }
-  void CreateSolverObjects(YaxITezAdvanced*) override {}
-  void CompleteSolverObjects(YaxITezAdvanced*) override {}
-  void ChooseSolvedBends(const YaxListPtrYaxVarAnalyticCycle&,
-                         const YaxListPtrYaxVarAnalyticCycle&) override {}
-  void ReadBackApex() override {}
-  void Reset() override {}
-  std::unique_ptr<YaxMathMxNFullMatrix> GetClosureMatrix(YaxListPtrYaxVariationalBend& oBends) override {
-    GetBends(oBends);
-    return nullptr;
-  }
-  std::unique_ptr<YaxMathMxNFullMatrix> GetAllSolutions() const override {
-    auto solutions =
-        std::make_unique<YaxMathMxNFullMatrix>(static_cast<int>(_rows.size()), _listOfBends.Size());
-    for (size_t r = 0; r < _rows.size(); ++r)
-      for (size_t j = 0; j < _rows[r].size(); ++j)
-        solutions->SetCoef(static_cast<int>(r), static_cast<int>(j), _rows[r][j]);
-    return solutions;
-  }
-
-  int solves = 0;
-  YaxListPtrYaxVariationalBend lastInputs;
-  std::vector<double> lastValues;
-
- private:
-  std::vector<std::vector<double>> _rows;
-  Script _script;
-};
+using ScriptedCycle = torvane_test::ScriptedAnalyticCycle;
 
 // A strip of eight creases; cycles are made of any four of them.
 struct Creases : CartonScene {

@@ -59,7 +59,6 @@ void YaxVarAnalyticTreeSolve::GetSolvedCycles(YaxListPtrYaxVarAnalyticCycle& oCy
 // The known angles are the inputs and, for each node from the head back to the root, the current
 // row of its solutions, taken for the bends that are not known yet.
 void YaxVarAnalyticTreeSolve::RebuildTreeState(KnownAngles& oKnown) {
-  _solvedCycles.clear();
   _remainingCycles = _allCycles;
   oKnown = KnownAngles();
   for (int i = 1; i <= _inputBends.Size(); ++i)
@@ -73,7 +72,8 @@ void YaxVarAnalyticTreeSolve::RebuildTreeState(KnownAngles& oKnown) {
     YaxListPtrYaxVariationalBend active;
     node->cycle->GetActiveBends(active);
     std::erase(_remainingCycles, node->cycle);
-    _solvedCycles.push_back(node->cycle);
+    // A cycle that kept no solution has no row to read; the next back-track drops its node.
+    if (node->currentRow >= node->solutions.GetNumberOfRows()) continue;
     const int columns = node->solutions.GetNumberOfColumns();
     if (columns != active.Size()) {
       YaxSysCheckFailure("ExpressionCheck:n == listOfActiveBends.Size()", __FILE__, __LINE__);
@@ -209,6 +209,7 @@ void YaxVarAnalyticTreeSolve::SetOwnerStatus(const YaxVarAnalyticCycle& iCycle, 
 // A bend shared by several nodes ends with the value of the node nearest the root, written last.
 void YaxVarAnalyticTreeSolve::WriteCurrentRows() const {
   for (auto node = _nodes.rbegin(); node != _nodes.rend(); ++node) {
+    if (node->currentRow >= node->solutions.GetNumberOfRows()) continue;
     YaxListPtrYaxVariationalBend bends;
     node->cycle->GetBends(bends);
     int column = 0;

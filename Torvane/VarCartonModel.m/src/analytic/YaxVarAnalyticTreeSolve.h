@@ -72,7 +72,6 @@ class YaxVarAnalyticTreeSolve {
   YaxListPtrYaxVariationalBend _inputBends;
   std::vector<double> _inputValues;
   YaxListPtrYaxVariationalBend _orientedBends;
-  YaxListPtrYaxVarAnalyticCycle _solvedCycles;
   YaxListPtrYaxVarAnalyticCycle _remainingCycles;
   // The node chain, root first: a node's depth is its position, the head is the last.
   std::vector<SolveTreeNode> _nodes;

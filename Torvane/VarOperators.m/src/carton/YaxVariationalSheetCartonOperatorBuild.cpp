@@ -276,11 +276,24 @@ void YaxVariationalSheetCartonOperatorImpl::PlaceFreeConnections(
 
 void YaxVariationalSheetCartonOperatorImpl::PlaceFreeConnectionsThroughWalls(
     const std::vector<YaxVariationalConnection*>& iFree) {
-  // The older placement walks walls to the cycle of another path; without that search each free
-  // connection starts a cycle of its own, and its class of bends comes along.
+  // The older placement walks the walls from one side of the connection to the other, avoiding it,
+  // and joins the cycle met on the way; without one the connection starts a cycle of its own. Its
+  // class of bends comes along.
   for (YaxVariationalConnection* connection : iFree) {
     if (connection == nullptr || !IsFree(connection)) continue;
-    Cycle* cycle = Cycle::Create(&_cartonModel, YaxVarSheetCartonCycle_Unknown);
+    YaxListPtrYaxVariationalWall walls;
+    connection->GetWalls(walls);
+    if (walls.Size() < 2 || walls[1] == nullptr || walls[2] == nullptr) continue;
+    const ConnectionSet excluded{connection->IsBend()
+                                     ? static_cast<YaxVariationalBend*>(connection)->GetEquivalentBend()
+                                     : connection};
+    WallSet visited;
+    _cartonModel.ResetWallIndices();
+    const int found = FindCycleIndexThroughWalls(walls[2], walls[1], visited, excluded);
+    Cycle* cycle = found != YaxVariationalConnection::kNoCycle
+                       ? Cycle::OfModel(_cartonModel, found)
+                       : Cycle::Create(&_cartonModel, YaxVarSheetCartonCycle_Unknown);
+    if (cycle == nullptr) continue;
     if (!connection->IsBend()) {
       cycle->AddGlue(static_cast<YaxVariationalGlue*>(connection));
       continue;

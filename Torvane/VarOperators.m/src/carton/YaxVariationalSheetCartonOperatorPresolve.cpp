@@ -169,6 +169,7 @@ void YaxVariationalSheetCartonOperatorImpl::CollectPresolveInputs(const Cycles& 
                                                                   std::vector<double>& oValues) const {
   for (const std::vector<BendValue>* list : {&_targetBends, &_softTargetBends})
     for (const BendValue& entry : *list) {
+      if (entry.bend == nullptr) continue;
       oBends.Append(entry.bend);
       oValues.push_back(entry.value);
     }
