@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "CartonScene.h"
-#include "YaxFailureReport.h"
+#include "CheckFailureCounter.h"
 #include "carton/YaxVarConcurrentCycle.h"
 #include "model/YaxVarCrtConnectionImp.h"
 
@@ -24,21 +24,7 @@ struct Strip : CartonScene {
   }
 };
 
-// Counts the failed checks reported while it lives.
-class CheckCounter {
- public:
-  CheckCounter() {
-    _previous = YaxSetFailureObserver([this](const YaxFailureReport& r) {
-      if (r.kind == YaxFailureKind::CheckFailure) ++_count;
-    });
-  }
-  ~CheckCounter() { YaxSetFailureObserver(_previous); }
-  int Count() const { return _count; }
-
- private:
-  YaxFailureObserver _previous;
-  int _count = 0;
-};
+using CheckCounter = torvane_test::CheckFailureCounter;
 
 }  // namespace
 

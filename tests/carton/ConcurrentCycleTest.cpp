@@ -361,3 +361,40 @@ TEST(ConcurrentCycle, EqualAltitudesSatisfyTheClosureOfEveryRow) {
     }
   }
 }
+
+// A crease that an earlier cycle left free is not imposed as a shared crease by the next one;
+// one that an earlier cycle imposed is.
+TEST(ConcurrentCycle, SharedCreasesFollowTheEarlierCyclesChoice) {
+  Vertex vertex(kFourCreases);
+  vertex.Crease(0)->SetTargetAngle(kPi / 3);
+  ASSERT_EQ(vertex.Solve({{0, kPi / 3}}), YaxVarConcurrentSolve_SeveralSolutions);
+  const std::vector<double> row = vertex.Kept(0);
+  for (int k = 0; k < 4; ++k) vertex.Crease(k)->SetAnalyticAngle(row[static_cast<size_t>(k)]);
+  vertex.cycle->ChooseSolvedBends({}, {});
+  ASSERT_EQ(vertex.Crease(1)->GetConcurrentMark(), 2);
+
+  // Cycles over the same creases, listed from the left-free crease and from an imposed one.
+  const struct {
+    int first;
+    std::vector<int> chosen;
+  } cases[] = {{1, {0, 2, 1}}, {3, {0, 1, 2}}};
+  for (const auto& c : cases) {
+    YaxVarConcurrentCycle next(&vertex.model);
+    for (int k = 0; k < 4; ++k) next.AddBend(vertex.Crease((c.first + k) % 4));
+    ASSERT_EQ(next.Solve({vertex.Crease(0)}, {kPi / 3}, {}, 0), YaxVarConcurrentSolve_SeveralSolutions);
+    next.ChooseSolvedBends({vertex.cycle.get()}, {});
+    EXPECT_EQ(next.GetSolvedBendIndices(), c.chosen) << "listed from crease " << c.first;
+  }
+}
+
+// The corner of a tray webbed by two triangles: five creases, both flaps given, the diagonal
+// oriented. The flaps' creases to the webs fold alike, by symmetry about the diagonal.
+TEST(ConcurrentCycle, WebbedCornerTakesTheOrientedFoldOfItsDiagonal) {
+  // Base to +x flap, +x flap to its web, the diagonal, the other web to +y flap, +y flap to base.
+  Vertex vertex({270, 360, 405, 450, 540});
+  ASSERT_EQ(vertex.Solve({{0, -kPi / 3}, {4, -kPi / 3}}, {2}, kCartonOrientationPositive),
+            YaxVarConcurrentSolve_Solved);
+  ASSERT_EQ(KeptRows(*vertex.cycle), 1);
+  ExpectRow(vertex.Kept(0), {-kPi / 3, -1.896924, 2 * kPi / 3, -1.896924, -kPi / 3});
+  EXPECT_LT(ClosureGap(vertex.creases, vertex.Kept(0), 1.0), 1e-9);
+}

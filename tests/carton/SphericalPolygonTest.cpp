@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "YaxFailureReport.h"
+#include "CheckFailureCounter.h"
 #include "YaxMathVector.h"
 #include "analytic/YaxVarSphericalPolygon.h"
 
@@ -91,21 +91,7 @@ bool SameAngles(const std::vector<double>& iLeft, const std::vector<double>& iRi
   return true;
 }
 
-// Counts the failed checks reported while it lives.
-class CheckCounter {
- public:
-  CheckCounter() {
-    _previous = YaxSetFailureObserver([this](const YaxFailureReport& r) {
-      if (r.kind == YaxFailureKind::CheckFailure) ++_count;
-    });
-  }
-  ~CheckCounter() { YaxSetFailureObserver(_previous); }
-  int Count() const { return _count; }
-
- private:
-  YaxFailureObserver _previous;
-  int _count = 0;
-};
+using CheckCounter = torvane_test::CheckFailureCounter;
 
 }  // namespace
 
