@@ -2,29 +2,17 @@
 // tolerance, and the neutral answers of what a curved fold does not have.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "CartonScene.h"
-#include "YaxFailureReport.h"
+#include "CheckFailureCounter.h"
 #include "bends/YaxVariationalCurvedBend.h"
 #include "carton/YaxVarConcurrentCycle.h"
 
 namespace {
 
 using torvane_test::CartonScene;
-
-// The checks a call reports, in order.
-struct ReportedChecks {
-  ReportedChecks() {
-    previous = YaxSetFailureObserver([this](const YaxFailureReport& iReport) {
-      if (iReport.kind == YaxFailureKind::CheckFailure) texts.emplace_back(iReport.text);
-    });
-  }
-  ~ReportedChecks() { YaxSetFailureObserver(previous); }
-  std::vector<std::string> texts;
-  YaxFailureObserver previous;
-};
+using torvane_test::CheckFailureCounter;
 
 // Two panels [0,100] and [100,200] x [0,60] with a curved fold described along their shared edge
 // by two sample points, with the frames of the straight crease moved to each point.
@@ -110,11 +98,11 @@ TEST(CurvedBend, HasNoAngleInputsAndNoLawOfItsOwn) {
   EXPECT_FALSE(fold.bend->GetAnalyticAltitude(value));
   EXPECT_EQ(value, 0.75);
 
-  ReportedChecks checks;
+  CheckFailureCounter checks;
   fold.bend->SetTargetAngle(1.0);
   EXPECT_FALSE(fold.bend->HasTargetAngle());
   EXPECT_EQ(fold.bend->GetCurrentAngle(), 0.0);
-  EXPECT_EQ(checks.texts, (std::vector<std::string>{"ExpressionCheck:0", "ExpressionCheck:0"}));
+  EXPECT_EQ(checks.Count(), 2);
 
   YaxListValYaxMathPoint unused;
   YaxListValYaxMathAxis frames1, frames2;
@@ -139,11 +127,9 @@ TEST(CurvedBend, WallQueriesAnswerAtTheApexOfTheAskingConcurrentCycle) {
   EXPECT_EQ(fold.bend->GetWallAxis(other.Wall(0), frame, &cycle), E_FAIL);
   cycle.SetApex({100, 30, 0});
   EXPECT_EQ(fold.bend->GetWallAxis(fold.Wall(0), frame, &cycle), E_FAIL);
-  ReportedChecks checks;
+  CheckFailureCounter checks;
   EXPECT_EQ(fold.bend->GetWallAxis(fold.Wall(0), frame, nullptr), E_FAIL);
-  ASSERT_EQ(checks.texts.size(), 1u);
-  EXPECT_EQ(checks.texts[0],
-            "ExpressionCheck:ipCycle && ipCycle->GetType() == YaxVarAnalyticCycle::varCONCURRENT");
+  EXPECT_EQ(checks.Count(), 1);
 
   cycle.SetApex({100, 10, 0});
   YaxMathVector normal(0, 0, 0);

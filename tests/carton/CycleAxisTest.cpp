@@ -2,6 +2,10 @@
 // apex where the axes of a crease vertex meet.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <utility>
+
 #include "CartonScene.h"
 #include "cycles/YaxVarCartonCycleFinder.h"
 
@@ -110,6 +114,42 @@ TEST(CycleAxes, FlatVertexMeetsAtHingeHeightByEitherMethod) {
     EXPECT_TRUE(vertex.finder.FindConcurrentApex(ring, apex, small)) << small;
     ExpectPoint(apex, hinge);
   }
+}
+
+// A curved fold has no single axis: the search starts from the first straight bend whatever the
+// order of the list.
+TEST(CycleAxes, CurvedFoldFirstInTheRingDoesNotMisplaceTheApex) {
+  Vertex vertex;
+  YaxVariationalBend* curved = vertex.model.FindOrCreateBend(vertex.panels[0], false);
+  ASSERT_TRUE(curved->isCurvedBend());
+  YaxListPtrYaxVariationalBend ring = vertex.Bends({{1, 2}, {2, 3}, {0, 3}});
+  ring.InsertAt(1, curved);
+  YaxMathPoint apex(0, 0, 0);
+  EXPECT_TRUE(vertex.finder.FindConcurrentApex(ring, apex, true));
+  ExpectPoint(apex, YaxMathPoint(0, 0, 1));
+  bool coincident = false;
+  EXPECT_FALSE(vertex.finder.AreBendAxesParallel(ring, coincident));
+  EXPECT_TRUE(vertex.finder.CheckConsecutiveAxes(ring));
+}
+
+// A cross of creases at 0, 90, 180 and 270 degrees with its right half turned about the hinge
+// line (x = 0, z = 1): two bends flat, two folded, and every axis through (0, 0, 1). The bend
+// planes of a mix of flat and folded bends cut through the apex.
+TEST(CycleAxes, FlatAndFoldedBendsMeetWhereTheirBendPlanesCut) {
+  CartonScene cross(DiscSectors({0, 90, 180, 270}));
+  const YaxMathTransformation turn(std::numbers::pi / 3, YaxMathLine({0, 0, 1}, YaxMathVector(0, 1, 0)));
+  for (int sector : {0, 3}) cross.Wall(sector)->ApplyMotion(turn);
+  cross.InitializeBends();
+  cross.Load();
+  YaxVarCartonCycleFinder finder(&cross.model);
+  YaxListPtrYaxVariationalBend ring;
+  for (auto [first, second] : {std::pair{0, 1}, {1, 2}, {2, 3}, {0, 3}})
+    ring.Append(cross.BendBetween(first, second));
+  ASSERT_NEAR(std::fabs(ring[1]->GetCurrentAngle()), std::numbers::pi / 3, 1e-9);
+  ASSERT_NEAR(ring[4]->GetCurrentAngle(), 0.0, 1e-9);
+  YaxMathPoint apex(0, 0, 0);
+  EXPECT_TRUE(finder.FindConcurrentApex(ring, apex, true));
+  ExpectPoint(apex, YaxMathPoint(0, 0, 1));
 }
 
 TEST(CycleAxes, ConnectionBendWhoseFramesMissTheApexFailsTheSearch) {

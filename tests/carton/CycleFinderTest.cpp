@@ -59,6 +59,34 @@ struct Found : CartonScene {
   std::vector<YaxVarAnalyticCycle*> analytic;
 };
 
+// The sheet-carton operator run on a blank with one target angle, and the one cycle it reports.
+struct OperatorRun {
+  OperatorRun(CartonScene& ioScene, int iReferencePanel, YaxGeometry* iCrease, double iTarget)
+      : fold(YaxCreateYaxVariationalSheetCartonOperator(&ioScene.factory, &topData)) {
+    fold->SetBody(ioScene.body);
+    fold->SetThickness(2.0);
+    fold->SetReferenceWall(ioScene.panels[static_cast<size_t>(iReferencePanel)]);
+    fold->AddTargetAngle(iCrease, iTarget);
+    run = fold->Run();
+    YaxListPtrNoxVoidP copies;
+    EXPECT_EQ(fold->GetCycles(copies), S_OK);
+    cycles = copies.Size();
+    for (void* each : copies) owned.emplace_back(static_cast<YaxVariationalSheetCartonCycle*>(each));
+    if (owned.empty()) return;
+    int count = 0;
+    owned.front()->GetConcurrentCycleApexes(count, cells, apexes);
+  }
+  YaxVariationalSheetCartonCycle& Cycle() const { return *owned.front(); }
+
+  YaxTopData topData;
+  std::unique_ptr<YaxVariationalSheetCartonOperator> fold;
+  int run = -1;
+  int cycles = 0;
+  std::vector<std::unique_ptr<YaxVariationalSheetCartonCycle>> owned;
+  std::vector<YaxListPtr<YaxGeometry>> cells;  // of each concurrent cycle of the first cycle
+  std::vector<YaxMathPoint> apexes;
+};
+
 TEST(CycleFinder, OpenBlankHasNoRingAndNoCycle) {
   Found strip(torvane_test::PanelStrip({0, 50, 100, 150}, 60));
   EXPECT_EQ(strip.Run(), YaxVarCartonCycleFinder::kFound);
@@ -113,27 +141,13 @@ TEST(CycleFinder, MiuraVerticesAreConcurrentCyclesOfOneSheetCartonCycle) {
   for (int n : {3, 10}) {
     CartonScene sheet(Miura(n));
     ASSERT_EQ(sheet.model.GetNumberOfBends(), 2 * n * (n - 1)) << n;
-    YaxTopData topData;
-    std::unique_ptr<YaxVariationalSheetCartonOperator> fold(
-        YaxCreateYaxVariationalSheetCartonOperator(&sheet.factory, &topData));
-    fold->SetBody(sheet.body);
-    fold->SetThickness(2.0);
-    fold->SetReferenceWall(sheet.panels[0]);
     // The crease V(1,0)-V(1,1) between panels (0,0) and (1,0).
-    fold->AddTargetAngle(sheet.BendBetween(0, 1)->GetCell(), kPi / 2);
-    EXPECT_EQ(fold->Run(), YaxVarSheetCartonRun_Solved) << n;
-    YaxListPtrNoxVoidP copies;
-    ASSERT_EQ(fold->GetCycles(copies), S_OK);
-    ASSERT_EQ(copies.Size(), 1) << n;
-    std::unique_ptr<YaxVariationalSheetCartonCycle> cycle(
-        static_cast<YaxVariationalSheetCartonCycle*>(copies[1]));
-    EXPECT_EQ(cycle->GetStatus(), YaxVarSheetCartonCycle_SeveralSolutions) << n;
-    EXPECT_EQ(cycle->GetDOF(), 1) << n;
-    int count = 0;
-    std::vector<YaxListPtr<YaxGeometry>> cells;
-    std::vector<YaxMathPoint> apexes;
-    cycle->GetConcurrentCycleApexes(count, cells, apexes);
-    EXPECT_EQ(count, (n - 1) * (n - 1)) << n;
+    OperatorRun fold(sheet, 0, sheet.BendBetween(0, 1)->GetCell(), kPi / 2);
+    EXPECT_EQ(fold.run, YaxVarSheetCartonRun_Solved) << n;
+    ASSERT_EQ(fold.cycles, 1) << n;
+    EXPECT_EQ(fold.Cycle().GetStatus(), YaxVarSheetCartonCycle_SeveralSolutions) << n;
+    EXPECT_EQ(fold.Cycle().GetDOF(), 1) << n;
+    EXPECT_EQ(static_cast<int>(fold.apexes.size()), (n - 1) * (n - 1)) << n;
   }
 }
 
@@ -270,27 +284,12 @@ TEST(CycleFinder, FakeBendFramesFollowTheCreaseConvention) {
 // freedom whose concurrent cycle has the vertex's four bends and its hinge as apex.
 TEST(CycleFinder, OperatorHandsTheVertexCycleToTheHost) {
   CartonScene vertex(DiscSectors({0, 45, 120, 255}));
-  YaxTopData topData;
-  std::unique_ptr<YaxVariationalSheetCartonOperator> fold(
-      YaxCreateYaxVariationalSheetCartonOperator(&vertex.factory, &topData));
-  fold->SetBody(vertex.body);
-  fold->SetThickness(2.0);
-  fold->SetReferenceWall(vertex.panels[3]);
-  fold->AddTargetAngle(vertex.BendBetween(0, 3)->GetCell(), kPi / 3);
-  fold->Run();
-  YaxListPtrNoxVoidP copies;
-  ASSERT_EQ(fold->GetCycles(copies), S_OK);
-  ASSERT_EQ(copies.Size(), 1);
-  std::unique_ptr<YaxVariationalSheetCartonCycle> cycle(
-      static_cast<YaxVariationalSheetCartonCycle*>(copies[1]));
-  EXPECT_EQ(cycle->GetDOF(), 1);
-  int count = 0;
-  std::vector<YaxListPtr<YaxGeometry>> cells;
-  std::vector<YaxMathPoint> apexes;
-  cycle->GetConcurrentCycleApexes(count, cells, apexes);
-  ASSERT_EQ(count, 1);
-  EXPECT_EQ(cells[0].Size(), 4);
-  EXPECT_NEAR(apexes[0].DistanceTo({0, 0, 1}), 0.0, 1e-6);
+  OperatorRun fold(vertex, 3, vertex.BendBetween(0, 3)->GetCell(), kPi / 3);
+  ASSERT_EQ(fold.cycles, 1);
+  EXPECT_EQ(fold.Cycle().GetDOF(), 1);
+  ASSERT_EQ(fold.cells.size(), 1u);
+  EXPECT_EQ(fold.cells[0].Size(), 4);
+  EXPECT_NEAR(fold.apexes[0].DistanceTo({0, 0, 1}), 0.0, 1e-6);
 }
 
 }  // namespace
