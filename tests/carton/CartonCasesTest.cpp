@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "CartonOperatorScene.h"
 #include "YaxNoxOutput.h"
@@ -246,6 +248,31 @@ struct WebbedTray : FoldScene {
       fold->AddOrientation(Crease(BesideX(corner), BesideY(corner)), 1);
   }
 };
+
+TEST(CartonCases, AWebbedTrayFoldsItsCornersInward) {
+  WebbedTray tray;
+  for (int flap : kFlaps) tray.fold->AddTargetAngle(tray.Crease(kBase, flap), -kPi / 3);
+  tray.OrientDiagonals();
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  const auto cycles = tray.Cycles();
+  ASSERT_EQ(cycles.size(), 1u);
+  EXPECT_EQ(cycles[0].status, YaxVarSheetCartonCycle_WellDefined);
+  EXPECT_EQ(cycles[0].dof, 4);
+  EXPECT_EQ(cycles[0].concurrentSizes, std::vector<int>(4, 5));
+  for (int corner = 0; corner < 4; ++corner) {
+    EXPECT_NEAR(tray.Angle(tray.BesideX(corner), tray.BesideY(corner)), 2 * kPi / 3, kAngle);
+    EXPECT_NEAR(tray.Altitude(tray.BesideX(corner), tray.BesideY(corner)), 0.941760, kLength);
+    for (auto [web, flap] : {std::pair{tray.BesideX(corner), tray.XFlap(corner)},
+                             std::pair{tray.BesideY(corner), tray.YFlap(corner)}}) {
+      EXPECT_NEAR(tray.Angle(flap, web), -1.896924, kAngle) << corner;
+      EXPECT_NEAR(tray.Altitude(flap, web), 0.988066, kLength) << corner;
+    }
+  }
+  for (int flap : kFlaps) EXPECT_NEAR(tray.Altitude(kBase, flap), 1.053553, kLength);
+  ExpectPointNear(tray.Placed(kRight, {130, 30, 0}), {115.912403, 30, 26.507538});
+  ExpectPointNear(tray.Placed(tray.BesideX(0), {130, 90, 0}), {90.171252, 51.324668, 41.369199});
+  EXPECT_LT(tray.ClosureGap(), kClosure);
+}
 
 TEST(CartonCases, AWebbedTrayWithThreeTargetsIsUnderDriven) {
   WebbedTray tray;
