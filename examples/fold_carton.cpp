@@ -175,9 +175,10 @@ std::string Degrees(double iRadians) {
 
 // Folds the blank with the inputs, prints the run and every crease, and draws the blank and the
 // folded result. Answers whether the run solved the carton.
+// The panels are coloured in groups of iPanelsPerColour, so that a row of the Miura sheet shares one.
 template <class Inputs>
 bool Fold(const std::string& iName, const std::vector<Polygon>& iPanels, const std::vector<Crease>& iCreases,
-          Inputs iGiveInputs, const std::filesystem::path& iDirectory) {
+          Inputs iGiveInputs, size_t iPanelsPerColour, const std::filesystem::path& iDirectory) {
   Blank blank(iPanels);
   if (!blank.declared) {
     std::cerr << iName << ": the blank could not be declared as a carton\n";
@@ -209,7 +210,8 @@ bool Fold(const std::string& iName, const std::vector<Polygon>& iPanels, const s
   for (size_t k = 0; k < blank.faces.size(); ++k) {
     YaxMathTransformation placement;
     if (fold->GetWallTransformation(blank.faces[k], placement) != S_OK) continue;
-    folded.AddShape(YaxGetShape(blank.faces[k]), kPanelColours[k % std::size(kPanelColours)], 1.5,
+    folded.AddShape(YaxGetShape(blank.faces[k]),
+                    kPanelColours[(k / iPanelsPerColour) % std::size(kPanelColours)], 1.5,
                     ToKernel(placement));
   }
   folded.AddLabel(iName + ": folded");
@@ -240,7 +242,7 @@ int main(int iArgc, char** iArgv) {
         // Each corner's diagonal folds so that its two triangles tuck in behind the flaps.
         for (int web = 5; web < 13; web += 2) ioFold.AddOrientation(iBlank.Crease(web, web + 1), 1);
       },
-      directory);
+      1, directory);
 
   std::vector<Crease> miuraCreases;
   const std::vector<Polygon> miura = Miura(kMiuraPanels, miuraCreases);
@@ -250,6 +252,6 @@ int main(int iArgc, char** iArgv) {
         ioFold.SetReferenceWall(iBlank.faces[0]);
         ioFold.AddTargetAngle(iBlank.Crease(0, 1), kPi / 2);
       },
-      directory);
+      kMiuraPanels, directory);
   return traySolved && miuraSolved ? 0 : 1;
 }

@@ -13,6 +13,10 @@
 //
 // One run per operator. The caller owns the operator, the copies of cycles from GetCycles, and
 // nothing else: connections made by CreateConnection belong to the operator, which frees them.
+//
+// The operator is recordable (YaxNoxRecorder.h): its input record holds the body, every input and
+// connection and the step at which a progress bar stopped it; its output record holds every bend's
+// and wall's result and the cycles, which a replay compares with its own run.
 #pragma once
 
 #include <memory>

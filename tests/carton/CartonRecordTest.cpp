@@ -124,6 +124,35 @@ TEST(CartonRecord, ARecordedFoldReplaysToItsOutputAndRefusesAnother) {
   EXPECT_NE(differences.Get().find("Wrong tranformation for wall"), std::string::npos);
 }
 
+// A vertex of four creases from the origin at 0, 45, 120 and 255 degrees, the last sector fixed,
+// the first crease at pi/3 and the third oriented: one cycle with one concurrent cycle of four.
+struct OrientedVertex : FoldScene {
+  explicit OrientedVertex(short iOrientation) : FoldScene(torvane_test::VertexBlank({0, 45, 120, 255})) {
+    fold->SetReferenceWall(WallFace(3));
+    fold->AddTargetAngle(Crease(3, 0), kPi / 3);
+    fold->AddOrientation(Crease(1, 2), iOrientation);
+  }
+};
+
+TEST(CartonRecord, AVertexReplaysItsCyclesAndRefusesItsOtherSolution) {
+  OrientedVertex raised(1);
+  const YaxNoxRecord recorded = RecordRun(*raised.fold, YaxVarSheetCartonRun_Solved);
+  YaxNoxOutput output;
+  const YaxNoxReplayResult replayed = YaxNoxReplay(recorded, output);
+  EXPECT_TRUE(replayed.replayed) << replayed.message.str();
+  EXPECT_TRUE(replayed.validated) << output.Get();
+
+  OrientedVertex flipped(-1);
+  ASSERT_EQ(flipped.fold->Run(), YaxVarSheetCartonRun_Solved);
+  std::string differences;
+  EXPECT_FALSE(Validates(*raised.fold, OutputOf(*flipped.fold), &differences));
+  EXPECT_NE(differences.find("Error, alitude differs for Bend"), std::string::npos) << differences;
+
+  // An operator that has not run has an empty model: the recorded counts differ.
+  FoldScene unrun(torvane_test::VertexBlank({0, 45, 120, 255}));
+  EXPECT_FALSE(Validates(*unrun.fold, OutputOf(*raised.fold), &differences));
+}
+
 TEST(CartonRecord, ConnectionsAndSettingsComeBackFromTheInputRecord) {
   TargetedTray tray;
   YaxVarCrtConnection* onFold = tray.fold->CreateConnection(tray.Crease(kBase, kRight));
@@ -275,6 +304,12 @@ TEST(CartonRecord, ChecksReportConflictingInputsAndAcceptASoundFold) {
   EXPECT_EQ(conflicting.fold->CheckInput(conflict), YaxCheckDiagnostic_Error);
   EXPECT_NE(conflict.Get().find("target angle and orientation specified for the same fold face"),
             std::string::npos);
+
+  // A target that the solved fold does not meet is an error.
+  tray.fold->AddTargetAngle(tray.Crease(kBase, kRight), -kPi / 3);
+  YaxNoxOutput missed;
+  EXPECT_EQ(tray.fold->CheckOutput(missed), YaxCheckDiagnostic_Error);
+  EXPECT_NE(missed.Get().find(" target angle = -1.047"), std::string::npos) << missed.Get();
 
   // A run that was not well defined did not update: its diagnostics are wrong, nothing else fails.
   FoldScene unanchored(TrayBlank());

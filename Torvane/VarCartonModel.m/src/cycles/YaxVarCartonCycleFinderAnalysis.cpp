@@ -392,14 +392,19 @@ YaxVarCrtConnectionImp* YaxVarCartonCycleFinder::NewTemporaryConnection() {
   return _listOfTemporaryConnections.back().get();
 }
 
-// The bends made from the descriptions keep no pointer to them once the
-// descriptions go.
+// Nothing keeps a pointer to a description once the descriptions go: not the
+// bends made from them, not the model's inputs, and not a cycle that still lists
+// one because no bend was made from it or its walls were never checked (the
+// cycles outlive the finder, and comparing two of them reads their descriptions).
 void YaxVarCartonCycleFinder::ReleaseTemporaryConnections() {
   for (const auto& description : _listOfTemporaryConnections) {
     if (YaxVariationalBend* bend = _pModel->FindBendOfInputConnection(description.get()))
       bend->ClearInputConnection();
     if (YaxVariationalGlue* glue = _pModel->FindGlueOfInputConnection(description.get()))
       glue->ClearInputConnection();
+    _pModel->ForgetInputConnection(description.get());
+    for (YaxVarAnalyticCycle* cycle : _listOfAnalyticCycles) cycle->RemoveConnection(description.get());
+    for (const auto& entry : _ownedCycles) entry.second->RemoveConnection(description.get());
   }
   _listOfTemporaryConnections.clear();
 }

@@ -1,5 +1,6 @@
 #include "model/YaxVariationalCartonModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <unordered_set>
@@ -115,6 +116,13 @@ void YaxVariationalCartonModel::AddInputConnection(YaxVarCrtConnection* iInput) 
 void YaxVariationalCartonModel::ClearInputConnections() {
   _inputConnections.clear();
   _inputPositions.clear();
+}
+
+void YaxVariationalCartonModel::ForgetInputConnection(const YaxVarCrtConnection* iInput) {
+  std::replace_if(
+      _inputConnections.begin(), _inputConnections.end(),
+      [iInput](const YaxVarCrtConnection* iListed) { return iListed == iInput; }, nullptr);
+  _inputPositions.erase(iInput);
 }
 
 void YaxVariationalCartonModel::ResetCreatedConnections() {

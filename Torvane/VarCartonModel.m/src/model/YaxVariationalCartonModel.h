@@ -146,6 +146,8 @@ class YaxVariationalCartonModel {
   // Connection inputs, not owned, in the order they were given (positions 1..n).
   void AddInputConnection(YaxVarCrtConnection* iInput);
   void ClearInputConnections();
+  // The input is about to be freed: its slot becomes null, so the later positions keep their numbers.
+  void ForgetInputConnection(const YaxVarCrtConnection* iInput);
   int GetNumberOfInputConnections() const { return static_cast<int>(_inputConnections.size()); }
   // 1-based; null out of range.
   YaxVarCrtConnection* GetInputConnection(int iPosition) const;

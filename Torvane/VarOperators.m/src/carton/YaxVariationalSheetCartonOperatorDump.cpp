@@ -401,9 +401,10 @@ void YaxVariationalSheetCartonOperatorImpl::CheckCycleBends(YaxNoxOutput& ioOutp
            << " the number of bends in cycles =  " << inCycles
            << " and the total number of bends =  " << bendCount << "\n";
   ioAnswer = YaxCheckDiagnostic_Error;
+  // A bend without cell (made from a connection) has no tag to name.
   for (int i = 0; i < bendCount; ++i) {
     const YaxGeometry* cell = _cartonModel.GetBend(i)->GetCell();
-    if (!cells.contains(cell))
+    if (cell != nullptr && !cells.contains(cell))
       YaxNoxOutput::GetOut() << " CellManifoldGroup " << TagOf(cell) << " is missing "
                              << "\n";
   }

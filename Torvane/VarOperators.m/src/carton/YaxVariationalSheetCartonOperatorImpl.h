@@ -185,6 +185,7 @@ class YaxVariationalSheetCartonOperatorImpl : public YaxVariationalSheetCartonOp
                              YaxListPtrYaxVariationalBend& oBends, std::vector<double>& oValues) const;
   bool RunPresolveCombination(const std::vector<YaxVarAnalyticCycle*>& iSolved, bool iFourRing);
   bool PlaceSolvedCycles(const std::vector<YaxVarAnalyticCycle*>& iSolved, bool iFourRing);
+  void HoldFreeBendsInTheirSections(const std::vector<YaxVarAnalyticCycle*>& iSolved);
   bool CompleteSolvedCycles(const std::vector<YaxVarAnalyticCycle*>& iSolved);
   void ReconvergeConsistentCycles(const std::vector<YaxVarAnalyticCycle*>& iSolved);
   bool MeetTargets(const std::vector<YaxVarAnalyticCycle*>& iSolved);

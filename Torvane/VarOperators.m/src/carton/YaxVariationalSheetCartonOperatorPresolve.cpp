@@ -15,6 +15,8 @@
 #include "YaxNoxOutput.h"
 #include "YaxVariationalTransformation.h"
 #include "analytic/YaxVarAnalyticTreeSolve.h"
+#include "bends/YaxVarTezBend.h"
+#include "bends/YaxVariationalLinearBend.h"
 #include "carton/YaxVarNoxProgressBar.h"
 #include "carton/YaxVariationalBend.h"
 #include "carton/YaxVariationalSheetCartonOperatorImpl.h"
@@ -297,6 +299,7 @@ bool YaxVariationalSheetCartonOperatorImpl::PlaceSolvedCycles(const Cycles& iSol
     cycle->CreateSolverObjects(_pSolver);
     done.push_back(cycle);
   }
+  HoldFreeBendsInTheirSections(iSolved);
   // The four apexes of a ring of vertices lie in one plane.
   if (iFourRing && iSolved.size() >= 3) {
     const YaxMathPoint p1 = ApexOf(*iSolved[0]);
@@ -321,6 +324,20 @@ bool YaxVariationalSheetCartonOperatorImpl::PlaceSolvedCycles(const Cycles& iSol
   for (YaxVariationalBend* bend : bends)
     if (heldAltitude(bend, altitude)) bend->FixAltitude(altitude, 0.0, thickness);
   return UpdateAndAccumulate() == kUpdateSolved;
+}
+
+// A bend that the first stage leaves free is in the solver by its walls' lines and planes alone. A
+// wall that only one held bend carries could then turn half a turn about its own normal through
+// that bend's frame, which no held bend sees; the free bend's section planes kept together rule
+// the turn out and hold nothing that the solution does not satisfy.
+void YaxVariationalSheetCartonOperatorImpl::HoldFreeBendsInTheirSections(const Cycles& iSolved) {
+  for (YaxVariationalBend* bend : BendsOfCycles(iSolved, true)) {
+    if (bend->isCurvedBend() || bend->GetTezAxisLine() != nullptr || bend->GetAngleConstraint() != nullptr)
+      continue;
+    auto* linear = static_cast<YaxVariationalLinearBend*>(bend);
+    if (linear->GetTezBend() != nullptr && !linear->WallsShareRigidSet())
+      linear->GetTezBend()->CreateSectionCoincidence(_pSolver);
+  }
 }
 
 // The second stage frees what only placed the walls and adds the other bends. A failure is

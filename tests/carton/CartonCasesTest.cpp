@@ -1,0 +1,287 @@
+// Cartons folded end to end through the sheet-carton operator: a single vertex of four creases with
+// too few, enough and too many inputs, the Miura sheet, and the webbed tray. Expected values are
+// those of the folded geometry: angles to 1e-5, lengths to 1e-3.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "CartonOperatorScene.h"
+#include "YaxNoxOutput.h"
+
+namespace {
+
+using torvane_test::FoldScene;
+using torvane_test::MiuraBlank;
+using torvane_test::MiuraCorner;
+using torvane_test::VertexBlank;
+using torvane_test::WebbedTrayBlank;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kAngle = 1e-5;
+constexpr double kLength = 1e-3;
+constexpr double kClosure = 1e-6;
+
+void ExpectPointNear(const YaxMathPoint& iActual, const YaxMathPoint& iExpected) {
+  EXPECT_NEAR(iActual.GetX(), iExpected.GetX(), kLength);
+  EXPECT_NEAR(iActual.GetY(), iExpected.GetY(), kLength);
+  EXPECT_NEAR(iActual.GetZ(), iExpected.GetZ(), kLength);
+}
+
+// Creases c0..c3 leave the origin at 0, 45, 120 and 255 degrees; panel k is the sector after ck.
+// The sector 255-360 stays in place.
+enum Sector { kS0, kS1, kS2, kS3 };
+struct Vertex : FoldScene {
+  Vertex() : FoldScene(VertexBlank({0, 45, 120, 255})) { fold->SetReferenceWall(WallFace(kS3)); }
+  YaxGeometry* C(int iCrease) const { return Crease((iCrease + 3) % 4, iCrease); }
+  double AngleOf(int iCrease) const { return Angle((iCrease + 3) % 4, iCrease); }
+  double AltitudeOf(int iCrease) const { return Altitude((iCrease + 3) % 4, iCrease); }
+  int OnlyCycleStatus() const {
+    const auto cycles = Cycles();
+    EXPECT_EQ(cycles.size(), 1u);
+    return cycles.empty() ? -1 : cycles.front().status;
+  }
+};
+
+// The two solutions of the vertex with c0 at pi/3: c1, c2, c3, the common altitude and the image
+// of (-50, 0, 0) on the sector 120-255.
+struct VertexRow {
+  short orientation;
+  double c1, c2, c3, altitude;
+  YaxMathPoint image;
+};
+const VertexRow kRaised{1, -0.580818, 1.047198, 0.580818, 1.0, {-41.819931, -2.191843, -26.336591}};
+const VertexRow kFlipped{-1, -2.186276, -1.047198, -2.186276, 1.091752, {22.723354, -19.486164, 41.155832}};
+
+void ExpectRow(const Vertex& iVertex, const VertexRow& iRow) {
+  EXPECT_NEAR(iVertex.AngleOf(0), kPi / 3, kAngle);
+  EXPECT_NEAR(iVertex.AngleOf(1), iRow.c1, kAngle);
+  EXPECT_NEAR(iVertex.AngleOf(2), iRow.c2, kAngle);
+  EXPECT_NEAR(iVertex.AngleOf(3), iRow.c3, kAngle);
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(iVertex.AltitudeOf(c), iRow.altitude, kLength) << "c" << c;
+  ExpectPointNear(iVertex.Placed(kS2, {-50, 0, 0}), iRow.image);
+  EXPECT_LT(iVertex.ClosureGap(), kClosure);
+}
+
+class VertexFolds : public ::testing::TestWithParam<VertexRow> {};
+
+TEST_P(VertexFolds, TheOrientationOfTheThirdCreaseChoosesTheSolution) {
+  Vertex vertex;
+  vertex.fold->AddTargetAngle(vertex.C(0), kPi / 3);
+  vertex.fold->AddOrientation(vertex.C(2), GetParam().orientation);
+  ASSERT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_Solved);
+  const auto cycles = vertex.Cycles();
+  ASSERT_EQ(cycles.size(), 1u);
+  EXPECT_EQ(cycles[0].status, YaxVarSheetCartonCycle_WellDefined);
+  EXPECT_EQ(cycles[0].dof, 1);
+  EXPECT_EQ(cycles[0].concurrentSizes, std::vector<int>{4});
+  ExpectRow(vertex, GetParam());
+  YaxNoxOutput check;
+  EXPECT_EQ(vertex.fold->CheckOutput(check), YaxCheckDiagnostic_Fine) << check.Get();
+}
+
+INSTANTIATE_TEST_SUITE_P(CartonCases, VertexFolds, ::testing::Values(kRaised, kFlipped),
+                         [](const ::testing::TestParamInfo<VertexRow>& iInfo) {
+                           return std::string(iInfo.param.orientation > 0 ? "raised" : "flipped");
+                         });
+
+TEST(CartonCases, AnOrientationGivenByAConnectionOnTheFoldChoosesLikeTheOperatorsOwn) {
+  Vertex vertex;
+  vertex.fold->AddTargetAngle(vertex.C(0), kPi / 3);
+  YaxVariationalWall *wall1 = nullptr, *wall2 = nullptr;
+  YaxMathAxis frame1, frame2;
+  bool hasTarget = false;
+  double target = 0.0;
+  ASSERT_TRUE(vertex.BendBetween(kS1, kS2)->GetDefinition(wall1, frame1, wall2, frame2, hasTarget, target));
+  YaxVarCrtConnection* connection = vertex.fold->CreateConnection(vertex.C(2));
+  connection->SetType(YaxVarCrtConnection_Bend);
+  connection->SetSupports(frame1, wall1->GetFace(), frame2, wall2->GetFace());
+  connection->SetOrientation(-1);
+  ASSERT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_Solved);
+  ExpectRow(vertex, kFlipped);
+}
+
+// Inputs on the vertex that are too few, enough, or too many.
+struct VertexInputs {
+  const char* name;
+  std::vector<std::pair<int, double>> targets;
+  std::vector<std::pair<int, short>> orientations;
+  bool check;
+  int cycle;
+  int run;
+};
+
+class VertexInputCounts : public ::testing::TestWithParam<VertexInputs> {};
+
+TEST_P(VertexInputCounts, ClassifyTheCycleAndAnswerTheRun) {
+  const VertexInputs& inputs = GetParam();
+  Vertex vertex;
+  for (const auto& [crease, angle] : inputs.targets) vertex.fold->AddTargetAngle(vertex.C(crease), angle);
+  for (const auto& [crease, sign] : inputs.orientations) vertex.fold->AddOrientation(vertex.C(crease), sign);
+  vertex.fold->SetCheckTargetAngles(inputs.check);
+  EXPECT_EQ(vertex.fold->Run(), inputs.run);
+  EXPECT_EQ(vertex.OnlyCycleStatus(), inputs.cycle);
+  double angle = 0.0;
+  const HRESULT answer = vertex.fold->GetBendAngle(vertex.C(1), angle);
+  if (inputs.run == YaxVarSheetCartonRun_NotWellDefined || inputs.run == YaxVarSheetCartonRun_InvalidInput)
+    EXPECT_EQ(answer, E_FAIL);
+  else if (inputs.cycle == YaxVarSheetCartonCycle_Independent)
+    EXPECT_EQ(answer, 1);
+  else
+    ExpectRow(vertex, kRaised);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CartonCases, VertexInputCounts,
+    ::testing::Values(
+        VertexInputs{"none", {}, {}, false, YaxVarSheetCartonCycle_Independent, YaxVarSheetCartonRun_Solved},
+        VertexInputs{"orientationOnly",
+                     {},
+                     {{2, 1}},
+                     false,
+                     YaxVarSheetCartonCycle_UnderDefined,
+                     YaxVarSheetCartonRun_NotWellDefined},
+        VertexInputs{"oneTarget",
+                     {{0, kPi / 3}},
+                     {},
+                     false,
+                     YaxVarSheetCartonCycle_SeveralSolutions,
+                     YaxVarSheetCartonRun_Solved},
+        VertexInputs{"twoTargets",
+                     {{0, kPi / 3}, {2, kPi / 3}},
+                     {},
+                     false,
+                     YaxVarSheetCartonCycle_OverDefined,
+                     YaxVarSheetCartonRun_NotWellDefined},
+        VertexInputs{"twoConsistentTargetsChecked",
+                     {{0, kPi / 3}, {2, kPi / 3}},
+                     {},
+                     true,
+                     YaxVarSheetCartonCycle_OverDefined,
+                     YaxVarSheetCartonRun_Solved},
+        VertexInputs{"twoInconsistentTargetsChecked",
+                     {{0, kPi / 3}, {2, kPi / 4}},
+                     {},
+                     true,
+                     YaxVarSheetCartonCycle_OverDefined,
+                     YaxVarSheetCartonRun_InvalidInput},
+        VertexInputs{"oppositeOrientations",
+                     {{0, kPi / 3}},
+                     {{1, -1}, {2, -1}},
+                     false,
+                     YaxVarSheetCartonCycle_TooManyOrientations,
+                     YaxVarSheetCartonRun_InvalidInput},
+        VertexInputs{"targetAndOrientationOnOneCrease",
+                     {{0, kPi / 3}},
+                     {{0, 1}},
+                     false,
+                     YaxVarSheetCartonCycle_WellDefined,
+                     YaxVarSheetCartonRun_InvalidInput}),
+    [](const ::testing::TestParamInfo<VertexInputs>& iInfo) { return std::string(iInfo.param.name); });
+
+TEST(CartonCases, ATargetAndAnOrientationOnOneCreaseFailTheInputCheck) {
+  Vertex vertex;
+  vertex.fold->AddTargetAngle(vertex.C(0), kPi / 3);
+  vertex.fold->AddOrientation(vertex.C(0), 1);
+  YaxNoxOutput check;
+  EXPECT_EQ(vertex.fold->CheckInput(check), YaxCheckDiagnostic_Error);
+}
+
+// The Miura sheet of N x N panels folded by one target on V(1,0)-V(1,1).
+struct Miura : FoldScene {
+  explicit Miura(int iN) : FoldScene(MiuraBlank(iN)), n(iN) {
+    fold->SetReferenceWall(WallFace(0));
+    fold->AddTargetAngle(Crease(Panel(0, 0), Panel(1, 0)), kPi / 2);
+  }
+  int Panel(int i, int j) const { return j * n + i; }
+  int n;
+};
+
+class MiuraFolds : public ::testing::TestWithParam<std::pair<int, YaxMathPoint>> {};
+
+TEST_P(MiuraFolds, EveryCreaseFoldsToItsMountainOrValleyAngle) {
+  const int n = GetParam().first;
+  Miura miura(n);
+  ASSERT_EQ(miura.fold->Run(), YaxVarSheetCartonRun_Solved);
+  const auto cycles = miura.Cycles();
+  ASSERT_EQ(cycles.size(), 1u);
+  EXPECT_EQ(cycles[0].status, YaxVarSheetCartonCycle_SeveralSolutions);
+  EXPECT_EQ(cycles[0].dof, 1);
+  EXPECT_EQ(cycles[0].concurrent, (n - 1) * (n - 1));
+  // Zig-zag creases V(i,j)-V(i,j+1) between panels (i-1, j) and (i, j); the others between
+  // (i, j-1) and (i, j).
+  const double zig = 2 * std::atan(0.5);
+  for (int j = 0; j < n; ++j)
+    for (int i = 1; i < n; ++i) {
+      EXPECT_NEAR(miura.Angle(miura.Panel(i - 1, j), miura.Panel(i, j)), i % 2 ? kPi / 2 : -kPi / 2, kAngle);
+      EXPECT_NEAR(miura.Altitude(miura.Panel(i - 1, j), miura.Panel(i, j)), 1.0, kLength);
+    }
+  for (int j = 1; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      EXPECT_NEAR(miura.Angle(miura.Panel(i, j - 1), miura.Panel(i, j)), (i + j) % 2 ? -zig : zig, kAngle)
+          << i << " " << j;
+  ExpectPointNear(miura.Placed(miura.Panel(n - 1, n - 1), MiuraCorner(n, n)), GetParam().second);
+  EXPECT_LT(miura.ClosureGap(), kClosure);
+}
+
+INSTANTIATE_TEST_SUITE_P(CartonCases, MiuraFolds,
+                         ::testing::Values(std::pair{3, YaxMathPoint(110, 107.387150, -6.928203)},
+                                           std::pair{10, YaxMathPoint(249.133975, 363.430670, -34.041016)}),
+                         [](const ::testing::TestParamInfo<std::pair<int, YaxMathPoint>>& iInfo) {
+                           return "N" + std::to_string(iInfo.param.first);
+                         });
+
+// The tray of a base and four flaps, its corners webbed by two triangles each.
+enum WebPanel { kBase, kRight, kLeft, kTop, kBottom, kFirstWeb };
+constexpr WebPanel kFlaps[] = {kRight, kLeft, kTop, kBottom};
+struct WebbedTray : FoldScene {
+  WebbedTray() : FoldScene(WebbedTrayBlank()) { fold->SetReferenceWall(WallFace(kBase)); }
+  // The corner k's triangles beside its x and its y flap, and those flaps.
+  static int BesideX(int iCorner) { return kFirstWeb + 2 * iCorner; }
+  static int BesideY(int iCorner) { return kFirstWeb + 2 * iCorner + 1; }
+  static int XFlap(int iCorner) { return iCorner == 0 || iCorner == 3 ? kRight : kLeft; }
+  static int YFlap(int iCorner) { return iCorner < 2 ? kTop : kBottom; }
+  void OrientDiagonals() {
+    for (int corner = 0; corner < 4; ++corner)
+      fold->AddOrientation(Crease(BesideX(corner), BesideY(corner)), 1);
+  }
+};
+
+TEST(CartonCases, AWebbedTrayFoldsItsCornersInward) {
+  WebbedTray tray;
+  for (int flap : kFlaps) tray.fold->AddTargetAngle(tray.Crease(kBase, flap), -kPi / 3);
+  tray.OrientDiagonals();
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  const auto cycles = tray.Cycles();
+  ASSERT_EQ(cycles.size(), 1u);
+  EXPECT_EQ(cycles[0].status, YaxVarSheetCartonCycle_WellDefined);
+  EXPECT_EQ(cycles[0].dof, 4);
+  EXPECT_EQ(cycles[0].concurrentSizes, std::vector<int>(4, 5));
+  for (int corner = 0; corner < 4; ++corner) {
+    EXPECT_NEAR(tray.Angle(tray.BesideX(corner), tray.BesideY(corner)), 2 * kPi / 3, kAngle);
+    EXPECT_NEAR(tray.Altitude(tray.BesideX(corner), tray.BesideY(corner)), 0.941760, kLength);
+    for (auto [web, flap] : {std::pair{tray.BesideX(corner), tray.XFlap(corner)},
+                             std::pair{tray.BesideY(corner), tray.YFlap(corner)}}) {
+      EXPECT_NEAR(tray.Angle(flap, web), -1.896924, kAngle) << corner;
+      EXPECT_NEAR(tray.Altitude(flap, web), 0.988066, kLength) << corner;
+    }
+  }
+  for (int flap : kFlaps) EXPECT_NEAR(tray.Altitude(kBase, flap), 1.053553, kLength);
+  ExpectPointNear(tray.Placed(kRight, {130, 30, 0}), {115.912403, 30, 26.507538});
+  ExpectPointNear(tray.Placed(tray.BesideX(0), {130, 90, 0}), {90.171252, 51.324668, 41.369199});
+  EXPECT_LT(tray.ClosureGap(), kClosure);
+}
+
+TEST(CartonCases, AWebbedTrayWithThreeTargetsIsUnderDriven) {
+  WebbedTray tray;
+  for (int flap : {kRight, kLeft, kTop}) tray.fold->AddTargetAngle(tray.Crease(kBase, flap), -kPi / 3);
+  tray.OrientDiagonals();
+  EXPECT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_NotWellDefined);
+  const auto cycles = tray.Cycles();
+  ASSERT_EQ(cycles.size(), 1u);
+  EXPECT_EQ(cycles[0].status, YaxVarSheetCartonCycle_UnderDefined);
+}
+
+}  // namespace
