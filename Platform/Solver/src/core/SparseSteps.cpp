@@ -25,19 +25,46 @@ void SparseGaussNewton::Load(const RowBuffer& iRows, const std::vector<int>& iOf
   _j.resize(m, _n);
   _j.setFromTriplets(triplets.begin(), triplets.end());
   _j.makeCompressed();
-  if (m <= _n)
+  ChooseNormalForm();
+  if (_factorsRows)
     _normal = _j * _j.transpose();
   else
     _normal = _j.transpose() * _j;
   _normal.makeCompressed();
 }
 
+// J J^T needs sum over columns of (entries in the column)^2 products, J^T J the same sum over rows;
+// either count bounds the non-zeros of its product and the fill of its factor.
+void SparseGaussNewton::ChooseNormalForm() {
+  const int m = static_cast<int>(_j.rows());
+  std::vector<long long> rowCount(m, 0);
+  std::vector<double> rowNorm(m, 0.0);
+  long long columnProducts = 0;
+  double largestColumn = 0;
+  for (int col = 0; col < _n; ++col) {
+    const long long count = _j.outerIndexPtr()[col + 1] - _j.outerIndexPtr()[col];
+    columnProducts += count * count;
+    double norm = 0;
+    for (Sparse::InnerIterator it(_j, col); it; ++it) {
+      ++rowCount[it.row()];
+      rowNorm[it.row()] += it.value() * it.value();
+      norm += it.value() * it.value();
+    }
+    largestColumn = std::max(largestColumn, norm);
+  }
+  long long rowProducts = 0;
+  for (long long count : rowCount) rowProducts += count * count;
+  double largestRow = 0;
+  for (double norm : rowNorm) largestRow = std::max(largestRow, norm);
+  const bool leastNorm = m <= _n;
+  _dampingScale = leastNorm ? largestRow : largestColumn;
+  _factorsRows = leastNorm ? columnProducts <= rowProducts : columnProducts < rowProducts;
+}
+
 Eigen::VectorXd SparseGaussNewton::Step(double iDamping) {
   const int size = static_cast<int>(_normal.rows());
-  double largest = 0;
-  for (int k = 0; k < size; ++k) largest = std::max(largest, _normal.coeff(k, k));
   Sparse damped = _normal;
-  for (int k = 0; k < size; ++k) damped.coeffRef(k, k) += iDamping * std::max(largest, 1e-300);
+  for (int k = 0; k < size; ++k) damped.coeffRef(k, k) += iDamping * std::max(_dampingScale, 1e-300);
   damped.makeCompressed();
   const std::vector<int> outer(damped.outerIndexPtr(), damped.outerIndexPtr() + size + 1);
   const std::vector<int> inner(damped.innerIndexPtr(), damped.innerIndexPtr() + damped.nonZeros());
@@ -49,7 +76,7 @@ Eigen::VectorXd SparseGaussNewton::Step(double iDamping) {
   }
   _ldlt.factorize(damped);
   if (_ldlt.info() != Eigen::Success) return Eigen::VectorXd::Zero(_n);
-  if (_j.rows() <= _n) {
+  if (_factorsRows) {
     const Eigen::VectorXd y = _ldlt.solve(_b);
     return _j.transpose() * y;
   }
