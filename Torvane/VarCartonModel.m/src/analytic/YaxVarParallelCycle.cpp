@@ -2,9 +2,11 @@
 // two stages of solver objects.
 #include "carton/YaxVarParallelCycle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <unordered_set>
+#include <vector>
 
 #include "YaxFailureReport.h"
 #include "YaxITezAdvanced.h"
@@ -54,6 +56,111 @@ WallSet PlacedWalls(const YaxListPtrYaxVarAnalyticCycle& iProcessed) {
   return placed;
 }
 
+// Extends the placed walls through the cycle's glues, until no glue adds a wall.
+void WeldThroughGlues(const YaxListPtrYaxVariationalGlue& iGlues, WallSet& ioPlaced) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (YaxVariationalGlue* glue : iGlues)
+      if (glue != nullptr && HasWallIn(*glue, ioPlaced) && AddWalls(*glue, ioPlaced)) {
+        grew = true;
+        break;
+      }
+  }
+}
+
+// The welds that close inside the cycle between walls not all placed yet (a null entry counts as one).
+int CountInnerWelds(const YaxListPtrYaxVariationalGlue& iGlues, const WallSet& iOwn, const WallSet& iPlaced) {
+  int welds = 0;
+  for (YaxVariationalGlue* glue : iGlues) {
+    if (glue == nullptr) {
+      ++welds;
+      continue;
+    }
+    if (glue->GetKind() == YaxVarGlue_Coplanar) continue;
+    YaxListPtrYaxVariationalWall glued;
+    glue->GetWalls(glued);
+    bool allOwn = true, allPlaced = true;
+    for (YaxVariationalWall* wall : glued) {
+      allOwn = allOwn && iOwn.contains(wall);
+      allPlaced = allPlaced && iPlaced.contains(wall);
+    }
+    if (allOwn && !allPlaced) ++welds;
+  }
+  return welds;
+}
+
+// The choice of imposed bends: positions (0-based) go to the chosen list, each taken once, until
+// the wanted number is reached.
+class BendChoice {
+ public:
+  BendChoice(const YaxListPtrYaxVariationalBend& iBends, int iWanted, std::vector<int>& oChosen)
+      : _bends(iBends),
+        _wanted(iWanted),
+        _chosen(oChosen),
+        _weights(static_cast<size_t>(iBends.Size()), 0.0) {}
+
+  bool Full() const { return static_cast<int>(_chosen.size()) >= _wanted; }
+
+  // Targets first; bends between placed walls, or without a cell, are never chosen. Every other
+  // bend is weighed by its analytic fold.
+  void TakeTargets(const WallSet& iPlaced) {
+    for (int j = 0; j < _bends.Size() && !Full(); ++j) {
+      YaxVariationalBend* bend = _bends[j + 1];
+      YaxNoxOutput::GetOut() << *bend << "\n";
+      double angle = 0.0;
+      bend->GetAnalyticAngle(angle);
+      double& weight = Weight(j);
+      weight = std::fabs(angle);
+      YaxListPtrYaxVariationalWall bendWalls;
+      bend->GetWalls(bendWalls);
+      if (bendWalls.Size() != 2)
+        YaxSysCheckFailure("ExpressionCheck:listOfWalls.Size() == 2", __FILE__, __LINE__);
+      else if (iPlaced.contains(bendWalls[1]) && iPlaced.contains(bendWalls[2]))
+        weight = kTaken;
+      if (bend->HasTargetAngle() && bend->GetCell() != nullptr && weight != kTaken)
+        Take(j);
+      else if (bend->GetCell() == nullptr)
+        weight = kTaken;
+    }
+  }
+
+  // Bends shared with other cycles, so that one imposed angle serves both.
+  void TakeShared(const YaxListPtrYaxVariationalBend& iShared) {
+    for (YaxVariationalBend* bend : iShared) {
+      if (Full()) break;
+      if (bend->HasTargetAngle() || bend->GetCell() == nullptr) continue;
+      const int position = _bends.Locate(bend);
+      if (position > 0 && Weight(position - 1) != kTaken) Take(position - 1);
+    }
+  }
+
+  // The largest folds, then whatever comes first; never past the bend list.
+  void TakeTheRest() {
+    while (!Full()) {
+      int best = -1;
+      for (int j = 0; j < _bends.Size(); ++j)
+        if (Weight(j) > kTaken && _bends[j + 1]->HasTopology() && (best < 0 || Weight(j) > Weight(best)))
+          best = j;
+      if (best < 0) break;
+      Take(best);
+    }
+    for (int j = 0; j < _bends.Size() && !Full(); ++j)
+      if (std::find(_chosen.begin(), _chosen.end(), j) == _chosen.end()) Take(j);
+  }
+
+ private:
+  double& Weight(int iPosition) { return _weights[static_cast<size_t>(iPosition)]; }
+  void Take(int iPosition) {
+    _chosen.push_back(iPosition);
+    Weight(iPosition) = kTaken;
+  }
+
+  const YaxListPtrYaxVariationalBend& _bends;
+  const int _wanted;
+  std::vector<int>& _chosen;
+  std::vector<double> _weights;
+};
+
 }  // namespace
 
 YaxVarParallelCycle::YaxVarParallelCycle(YaxVariationalCartonModel* iModel)
@@ -74,94 +181,28 @@ void YaxVarParallelCycle::ChooseSolvedBends(const YaxListPtrYaxVarAnalyticCycle&
   WallSet placed = PlacedWalls(iProcessed);
   YaxListPtrYaxVariationalGlue glues;
   GetGlues(glues);
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (YaxVariationalGlue* glue : glues)
-      if (glue != nullptr && HasWallIn(*glue, placed) && AddWalls(*glue, placed)) {
-        grew = true;
-        break;
-      }
-  }
+  WeldThroughGlues(glues, placed);
 
   YaxListPtrYaxVariationalWall walls;
   GetWalls(walls);
   const WallSet own(walls.begin(), walls.end());
   int placedOwn = 0;
   for (YaxVariationalWall* wall : walls) placedOwn += placed.contains(wall) ? 1 : 0;
-  const int k = placedOwn > 0 ? placedOwn - 1 : 0;
-  int g = 0;
-  for (YaxVariationalGlue* glue : glues) {
-    if (glue == nullptr) {
-      ++g;
-      continue;
-    }
-    if (glue->GetKind() == YaxVarGlue_Coplanar) continue;
-    YaxListPtrYaxVariationalWall glued;
-    glue->GetWalls(glued);
-    bool allOwn = true, allPlaced = true;
-    for (YaxVariationalWall* wall : glued) {
-      allOwn = allOwn && own.contains(wall);
-      allPlaced = allPlaced && placed.contains(wall);
-    }
-    if (allOwn && !allPlaced) ++g;
-  }
-  const int wanted = walls.Size() - k - g - 1;
+  const int alreadyPlaced = placedOwn > 0 ? placedOwn - 1 : 0;
+  const int wanted = walls.Size() - alreadyPlaced - CountInnerWelds(glues, own, placed) - 1;
   if (wanted <= 0) return;
 
   YaxListPtrYaxVariationalBend bends;
   GetBends(bends);
-  std::vector<double> weights(static_cast<size_t>(bends.Size()), 0.0);
-  auto choose = [&](int iPosition) {
-    _solvedBends.push_back(iPosition);
-    weights[static_cast<size_t>(iPosition)] = kTaken;
-  };
-  auto full = [&] { return static_cast<int>(_solvedBends.size()) >= wanted; };
-
-  // Targets first; bends between placed walls, or without a cell, are never chosen.
-  for (int j = 0; j < bends.Size() && !full(); ++j) {
-    YaxVariationalBend* bend = bends[j + 1];
-    YaxNoxOutput::GetOut() << *bend << "\n";
-    double angle = 0.0;
-    bend->GetAnalyticAngle(angle);
-    double& weight = weights[static_cast<size_t>(j)];
-    weight = std::fabs(angle);
-    YaxListPtrYaxVariationalWall bendWalls;
-    bend->GetWalls(bendWalls);
-    if (bendWalls.Size() != 2)
-      YaxSysCheckFailure("ExpressionCheck:listOfWalls.Size() == 2", __FILE__, __LINE__);
-    else if (placed.contains(bendWalls[1]) && placed.contains(bendWalls[2]))
-      weight = kTaken;
-    if (bend->HasTargetAngle() && bend->GetCell() != nullptr && weight != kTaken)
-      choose(j);
-    else if (bend->GetCell() == nullptr)
-      weight = kTaken;
-  }
-
-  // Bends shared with the other cycles, so that one imposed angle serves both.
+  BendChoice choice(bends, wanted, _solvedBends);
+  choice.TakeTargets(placed);
   YaxListPtrYaxVarAnalyticCycle others = iProcessed;
   others.insert(others.end(), iRemaining.begin(), iRemaining.end());
   YaxListPtrYaxVariationalBend shared;
   for (YaxVarAnalyticCycle* other : YaxVarBendCycleIndex(others).CyclesSharingBendsWith(*this))
     other->SharesBendWith(*this, &shared);
-  for (YaxVariationalBend* bend : shared) {
-    if (full()) break;
-    if (bend->HasTargetAngle() || bend->GetCell() == nullptr) continue;
-    const int position = bends.Locate(bend);
-    if (position > 0 && weights[static_cast<size_t>(position - 1)] != kTaken) choose(position - 1);
-  }
-
-  // The largest folds, then whatever comes first; never past the bend list.
-  while (!full()) {
-    int best = -1;
-    for (int j = 0; j < bends.Size(); ++j)
-      if (weights[static_cast<size_t>(j)] > kTaken && bends[j + 1]->HasTopology() &&
-          (best < 0 || weights[static_cast<size_t>(j)] > weights[static_cast<size_t>(best)]))
-        best = j;
-    if (best < 0) break;
-    choose(best);
-  }
-  for (int j = 0; j < bends.Size() && !full(); ++j)
-    if (std::find(_solvedBends.begin(), _solvedBends.end(), j) == _solvedBends.end()) choose(j);
+  choice.TakeShared(shared);
+  choice.TakeTheRest();
 }
 
 void YaxVarParallelCycle::CreateSolverObjects(YaxITezAdvanced* iSolver) {

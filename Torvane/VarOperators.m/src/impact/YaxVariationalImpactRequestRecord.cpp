@@ -105,67 +105,104 @@ void YaxVariationalImpactRequestImpl::WriteOutput(YaxNoxStream& ioStream) {
   WriteIdentifiers(ioStream, _impactedGroups, "NbImpactedGroups", "GroupIdx");
 }
 
-YaxNoxOperator* YaxLoadYaxVariationalImpactRequest(YaxNoxStream& ioStream, short, short iVersion) {
-  // A record without bodies holds no services either.
-  YaxOperatorRecord::RecordedHead head;
-  if (!YaxOperatorRecord::ReadBodiesAndConfiguration(ioStream, head)) return nullptr;
-  YaxGeoFactory* factory = head.factory;
-  YaxTopData topData(head.configuration);
+namespace {
+
+// The relation services of a record: the platform's stream before the library wrote its own.
+YaxRuxBaseServices* ReadRecordedServices(YaxNoxStream& ioStream, YaxGeoFactory* iFactory, short iVersion) {
   YaxRuxBaseServices* services = nullptr;
   if (iVersion < kFirstVersionWithOwnServices) {
-    YaxRuxBaseServicesStreamUtilities::UnstreamRuxWithoutGN(ioStream, services, factory, nullptr);
+    YaxRuxBaseServicesStreamUtilities::UnstreamRuxWithoutGN(ioStream, services, iFactory, nullptr);
   } else {
     YaxNoxBaseServices* own = nullptr;
-    YaxVariationalUtilities::UnStreamNoxBaseServices(ioStream, factory, own, nullptr);
+    YaxVariationalUtilities::UnStreamNoxBaseServices(ioStream, iFactory, own, nullptr);
     services = own;
   }
-  if (!services) return nullptr;
+  return services;
+}
 
-  YaxListPtrYaxGeometry geometries;
-  YaxListPtrYaxBody geometryBodies;
+// The selected geometries and their bodies, found by tag; a tag the factory does not know gives null.
+void ReadSelectedGeometries(YaxNoxStream& ioStream, YaxGeoFactory* iFactory,
+                            YaxListPtrYaxGeometry& oGeometries, YaxListPtrYaxBody& oBodies) {
   YaxULONG32 pairs = 0;
-  if (YaxRelationRecord::ReadLongCount(ioStream, pairs))
-    for (YaxULONG32 i = 0; i < pairs && !ioStream.IsFailed(); ++i) {
-      YaxULONG32 geometryTag = 0, bodyTag = 0;
-      ioStream.ReadULong(geometryTag);
-      ioStream.ReadULong(bodyTag);
-      YaxGeometry* geometry = nullptr;
-      YaxGeometry* body = nullptr;
-      if (factory) {
-        YaxGeometricModelTransaction* transaction = YaxGeometricModelTransaction::Create(kLookupTransaction);
-        YaxXHContext guard;
-        guard.Run([&] {
-          geometry = factory->FindObjectFromTag(geometryTag, kAnyGeometry);
-          body = factory->FindObjectFromTag(bodyTag, kBodyLookup);
-        });
-        transaction->Release();
-        guard.Rethrow();
-      }
-      geometries.Append(geometry);
-      geometryBodies.Append(dynamic_cast<YaxBody*>(body));
+  if (!YaxRelationRecord::ReadLongCount(ioStream, pairs)) return;
+  for (YaxULONG32 i = 0; i < pairs && !ioStream.IsFailed(); ++i) {
+    YaxULONG32 geometryTag = 0, bodyTag = 0;
+    ioStream.ReadULong(geometryTag);
+    ioStream.ReadULong(bodyTag);
+    YaxGeometry* geometry = nullptr;
+    YaxGeometry* body = nullptr;
+    if (iFactory) {
+      YaxGeometricModelTransaction* transaction = YaxGeometricModelTransaction::Create(kLookupTransaction);
+      YaxXHContext guard;
+      guard.Run([&] {
+        geometry = iFactory->FindObjectFromTag(geometryTag, kAnyGeometry);
+        body = iFactory->FindObjectFromTag(bodyTag, kBodyLookup);
+      });
+      transaction->Release();
+      guard.Rethrow();
     }
+    oGeometries.Append(geometry);
+    oBodies.Append(dynamic_cast<YaxBody*>(body));
+  }
+}
+
+// The selected relations and groups: the services' own objects whose identifiers the record lists.
+struct RecordedSelection {
+  YaxListPtrYaxGMConstraint constraints;
+  YaxListPtrYaxGMEquation equations;
+  YaxListPtrYaxGMRigidGroup groups;
+};
+
+RecordedSelection ReadSelectedRelations(YaxNoxStream& ioStream, YaxRuxBaseServices& iServices) {
   const std::vector<YaxULONG32> constraintIds = ReadIdentifiers(ioStream);
   const std::vector<YaxULONG32> equationIds = ReadIdentifiers(ioStream);
   const std::vector<YaxULONG32> groupIds = ReadIdentifiers(ioStream);
   const std::unordered_set<YaxULONG32> constraintSet(constraintIds.begin(), constraintIds.end());
   const std::unordered_set<YaxULONG32> equationSet(equationIds.begin(), equationIds.end());
   const std::unordered_set<YaxULONG32> groupSet(groupIds.begin(), groupIds.end());
-  YaxListPtrYaxGMConstraint constraints;
-  YaxListPtrYaxGMEquation equations;
-  YaxListPtrYaxGMRigidGroup groups;
+  RecordedSelection selection;
   YaxGMRelation* relation = nullptr;
-  while (services->GetNextRelation(relation) >= 0 && relation) {
+  while (iServices.GetNextRelation(relation) >= 0 && relation) {
     // A relation recorded as both is restored as an equation.
     if (equationSet.contains(relation->GetId())) {
-      if (YaxGMEquation* equation = relation->SafeCastToGMEquation()) equations.Append(equation);
+      if (YaxGMEquation* equation = relation->SafeCastToGMEquation()) selection.equations.Append(equation);
     } else if (constraintSet.contains(relation->GetId())) {
-      if (YaxGMConstraint* constraint = relation->SafeCastToGMConstraint()) constraints.Append(constraint);
+      if (YaxGMConstraint* constraint = relation->SafeCastToGMConstraint())
+        selection.constraints.Append(constraint);
     }
   }
   YaxGMRigidGroup* group = nullptr;
-  while (services->GetNextRigidGroup(group) >= 0 && group)
-    if (groupSet.contains(group->GetId())) groups.Append(group);
+  while (iServices.GetNextRigidGroup(group) >= 0 && group)
+    if (groupSet.contains(group->GetId())) selection.groups.Append(group);
+  return selection;
+}
 
+void ApplyOptions(YaxVariationalImpactRequest& ioRequest,
+                  const bool (&iOptions)[YaxVariationalImpactRequestImpl::kNbOptions]) {
+  ioRequest.SetShowConstraintsInternalToGroups(iOptions[0]);
+  ioRequest.SetShowInternalGroups(iOptions[1]);
+  ioRequest.SetPropagateByEquations(iOptions[2]);
+  ioRequest.SetPropagateByInactivatedConstraints(iOptions[3]);
+  ioRequest.SetPropagateByInactivatedEquations(iOptions[4]);
+  ioRequest.SetShowInactivatedConstraints(iOptions[5]);
+  ioRequest.SetShowInactivatedEquations(iOptions[6]);
+}
+
+}  // namespace
+
+YaxNoxOperator* YaxLoadYaxVariationalImpactRequest(YaxNoxStream& ioStream, short, short iVersion) {
+  // A record without bodies holds no services either.
+  YaxOperatorRecord::RecordedHead head;
+  if (!YaxOperatorRecord::ReadBodiesAndConfiguration(ioStream, head)) return nullptr;
+  YaxGeoFactory* factory = head.factory;
+  YaxTopData topData(head.configuration);
+  YaxRuxBaseServices* services = ReadRecordedServices(ioStream, factory, iVersion);
+  if (!services) return nullptr;
+
+  YaxListPtrYaxGeometry geometries;
+  YaxListPtrYaxBody geometryBodies;
+  ReadSelectedGeometries(ioStream, factory, geometries, geometryBodies);
+  const RecordedSelection selection = ReadSelectedRelations(ioStream, *services);
   bool options[YaxVariationalImpactRequestImpl::kNbOptions] = {true, true, true, false, false, false, false};
   const int stored = iVersion < kFirstVersionWithShowOptions ? kOptionsBeforeShowOptions
                                                              : YaxVariationalImpactRequestImpl::kNbOptions;
@@ -174,18 +211,13 @@ YaxNoxOperator* YaxLoadYaxVariationalImpactRequest(YaxNoxStream& ioStream, short
     delete services;
     return nullptr;
   }
+
   YaxVariationalImpactRequest* request = YaxCreateVariationalImpactRequest(factory, &topData, services);
   if (geometries.Size() > 0) request->AddSelectedGeometries(geometryBodies, geometries);
-  if (constraints.Size() > 0) request->AddSelectedConstraints(constraints);
-  if (equations.Size() > 0) request->AddSelectedEquations(equations);
-  if (groups.Size() > 0) request->AddSelectedGroups(groups);
-  request->SetShowConstraintsInternalToGroups(options[0]);
-  request->SetShowInternalGroups(options[1]);
-  request->SetPropagateByEquations(options[2]);
-  request->SetPropagateByInactivatedConstraints(options[3]);
-  request->SetPropagateByInactivatedEquations(options[4]);
-  request->SetShowInactivatedConstraints(options[5]);
-  request->SetShowInactivatedEquations(options[6]);
+  if (selection.constraints.Size() > 0) request->AddSelectedConstraints(selection.constraints);
+  if (selection.equations.Size() > 0) request->AddSelectedEquations(selection.equations);
+  if (selection.groups.Size() > 0) request->AddSelectedGroups(selection.groups);
+  ApplyOptions(*request, options);
   request->TakeBaseServicesOwnership();
   return request;
 }
