@@ -229,6 +229,8 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
         node->kind != NodeKind::Variable && node->kind != NodeKind::RigidSet)
       StateConstraint(problem, *node, {false, tvs::Priority::Hard(), true});
 
+  // Each candidate is judged against the rows kept so far, component by component.
+  tvs::ImplicationSeries series(problem);
   std::vector<YaxCSConstraintDescr*> kept;
   for (YaxCSConstraintDescr* candidate : candidates) {
     bool accepted = weightOf(candidate) >= 0.0;
@@ -249,8 +251,7 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
       probe.entity = constraint.get();
       const tvs::ConstraintId id = StateConstraint(problem, probe, {false, tvs::Priority::Hard(), true});
       probe.entity = nullptr;
-      if (id != tvs::kInvalid && problem.AnalysedDensely(id) &&
-          problem.Redundancy(id) == tvs::Implication::Wholly) {
+      if (id != tvs::kInvalid && series.WhollyImplied(id)) {
         problem.SetActive(id, false);
         accepted = false;
       }

@@ -7,6 +7,9 @@
 
 namespace tvs {
 
+// Up to this many dofs a component is analysed on dense matrices; above it on sparse ones.
+inline constexpr int kDenseAnalysisDofs = 600;
+
 struct Problem::Impl {
   double linear = 1e-3;
   double angular = 1e-6;
