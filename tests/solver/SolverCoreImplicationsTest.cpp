@@ -66,8 +66,10 @@ TEST(SolverCoreImplications, CoincidentPlanesAreJudgedAsOnTheirComponent) {
   candidates.push_back([&](Problem& q) { return AddParallel(q, top[0], top[3]); });
   for (int i = 0; i < 6; ++i)
     for (int j = i + 1; j < 6; ++j) {
-      candidates.push_back([&, i, j](Problem& q) { return scenes::AddPlaneDistance(q, floor[i], floor[j], 0.0); });
-      candidates.push_back([&, i, j](Problem& q) { return scenes::AddPlaneDistance(q, top[i], top[j], 0.0); });
+      candidates.push_back(
+          [&, i, j](Problem& q) { return scenes::AddPlaneDistance(q, floor[i], floor[j], 0.0); });
+      candidates.push_back(
+          [&, i, j](Problem& q) { return scenes::AddPlaneDistance(q, top[i], top[j], 0.0); });
     }
   candidates.push_back([&](Problem& q) { return scenes::AddPlaneDistance(q, fixedA, fixedB, 0.0); });
   candidates.push_back([&](Problem& q) { return scenes::AddPlaneDistance(q, floor[2], fixedA, 0.0); });
@@ -104,7 +106,8 @@ TEST(SolverCoreImplications, DistancesAmongTrussesBodiesAndFreePointsAreJudgedAs
     });
   }
   candidates.push_back([&](Problem& q) {
-    return scenes::AddDistance(q, truss.points[3], truss.points[7], Apart(q, truss.points[3], truss.points[7]) + 0.5);
+    return scenes::AddDistance(q, truss.points[3], truss.points[7],
+                               Apart(q, truss.points[3], truss.points[7]) + 0.5);
   });
   const Judged judged = JudgeAll(p, candidates);
   EXPECT_GT(judged.verdicts.at(Implication::Independent), 0);

@@ -164,7 +164,8 @@ bool ImplicationSeries::WhollyImplied(ConstraintId iConstraint) {
     const std::vector<bool>& none = p.NothingFree();
     const core::EvalContext start{p.units, none};
     for (size_t i = 0; i < data.primitives.size(); ++i)
-      if (data.signs[i] == 0) data.signs[i] = static_cast<std::int8_t>(core::StartSign(data.primitives[i], start));
+      if (data.signs[i] == 0)
+        data.signs[i] = static_cast<std::int8_t>(core::StartSign(data.primitives[i], start));
   }
   std::vector<int> roots;
   for (UnitId u : LinkedUnits(data)) {
