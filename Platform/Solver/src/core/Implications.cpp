@@ -14,19 +14,6 @@ namespace {
 
 constexpr double kRank = 1e-9;
 
-// Every unit a constraint links, as the components count them (fixed ones too).
-std::vector<UnitId> LinkedUnits(const core::ConstraintData& iConstraint) {
-  std::vector<UnitId> all;
-  for (const Primitive& p : iConstraint.primitives) {
-    for (const Feature* f : {&p.p, &p.q, &p.d, &p.e, &p.axis, &p.s0, &p.s1})
-      if (f->unit != kInvalid) all.push_back(f->unit);
-    if (p.dim.scalar != kInvalid) all.push_back(p.dim.scalar);
-    if (p.shape != kInvalid) all.push_back(p.shape);
-    for (UnitId s : p.scalars) all.push_back(s);
-  }
-  return all;
-}
-
 }  // namespace
 
 struct ImplicationSeries::State {

@@ -230,10 +230,9 @@ namespace {
 // A row's share of a circuit below this fraction of the largest is rounding.
 constexpr double kCircuitShare = 1e-9;
 
-std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>& hard,
-                               const std::vector<RowRef>& refs, const std::vector<int>& rowOfColumn,
-                               const std::vector<int>& extras, const std::vector<bool>& free,
-                               const std::vector<int>& offset, int n) {
+// The rows of the hard constraints, in their order, at the present place.
+RowBuffer HardRows(const Problem::Impl& p, const std::vector<ConstraintId>& hard,
+                   const std::vector<bool>& free) {
   RowBuffer rows;
   const EvalContext context{p.units, free};
   for (ConstraintId c : hard) {
@@ -241,6 +240,14 @@ std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>
     for (size_t k = 0; k < data.primitives.size(); ++k)
       EvaluatePrimitive(data.primitives[k], data.signs[k], context, rows);
   }
+  return rows;
+}
+
+std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>& hard,
+                               const std::vector<RowRef>& refs, const std::vector<int>& rowOfColumn,
+                               const std::vector<int>& extras, const std::vector<bool>& free,
+                               const std::vector<int>& offset, int n) {
+  const RowBuffer rows = HardRows(p, hard, free);
   // J_matched^T: column i is the row matched to dof i.
   std::vector<int> columnOfRow(rows.Count(), -1);
   for (int col = 0; col < n; ++col) columnOfRow[rowOfColumn[col]] = col;
@@ -288,13 +295,7 @@ std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>
 void Refine(Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<ConstraintId>& hard,
             const std::vector<std::vector<int>>& blocks, const std::vector<int>& rowOfColumn,
             const std::vector<bool>& free, const std::vector<int>& offset, int n) {
-  RowBuffer rows;
-  const EvalContext context{p.units, free};
-  for (ConstraintId c : hard) {
-    const ConstraintData& data = p.constraints[c];
-    for (size_t k = 0; k < data.primitives.size(); ++k)
-      EvaluatePrimitive(data.primitives[k], data.signs[k], context, rows);
-  }
+  const RowBuffer rows = HardRows(p, hard, free);
   std::vector<int> blockOf(n, -1);
   for (size_t b = 0; b < blocks.size(); ++b)
     for (int col : blocks[b]) blockOf[col] = static_cast<int>(b);
