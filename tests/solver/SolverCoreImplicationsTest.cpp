@@ -1,6 +1,7 @@
 // The series of implication tests that automatic constraining runs: each constraint judged against the
 // rows kept before it must get the verdict that Redundancy gives on its whole component.
 #include "SolverCoreScenes.h"
+#include "SolverScene.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,21 @@ TEST(SolverCoreImplications, DistancesAmongTrussesBodiesAndFreePointsAreJudgedAs
   EXPECT_GT(judged.verdicts.at(Implication::Independent), 0);
   EXPECT_GT(judged.verdicts.at(Implication::Wholly), 0);
   EXPECT_EQ(judged.verdicts.at(Implication::Conflict), 1);
+}
+
+// Between geometries that are all fixed nothing is free: the constraint's rows are wholly implied,
+// and a broken one conflicts.
+TEST(SolverCoreImplications, AConstraintBetweenFixedGeometriesIsImpliedOrInConflict) {
+  for (const auto& [value, expected] : {std::pair{10.0, 2}, std::pair{12.0, 3}}) {
+    solvertest::Scene s;
+    solvertest::Plane& a = s.AddPlane({0, 0, 0}, {0, 0, 1});
+    solvertest::Plane& b = s.AddPlane({0, 0, 10}, {0, 0, 1});
+    s.solver.FixGeometryToggle(&a);
+    s.solver.FixGeometryToggle(&b);
+    YaxCSDistance& d = s.Dimension<YaxCSDistance>(value, &a, &b);
+    YaxListPtrYaxCSEntity dimensions, logical;
+    EXPECT_EQ(s.solver.IsRedundant(&d, dimensions, logical), expected) << value;
+  }
 }
 
 }  // namespace
