@@ -118,6 +118,7 @@ int YaxConstraintSolver::CreateListFoAutoConstraining(int& oCount, YaxCSConstrai
   for (const auto& node : _model->Nodes()) ReadStartPlace(*node);
   std::vector<YaxCSConstraintDescr*> found;
   std::set<std::tuple<int, int, int>> seen;
+  Evaluator evaluate(*_model);
   // Tests one candidate; a pair comes once per type, in either sense.
   const auto consider = [&](int iType, YaxCSEntity* iA, YaxCSEntity* iB,
                             const SolverModel::AutoPattern& iPattern) {
@@ -145,7 +146,7 @@ int YaxConstraintSolver::CreateListFoAutoConstraining(int& oCount, YaxCSConstrai
     probe.args = args;
     const std::unique_ptr<YaxCSGeomConstraint> constraint = MakeConstraint(engine);
     probe.entity = constraint.get();
-    const Evaluation evaluation = Evaluate(*_model, probe);
+    const Evaluation evaluation = evaluate(probe);
     probe.entity = nullptr;
     if (!evaluation.evaluable) return;
     double value = evaluation.value;

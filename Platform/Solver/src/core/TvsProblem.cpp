@@ -364,6 +364,12 @@ ConstraintId Problem::End() {
   return static_cast<ConstraintId>(_impl->constraints.size()) - 1;
 }
 
+void Problem::DropLastConstraint() {
+  _impl->Touch();
+  if (_impl->constraints.empty() || _impl->solved) return;
+  _impl->constraints.pop_back();
+}
+
 void Problem::SetPriority(ConstraintId iConstraint, Priority iPriority) {
   _impl->Touch();
   if (iConstraint >= 0 && iConstraint < ConstraintCount() && std::isfinite(iPriority.rank))
