@@ -154,11 +154,16 @@ bool ImplicationSeries::WhollyImplied(ConstraintId iConstraint) {
       if (data.signs[i] == 0)
         data.signs[i] = static_cast<std::int8_t>(core::StartSign(data.primitives[i], start));
   }
+  core::RowBuffer rows;
+  for (size_t i = 0; i < data.primitives.size(); ++i)
+    core::EvaluatePrimitive(data.primitives[i], data.signs[i], context, rows);
+  const int count = rows.Count();
   std::vector<int> roots;
   for (UnitId u : LinkedUnits(data)) {
     roots.push_back(s.Find(u));
     roots.push_back(s.Find(core::CarrierOf(u, p.units)));
   }
+  for (const core::RowEntry& entry : rows.entries) roots.push_back(s.Find(entry.unit));
   std::sort(roots.begin(), roots.end());
   roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
   int dofs = 0;
@@ -172,10 +177,6 @@ bool ImplicationSeries::WhollyImplied(ConstraintId iConstraint) {
     return false;
   }
 
-  core::RowBuffer rows;
-  for (size_t i = 0; i < data.primitives.size(); ++i)
-    core::EvaluatePrimitive(data.primitives[i], data.signs[i], context, rows);
-  const int count = rows.Count();
   // R N, block by block: the constraint's rows read on the freedoms its components leave.
   std::vector<int> column(roots.size(), 0);
   int freedoms = 0;
