@@ -187,9 +187,14 @@ Evaluation Evaluator::operator()(const YaxCSNode& iNode) {
     if (added) found->second = fixedScalar(*iNode.variable);
     iNode.variable->unit = found->second;
   }
+  // What the statements add (auxiliary and help scalars) goes with them.
+  const tvs::UnitId ownUnits = _problem.UnitCount();
   const StatementOptions full{false, tvs::Priority::Hard(), true};
   const tvs::ConstraintId whole = StateConstraint(_problem, iNode, full);
-  if (whole == tvs::kInvalid) return result;
+  if (whole == tvs::kInvalid) {
+    _problem.DropUnitsFrom(ownUnits);
+    return result;
+  }
   result.evaluable = true;
   result.discrepancy = _problem.Discrepancy(whole);
   result.logicalHolds = result.discrepancy <= 1.0;
@@ -199,6 +204,7 @@ Evaluation Evaluator::operator()(const YaxCSNode& iNode) {
     if (logical != tvs::kInvalid) _problem.DropLastConstraint();
   }
   _problem.DropLastConstraint();
+  _problem.DropUnitsFrom(ownUnits);
   return result;
 }
 

@@ -266,9 +266,10 @@ class Problem {
   void SetActive(ConstraintId iConstraint, bool iActive);      // an inactive constraint is ignored
   void SetDimension(ConstraintId iConstraint, double iValue);  // every constant dimension of it
   int ConstraintCount() const;
-  // Forgets the constraint stated last, before any Solve (for evaluating constraints one at a time
-  // in one problem); the units it added stay.
+  // Forget the constraint stated last, and the units declared from iFirst on, before any Solve (for
+  // evaluating constraints one at a time in one problem). Units that a constraint still names stay.
   void DropLastConstraint();
+  void DropUnitsFrom(UnitId iFirst);
 
   // Requests, counted from the start place and kept until replaced or cleared.
   // A move's goal is the moved locus (leaf) or the whole motion (body); sizes are absolute goals.
