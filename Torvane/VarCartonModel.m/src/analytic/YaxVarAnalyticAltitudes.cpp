@@ -9,9 +9,11 @@
 
 #include "YaxFailureReport.h"
 #include "YaxMathMxNMatrix.h"
+#include "YaxMathPoint.h"
 #include "YaxNoxOutput.h"
 #include "YaxVariationalSwitches.h"
 #include "analytic/YaxVarAltitudeProjection.h"
+#include "analytic/YaxVarConcurrentCycleApex.h"
 #include "carton/YaxVariationalBend.h"
 #include "cycles/YaxVariationalSheetCartonCycleImpl.h"
 
@@ -77,9 +79,41 @@ class AnalyticAltitudes {
           _entries.push_back({bend, cycle});
         double fixed = 0.0;
         if (bend->GetFixedAltitude(fixed)) _fixedAltitudes.emplace(bend, fixed);
+        if (IsConcurrent(*cycle) && bend->isCurvedBend()) NoteCurvedBendAtApex(*bend, *cycle);
       }
       if (YaxVarSwitches().DoNotSpecifyInputAltitudeForCurvedBends) _fixedAltitudes.clear();
       if (IsConcurrent(*cycle)) NoteTopologyLessBend(*cycle, active);
+    }
+  }
+
+  static YaxMathPoint ApexOf(const YaxVarAnalyticCycle& iCycle) {
+    YaxMathPoint apex;
+    iCycle.GetApex(apex);
+    return apex;
+  }
+
+  // A curved fold stands in a concurrent cycle as it is at the apex: its altitude there is fixed and
+  // its angle there bounds the altitude when the switches ignore the fixed one.
+  void NoteCurvedBendAtApex(YaxVariationalBend& iBend, const YaxVarAnalyticCycle& iCycle) {
+    const YaxMathPoint apex = ApexOf(iCycle);
+    YaxNoxOutput& out = YaxNoxOutput::GetOut();
+    double altitude = 0.0;
+    if (GetCurvedBendAltitudeAtApex(iBend, apex, altitude) < 0) {
+      out << " Impossible de trouver l'altitude du plis courbe " << iBend << "\n";
+      YaxSysCheckFailure("ExpressionCheck:0", __FILE__, __LINE__);
+    } else {
+      if (_fixedAltitudes.contains(&iBend))
+        YaxSysCheckFailure("ExpressionCheck:it == mapOfFixedAltitudes.end()", __FILE__, __LINE__);
+      _fixedAltitudes.emplace(&iBend, altitude);
+    }
+    double angle = 0.0;
+    if (GetCurvedBendAngleAtApex(iBend, apex, angle) < 0) {
+      out << " Impossible de trouver l'angle du pli courbe " << iBend << "\n";
+      YaxSysCheckFailure("ExpressionCheck:0", __FILE__, __LINE__);
+    } else {
+      if (_fixedAngles.contains(&iBend))
+        YaxSysCheckFailure("ExpressionCheck:it == mapOfFixedAngle.end()", __FILE__, __LINE__);
+      _fixedAngles.emplace(&iBend, angle);
     }
   }
 
@@ -133,6 +167,10 @@ class AnalyticAltitudes {
       if (isFixed) {
         lo = fixed->second - epsilon;
         hi = fixed->second + epsilon;
+      } else if (const auto angle = _fixedAngles.find(entry.bend);
+                 curvedSwitch && angle != _fixedAngles.end()) {
+        hi = _model.GetMaxAltitude(angle->second);
+        lo = _model.GetMinAltitude(angle->second);
       }
       _maxLo = std::max(_maxLo, lo);
       _minHi = std::min(_minHi, hi);
@@ -155,8 +193,16 @@ class AnalyticAltitudes {
     for (Entry& entry : _entries) {
       entry.theoretical = _t / 2;
       double a = 0.0;
-      if (!entry.bend->isCurvedBend() && entry.bend->GetAnalyticAngle(a))
+      if (!entry.bend->isCurvedBend()) {
+        if (entry.bend->GetAnalyticAngle(a)) entry.theoretical = entry.bend->EvaluateAltitudeLaw(a);
+      } else if (!IsConcurrent(*entry.cycle)) {
+        YaxSysCheckFailure("ExpressionCheck:0", __FILE__, __LINE__);
+      } else if (YaxVarSwitches().DoNotSpecifyInputAltitudeForCurvedBends) {
+        GetCurvedBendAngleAtApex(*entry.bend, ApexOf(*entry.cycle), a);
         entry.theoretical = entry.bend->EvaluateAltitudeLaw(a);
+      } else {
+        GetCurvedBendAltitudeAtApex(*entry.bend, ApexOf(*entry.cycle), entry.theoretical);
+      }
     }
   }
 
@@ -360,6 +406,7 @@ class AnalyticAltitudes {
   std::vector<Entry> _entries;
   std::unordered_map<const YaxVariationalBend*, int> _entryOf;  // linear bends
   std::unordered_map<const YaxVariationalBend*, double> _fixedAltitudes;
+  std::unordered_map<const YaxVariationalBend*, double> _fixedAngles;  // curved bends at their apex
   std::unordered_map<const YaxVariationalBend*, YaxVarAnalyticCycle*> _ownerOfTopologyLess;
   std::unordered_map<const YaxVariationalBend*, std::vector<int>> _classes;  // by equivalent bend
   std::vector<CyclePair> _pairs;
