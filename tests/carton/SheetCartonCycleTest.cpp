@@ -122,6 +122,24 @@ TEST(SheetCartonCycle, MergeTakesEverySubCycleAndRenumbers) {
   EXPECT_EQ(vertex.model.GetNumberOfCycles(), 1);
 }
 
+// A bend comes with the bends of its class that no cycle holds yet, whatever the classes were when
+// the model last answered them.
+TEST(SheetCartonCycle, ABendBringsTheFreeBendsOfItsClass) {
+  Vertex vertex;
+  YaxListPtrYaxVariationalBend& b = vertex.bends;
+  Cycle* first = Cycle::Create(&vertex.model, YaxVarSheetCartonCycle_Unknown);
+  first->AddConnection(b[1]);
+  EXPECT_EQ(first->GetNumberOfBends(), 1);
+  for (int k : {2, 3, 4}) b[k]->SetEquivalentBend(b[1]);
+  Cycle* second = Cycle::Create(&vertex.model, YaxVarSheetCartonCycle_Unknown);
+  b[4]->SetCycleIndex(first->GetIndex());
+  second->AddConnection(b[3]);
+  // b[1] and b[4] were taken by the first cycle; b[2] was free.
+  EXPECT_EQ(second->GetNumberOfBends(), 2);
+  EXPECT_EQ(b[2]->GetCycleIndex(), second->GetIndex());
+  EXPECT_EQ(b[1]->GetCycleIndex(), first->GetIndex());
+}
+
 TEST(SheetCartonCycle, CopyKeepsIndexSolvabilityAndItsOwnSubCycles) {
   Vertex vertex;
   Cycle::Create(&vertex.model, YaxVarSheetCartonCycle_Unknown);
