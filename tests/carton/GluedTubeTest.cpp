@@ -19,9 +19,12 @@
 #include "YaxDesignDeclarations.h"
 #include "YaxNoxOutput.h"
 #include "YaxTopData.h"
+#include "YaxVarCrtConnection.h"
 #include "YaxVariationalSheetCartonCycle.h"
 #include "YaxVariationalSheetCartonOperator.h"
 #include "carton/YaxVariationalSheetCartonOperatorImpl.h"
+#include "carton/YaxVariationalWall.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 
@@ -86,10 +89,10 @@ TopoDS_Shape FoldedFaces(const Placements& iPlacements) {
 }
 
 // The tube in its folded pose: a wall for each face, a bend keyed by its first wall's crease edge
-// with the flat frames carried by each wall, the glue W4-W0, and an operator on the body with W0
-// as reference.
+// with the flat frames carried by each wall, the glue W4-W0 unless left open, and an operator on
+// the body with W0 as reference.
 struct GluedTube : DesignScene {
-  explicit GluedTube(const Placements& iPlacements)
+  explicit GluedTube(const Placements& iPlacements, bool iGlued = true)
       : DesignScene(FoldedFaces(iPlacements)), folded(iPlacements) {
     const std::vector<CartonPanel> flat = torvane_test::PanelStrip(kXs, 60);
     for (int k = 0; k < kWalls; ++k) {
@@ -103,30 +106,38 @@ struct GluedTube : DesignScene {
     }
     for (int k = 0; k < kCreases; ++k) {
       const YaxMathTransformation& first = folded[static_cast<size_t>(k)];
-      const YaxMathTransformation& second = folded[static_cast<size_t>(k) + 1];
       const YaxMathPoint middle = first * YaxMathPoint(kXs[static_cast<size_t>(k) + 1], 30, 0);
       creases.push_back(Edge([&](const YaxMathPoint& m) { return (m - middle).Norm() < 1e-6; }));
       YaxCartonLinkDeclaration bend;
       bend.key = creases.back();
       bend.firstSupport = walls[static_cast<size_t>(k)];
       bend.secondSupport = walls[static_cast<size_t>(k) + 1];
-      bend.firstFrame = first * FlatFirstFrame(k);
-      bend.secondFrame = second * FlatSecondFrame(k);
+      bend.firstFrame = FirstFrame(k);
+      bend.secondFrame = SecondFrame(k);
       bend.thickness = kThickness;
       EXPECT_EQ(YaxDesignDeclarations::DeclareCartonBend(live, bend), 0);
     }
-    YaxCartonLinkDeclaration glue;
-    glue.firstSupport = walls[4];
-    glue.secondSupport = walls[0];
-    glue.firstFrame = YaxMathAxis();
-    glue.secondFrame = YaxMathAxis();
-    EXPECT_EQ(YaxDesignDeclarations::DeclareCartonGlue(live, glue), 0);
+    if (iGlued) {
+      YaxCartonLinkDeclaration glue;
+      glue.firstSupport = walls[4];
+      glue.secondSupport = walls[0];
+      glue.firstFrame = YaxMathAxis();
+      glue.secondFrame = YaxMathAxis();
+      EXPECT_EQ(YaxDesignDeclarations::DeclareCartonGlue(live, glue), 0);
+    }
     fold.reset(YaxCreateYaxVariationalSheetCartonOperator(&factory, &topData));
     fold->SetBody(body);
     fold->SetThickness(kThickness);
     fold->SetReferenceWall(walls[0]);
   }
 
+  // The frames of crease k in the folded pose: the flat ones carried by each wall.
+  YaxMathAxis FirstFrame(int iCrease) const {
+    return folded[static_cast<size_t>(iCrease)] * FlatFirstFrame(iCrease);
+  }
+  YaxMathAxis SecondFrame(int iCrease) const {
+    return folded[static_cast<size_t>(iCrease) + 1] * FlatSecondFrame(iCrease);
+  }
   YaxMathTransformation Placement(int iWall) const {
     YaxMathTransformation placement;
     EXPECT_EQ(fold->GetWallTransformation(walls[static_cast<size_t>(iWall)], placement), S_OK);
@@ -228,6 +239,37 @@ TEST(GluedTube, WithoutATargetTheTubeIsLeftAloneAndTwoOverDriveIt) {
     EXPECT_EQ(tube.fold->Run(), YaxVarSheetCartonRun_NotWellDefined);
     EXPECT_EQ(tube.OnlyCycle().status, YaxVarSheetCartonCycle_OverDefined);
   }
+}
+
+// A connection holds the last crease of the open strip at altitude 1.5 where the fold put it at 1.
+// Before the presolve the second wall of that crease moves alone, every other wall held, until the
+// hinge stands 1.5 from both walls; the first wall of the crease is no wall that the crease carries.
+TEST(GluedTube, AFixedAltitudeMovesTheSecondWallOfItsCreaseAlone) {
+  constexpr double kHeld = 1.5;
+  GluedTube strip(FoldFlatStrip(), false);
+  YaxVarCrtConnection* connection = strip.fold->CreateConnection(strip.creases[3]);
+  connection->SetType(YaxVarCrtConnection_Bend);
+  connection->SetSupports(strip.FirstFrame(3), strip.walls[3], strip.SecondFrame(3), strip.walls[4]);
+  connection->SetFixedAltitude(kHeld);
+  auto& impl = static_cast<YaxVariationalSheetCartonOperatorImpl&>(*strip.fold);
+  ASSERT_EQ(impl.BuildCartonModelFromBody(), 0);
+  YaxVariationalWall* third = impl.Model().FindWall(strip.walls[3]);
+  YaxVariationalWall* last = impl.Model().FindWall(strip.walls[4]);
+  YaxListPtrYaxVariationalWall walls;
+  walls.Append(third);
+  impl.ReconvergeWalls(walls);
+  EXPECT_TRUE(third->GetPlacement().IsIdentity());
+  EXPECT_TRUE(last->GetPlacement().IsIdentity());
+
+  walls.Empty();
+  walls.Append(last);
+  impl.ReconvergeWalls(walls);
+  EXPECT_TRUE(third->GetPlacement().IsIdentity());
+  const YaxMathAxis first = strip.FirstFrame(3);
+  const YaxMathAxis second = last->GetPlacement() * strip.SecondFrame(3);
+  const YaxMathLine hinge(first.GetOrigin() + kHeld * first.GetThirdDirection(), first.GetSecondDirection());
+  EXPECT_NEAR(hinge.DistanceTo(second.GetOrigin() + kHeld * second.GetThirdDirection()), 0.0, 1e-6);
+  EXPECT_NEAR((second.GetSecondDirection() + first.GetSecondDirection()).Norm(), 0.0, 1e-6);
 }
 
 }  // namespace
