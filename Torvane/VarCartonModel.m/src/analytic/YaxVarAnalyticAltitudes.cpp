@@ -96,25 +96,27 @@ class AnalyticAltitudes {
   // its angle there bounds the altitude when the switches ignore the fixed one.
   void NoteCurvedBendAtApex(YaxVariationalBend& iBend, const YaxVarAnalyticCycle& iCycle) {
     const YaxMathPoint apex = ApexOf(iCycle);
-    YaxNoxOutput& out = YaxNoxOutput::GetOut();
-    double altitude = 0.0;
-    if (GetCurvedBendAltitudeAtApex(iBend, apex, altitude) < 0) {
-      out << " Impossible de trouver l'altitude du plis courbe " << iBend << "\n";
+    double altitude = 0.0, angle = 0.0;
+    const HRESULT altitudeAnswer = GetCurvedBendAltitudeAtApex(iBend, apex, altitude);
+    Note(iBend, altitudeAnswer, altitude, _fixedAltitudes,
+         " Impossible de trouver l'altitude du plis courbe ",
+         "ExpressionCheck:it == mapOfFixedAltitudes.end()");
+    const HRESULT angleAnswer = GetCurvedBendAngleAtApex(iBend, apex, angle);
+    Note(iBend, angleAnswer, angle, _fixedAngles, " Impossible de trouver l'angle du pli courbe ",
+         "ExpressionCheck:it == mapOfFixedAngle.end()");
+  }
+  // A value that the curved bend answered goes to the map (a value there already stays, reported);
+  // an answer that failed is traced and reported.
+  void Note(YaxVariationalBend& iBend, HRESULT iAnswer, double iValue,
+            std::unordered_map<const YaxVariationalBend*, double>& ioMap, const char* iMissing,
+            const char* iRepeated) {
+    if (iAnswer < 0) {
+      YaxNoxOutput::GetOut() << iMissing << iBend << "\n";
       YaxSysCheckFailure("ExpressionCheck:0", __FILE__, __LINE__);
-    } else {
-      if (_fixedAltitudes.contains(&iBend))
-        YaxSysCheckFailure("ExpressionCheck:it == mapOfFixedAltitudes.end()", __FILE__, __LINE__);
-      _fixedAltitudes.emplace(&iBend, altitude);
+      return;
     }
-    double angle = 0.0;
-    if (GetCurvedBendAngleAtApex(iBend, apex, angle) < 0) {
-      out << " Impossible de trouver l'angle du pli courbe " << iBend << "\n";
-      YaxSysCheckFailure("ExpressionCheck:0", __FILE__, __LINE__);
-    } else {
-      if (_fixedAngles.contains(&iBend))
-        YaxSysCheckFailure("ExpressionCheck:it == mapOfFixedAngle.end()", __FILE__, __LINE__);
-      _fixedAngles.emplace(&iBend, angle);
-    }
+    if (ioMap.contains(&iBend)) YaxSysCheckFailure(iRepeated, __FILE__, __LINE__);
+    ioMap.emplace(&iBend, iValue);
   }
 
   // The first active bend without topology ties this concurrent cycle to the first one that met it.
