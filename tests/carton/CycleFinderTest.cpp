@@ -38,12 +38,14 @@ std::vector<CartonPanel> Miura(int iN) {
   return panels;
 }
 
-// A blank with its bends measured, each its own representative, run through a finder.
+// A blank with its bends measured, each its own representative, in a solver as the operator loads
+// them before it looks for cycles, run through a finder.
 struct Found : CartonScene {
   explicit Found(const std::vector<CartonPanel>& iPanels,
                  const std::function<void(CartonScene&)>& iDeclareMore = {})
       : CartonScene(iPanels, 2.0, YaxAltitudeLawKind::Standard, iDeclareMore) {
     InitializeBends();
+    Load();
   }
   int Run() {
     const int result = finder.RunCycleFinder();
@@ -210,6 +212,59 @@ TEST(CycleFinder, NarrowWallBetweenParallelBendsGivesWayToAnInternalBend) {
   vertex.analytic[0]->GetBends(bends);
   EXPECT_TRUE(bends.Contains(internal));
   EXPECT_EQ(vertex.model.GetNumberOfInputConnections(), 1);
+}
+
+// A ring of five walls round a hole: A (bottom left) meets C (top) along y = 100; a narrow wall W1
+// between the creases x = 40 and x = 44 joins A to B (right), and a narrow wall W2 between two
+// creases along (1, 1) joins B to C. Those creases cross y = 100 at 42 + s and 47 + s. Only the
+// crease A-C is left beside the two pairs, so the apex is the middle of the stretch of its axis
+// that lies between the axes of both pairs. With a tab, W2 carries a third crease, to a small
+// panel T on its top edge.
+std::vector<CartonPanel> TwoPairRing(double iShift, bool iTab = false) {
+  const double s = iShift;
+  CartonPanel narrow2{{52 + s, 110, 0}, {57 + s, 110, 0}, {77 + s, 130, 0}, {72 + s, 130, 0}};
+  if (iTab) narrow2 = {{52, 110, 0}, {57, 110, 0}, {77, 130, 0}, {76, 130, 0}, {73, 130, 0}, {72, 130, 0}};
+  std::vector<CartonPanel> panels{
+      {{0, 0, 0}, {40, 0, 0}, {40, 90, 0}, {40, 100, 0}, {0, 100, 0}},                                  // A
+      {{40, 0, 0}, {44, 0, 0}, {44, 90, 0}, {40, 90, 0}},                                               // W1
+      {{44, 0, 0}, {100, 0, 0}, {100, 130, 0}, {77 + s, 130, 0}, {57 + s, 110, 0}, {44, 90, 0}},        // B
+      narrow2,                                                                                          // W2
+      {{0, 100, 0}, {40, 100, 0}, {52 + s, 110, 0}, {72 + s, 130, 0}, {72 + s, 150, 0}, {0, 150, 0}}};  // C
+  if (iTab) panels.push_back({{73, 130, 0}, {76, 130, 0}, {76, 133, 0}, {73, 133, 0}});                 // T
+  return panels;
+}
+
+TEST(CycleFinder, ABendBesideTwoPairsMeetsThemWhereBothPairsCrossIt) {
+  // The pairs' axes cross y = 100 over [40, 44] and [42, 47]: the apex is (43, 100) at hinge height.
+  Found ring(TwoPairRing(0));
+  ASSERT_EQ(ring.model.GetNumberOfBends(), 5);
+  ASSERT_EQ(ring.Run(), YaxVarCartonCycleFinder::kFound);
+  ASSERT_EQ(ring.analytic.size(), 1u);
+  EXPECT_TRUE(ring.analytic[0]->ContainsPairsOfParallelBends());
+  for (int narrow : {1, 3}) EXPECT_FALSE(ring.Wall(narrow)->IsActive()) << narrow;
+  YaxMathPoint apex;
+  ASSERT_TRUE(ring.analytic[0]->GetApex(apex));
+  EXPECT_NEAR(apex.DistanceTo({43, 100, 1}), 0.0, 1e-6);
+
+  // Over [40, 44] and [46, 51] the pairs share no stretch of the axis: no cycle.
+  Found apart(TwoPairRing(4));
+  apart.Run();
+  EXPECT_TRUE(apart.analytic.empty());
+}
+
+// The tab gives W2 a third crease: its pair cannot become an internal bend, and the cycle goes.
+// The first pair keeps what it did: its bends and W1 stay inactive, and the description made for
+// it is forgotten by the model before it is freed.
+TEST(CycleFinder, APairRoundAWallWithThreeCreasesDropsTheCycleAndItsDescription) {
+  Found ring(TwoPairRing(0, true));
+  ASSERT_EQ(ring.model.GetNumberOfBends(), 6);
+  ASSERT_EQ(ring.Run(), YaxVarCartonCycleFinder::kFound);
+  EXPECT_TRUE(ring.analytic.empty());
+  EXPECT_FALSE(ring.Wall(1)->IsActive());
+  EXPECT_TRUE(ring.Wall(3)->IsActive());
+  ASSERT_EQ(ring.model.GetNumberOfInputConnections(), 1);
+  EXPECT_EQ(ring.model.GetInputConnection(1), nullptr);
+  EXPECT_EQ(ring.model.GetNumberOfBends(), 6);
 }
 
 }  // namespace
