@@ -252,6 +252,23 @@ TEST(CycleFinder, ABendBesideTwoPairsMeetsThemWhereBothPairsCrossIt) {
   EXPECT_TRUE(apart.analytic.empty());
 }
 
+// With A and C one wall, the ring is two pairs and nothing else: no axis is left to place an apex
+// on, and the cycle keeps the apex it starts with, the origin.
+TEST(CycleFinder, ARingOfPairsAloneKeepsTheOriginAsApex) {
+  std::vector<CartonPanel> panels = TwoPairRing(0);
+  panels[0] = {{0, 0, 0},    {40, 0, 0},   {40, 90, 0},  {40, 100, 0},
+               {52, 110, 0}, {72, 130, 0}, {72, 150, 0}, {0, 150, 0}};
+  panels.pop_back();
+  Found ring(panels);
+  ASSERT_EQ(ring.model.GetNumberOfBends(), 4);
+  ASSERT_EQ(ring.Run(), YaxVarCartonCycleFinder::kFound);
+  ASSERT_EQ(ring.analytic.size(), 1u);
+  EXPECT_TRUE(ring.analytic[0]->ContainsPairsOfParallelBends());
+  YaxMathPoint apex(1, 1, 1);
+  ASSERT_TRUE(ring.analytic[0]->GetApex(apex));
+  EXPECT_EQ(apex, YaxMathPoint(0, 0, 0));
+}
+
 // The tab gives W2 a third crease: its pair cannot become an internal bend, and the cycle goes.
 // The first pair keeps what it did: its bends and W1 stay inactive, and the description made for
 // it is forgotten by the model before it is freed.
