@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 
 #include "CartonScene.h"
+#include "YaxNoxOutput.h"
 #include "YaxTopData.h"
 #include "YaxVariationalSheetCartonCycle.h"
 #include "YaxVariationalSheetCartonOperator.h"
@@ -166,6 +168,31 @@ TEST(CycleFinder, GluedTubeIsAParallelCycleHoldingItsGlue) {
   tube.analytic[0]->GetGlues(glues);
   EXPECT_EQ(glues.Size(), 1);
   EXPECT_EQ(tube.model.GetNumberOfCycles(), 1);
+}
+
+// The glued tube's strip with a second row of panels below it: each crease of the tube runs on into
+// the second row, and the four crossings are vertices that share their creases along the row. The
+// tube's ring of parallel creases adds no bend to their group, so it is dropped.
+TEST(CycleFinder, AParallelRingWhoseBendsTheVerticesHoldIsDropped) {
+  const std::vector<double> xs{0, 80, 130, 210, 260, 275};
+  std::vector<CartonPanel> panels = torvane_test::PanelStrip(xs, 60);
+  for (size_t k = 0; k + 1 < xs.size(); ++k)
+    panels.push_back({{xs[k], -40, 0}, {xs[k + 1], -40, 0}, {xs[k + 1], 0, 0}, {xs[k], 0, 0}});
+  Found sheet(panels, [](CartonScene& ioScene) {
+    ioScene.DeclareGlue(4, 0, ioScene.Edge([](const YaxMathPoint& p) {
+      return std::abs(p.GetX() - 275) < 1e-6 && p.GetY() > 0;
+    }));
+  });
+  ASSERT_EQ(sheet.model.GetNumberOfGlues(), 1);
+  ASSERT_EQ(sheet.model.GetNumberOfBends(), 13);
+  std::ostringstream trace;
+  YaxNoxOutput::AttachOut(&trace);
+  ASSERT_EQ(sheet.Run(), YaxVarCartonCycleFinder::kFound);
+  YaxNoxOutput::AttachOut(nullptr);
+  EXPECT_EQ(sheet.Count(YaxVarAnalyticCycle_Parallel), 0);
+  EXPECT_EQ(sheet.Count(YaxVarAnalyticCycle_Concurrent), 4);
+  EXPECT_NE(trace.str().find("Jette cycle car redondant"), std::string::npos);
+  EXPECT_EQ(sheet.model.GetNumberOfCycles(), 1);
 }
 
 // The vertex with its 45 degree crease widened into a strip 4 wide: the strip's two creases are a
