@@ -14,6 +14,7 @@
 namespace {
 
 using move_test::ManagerSession;
+using move_test::SameMotion;
 using move_test::SceneBase;
 
 constexpr double kCell = 10.0;
@@ -41,18 +42,6 @@ class HolePlate : public SceneBase {
     }
   }
 };
-
-// Every coefficient of the motion within the tolerance.
-bool SameMotion(const std::optional<YaxMathTransformation>& iMove, const YaxMathTransformation& iExpected,
-                double iTolerance = kTolerance) {
-  if (!iMove) return false;
-  double a[12], b[12];
-  iMove->GetCoefficients(a, 12);
-  iExpected.GetCoefficients(b, 12);
-  for (int k = 0; k < 12; ++k)
-    if (std::fabs(a[k] - b[k]) > iTolerance) return false;
-  return true;
-}
 
 // The left face and every hole moved by the drag, relative to the plate's size: on large plates the
 // solver's damped steps leave the holes a drift along y of a few parts in 1e9 of the width, which

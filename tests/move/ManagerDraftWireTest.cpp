@@ -16,16 +16,6 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 
-bool SameMotion(const std::optional<YaxMathTransformation>& iMove, const YaxMathTransformation& iExpected) {
-  if (!iMove) return false;
-  double a[12], b[12];
-  iMove->GetCoefficients(a, 12);
-  iExpected.GetCoefficients(b, 12);
-  for (int k = 0; k < 12; ++k)
-    if (std::fabs(a[k] - b[k]) > kTolerance) return false;
-  return true;
-}
-
 // The open polyline (0,0,0) (10,0,0) (10,10,0) (20,10,5): edges first, middle and last.
 class WireScene : public SceneBase {
  public:
@@ -46,18 +36,6 @@ class WireScene : public SceneBase {
     return nullptr;
   }
 };
-
-// Hands the manager one move of a cell of the wire.
-void MoveCell(ManagerSession& ioSession, YaxCell* iCell, const YaxMathTransformation& iMove) {
-  YaxListPtrYaxGeometry cells;
-  cells.Append(iCell);
-  YaxListPtrYaxBody bodies;
-  bodies.Append(iCell->GetBody());
-  YaxVariationalTransformation move(iMove);
-  YaxListPtrYaxVariationalTransformation moves;
-  moves.Append(&move);
-  ioSession->SetUserMovedGeometries(cells, bodies, moves);
-}
 
 // Each edge keeps its direction and must still pass through the ends it shares with a moved cell,
 // so it takes the part of their motion across its direction: the first edge runs along x, the middle
@@ -85,7 +63,7 @@ TEST(ManagerWirePropagation, EdgesThroughAMovedCellOfAWireFollowIt) {
     YaxVertex* farEnd = scene.middle->GetEndVertex();
     ASSERT_LT(corner->GetMathPoint().DistanceTo(YaxMathPoint(10, 0, 0)), kTolerance);
     ManagerSession session(scene);
-    MoveCell(session, c.dragCorner ? static_cast<YaxCell*>(corner) : scene.middle, c.move);
+    session.Move(c.dragCorner ? static_cast<YaxCell*>(corner) : scene.middle, c.move);
     ASSERT_EQ(session.Run(), 0) << c.name;
     const MoveResult result = session.Results();
     const auto motionOf = [&](YaxGeometry* iGeometry) {
