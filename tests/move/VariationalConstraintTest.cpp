@@ -994,21 +994,22 @@ class CellsSupportConstraint : public DelegatingConstraint {
 // the list. Without a cell tracker the cells turn as the support says, so a representative given
 // reversed stays reversed.
 TEST(VariationalConstraint, ASupportOfCellsOfSeveralChainsKeepsItsRepresentativesOrientation) {
-  BoxScene scene(torvane_test::CylinderOfTwoHalves(10, 30));
-  std::vector<YaxEdge*> top, bottom;
-  for (YaxEdge* edge : scene.box.Cells<YaxEdge>(1)) {
-    YaxMathPoint middle;
-    YaxVarGeoTools::GetEdgeMidPoint(edge, middle);
-    if (std::fabs(middle.GetZ() - 30) < 1e-9) top.push_back(edge);
-    if (std::fabs(middle.GetZ()) < 1e-9) bottom.push_back(edge);
-  }
-  ASSERT_EQ(top.size(), 2u);
-  ASSERT_FALSE(bottom.empty());
-  YaxEdge* representative = scene.model.GetRepresentativeEdge(top[0], scene.box.body);
-  ASSERT_TRUE(representative == top[0] || representative == top[1]);
-  YaxEdge* other = representative == top[0] ? top[1] : top[0];
+  // A scene for each orientation: the model keeps one user constraint per relation.
   for (int given : {1, -1}) {
     SCOPED_TRACE(given);
+    BoxScene scene(torvane_test::CylinderOfTwoHalves(10, 30));
+    std::vector<YaxEdge*> top, bottom;
+    for (YaxEdge* edge : scene.box.Cells<YaxEdge>(1)) {
+      YaxMathPoint middle;
+      YaxVarGeoTools::GetEdgeMidPoint(edge, middle);
+      if (std::fabs(middle.GetZ() - 30) < 1e-9) top.push_back(edge);
+      if (std::fabs(middle.GetZ()) < 1e-9) bottom.push_back(edge);
+    }
+    ASSERT_EQ(top.size(), 2u);
+    ASSERT_FALSE(bottom.empty());
+    YaxEdge* representative = scene.model.GetRepresentativeEdge(top[0], scene.box.body);
+    ASSERT_TRUE(representative == top[0] || representative == top[1]);
+    YaxEdge* other = representative == top[0] ? top[1] : top[0];
     CellsSupportConstraint relation(*scene.relations.AddDistance(other, scene.Face(2, 0.0), 30.0),
                                     {other, representative, bottom[0]}, {1, given, 1});
     YaxVariationalConstraint* constraint = scene.Read(&relation);
