@@ -71,6 +71,7 @@ class YaxVariationalPattern : public YaxVarEntity {
   // The first reference geometry; false with null when there is none.
   bool GetReferenceGeometry(YaxVariationalBaseGeometry*& oGeometry) const;
   YaxVariationalGeometry* GetFirstGeometry() const;
+  const YaxListPtrYaxVariationalGeometry& Geometries() const { return _geometries; }
   YaxVariationalModel* GetModel() const { return _model; }
   // The pattern owns it from then on.
   void AddInternalConstraint(YaxVariationalInternalConstraint* iConstraint);
