@@ -45,6 +45,7 @@ class YaxTransientCellTracker;
 class YaxVarMultiEdge;
 class YaxVariationalBody;
 class YaxVariationalBundleConstraint;
+class YaxVariationalDRepManager;
 class YaxVariationalError;
 class YaxVariationalTransformation;
 
@@ -57,9 +58,10 @@ class YaxVariationalModel {
   YaxVariationalModel(const YaxVariationalModel&) = delete;
   YaxVariationalModel& operator=(const YaxVariationalModel&) = delete;
 
-  // Deletes every registered entity, the multi-edges, navigators, bridges and user moves, and the
-  // diagnoses. Keeps the body set, the frozen geometries, the work and external bodies, the levels,
-  // the modes, the stiffnesses and the running counter. The navigator tables are gone afterwards.
+  // Deletes every registered entity, the multi-edges, navigators, bridges, design-representation
+  // managers and user moves, and the diagnoses. Keeps the body set, the frozen geometries, the work and
+  // external bodies, the levels, the modes, the stiffnesses and the running counter. The navigator tables are
+  // gone afterwards.
   void CleanAll();
   // Makes the navigator tables anew after CleanAll, for a model that is to be built again.
   void RestoreNavigationTables();
@@ -224,6 +226,9 @@ class YaxVariationalModel {
   // a body without live body.
   YaxNavigatorBase* FindNavigatorFromBody(YaxBody* iBody);
   YaxDRepNavigatorBridge* FindNavigatorBridgeFromBody(YaxBody* iBody);
+  // The body's design-representation manager, made on first demand and deleted by CleanAll; null for
+  // a null body or after CleanAll until RestoreNavigationTables.
+  YaxVariationalDRepManager* FindDRepManagerFromBody(YaxBody* iBody);
 
   // Edges. The representative stands for every edge of its chain; null when the body's bridge
   // cannot tell.

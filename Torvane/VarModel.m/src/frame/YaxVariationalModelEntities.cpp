@@ -71,7 +71,8 @@ void YaxVariationalModel::CleanAll() {
   for (int i = 0; i < _internalGroups.Size(); ++i) internalGroups.Append(_internalGroups.Get(i));
   _internalGroups.Empty();
   DeleteEach(internalGroups);
-  // The navigation objects are gone until the model is built again.
+  // The navigation objects and the design-representation managers are gone until the model is built
+  // again. The managers' group navigators may outlive the body navigators.
   _navigators.reset();
   _sheetMetalBodies.clear();
   _sheetMetalBodyCount = 0;
@@ -174,6 +175,13 @@ YaxNavigatorBase* YaxVariationalModel::FindNavigatorFromBody(YaxBody* iBody) {
   auto& made = navigators[iBody];
   made = std::make_unique<YaxDRepNavigator>(_topData, liveBody);
   return made.get();
+}
+
+YaxVariationalDRepManager* YaxVariationalModel::FindDRepManagerFromBody(YaxBody* iBody) {
+  if (!iBody || !_navigators) return nullptr;
+  auto& manager = _navigators->managers[iBody];
+  if (!manager) manager = std::make_unique<YaxVariationalDRepManager>(&_topData, _factory, iBody, this);
+  return manager.get();
 }
 
 YaxDRepNavigatorBridge* YaxVariationalModel::FindNavigatorBridgeFromBody(YaxBody* iBody) {
