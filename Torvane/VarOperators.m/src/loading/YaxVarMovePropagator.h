@@ -53,6 +53,10 @@ class YaxVarMovePropagator {
 
   // Whole-model rules.
   void AddDrafts();
+  // Ties the points made on each geometry to those made on its mirror images.
+  void AddSymmetriesOfInternalGeometries();
+  // What the design representation of every body of the model declares.
+  void AnalyzeDRepOfAllBodies();
 
  private:
   void ActivateGeometriesAndConstraints();

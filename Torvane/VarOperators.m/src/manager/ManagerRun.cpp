@@ -91,6 +91,10 @@ int YaxVariationalManagerImpl::RunFirstLoad() {
   _loadedOnce = true;
   const int rc = LoadInputs() + _model->CheckModel();
   if (rc != 0) return rc;
+  if (CheckPrismInput() != 0) {
+    _settings.firstRunPending = false;
+    return YaxVariationalManagerRun_Error;
+  }
   _settings.hasSheetMetalBody = false;
   for (int i = 0; i < _model->NumberOfBodies() && !_settings.hasSheetMetalBody; ++i)
     _settings.hasSheetMetalBody = _model->IsSHMBody(_model->GetBody(i));
@@ -120,6 +124,7 @@ int YaxVariationalManagerImpl::ReseedLaterRun() {
       internal->UpdateSourceTransformation();
   for (int i = 0; i < _model->NumberOfConstraints(); ++i)
     if (YaxVariationalConstraint* constraint = _model->GetConstraint(i)) constraint->ResetSolved();
+  if (CheckPrismInput() != 0) return YaxVariationalManagerRun_Error;
   if (_model->isMoveMode()) AdjustMovesToLowestLevel();
   return 0;
 }
@@ -152,6 +157,7 @@ int YaxVariationalManagerImpl::RunMoveOrUpdate() {
     if (_model->isMoveMode()) AdjustMovesToLowestLevel();
     if (YaxVarSwitches().NoNaturalityRules && _solveNeeded) ApplyNaturalityRules();
   } else {
+    MirrorUserMoves();
     ApplyMovingSetTransformations();
     _groupBuilder->ApplyUserMovesToCopies();
   }

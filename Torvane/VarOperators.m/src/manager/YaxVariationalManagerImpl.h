@@ -6,7 +6,7 @@
 // setters), ManagerRun.cpp (the run and the per-level steps), ManagerResults.cpp (getters and the
 // result walk), ManagerChecks.cpp (errors and warnings), ManagerDiagnosis.cpp (constraint cycles and
 // cluster diagnosis), ManagerCompletion.cpp (model completion after propagation), ManagerLevels.cpp
-// (filling a resolution level and storing its results).
+// (filling a resolution level and storing its results), ManagerDesignIntent.cpp (mirrors of moves).
 #pragma once
 
 #include <memory>
@@ -192,6 +192,13 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   int CheckPublishedConstraints();
   bool AllResultsAreIdentity();
   void AddUserMovedCells(YaxListPtrYaxCell& ioCells) const;
+
+  // Mirrors and design intent (ManagerDesignIntent.cpp).
+  // In light propagation every user move must share the mirrors of the first; 1, with the error
+  // made, when one does not.
+  int CheckPrismInput();
+  // On a later run, each unmoved mirror image of a moved geometry takes the move seen in the mirror.
+  void MirrorUserMoves();
 
   // Constraint cycles and cluster diagnosis (ManagerDiagnosis.cpp).
   void FindConstraintCycles(YaxRawCollint& oOrder);
