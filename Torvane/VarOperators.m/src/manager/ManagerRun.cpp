@@ -8,6 +8,7 @@
 #include "constraints/YaxVarBaseConstraint.h"
 #include "constraints/YaxVariationalConstraint.h"
 #include "constraints/YaxVariationalInternalConstraint.h"
+#include "design/YaxVariationalDRepManager.h"
 #include "design/YaxVariationalPattern.h"
 #include "entities/YaxVariationalBundleConstraint.h"
 #include "entities/YaxVariationalGeometry.h"
@@ -126,6 +127,9 @@ int YaxVariationalManagerImpl::ReseedLaterRun() {
     if (YaxVariationalConstraint* constraint = _model->GetConstraint(i)) constraint->ResetSolved();
   if (CheckPrismInput() != 0) return YaxVariationalManagerRun_Error;
   if (_model->isMoveMode()) AdjustMovesToLowestLevel();
+  for (int i = 0; i < _model->NumberOfBodies(); ++i)
+    if (YaxVariationalDRepManager* design = _model->FindDRepManagerFromBody(_model->GetBody(i)))
+      design->UpdatePatternsSpacing();
   return 0;
 }
 

@@ -1,0 +1,170 @@
+// Patterns of holes through the variational manager: a moved instance re-spaces the pattern, the
+// global modification reports the new step, and a draft reports its new pulling direction.
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gmock/gmock.h>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "ChildProcess.h"
+#include "MoveScene.h"
+#include "YaxDesignDeclarations.h"
+#include "YaxGlobalDRepModification.h"
+#include "YaxNoxOutput.h"
+#include "YaxVariationalSwitches.h"
+
+namespace {
+
+using namespace move_test;
+
+constexpr double kTolerance = 1e-6;
+constexpr double kHoleRadius = 3.0;
+constexpr double kThickness = 10.0;
+
+// A plate of thickness 10 on z = 0 with round holes along z at the given centres.
+TopoDS_Shape PlateWithHolesAt(double iX0, double iY0, double iX1, double iY1,
+                              const std::vector<YaxMathPoint>& iCentres) {
+  BRepBuilderAPI_MakeFace face(gp_Pln(), iX0, iX1, iY0, iY1);
+  for (const YaxMathPoint& centre : iCentres) {
+    const gp_Circ circle(gp_Ax2(gp_Pnt(centre.GetX(), centre.GetY(), 0.0), gp::DZ()), kHoleRadius);
+    TopoDS_Wire wire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire();
+    wire.Reverse();  // an inner loop runs clockwise seen from the normal
+    face.Add(wire);
+  }
+  return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, kThickness)).Shape();
+}
+
+// Four holes declared as one pattern of the plate.
+class HolePattern : public SceneBase {
+ public:
+  YaxBody* plate = nullptr;
+  std::vector<YaxMathPoint> centres;
+  std::vector<YaxCellManifold*> holes;
+  YaxCellManifoldGroup* group = nullptr;
+
+  HolePattern(std::vector<YaxMathPoint> iCentres, double iHalfSize, const YaxPatternDeclaration& iPattern)
+      : centres(std::move(iCentres)) {
+    plate = AddBody(PlateWithHolesAt(-iHalfSize, -iHalfSize, iHalfSize, iHalfSize, centres));
+    for (const YaxMathPoint& centre : centres)
+      holes.push_back(plate->FaceAt(YaxMathPoint(centre.GetX() + kHoleRadius, centre.GetY(), kThickness / 2)));
+    YaxPatternDeclaration declaration = iPattern;
+    declaration.positions.clear();
+    declaration.references.Append(holes[0]);
+    declaration.images.assign(1, {});
+    for (std::size_t k = 0; k < holes.size(); ++k) {
+      declaration.positions.push_back(static_cast<short>(k));
+      YaxDesignFaces image;
+      if (k > 0) image.Append(holes[k]);
+      declaration.images[0].push_back(image);
+    }
+    EXPECT_EQ(YaxDesignDeclarations::DeclarePattern(YaxLiveBody::GetLiveBody(plate), declaration, &group), S_OK);
+  }
+
+  // Where the axis of hole k passes through z = 0 after the run.
+  YaxMathPoint CentreAfter(const MoveResult& iMoves, int iHole) const {
+    const std::optional<YaxMathTransformation> move = iMoves.MoveOf(holes[static_cast<std::size_t>(iHole)]);
+    return move ? *move * centres[static_cast<std::size_t>(iHole)] : centres[static_cast<std::size_t>(iHole)];
+  }
+};
+
+YaxPatternDeclaration Linear(bool iFixedSpacing = false) {
+  YaxPatternDeclaration pattern;
+  pattern.type = 0;
+  pattern.step = YaxMathVector(20, 0, 0);
+  pattern.fixedSpacing = iFixedSpacing;
+  return pattern;
+}
+
+// Holes at x = 10, 30, 50, 70 on the x axis.
+HolePattern LinearHoles(bool iFixedSpacing = false) {
+  return HolePattern({{10, 0, 0}, {30, 0, 0}, {50, 0, 0}, {70, 0, 0}}, 90.0, Linear(iFixedSpacing));
+}
+
+// Holes on radius 40 at 0, 30, 60 and 90 degrees, a step of 30 degrees about z.
+HolePattern CircularHoles() {
+  YaxPatternDeclaration pattern;
+  pattern.type = 1;
+  pattern.axis = YaxMathLine(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1));
+  pattern.angle = Degrees(30);
+  std::vector<YaxMathPoint> centres;
+  for (int k = 0; k < 4; ++k)
+    centres.emplace_back(40 * std::cos(Degrees(30 * k)), 40 * std::sin(Degrees(30 * k)), 0);
+  return HolePattern(centres, 50.0, pattern);
+}
+
+// What the general output received during a run.
+class CapturedOutput {
+ public:
+  CapturedOutput() { YaxNoxOutput::AttachOut(&_text); }
+  ~CapturedOutput() { YaxNoxOutput::AttachOut(nullptr); }
+  std::string Text() const { return _text.str(); }
+
+ private:
+  std::ostringstream _text;
+};
+
+// The entries of the run's global modification, which the test takes over.
+std::unique_ptr<YaxGlobalDRepModification> GlobalModificationOf(ManagerSession& ioSession) {
+  YaxGlobalDRepModification* record = nullptr;
+  ioSession->GetGlobalModification(record);
+  return std::unique_ptr<YaxGlobalDRepModification>(record);
+}
+
+void ExpectPointNear(const YaxMathPoint& iActual, const YaxMathPoint& iExpected) {
+  EXPECT_NEAR(iActual.DistanceTo(iExpected), 0.0, kTolerance)
+      << "(" << iActual.GetX() << ", " << iActual.GetY() << ", " << iActual.GetZ() << ")";
+}
+
+// ---- Linear pattern
+
+TEST(ManagerPattern, MovingTheSecondHoleReSpacesTheLinearPattern) {
+  HolePattern scene = LinearHoles();
+  ManagerSession session(scene);
+  session.Move(scene.holes[0], YaxMathTransformation());
+  session.Move(scene.holes[1], Translation(5, 0, 0));
+  CapturedOutput output;
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  for (int k = 0; k < 4; ++k) ExpectPointNear(scene.CentreAfter(moves, k), YaxMathPoint(10 + 25 * k, 0, 0));
+  EXPECT_THAT(output.Text(), ::testing::HasSubstr("new target spacing = 25"));
+
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->GetNumberOfEntries(), 1);
+  const YaxGlobalDRepModification::Entry* entry = record->GetEntry(1);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->key, PatternUnitaryTransfoKey);
+  EXPECT_EQ(entry->manifold, scene.group);
+  ExpectPointNear(entry->transformation * YaxMathPoint(0, 0, 0), YaxMathPoint(25, 0, 0));
+  EXPECT_TRUE(entry->transformation.GetMatrix() == YaxMath3x3Matrix());
+}
+
+// ---- Circular pattern
+
+TEST(ManagerPattern, TurningTheFirstHolesOpensTheCircularStep) {
+  HolePattern scene = CircularHoles();
+  ManagerSession session(scene);
+  const YaxMathVector z(0, 0, 1);
+  for (int k = 0; k < 3; ++k) session.Move(scene.holes[static_cast<std::size_t>(k)], Rotation(Degrees(10 * k), {}, z));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  ExpectPointNear(scene.CentreAfter(moves, 3), YaxMathPoint(-20, 34.641016151377549, 0));
+
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->GetNumberOfEntries(), 1);
+  const YaxGlobalDRepModification::Entry* entry = record->GetEntry(1);
+  double angle = 0.0;
+  YaxMathLine axis;
+  ASSERT_TRUE(entry->transformation.IsRotation(angle, axis, 0.0));
+  EXPECT_NEAR(angle * (axis.GetDirection() * z), Degrees(40), kTolerance);
+  EXPECT_NEAR(axis.DistanceTo(YaxMathPoint(0, 0, 0)), 0.0, kTolerance);
+}
+
+}  // namespace
