@@ -1,13 +1,13 @@
 // Patterns of holes through the variational manager: a moved instance re-spaces the pattern, the
 // global modification reports the new step, and a draft reports its new pulling direction.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
-#include <gmock/gmock.h>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
@@ -52,7 +52,8 @@ class HolePattern : public SceneBase {
       : centres(std::move(iCentres)) {
     plate = AddBody(PlateWithHolesAt(-iHalfSize, -iHalfSize, iHalfSize, iHalfSize, centres));
     for (const YaxMathPoint& centre : centres)
-      holes.push_back(plate->FaceAt(YaxMathPoint(centre.GetX() + kHoleRadius, centre.GetY(), kThickness / 2)));
+      holes.push_back(
+          plate->FaceAt(YaxMathPoint(centre.GetX() + kHoleRadius, centre.GetY(), kThickness / 2)));
     YaxPatternDeclaration declaration = iPattern;
     declaration.positions.clear();
     declaration.references.Append(holes[0]);
@@ -63,7 +64,8 @@ class HolePattern : public SceneBase {
       if (k > 0) image.Append(holes[k]);
       declaration.images[0].push_back(image);
     }
-    EXPECT_EQ(YaxDesignDeclarations::DeclarePattern(YaxLiveBody::GetLiveBody(plate), declaration, &group), S_OK);
+    EXPECT_EQ(YaxDesignDeclarations::DeclarePattern(YaxLiveBody::GetLiveBody(plate), declaration, &group),
+              S_OK);
   }
 
   // Where the axis of hole k passes through z = 0 after the run.
@@ -145,13 +147,36 @@ TEST(ManagerPattern, MovingTheSecondHoleReSpacesTheLinearPattern) {
   EXPECT_TRUE(entry->transformation.GetMatrix() == YaxMath3x3Matrix());
 }
 
+// A single move is the common move of the model: nothing is measured, and the solver finds the
+// spacing itself, unless the pattern's spacing is fixed.
+TEST(ManagerPattern, WithTheFirstHoleFrozenTheSolverFindsTheSpacing) {
+  {
+    HolePattern scene = LinearHoles();
+    ManagerSession session(scene);
+    session.Freeze({scene.holes[0]});
+    session.Move(scene.holes[1], Translation(5, 0, 0));
+    CapturedOutput output;
+    ASSERT_EQ(session.Run(), 0);
+    const MoveResult moves = session.Results();
+    for (int k = 0; k < 4; ++k) ExpectPointNear(scene.CentreAfter(moves, k), YaxMathPoint(10 + 25 * k, 0, 0));
+    EXPECT_THAT(output.Text(), ::testing::Not(::testing::HasSubstr("new target spacing = ")));
+  }
+  HolePattern scene = LinearHoles(true);
+  ManagerSession session(scene);
+  session.Freeze({scene.holes[0]});
+  session.Move(scene.holes[1], Translation(5, 0, 0));
+  EXPECT_EQ(session.Run(), 2);
+  EXPECT_EQ(session.Error().id, "VariationalError_ImpossibleMove_9000");
+}
+
 // ---- Circular pattern
 
 TEST(ManagerPattern, TurningTheFirstHolesOpensTheCircularStep) {
   HolePattern scene = CircularHoles();
   ManagerSession session(scene);
   const YaxMathVector z(0, 0, 1);
-  for (int k = 0; k < 3; ++k) session.Move(scene.holes[static_cast<std::size_t>(k)], Rotation(Degrees(10 * k), {}, z));
+  for (int k = 0; k < 3; ++k)
+    session.Move(scene.holes[static_cast<std::size_t>(k)], Rotation(Degrees(10 * k), {}, z));
   ASSERT_EQ(session.Run(), 0);
   const MoveResult moves = session.Results();
   ExpectPointNear(scene.CentreAfter(moves, 3), YaxMathPoint(-20, 34.641016151377549, 0));
@@ -165,6 +190,67 @@ TEST(ManagerPattern, TurningTheFirstHolesOpensTheCircularStep) {
   ASSERT_TRUE(entry->transformation.IsRotation(angle, axis, 0.0));
   EXPECT_NEAR(angle * (axis.GetDirection() * z), Degrees(40), kTolerance);
   EXPECT_NEAR(axis.DistanceTo(YaxMathPoint(0, 0, 0)), 0.0, kTolerance);
+}
+
+// ---- Draft
+
+// Box A with its side X1 declared a draft pulled along +z from the floor Z0 (and from the top too
+// when asked); the floor turns 10 degrees about the x axis.
+struct DraftRun {
+  MoveScene scene{false};
+  ManagerSession session{scene};
+  CapturedOutput output;
+  int result = -1;
+
+  explicit DraftRun(bool iTwoContexts = false) {
+    YaxDraftDeclaration draft;
+    draft.faces.Append(scene.A.X1);
+    draft.neutrals.Append(scene.A.Z0);
+    if (iTwoContexts) draft.neutrals.Append(scene.A.Z1);
+    draft.pullingDirection = YaxMathVector(0, 0, 1);
+    EXPECT_EQ(YaxDesignDeclarations::DeclareDraft(YaxLiveBody::GetLiveBody(scene.A.body), draft), S_OK);
+    session.Move(scene.A.Z0, Rotation(Degrees(10), {0, 0, 0}, {1, 0, 0}));
+    result = session.Run();
+  }
+};
+
+TEST(ManagerDraft, TheGlobalModificationGivesTheTurnedPullingDirectionOnce) {
+  DraftRun run;
+  ASSERT_EQ(run.result, 0);
+  EXPECT_THAT(run.output.Text(), ::testing::HasSubstr("Ajout du draft "));
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(run.session);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->GetNumberOfEntries(), 1);
+  const YaxGlobalDRepModification::Entry* entry = record->GetEntry(1);
+  EXPECT_EQ(entry->key, DraftPullingDirKey);
+  EXPECT_EQ(entry->manifold, run.scene.A.X1);
+  EXPECT_TRUE(entry->isVector);
+  EXPECT_NEAR((entry->vector - YaxMathVector(0, -std::sin(Degrees(10)), std::cos(Degrees(10)))).Norm(), 0.0,
+              kTolerance);
+  EXPECT_FALSE(GlobalModificationOf(run.session));
+}
+
+TEST(ManagerDraft, ADraftWithTwoContextsReportsNoDirection) {
+  DraftRun run(true);
+  EXPECT_THAT(run.output.Text(), ::testing::HasSubstr("Ajout du draft "));
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(run.session);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->GetNumberOfEntries(), 0);
+}
+
+// The child process runs the first draft test's scene with the switch's variable defined, which
+// turns the draft propagation off.
+TEST(ManagerDraft, WithoutAdvancedStampNoDraftIsAdded) {
+  if (!YaxVarSwitches().Mep_AdvancedStamp) {
+    DraftRun run;
+    EXPECT_THAT(run.output.Text(), ::testing::Not(::testing::HasSubstr("Ajout du draft ")));
+    return;
+  }
+  const torvane::testing::ChildResult child = torvane::testing::RunChild(
+      {torvane::testing::SelfProgram(), "--gtest_filter=ManagerDraft.WithoutAdvancedStampNoDraftIsAdded"},
+      {"Mep_AdvancedStamp=1"});
+  EXPECT_EQ(child.exitCode, 0) << child.output;
+  EXPECT_THAT(child.output, ::testing::HasSubstr("[  PASSED  ] 1 test"));
 }
 
 }  // namespace
