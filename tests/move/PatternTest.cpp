@@ -162,6 +162,27 @@ TEST(ManagerPattern, MovingTheSecondHoleReSpacesTheLinearPattern) {
   EXPECT_TRUE(entry->transformation.GetMatrix() == YaxMath3x3Matrix());
 }
 
+// A later run of the same manager starts again from the declared pattern: the spacing update runs
+// before its solve, and the record holds that run's step.
+TEST(ManagerPattern, ALaterRunReSpacesFromTheDeclaredPattern) {
+  HolePattern scene = LinearHoles();
+  ManagerSession session(scene);
+  session.Move(scene.holes[0], YaxMathTransformation());
+  session.Move(scene.holes[1], Translation(5, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  session.Move(scene.holes[0], YaxMathTransformation());
+  session.Move(scene.holes[1], Translation(10, 0, 0));
+  CapturedOutput output;
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  for (int k = 0; k < 4; ++k) ExpectPointNear(scene.CentreAfter(moves, k), YaxMathPoint(10 + 30 * k, 0, 0));
+  EXPECT_THAT(output.Text(), ::testing::HasSubstr("new target spacing = 30"));
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->GetNumberOfEntries(), 1);
+  ExpectPointNear(record->GetEntry(1)->transformation * YaxMathPoint(0, 0, 0), YaxMathPoint(30, 0, 0));
+}
+
 // A single move is the common move of the model: nothing is measured, and the solver finds the
 // spacing itself, unless the pattern's spacing is fixed.
 TEST(ManagerPattern, WithTheFirstHoleFrozenTheSolverFindsTheSpacing) {
