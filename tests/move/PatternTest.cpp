@@ -68,12 +68,12 @@ class HolePattern : public SceneBase {
     for (const YaxMathPoint& centre : centres)
       holes.push_back(
           plate->FaceAt(YaxMathPoint(centre.GetX() + kHoleRadius, centre.GetY(), kThickness / 2)));
+    // Positions 0, 1, 2, ... unless the declaration gives them.
     YaxPatternDeclaration declaration = iPattern;
-    declaration.positions.clear();
     declaration.references.Append(holes[0]);
     declaration.images.assign(1, {});
     for (std::size_t k = 0; k < holes.size(); ++k) {
-      declaration.positions.push_back(static_cast<short>(k));
+      if (iPattern.positions.empty()) declaration.positions.push_back(static_cast<short>(k));
       YaxDesignFaces image;
       if (k > 0 && std::find(iMissing.begin(), iMissing.end(), static_cast<int>(k)) == iMissing.end())
         image.Append(holes[k]);
@@ -467,28 +467,72 @@ TEST(PatternSpacing, ATurnedAndShiftedCircleMovesThePatternRigidlyOntoItsNewAxis
 
 // ---- Patterns from the design representation
 
+// The declared pattern of a hole scene read into a model of its own by a design manager.
+struct BuiltPattern {
+  HolePattern scene;
+  YaxTopData topData;
+  YaxVariationalModel model{&scene.factory, &topData};
+  YaxVariationalDRepManager manager{model.GetTopData(), &scene.factory, scene.plate, &model};
+  YaxListPtrYaxCellManifoldGroupNavigator navigators;
+
+  BuiltPattern(std::vector<YaxMathPoint> iCentres, const YaxPatternDeclaration& iDeclaration)
+      : scene(std::move(iCentres), 90.0, iDeclaration) {
+    YaxDRepNavigator* design = model.FindNavigatorFromBody(scene.plate)->GetAsDRepNavigator();
+    EXPECT_TRUE(design && design->CreateGroupNavigators(navigators) == S_OK && navigators.Size() == 1);
+  }
+  ~BuiltPattern() {
+    for (YaxCellManifoldGroupNavigator* navigator : navigators) delete navigator;
+  }
+  void Build() { manager.AddPatternFromNavigator(navigators[1]->GetAsPatternNavigator()); }
+};
+
+// Positions 0, 1, 3: the second gap spans two steps, V2 = 2 V.
+TEST(PatternBuilder, AGapBetweenPositionsCountsItsSteps) {
+  YaxPatternDeclaration declaration = Linear();
+  declaration.positions = {0, 1, 3};
+  BuiltPattern built({{10, 0, 0}, {30, 0, 0}, {70, 0, 0}}, declaration);
+  built.Build();
+  ASSERT_EQ(built.model.NumberOfPatterns(), 1);
+  const YaxVariationalPattern* pattern = built.model.GetVariationalPattern(0);
+  EXPECT_EQ(pattern->GetManifold(), built.scene.group);
+  EXPECT_TRUE(pattern->IsLinear());
+  EXPECT_EQ(pattern->GetNumberOfInstances(), 3);
+  EXPECT_DOUBLE_EQ(pattern->GetFirstInstanceValue(), 20.0);
+  double positions = 0.0;
+  ASSERT_TRUE(pattern->GetInstanceValue(0, positions));
+  EXPECT_DOUBLE_EQ(positions, 1.0);
+  ASSERT_TRUE(pattern->GetInstanceValue(1, positions));
+  EXPECT_DOUBLE_EQ(positions, 2.0);
+}
+
+// A type the library does not know writes its message and leaves the pattern to a later analysis.
+TEST(PatternBuilder, AnUnsupportedTypeIsToldAndTriedAgain) {
+  YaxPatternDeclaration declaration = Linear();
+  declaration.type = 2;
+  BuiltPattern built({{10, 0, 0}, {30, 0, 0}}, declaration);
+  CapturedOutput output;
+  built.Build();
+  built.Build();
+  EXPECT_EQ(built.model.NumberOfPatterns(), 0);
+  const std::string text = output.Text();
+  const std::string message = "Jov->This type of pattern is not supported \n";
+  ASSERT_NE(text.find(message), std::string::npos);
+  EXPECT_NE(text.find(message, text.find(message) + 1), std::string::npos);
+}
+
 // A deviation that is neither a slide nor a turn cannot be stated: the reference gets no pattern
 // constraint, so no pattern is made, and no geometry keeps one.
 TEST(PatternBuilder, AnInstanceDeviatedByAScalingMakesNoPattern) {
   YaxPatternDeclaration declaration = Linear();
   declaration.deviations = {YaxMathTransformation(), YaxMathTransformation(), YaxMathTransformation(),
                             YaxMathTransformation(YaxMathPoint(70, 0, 0), 1.1)};
-  HolePattern scene({{10, 0, 0}, {30, 0, 0}, {50, 0, 0}, {70, 0, 0}}, 90.0, declaration);
-  YaxTopData topData;
-  YaxVariationalModel model(&scene.factory, &topData);
-  YaxDRepNavigator* design = model.FindNavigatorFromBody(scene.plate)->GetAsDRepNavigator();
-  ASSERT_TRUE(design);
-  YaxListPtrYaxCellManifoldGroupNavigator navigators;
-  ASSERT_EQ(design->CreateGroupNavigators(navigators), S_OK);
-  ASSERT_EQ(navigators.Size(), 1);
-  YaxVariationalDRepManager manager(model.GetTopData(), &scene.factory, scene.plate, &model);
-  manager.AddPatternFromNavigator(navigators[1]->GetAsPatternNavigator());
-  EXPECT_EQ(model.NumberOfPatterns(), 0);
-  for (YaxCellManifold* hole : scene.holes) {
-    const YaxVariationalGeometry* geometry = model.LocateGeometry(hole);
+  BuiltPattern built({{10, 0, 0}, {30, 0, 0}, {50, 0, 0}, {70, 0, 0}}, declaration);
+  built.Build();
+  EXPECT_EQ(built.model.NumberOfPatterns(), 0);
+  for (YaxCellManifold* hole : built.scene.holes) {
+    const YaxVariationalGeometry* geometry = built.model.LocateGeometry(hole);
     EXPECT_TRUE(!geometry || !geometry->HasPatterns());
   }
-  for (YaxCellManifoldGroupNavigator* navigator : navigators) delete navigator;
 }
 
 }  // namespace
