@@ -140,47 +140,34 @@ void ExpectPointNear(const YaxMathPoint& iActual, const YaxMathPoint& iExpected)
 
 // ---- Linear pattern
 
+// The first hole stays and the second is moved along the step: the pattern takes the new spacing,
+// and the record holds the new step. A later run of the same manager starts again from the declared
+// pattern, its spacing update running before its solve.
 TEST(ManagerPattern, MovingTheSecondHoleReSpacesTheLinearPattern) {
   HolePattern scene = LinearHoles();
   ManagerSession session(scene);
-  session.Move(scene.holes[0], YaxMathTransformation());
-  session.Move(scene.holes[1], Translation(5, 0, 0));
-  CapturedOutput output;
-  ASSERT_EQ(session.Run(), 0);
-  const MoveResult moves = session.Results();
-  for (int k = 0; k < 4; ++k) ExpectPointNear(scene.CentreAfter(moves, k), YaxMathPoint(10 + 25 * k, 0, 0));
-  EXPECT_THAT(output.Text(), ::testing::HasSubstr("new target spacing = 25"));
+  for (const double drag : {5.0, 10.0}) {
+    SCOPED_TRACE(drag);
+    const double spacing = 20 + drag;
+    session.Move(scene.holes[0], YaxMathTransformation());
+    session.Move(scene.holes[1], Translation(drag, 0, 0));
+    CapturedOutput output;
+    ASSERT_EQ(session.Run(), 0);
+    const MoveResult moves = session.Results();
+    for (int k = 0; k < 4; ++k)
+      ExpectPointNear(scene.CentreAfter(moves, k), YaxMathPoint(10 + spacing * k, 0, 0));
+    EXPECT_THAT(output.Text(),
+                ::testing::HasSubstr("new target spacing = " + std::to_string(static_cast<int>(spacing))));
 
-  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
-  ASSERT_TRUE(record);
-  ASSERT_EQ(record->GetNumberOfEntries(), 1);
-  const YaxGlobalDRepModification::Entry* entry = record->GetEntry(1);
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->key, PatternUnitaryTransfoKey);
-  EXPECT_EQ(entry->manifold, scene.group);
-  ExpectPointNear(entry->transformation * YaxMathPoint(0, 0, 0), YaxMathPoint(25, 0, 0));
-  EXPECT_TRUE(entry->transformation.GetMatrix() == YaxMath3x3Matrix());
-}
-
-// A later run of the same manager starts again from the declared pattern: the spacing update runs
-// before its solve, and the record holds that run's step.
-TEST(ManagerPattern, ALaterRunReSpacesFromTheDeclaredPattern) {
-  HolePattern scene = LinearHoles();
-  ManagerSession session(scene);
-  session.Move(scene.holes[0], YaxMathTransformation());
-  session.Move(scene.holes[1], Translation(5, 0, 0));
-  ASSERT_EQ(session.Run(), 0);
-  session.Move(scene.holes[0], YaxMathTransformation());
-  session.Move(scene.holes[1], Translation(10, 0, 0));
-  CapturedOutput output;
-  ASSERT_EQ(session.Run(), 0);
-  const MoveResult moves = session.Results();
-  for (int k = 0; k < 4; ++k) ExpectPointNear(scene.CentreAfter(moves, k), YaxMathPoint(10 + 30 * k, 0, 0));
-  EXPECT_THAT(output.Text(), ::testing::HasSubstr("new target spacing = 30"));
-  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
-  ASSERT_TRUE(record);
-  ASSERT_EQ(record->GetNumberOfEntries(), 1);
-  ExpectPointNear(record->GetEntry(1)->transformation * YaxMathPoint(0, 0, 0), YaxMathPoint(30, 0, 0));
+    const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->GetNumberOfEntries(), 1);
+    const YaxGlobalDRepModification::Entry* entry = record->GetEntry(1);
+    EXPECT_EQ(entry->key, PatternUnitaryTransfoKey);
+    EXPECT_EQ(entry->manifold, scene.group);
+    ExpectPointNear(entry->transformation * YaxMathPoint(0, 0, 0), YaxMathPoint(spacing, 0, 0));
+    EXPECT_TRUE(entry->transformation.GetMatrix() == YaxMath3x3Matrix());
+  }
 }
 
 // A single move is the common move of the model: nothing is measured, and the solver finds the
