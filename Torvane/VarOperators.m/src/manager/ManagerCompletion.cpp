@@ -249,7 +249,7 @@ void YaxVariationalManagerImpl::ApplyMovingSetTransformations() {
   for (int i = 0; i < _model->NbOfUserMovedGeometries(); ++i)
     if (!_settings.bodiesMovedWhole.contains(_model->GetUserMovedBody(i))) ++notWhole;
   if (notWhole != 0 || _model->NumberOfConstraints() != 0 || _model->NumberOfImplicitConstraints() != 0 ||
-      _model->NbOfFrozenGeometries() != 0)
+      _model->NumberOfPatterns() != 0 || _model->NbOfFrozenGeometries() != 0)
     return;
   for (int i = 0; i < _model->NumberOfAllGroups(); ++i) {
     _solveNeeded = false;
