@@ -170,6 +170,22 @@ TEST(ManagerPattern, MovingTheSecondHoleReSpacesTheLinearPattern) {
   }
 }
 
+// Every hole moved alike moves the pattern as a whole: its step stays, so nothing is recorded.
+TEST(ManagerPattern, HolesMovedAlikeMoveThePatternWhole) {
+  HolePattern scene = LinearHoles();
+  ManagerSession session(scene);
+  for (YaxCellManifold* hole : scene.holes) session.Move(hole, Translation(0, 7, 0));
+  CapturedOutput output;
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  for (int k = 0; k < 4; ++k) ExpectPointNear(scene.CentreAfter(moves, k), YaxMathPoint(10 + 20 * k, 7, 0));
+  EXPECT_THAT(output.Text(), ::testing::Not(::testing::HasSubstr("new target spacing = ")));
+  EXPECT_THAT(output.Text(), ::testing::HasSubstr(" modif on pattern skipped \n"));
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->GetNumberOfEntries(), 0);
+}
+
 // A single move is the common move of the model: nothing is measured, and the solver finds the
 // spacing itself, unless the pattern's spacing is fixed.
 TEST(ManagerPattern, WithTheFirstHoleFrozenTheSolverFindsTheSpacing) {
