@@ -36,6 +36,20 @@ class MirroredBlockScene : public SceneBase {
   }
 };
 
+TEST(MoveMirror, ImageFollowsTheMovedFaceOnEveryRun) {
+  MirroredBlockScene scene;
+  ManagerSession session(scene);
+  session.Move(scene.block.X1, Translation(10, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  EXPECT_THAT(session.Results().PlaneOf(scene.block.X0), IsPlaneAtX(-60));
+
+  session.Move(scene.block.X1, Translation(4, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult again = session.Results();
+  EXPECT_THAT(again.PlaneOf(scene.block.X1), IsPlaneAtX(54));
+  EXPECT_THAT(again.PlaneOf(scene.block.X0), IsPlaneAtX(-54));
+}
+
 TEST(MoveMirror, FaceThatIsItsOwnImageMovesAlone) {
   MirroredBlockScene scene;
   ManagerSession session(scene);
