@@ -221,8 +221,8 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   YaxCSTangency planeCone, coneSphere;
   refused(planeCone, &pl, &co);
   refused(coneSphere, &co, &sp);
-  YaxCSSymmetry lines;
-  refused(lines, &l, &l, &pl);
+  YaxCSSymmetry cones;
+  refused(cones, &co, &co, &pl);
 }
 
 }  // namespace

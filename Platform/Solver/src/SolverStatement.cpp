@@ -614,8 +614,25 @@ bool SizeDimension(Statement& s, int iIndex) {
   return true;
 }
 
+// A plane, a line or a cylinder and its mirror image: the reflected direction along the image's, the
+// reflected origin on the image (a cylinder also keeps its radius). One leaf may be its own image.
+bool MirroredSymmetry(Statement& s, K iKind) {
+  Primitive direction = Dirs(P::MirroredParallel, s.D(0), s.D(1));
+  direction.axis = s.D(2);
+  Primitive place =
+      Two(iKind == K::Plane ? P::MirroredPointPlaneOffset : P::MirroredPointOnLine, s.O(0), s.O(1));
+  place.d = s.D(1);
+  place.e = s.O(2);
+  place.axis = s.D(2);
+  s.Add(std::move(direction));
+  s.Add(std::move(place));
+  if (iKind == K::Cylinder && s.Node().args[0] != s.Node().args[1]) s.Add(EqualSizes(s.S(0, 0), s.S(1, 0)));
+  return true;
+}
+
 bool Symmetry(Statement& s) {
   const K kind = s.KindOf(0);
+  if (kind == K::Plane || kind == K::Line || kind == K::Cylinder) return MirroredSymmetry(s, kind);
   if (kind != K::Point && kind != K::Sphere) return false;
   if (s.Node().args[0] == s.Node().args[1]) {
     s.Add(PlaneOffset(s.O(0), s.O(2), s.D(2), tvs::Dimension::Of(0), tvs::Sign::Auto));

@@ -209,6 +209,68 @@ void AlongDirection(const Operands& o, int sign, RowWriter& w) {
   PointPlaneOffset(swapped, sign, w);
 }
 
+// The mirror of a symmetry, normal axis and (for points) origin e: R x = x - 2 ((x - c) . m) m for a
+// point and R d = d - 2 (d . m) m for a direction. R is its own transpose.
+struct Mirror {
+  Vec3 c, m;
+  Mat3 reflection;
+  Vec3 Point(const Vec3& x) const { return x - 2.0 * (x - c).dot(m) * m; }
+};
+
+Mirror MirrorOf(const Operands& o) {
+  return {o.e.v, o.axis.v, Mat3::Identity() - 2.0 * o.axis.v * o.axis.v.transpose()};
+}
+
+// A gradient g on the image of a source point or direction, written on the source and the mirror.
+void AddThroughMirror(RowWriter& w, const Operands& o, const Mirror& r, const FeatureValue& iSource,
+                      const Vec3& g, bool iPoint) {
+  w.Add(iSource, r.reflection * g);
+  const Vec3 x = iPoint ? Vec3(iSource.v - r.c) : iSource.v;
+  w.Add(o.axis, -2.0 * (x.dot(r.m) * g + x * r.m.dot(g)));
+  if (iPoint) w.Add(o.e, 2.0 * r.m.dot(g) * r.m);
+}
+
+// e parallel to sign * R d, as Parallel states it for R d; the mirror's origin plays no part.
+void MirroredParallel(const Operands& o, int sign, RowWriter& w) {
+  const Mirror r = MirrorOf(o);
+  const Vec3 image = r.reflection * o.d.v;
+  const Vec3 chord = o.e.v - sign * image;
+  const Vec3 sum = image + sign * o.e.v;
+  const double n = std::max(sum.norm(), kTiny);
+  const Vec3 m = sum / n;
+  const TangentRows t = Tangent(chord, m);
+  const Mat3 project = (Mat3::Identity() - m * m.transpose()) / n;
+  for (int i = 0; i < 2; ++i) {
+    const Vec3 gm = project * t.gradM[i];
+    w.Begin(t.value[i], false);
+    AddThroughMirror(w, o, r, o.d, -sign * t.gradW[i] + gm, false);
+    w.Add(o.e, t.gradW[i] + sign * gm);
+    w.End();
+  }
+}
+
+void MirroredPointPlaneOffset(const Operands& o, RowWriter& w) {
+  const Mirror r = MirrorOf(o);
+  const Vec3 gap = r.Point(o.p.v) - o.q.v;
+  w.Begin(gap.dot(o.d.v), true);
+  AddThroughMirror(w, o, r, o.p, o.d.v, true);
+  w.Add(o.q, -o.d.v);
+  w.Add(o.d, gap);
+  w.End();
+}
+
+void MirroredPointOnLine(const Operands& o, RowWriter& w) {
+  const Mirror r = MirrorOf(o);
+  const TangentRows t = Tangent(r.Point(o.p.v) - o.q.v, o.d.v);
+  for (int i = 0; i < 2; ++i) {
+    w.Begin(t.value[i], true);
+    AddThroughMirror(w, o, r, o.p, t.gradW[i], true);
+    w.Add(o.q, -t.gradW[i]);
+    w.Add(o.d, t.gradM[i]);
+    w.End();
+  }
+}
+
 // The unit of v, or the nudge's side of the fixed axis of the frame of iFallbackAxis when v vanishes.
 Vec3 NudgedUnit(const Vec3& v, const Vec3& iFallbackAxis, double iNudge) {
   const Vec3 u = SafeUnit(v, iFallbackAxis);
@@ -523,6 +585,9 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::PointOnShape: return PointOnShape(iPrimitive, o, iContext, w);
     case PrimitiveKind::Linear: return Linear(iPrimitive, iContext, w);
     case PrimitiveKind::Function: return Function(iPrimitive, iContext, w);
+    case PrimitiveKind::MirroredParallel: return MirroredParallel(o, sign, w);
+    case PrimitiveKind::MirroredPointPlaneOffset: return MirroredPointPlaneOffset(o, w);
+    case PrimitiveKind::MirroredPointOnLine: return MirroredPointOnLine(o, w);
     case PrimitiveKind::RotatedPoint: return RotatedPoint(o, w);
     case PrimitiveKind::RotatedDirection: return RotatedDirection(o, w);
   }
@@ -533,7 +598,7 @@ namespace {
 bool HasSign(PrimitiveKind k) {
   return k == PrimitiveKind::PointPlaneOffset || k == PrimitiveKind::AlongDirection ||
          k == PrimitiveKind::LineLineDistance || k == PrimitiveKind::Parallel ||
-         k == PrimitiveKind::PointOnCone;
+         k == PrimitiveKind::PointOnCone || k == PrimitiveKind::MirroredParallel;
 }
 
 double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
@@ -544,6 +609,7 @@ double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
     case PrimitiveKind::LineLineDistance: return (o.q.v - o.p.v).dot(o.d.v.cross(o.e.v));
     case PrimitiveKind::Parallel: return o.d.v.dot(o.e.v);
     case PrimitiveKind::PointOnCone: return (o.p.v - o.q.v).dot(o.d.v);
+    case PrimitiveKind::MirroredParallel: return (MirrorOf(o).reflection * o.d.v).dot(o.e.v);
     default: return 1.0;
   }
 }
@@ -559,7 +625,8 @@ int StartSign(const Primitive& iPrimitive, const EvalContext& iContext) {
 bool KeepsSign(const Primitive& iPrimitive, int iSign, const EvalContext& iContext) {
   if (!HasSign(iPrimitive.kind)) return true;
   const double m = SignedMeasure(iPrimitive, iContext);
-  if (iPrimitive.kind == PrimitiveKind::Parallel) return m * iSign > 0;
+  if (iPrimitive.kind == PrimitiveKind::Parallel || iPrimitive.kind == PrimitiveKind::MirroredParallel)
+    return m * iSign > 0;
   const Operands o = Load(iPrimitive, iContext);
   // Parallel lines are measured without a side (their common perpendicular is not defined), and the
   // signed measure of nearly parallel ones is rounding.
@@ -602,7 +669,9 @@ int RowCount(PrimitiveKind iKind) {
     case PrimitiveKind::PointOnOffsetLine:
     case PrimitiveKind::RotatedDirection:
     case PrimitiveKind::Parallel:
-    case PrimitiveKind::PointOnCircle: return 2;
+    case PrimitiveKind::PointOnCircle:
+    case PrimitiveKind::MirroredParallel:
+    case PrimitiveKind::MirroredPointOnLine: return 2;
     default: return 1;
   }
 }

@@ -174,8 +174,11 @@ class YaxVariationalGroup : public YaxVarEntity {
   // " Rigid Group <id>" or " Internal group of type <kind>", then " _idx_Group = <index>".
   friend YaxNoxOutput& operator<<(YaxNoxOutput& ioOutput, const YaxVariationalGroup* iGroup);
 
- private:
+  // The host rigid group's member cells as the tracker now gives them, with their bodies; oRead
+  // false when the members cannot be read. Only for a group made from a host rigid group.
   void ReadRigidGroupMembers(YaxListPtrYaxGeometry& oCells, YaxListPtrYaxBody& oBodies, bool& oRead) const;
+
+ private:
   // The cell manifold the tracker now gives for a member (the first, or the only one when
   // iSingleOnly); false when there is none. Without tracker the member stays.
   bool TranslateMember(YaxGeometry*& ioCell, YaxBody*& ioBody, bool iSingleOnly) const;

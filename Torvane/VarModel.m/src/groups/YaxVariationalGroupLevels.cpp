@@ -4,6 +4,7 @@
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "YaxGeometry.h"
 #include "YaxNoxOutput.h"
@@ -97,6 +98,7 @@ int YaxVariationalGroupBuilder::ComputeResolutionIndex() {
 }
 
 void YaxVariationalGroupBuilder::AddGroupSymmetries() {
+  for (int i = 0; i < _model->NumberOfAllGroups(); ++i) AddMirroredMembers(_model->GetAllGroup(i));
   // A symmetry whose placed geometries all have one current group acts inside that group. The
   // answer does not depend on the group asked for, so the symmetries are walked once.
   for (int i = 0; i < _model->NumberOfBundleConstraints(); ++i) {
@@ -120,6 +122,28 @@ void YaxVariationalGroupBuilder::AddGroupSymmetries() {
       for (YaxVariationalBaseGeometry* geometry : geometries)
         if (geometry && geometry->GetGroup()) common->AddGeometry(geometry);
     }
+  }
+}
+
+void YaxVariationalGroupBuilder::AddMirroredMembers(YaxVariationalGroup* iGroup) {
+  if (!iGroup || !iGroup->GetRigidGroup()) return;
+  YaxListPtrYaxGeometry cells;
+  YaxListPtrYaxBody bodies;
+  bool read = false;
+  iGroup->ReadRigidGroupMembers(cells, bodies, read);
+  if (!read) return;
+  for (int i = 1; i <= cells.Size(); ++i) {
+    YaxListPtrYaxGeometry images;
+    if (!cells[i] || _model->LocateGeometry(cells[i]) || !_model->hasASymmetric(cells[i], bodies[i], images))
+      continue;
+    YaxVariationalGeometry* member =
+        _model->GetAssociatedVariationalGeometry(_model->GetFactory(), bodies[i], cells[i], false);
+    if (!member) continue;
+    member->SetActive(true);
+    iGroup->AddGeometry(static_cast<YaxVariationalBaseGeometry*>(member));
+    std::vector<YaxVariationalBundleConstraint*> mirrors;
+    std::vector<YaxVariationalGeometry*> memberImages;
+    _model->AddSymmetricGeometries(member, mirrors, memberImages);
   }
 }
 

@@ -1,0 +1,89 @@
+// A mirror relation keeps the images of moved faces symmetric: a block [-50,50]x[0,60]x[0,40]
+// mirrored through x = 0.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
+
+#include "MoveMatchers.h"
+#include "MoveScene.h"
+
+namespace move_test {
+namespace {
+
+// The plane iPlane, unoriented.
+auto IsPlaneOf(const YaxMathPlane& iPlane) {
+  const PlaneEquation equation = EquationOf(iPlane);
+  return IsPlane(equation.normal.GetX(), equation.normal.GetY(), equation.normal.GetZ(), equation.d);
+}
+
+class MirroredBlockScene : public SceneBase {
+ public:
+  BoxFaces block;
+  YaxCellManifold* hole = nullptr;
+
+  // With a hole of radius 5 along z at x = 20, y = 30, which has no image.
+  explicit MirroredBlockScene(bool iWithHole = false) {
+    TopoDS_Shape shape = BoxShape(-50, 0, 0, 50, 60, 40);
+    if (iWithHole)
+      shape = BRepAlgoAPI_Cut(
+                  shape, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 30, -1), gp_Dir(0, 0, 1)), 5, 42).Shape())
+                  .Shape();
+    block = Box(AddBody(shape), -50, 50, 0, 60, 0, 40);
+    if (iWithHole) hole = block.body->FaceAt({25, 30, 20});
+    relations.AddMirror(YaxMathPlane(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0)));
+  }
+};
+
+TEST(MoveMirror, ImageFollowsTheMovedFaceOnEveryRun) {
+  MirroredBlockScene scene;
+  ManagerSession session(scene);
+  session.Move(scene.block.X1, Translation(10, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  EXPECT_THAT(session.Results().PlaneOf(scene.block.X0), IsPlaneAtX(-60));
+
+  session.Move(scene.block.X1, Translation(4, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult again = session.Results();
+  EXPECT_THAT(again.PlaneOf(scene.block.X1), IsPlaneAtX(54));
+  EXPECT_THAT(again.PlaneOf(scene.block.X0), IsPlaneAtX(-54));
+}
+
+TEST(MoveMirror, FaceThatIsItsOwnImageMovesAlone) {
+  MirroredBlockScene scene;
+  ManagerSession session(scene);
+  session.Move(scene.block.Z1, Translation(0, 0, 5));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  EXPECT_THAT(moves.PlaneOf(scene.block.Z1), IsPlane(0, 0, 1, 45));
+  for (YaxCellManifold* face :
+       {scene.block.X0, scene.block.X1, scene.block.Y0, scene.block.Y1, scene.block.Z0})
+    EXPECT_THAT(moves.PlaneOf(face), IsPlaneOf(scene.PlaneOf(face)));
+}
+
+TEST(MoveMirror, LightPropagationTurnsTheImageTheMirroredWay) {
+  MirroredBlockScene scene;
+  ManagerSession session(scene);
+  session->SetMode(1);
+  session.Move(scene.block.X1, Rotation(Degrees(5), {50, 0, 0}, {0, 0, 1}));
+  ASSERT_EQ(session.Run(), 0);
+  const YaxMathPlane expected = Rotation(Degrees(-5), {-50, 0, 0}, {0, 0, 1}) * scene.PlaneOf(scene.block.X0);
+  EXPECT_THAT(session.Results().PlaneOf(scene.block.X0), IsPlaneOf(expected));
+}
+
+TEST(MoveMirror, LightPropagationRefusesMovesWithDifferentMirrors) {
+  MirroredBlockScene scene(true);
+  ASSERT_NE(scene.hole, nullptr);
+  ManagerSession session(scene);
+  session->SetMode(1);
+  session.Move(scene.hole, Translation(0, 5, 0));
+  session.Move(scene.block.X1, Translation(10, 0, 0));
+  EXPECT_EQ(session.Run(), 2);
+  const ManagerSession::Report error = session.Error();
+  EXPECT_EQ(error.id, "VariationalError_InvalidInputForPrism_9014");
+  EXPECT_THAT(error.cells, testing::IsSupersetOf(CellsOf(scene.block.X1)));
+}
+
+}  // namespace
+}  // namespace move_test
