@@ -170,6 +170,23 @@ TEST(ManagerPattern, MovingTheSecondHoleReSpacesTheLinearPattern) {
   }
 }
 
+// The second hole moved aside turns the pattern's direction: the whole pattern turns with it and
+// takes the new spacing, and the new step runs from the first hole to the second.
+TEST(ManagerPattern, MovingTheSecondHoleAsideTurnsThePattern) {
+  HolePattern scene = LinearHoles();
+  ManagerSession session(scene);
+  session.Move(scene.holes[0], YaxMathTransformation());
+  session.Move(scene.holes[1], Translation(0, 5, 0));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  for (int k = 0; k < 4; ++k)
+    ExpectPointNear(scene.CentreAfter(moves, k), YaxMathPoint(10 + 20 * k, 5 * k, 0));
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->GetNumberOfEntries(), 1);
+  ExpectPointNear(record->GetEntry(1)->transformation * YaxMathPoint(0, 0, 0), YaxMathPoint(20, 5, 0));
+}
+
 // Every hole moved alike moves the pattern as a whole: its step stays, so nothing is recorded.
 TEST(ManagerPattern, HolesMovedAlikeMoveThePatternWhole) {
   HolePattern scene = LinearHoles();
@@ -415,25 +432,31 @@ TEST(VariationalPattern, WithoutASolvedInstanceThereIsNoNewStep) {
 
 // ---- Spacing update
 
-// The first three holes of the circular scene in a model of their own, each user-moved by M, a
-// fourth user move keeping the moves from being all the same, and a pattern over the three.
-struct TurnedCircle {
-  HolePattern scene = CircularHoles();
+// The first three holes of a scene in a model of their own, user-moved as given, a fourth user
+// move (the identity on the fourth hole) keeping the moves from being all the same, a pattern of
+// the type over the three about the line through the origin along iAxis, and its design manager.
+struct SpacingModel {
+  HolePattern scene;
   YaxTopData topData;
   YaxVariationalModel model{&scene.factory, &topData};
   std::unique_ptr<YaxVariationalPattern> pattern;
+  YaxVariationalDRepManager manager{model.GetTopData(), &scene.factory, scene.plate, &model};
 
-  explicit TurnedCircle(const YaxMathTransformation& iMove) {
+  // iScene makes the scene (a scene cannot be moved).
+  SpacingModel(HolePattern (*iScene)(), const std::vector<YaxMathTransformation>& iMoves, YaxTezType iType,
+               const YaxMathVector& iAxis)
+      : scene(iScene()) {
     std::vector<YaxVariationalGeometry*> holes;
     for (int k = 0; k < 4; ++k) {
       YaxCellManifold* hole = scene.holes[static_cast<std::size_t>(k)];
       holes.push_back(model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate, hole, 0));
-      YaxVariationalTransformation move(k < 3 ? iMove : YaxMathTransformation());
+      YaxVariationalTransformation move(k < 3 ? iMoves[static_cast<std::size_t>(k)]
+                                              : YaxMathTransformation());
       model.AppendUserMovedGeometries(hole, scene.plate, &move);
       holes.back()->SetUserTransformation(move);
     }
     YaxVariationalPattern::Parts parts;
-    const VarTezGeometry axis = TwoInstances::Line(model, {0, 0, 1});
+    const VarTezGeometry axis = TwoInstances::Line(model, iAxis);
     parts.reference = std::make_unique<YaxVariationalInternalGeometry>(
         &model, &axis, YaxVariationalInternalGeometry::kConstruction);
     VarTezGeometry* instances[3];
@@ -442,23 +465,40 @@ struct TurnedCircle {
       parts.geometries.Append(holes[static_cast<std::size_t>(k)]);
     }
     parts.solverConstraints.push_back(std::make_unique<VarTezConstraint>(
-        YaxTezType::CircularPattern, parts.reference->GetVarTezGeometry(), 3, instances, nullptr, nullptr));
+        iType, parts.reference->GetVarTezGeometry(), 3, instances, nullptr, nullptr));
     pattern = std::make_unique<YaxVariationalPattern>(3, std::move(parts));
     for (int k = 0; k < 3; ++k) pattern->GetInstanceGroup(k)->AddGeometry(holes[static_cast<std::size_t>(k)]);
   }
+  YaxMathTransformation Whole() const {
+    YaxMathTransformation whole;
+    pattern->GetPatternTransformation().GetMathTransformation(whole);
+    return whole;
+  }
 };
+
+// A second hole moved aside turns the direction: the pattern turns about z by the angle between
+// the old step and the new one, and takes the new step's length as spacing.
+TEST(PatternSpacing, AHoleMovedAsideTurnsTheWholePattern) {
+  SpacingModel moved([] { return LinearHoles(); },
+                     {YaxMathTransformation(), Translation(0, 5, 0), Translation(0, 10, 0)},
+                     YaxTezType::LinearPattern, {1, 0, 0});
+  moved.manager.UpdatePatternSpacing(moved.pattern.get());
+  ASSERT_TRUE(moved.pattern->IsTransformationChanged());
+  const YaxMathTransformation expected = TurnAboutZ(std::atan2(5.0, 20.0) * 180.0 / 3.14159265358979323846);
+  for (const YaxMathPoint& probe : {YaxMathPoint(0, 0, 0), YaxMathPoint(20, 0, 0), YaxMathPoint(0, 0, 9)})
+    ExpectPointNear(moved.Whole() * probe, expected * probe);
+  ASSERT_TRUE(moved.pattern->IsSpacingChanged());
+  EXPECT_NEAR(moved.pattern->GetNewSpacing(), std::hypot(20.0, 5.0), kTolerance);
+}
 
 // When the instances' circle turns and shifts, the pattern as a whole takes the rigid motion from
 // its old axis to the new one.
 TEST(PatternSpacing, ATurnedAndShiftedCircleMovesThePatternRigidlyOntoItsNewAxis) {
   const YaxMathTransformation move = Translation(5, 0, 0) * Rotation(Degrees(10), {0, 0, 0}, {1, 0, 0});
-  TurnedCircle circle(move);
-  YaxVariationalDRepManager manager(circle.model.GetTopData(), &circle.scene.factory, circle.scene.plate,
-                                    &circle.model);
-  manager.UpdatePatternSpacing(circle.pattern.get());
+  SpacingModel circle(CircularHoles, {move, move, move}, YaxTezType::CircularPattern, {0, 0, 1});
+  circle.manager.UpdatePatternSpacing(circle.pattern.get());
   ASSERT_TRUE(circle.pattern->IsTransformationChanged());
-  YaxMathTransformation whole;
-  circle.pattern->GetPatternTransformation().GetMathTransformation(whole);
+  const YaxMathTransformation whole = circle.Whole();
   EXPECT_TRUE(whole.IsRigid());
   const YaxMathLine oldAxis(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1));
   const YaxMathLine newAxis = move * oldAxis;
