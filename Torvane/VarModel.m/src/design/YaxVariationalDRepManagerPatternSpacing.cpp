@@ -116,7 +116,7 @@ class PatternSpacingUpdate {
 };
 
 void PatternSpacingUpdate::Run(const std::optional<YaxVariationalTransformation>& iAllSame) {
-  _whole = *_model.GetUserTransformation(0);
+  if (const YaxVariationalTransformation* first = _model.GetUserTransformation(0)) _whole = *first;
   if (iAllSame) {
     FollowWholeMove(*iAllSame);
     return;

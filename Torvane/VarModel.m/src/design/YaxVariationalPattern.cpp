@@ -2,6 +2,7 @@
 // read back from the solved instances.
 #include "design/YaxVariationalPattern.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bridge/VarTezConstraint.h"
@@ -212,14 +213,14 @@ void YaxVariationalPattern::AddToSolver(VarTezSolverContext* iContext, YaxVarGro
     if (_spacingChanged && level == GroupLevelOf(_spacingGeometry))
       iContext->SetVariableTargetValue(_spacing.get(), _newSpacing);
   }
-  if (!_steps.empty() && !_equations.empty())
-    for (int i = 0; i < _count - 1; ++i) {
-      VarTezVariable* step = _steps[static_cast<std::size_t>(i)].get();
-      if (step && _fixed) step->Fix();
-      iContext->AddVariable(step);
-      if (VarTezConstraint* equation = _equations[static_cast<std::size_t>(i)].get())
-        iContext->AddConstraint(equation);
-    }
+  // One step and one equation per gap, when the maker gave them.
+  const std::size_t gaps = std::min(_steps.size(), _equations.size());
+  for (std::size_t i = 0; i < gaps && static_cast<int>(i) < _count - 1; ++i) {
+    VarTezVariable* step = _steps[i].get();
+    if (step && _fixed) step->Fix();
+    iContext->AddVariable(step);
+    if (VarTezConstraint* equation = _equations[i].get()) iContext->AddConstraint(equation);
+  }
   for (const std::unique_ptr<VarTezConstraint>& constraint : _solverConstraints)
     iContext->AddConstraint(constraint.get());
   if (_transformationChanged && level == GroupLevelOf(_movedGeometry)) HandMoveToReferences(*iContext);
