@@ -239,6 +239,21 @@ TEST(ManagerPattern, AMissingSecondInstanceLeavesTheSpacingToTheSolver) {
   EXPECT_THAT(output.Text(), ::testing::Not(::testing::HasSubstr("new target spacing = ")));
 }
 
+// A deviated instance keeps its offset from its nominal place while the pattern is re-spaced.
+TEST(ManagerPattern, ADeviatedHoleKeepsItsOffset) {
+  YaxPatternDeclaration declaration = Linear();
+  declaration.deviations = {YaxMathTransformation(), YaxMathTransformation(), Translation(0, 0.5, 0),
+                            YaxMathTransformation()};
+  HolePattern scene({{10, 0, 0}, {30, 0, 0}, {50, 0.5, 0}, {70, 0, 0}}, 90.0, declaration);
+  ManagerSession session(scene);
+  session.Move(scene.holes[0], YaxMathTransformation());
+  session.Move(scene.holes[1], Translation(5, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  ExpectPointNear(scene.CentreAfter(moves, 2), YaxMathPoint(60, 0.5, 0));
+  ExpectPointNear(scene.CentreAfter(moves, 3), YaxMathPoint(85, 0, 0));
+}
+
 // ---- Circular pattern
 
 TEST(ManagerPattern, TurningTheFirstHolesOpensTheCircularStep) {
@@ -546,6 +561,41 @@ TEST(PatternBuilder, AGapBetweenPositionsCountsItsSteps) {
   EXPECT_DOUBLE_EQ(positions, 1.0);
   ASSERT_TRUE(pattern->GetInstanceValue(1, positions));
   EXPECT_DOUBLE_EQ(positions, 2.0);
+}
+
+// The third hole lies 0.5 off its nominal place: a two-instance sub-pattern ties it to a copy carried
+// back there, and the main pattern uses the copy.
+TEST(PatternBuilder, ADeviatedInstanceIsTiedToACopyAtItsNominalPlace) {
+  YaxPatternDeclaration declaration = Linear();
+  declaration.deviations = {YaxMathTransformation(), YaxMathTransformation(), Translation(0, 0.5, 0),
+                            YaxMathTransformation()};
+  BuiltPattern built({{10, 0, 0}, {30, 0, 0}, {50, 0.5, 0}, {70, 0, 0}}, declaration);
+  built.Build();
+  ASSERT_EQ(built.model.NumberOfPatterns(), 2);
+  const YaxVariationalPattern* deviation = built.model.GetVariationalPattern(0);
+  const YaxVariationalPattern* main = built.model.GetVariationalPattern(1);
+  EXPECT_EQ(deviation->GetNumberOfInstances(), 2);
+  EXPECT_TRUE(deviation->IsLinear());
+  EXPECT_EQ(main->GetNumberOfInstances(), 4);
+  std::vector<VarTezGeometry*> tie, places;
+  deviation->GetSolverConstraintGeometries(0, tie);
+  main->GetSolverConstraintGeometries(0, places);
+  ASSERT_EQ(tie.size(), 2u);
+  ASSERT_EQ(places.size(), 4u);
+  EXPECT_EQ(places[2], tie[0]);
+  EXPECT_EQ(tie[1], built.model.LocateGeometry(built.scene.holes[2])->GetVarTezGeometryForConstraint());
+  double copy[6], image[6];
+  tie[0]->GetCoord(copy);
+  tie[1]->GetCoord(image);
+  EXPECT_NEAR(copy[1], image[1] - 0.5, kTolerance);
+  EXPECT_NEAR(copy[0], image[0], kTolerance);
+}
+
+TEST(PatternBuilder, APatternOfOnePositionMakesNothing) {
+  BuiltPattern built({{10, 0, 0}}, Linear());
+  built.Build();
+  EXPECT_EQ(built.model.NumberOfPatterns(), 0);
+  EXPECT_EQ(built.model.NumberOfConstructionGeometry(), 0);
 }
 
 // A type the library does not know writes its message and leaves the pattern to a later analysis.
