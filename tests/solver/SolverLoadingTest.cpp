@@ -223,10 +223,6 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   refused(coneSphere, &co, &sp);
   YaxCSSymmetry cones;
   refused(cones, &co, &co, &pl);
-  YaxCSCircularPattern pattern;
-  YaxCSGeometryLeaf* leaves[] = {&p, &p};
-  pattern.SetGeometries(&l, 2, leaves, nullptr, nullptr);
-  EXPECT_EQ(scene.solver.AddPattern(&pattern), YaxConstraintSolver::kRefusedKind);
 }
 
 }  // namespace

@@ -363,6 +363,63 @@ void SignedAngle(const Operands& o, RowWriter& w) {
   w.End();
 }
 
+// The turn R(a, t) v = c v + s (a x v) + (1 - c)(a . v) a and, for a gradient g of R v, the gradients
+// in v, in a and in t.
+struct Turn {
+  const Vec3& a;
+  double c, s;
+  Turn(const Vec3& iAxis, double iAngle) : a(iAxis), c(std::cos(iAngle)), s(std::sin(iAngle)) {}
+  Vec3 Of(const Vec3& v) const { return c * v + s * a.cross(v) + (1.0 - c) * a.dot(v) * a; }
+  Vec3 GradV(const Vec3& g) const { return c * g + s * g.cross(a) + (1.0 - c) * a.dot(g) * a; }
+  Vec3 GradA(const Vec3& v, const Vec3& g) const {
+    return s * v.cross(g) + (1.0 - c) * (a.dot(v) * g + a.dot(g) * v);
+  }
+  double GradT(const Vec3& v, const Vec3& g) const {
+    return g.dot(-s * v + c * a.cross(v) + s * a.dot(v) * a);
+  }
+};
+
+// p - q - R(d, dim)(e - q), e being the point turned about the line (q, d).
+void RotatedPoint(const Operands& o, RowWriter& w) {
+  const Turn turn(o.d.v, o.dimValue);
+  const Vec3 arm = o.e.v - o.q.v;
+  const Vec3 residual = o.p.v - o.q.v - turn.Of(arm);
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 g = Vec3::Unit(i);
+    const Vec3 gArm = turn.GradV(g);
+    w.Begin(residual[i], true);
+    w.Add(o.p, g);
+    w.Add(o.q, gArm - g);
+    w.Add(o.e, -gArm);
+    w.Add(o.d, -turn.GradA(arm, g));
+    w.AddScalar(o.dim, -o.scale * turn.GradT(arm, g));
+    w.End();
+  }
+}
+
+// e along m = R(axis, dim) d, the sense kept: the chord e - m in the frame of the bisector, as for
+// Parallel, with the gradients in m carried back to d, the axis and the angle.
+void RotatedDirection(const Operands& o, RowWriter& w) {
+  const Turn turn(o.axis.v, o.dimValue);
+  const Vec3 m = turn.Of(o.d.v);
+  const Vec3 chord = o.e.v - m;
+  const Vec3 sum = m + o.e.v;
+  const double n = std::max(sum.norm(), kTiny);
+  const Vec3 bisector = sum / n;
+  const TangentRows t = Tangent(chord, bisector);
+  const Mat3 project = (Mat3::Identity() - bisector * bisector.transpose()) / n;
+  for (int i = 0; i < 2; ++i) {
+    const Vec3 gb = project * t.gradM[i];
+    const Vec3 gm = gb - t.gradW[i];
+    w.Begin(t.value[i], false);
+    w.Add(o.e, t.gradW[i] + gb);
+    w.Add(o.d, turn.GradV(gm));
+    w.Add(o.axis, turn.GradA(o.d.v, gm));
+    w.AddScalar(o.dim, o.scale * turn.GradT(o.d.v, gm));
+    w.End();
+  }
+}
+
 // Angle between p - q (apex) and sign d equals the half-angle.
 void PointOnCone(const Operands& o, int sign, const SizeOperand& s, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
@@ -528,6 +585,8 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::PointOnShape: return PointOnShape(iPrimitive, o, iContext, w);
     case PrimitiveKind::Linear: return Linear(iPrimitive, iContext, w);
     case PrimitiveKind::Function: return Function(iPrimitive, iContext, w);
+    case PrimitiveKind::RotatedPoint: return RotatedPoint(o, w);
+    case PrimitiveKind::RotatedDirection: return RotatedDirection(o, w);
     case PrimitiveKind::MirroredParallel: return MirroredParallel(o, sign, w);
     case PrimitiveKind::MirroredPointPlaneOffset: return MirroredPointPlaneOffset(o, w);
     case PrimitiveKind::MirroredPointOnLine: return MirroredPointOnLine(o, w);
@@ -604,9 +663,11 @@ double MeasuredValue(const Primitive& iPrimitive, int iSign, const EvalContext& 
 int RowCount(PrimitiveKind iKind) {
   switch (iKind) {
     case PrimitiveKind::Coincident:
+    case PrimitiveKind::RotatedPoint:
     case PrimitiveKind::PointOnShape: return 3;
     case PrimitiveKind::PointOnLine:
     case PrimitiveKind::PointOnOffsetLine:
+    case PrimitiveKind::RotatedDirection:
     case PrimitiveKind::Parallel:
     case PrimitiveKind::PointOnCircle:
     case PrimitiveKind::MirroredParallel:

@@ -195,6 +195,10 @@ class YaxVariationalModel {
   int NumberOfConstructionGeometry() const { return _constructionGeometries.Size(); }
   // Forgets the first occurrence, and its place in the construction index; does not delete.
   void RemoveConstructionGeometry(YaxVariationalInternalGeometry* iGeometry);
+  // Patterns, in the order of addition; the model owns them.
+  void AddPattern(YaxVariationalPattern* iPattern);
+  YaxVariationalPattern* GetVariationalPattern(int iPos) const;
+  int NumberOfPatterns() const { return _patterns.Size(); }
   // The construction made for a constraint between two geometries, by the unordered pair: the first
   // one indexed for a pair stays. Null when none; forgotten by CleanAll.
   YaxVariationalInternalGeometry* FindConstraintConstruction(const YaxVariationalBaseGeometry* iFirst,
@@ -370,6 +374,7 @@ class YaxVariationalModel {
   int _sheetMetalBodyCount = 0;
   YaxListPtrYaxVariationalInternalConstraint _implicitConstraints;
   YaxListPtrYaxVariationalInternalGeometry _constructionGeometries;
+  YaxListPtrYaxVariationalPattern _patterns;
   struct ConstructionIndex;
   std::unique_ptr<ConstructionIndex> _constructionIndex;
 

@@ -14,6 +14,7 @@
 #include "YaxVariationalTransformation.h"
 #include "constraints/YaxVariationalConstraint.h"
 #include "constraints/YaxVariationalInternalConstraint.h"
+#include "design/YaxVariationalPattern.h"
 #include "entities/YaxVarMultiEdge.h"
 #include "entities/YaxVariationalBody.h"
 #include "entities/YaxVariationalBundleConstraint.h"
@@ -64,6 +65,7 @@ void YaxVariationalModel::CleanAll() {
   DeleteAll(_variationalBodies);
   DeleteEach(_implicitConstraints);
   DeleteEach(_constructionGeometries);
+  DeleteEach(_patterns);
   _constructionIndex = std::make_unique<ConstructionIndex>();
   YaxListPtrYaxVariationalGroup internalGroups;
   for (int i = 0; i < _internalGroups.Size(); ++i) internalGroups.Append(_internalGroups.Get(i));

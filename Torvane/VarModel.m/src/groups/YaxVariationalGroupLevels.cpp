@@ -255,9 +255,7 @@ int YaxVariationalGroupBuilder::NumberGroupsByDepth() {
   std::vector<std::vector<YaxVariationalGroup*>> buckets;
   for (YaxVariationalGroup* group : groups) {
     int bucket = depths.Of(group);
-    YaxListPtrYaxVariationalGroup dependencies;
-    group->GetDependencyGroups(dependencies);
-    for (const YaxVariationalGroup* dependency : dependencies)
+    for (const YaxVariationalGroup* dependency : group->DependencyGroups())
       if (dependency) bucket = std::max(bucket, depths.Of(dependency));
     if (static_cast<int>(buckets.size()) <= bucket) buckets.resize(static_cast<std::size_t>(bucket) + 1);
     buckets[static_cast<std::size_t>(bucket)].push_back(group);
@@ -266,19 +264,15 @@ int YaxVariationalGroupBuilder::NumberGroupsByDepth() {
   int index = 0;
   for (const std::vector<YaxVariationalGroup*>& bucket : buckets) {
     if (bucket.empty()) continue;
-    std::vector<YaxVariationalGroup*> waiting = bucket;
-    for (std::size_t i = 0; i < waiting.size(); ++i) {
-      YaxVariationalGroup* group = waiting[i];
-      if (!group) continue;
+    std::unordered_set<const YaxVariationalGroup*> taken;
+    for (YaxVariationalGroup* group : bucket) {
+      if (!group || taken.contains(group)) continue;
       group->SetResolutionIndex(index);
-      // A group and the groups it depends on share one index.
-      YaxListPtrYaxVariationalGroup dependencies;
-      group->GetDependencyGroups(dependencies);
-      for (YaxVariationalGroup* dependency : dependencies) {
+      // A group and the groups it depends on share one index; those later in the bucket are taken.
+      for (YaxVariationalGroup* dependency : group->DependencyGroups()) {
         if (!dependency) continue;
         dependency->SetResolutionIndex(index);
-        std::replace(waiting.begin() + static_cast<std::ptrdiff_t>(i) + 1, waiting.end(), dependency,
-                     static_cast<YaxVariationalGroup*>(nullptr));
+        taken.insert(dependency);
       }
       ++index;
     }

@@ -23,6 +23,7 @@
 class VarTezConstraint;
 class VarTezSolverContext;
 class YaxGlobalDRepModification;
+class YaxVariationalPattern;
 class YaxTopData;
 class YaxVarBaseConstraint;
 class YaxVarGroupLevelCursor;
@@ -153,6 +154,7 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   void ApplyMovingSetTransformations();
   void AdjustMovesToLowestLevel();
   void ApplyNaturalityRules();
+  void TieToCircularPattern(YaxVariationalInternalGeometry& ioConstruction, YaxVariationalPattern* iPattern);
 
   // Filling a resolution level (ManagerLevels.cpp).
   void FillLevel(YaxVarGroupLevelCursor& ioCursor, bool iDiagnosisOnly, bool iActivateAll);
@@ -178,6 +180,10 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   int ComputeDegreesOfFreedom();
   void StoreDegreesOfFreedom(int iCounts[3], const int iStatuses[6], const double iRows[6][7]);
   void FillGlobalModification();
+  // The two kinds of entries of the global modification: drafts' pulling directions (key 34) and
+  // patterns' new unitary steps (key 37).
+  void AppendDraftPullingDirections();
+  void AppendPatternSteps();
 
   // Errors and diagnoses (ManagerChecks.cpp).
   void CheckMovesInDegreesOfFreedom();

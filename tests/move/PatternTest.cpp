@@ -1,0 +1,494 @@
+// Patterns of holes: through the variational manager (a moved instance re-spaces the pattern, the
+// global modification reports the new step, a draft reports its new pulling direction), and the
+// pattern entity, its spacing update and its construction from a navigator on a model of their own.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "ChildProcess.h"
+#include "MoveScene.h"
+#include "YaxDRepNavigator.h"
+#include "YaxDesignDeclarations.h"
+#include "YaxGlobalDRepModification.h"
+#include "YaxNoxOutput.h"
+#include "YaxVariationalSwitches.h"
+#include "bridge/VarTezConstraint.h"
+#include "bridge/VarTezGeometry.h"
+#include "bridge/VarTezVariable.h"
+#include "design/YaxVariationalDRepManager.h"
+#include "design/YaxVariationalPattern.h"
+#include "entities/YaxVariationalGeometry.h"
+#include "entities/YaxVariationalInternalGeometry.h"
+#include "frame/YaxVariationalModel.h"
+#include "groups/YaxVariationalGroup.h"
+
+namespace {
+
+using namespace move_test;
+
+constexpr double kTolerance = 1e-6;
+constexpr double kHoleRadius = 3.0;
+constexpr double kThickness = 10.0;
+
+// A plate of thickness 10 on z = 0 with round holes along z at the given centres.
+TopoDS_Shape PlateWithHolesAt(double iX0, double iY0, double iX1, double iY1,
+                              const std::vector<YaxMathPoint>& iCentres) {
+  BRepBuilderAPI_MakeFace face(gp_Pln(), iX0, iX1, iY0, iY1);
+  for (const YaxMathPoint& centre : iCentres) {
+    const gp_Circ circle(gp_Ax2(gp_Pnt(centre.GetX(), centre.GetY(), 0.0), gp::DZ()), kHoleRadius);
+    TopoDS_Wire wire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire();
+    wire.Reverse();  // an inner loop runs clockwise seen from the normal
+    face.Add(wire);
+  }
+  return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, kThickness)).Shape();
+}
+
+// Four holes declared as one pattern of the plate.
+class HolePattern : public SceneBase {
+ public:
+  YaxBody* plate = nullptr;
+  std::vector<YaxMathPoint> centres;
+  std::vector<YaxCellManifold*> holes;
+  YaxCellManifoldGroup* group = nullptr;
+
+  // Holes listed in iMissing are left out of the declaration: those instances are missing.
+  HolePattern(std::vector<YaxMathPoint> iCentres, double iHalfSize, const YaxPatternDeclaration& iPattern,
+              const std::vector<int>& iMissing = {})
+      : centres(std::move(iCentres)) {
+    plate = AddBody(PlateWithHolesAt(-iHalfSize, -iHalfSize, iHalfSize, iHalfSize, centres));
+    for (const YaxMathPoint& centre : centres)
+      holes.push_back(
+          plate->FaceAt(YaxMathPoint(centre.GetX() + kHoleRadius, centre.GetY(), kThickness / 2)));
+    YaxPatternDeclaration declaration = iPattern;
+    declaration.positions.clear();
+    declaration.references.Append(holes[0]);
+    declaration.images.assign(1, {});
+    for (std::size_t k = 0; k < holes.size(); ++k) {
+      declaration.positions.push_back(static_cast<short>(k));
+      YaxDesignFaces image;
+      if (k > 0 && std::find(iMissing.begin(), iMissing.end(), static_cast<int>(k)) == iMissing.end())
+        image.Append(holes[k]);
+      declaration.images[0].push_back(image);
+    }
+    EXPECT_EQ(YaxDesignDeclarations::DeclarePattern(YaxLiveBody::GetLiveBody(plate), declaration, &group),
+              S_OK);
+  }
+
+  // Where the axis of hole k passes through z = 0 after the run.
+  YaxMathPoint CentreAfter(const MoveResult& iMoves, int iHole) const {
+    const std::optional<YaxMathTransformation> move = iMoves.MoveOf(holes[static_cast<std::size_t>(iHole)]);
+    return move ? *move * centres[static_cast<std::size_t>(iHole)] : centres[static_cast<std::size_t>(iHole)];
+  }
+};
+
+YaxPatternDeclaration Linear(bool iFixedSpacing = false) {
+  YaxPatternDeclaration pattern;
+  pattern.type = 0;
+  pattern.step = YaxMathVector(20, 0, 0);
+  pattern.fixedSpacing = iFixedSpacing;
+  return pattern;
+}
+
+// Holes at x = 10, 30, 50, 70 on the x axis.
+HolePattern LinearHoles(bool iFixedSpacing = false) {
+  return HolePattern({{10, 0, 0}, {30, 0, 0}, {50, 0, 0}, {70, 0, 0}}, 90.0, Linear(iFixedSpacing));
+}
+
+// Holes on radius 40 at 0, 30, 60 and 90 degrees, a step of 30 degrees about z.
+HolePattern CircularHoles() {
+  YaxPatternDeclaration pattern;
+  pattern.type = 1;
+  pattern.axis = YaxMathLine(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1));
+  pattern.angle = Degrees(30);
+  std::vector<YaxMathPoint> centres;
+  for (int k = 0; k < 4; ++k)
+    centres.emplace_back(40 * std::cos(Degrees(30 * k)), 40 * std::sin(Degrees(30 * k)), 0);
+  return HolePattern(centres, 50.0, pattern);
+}
+
+// What the general output received during a run.
+class CapturedOutput {
+ public:
+  CapturedOutput() { YaxNoxOutput::AttachOut(&_text); }
+  ~CapturedOutput() { YaxNoxOutput::AttachOut(nullptr); }
+  std::string Text() const { return _text.str(); }
+
+ private:
+  std::ostringstream _text;
+};
+
+// The entries of the run's global modification, which the test takes over.
+std::unique_ptr<YaxGlobalDRepModification> GlobalModificationOf(ManagerSession& ioSession) {
+  YaxGlobalDRepModification* record = nullptr;
+  ioSession->GetGlobalModification(record);
+  return std::unique_ptr<YaxGlobalDRepModification>(record);
+}
+
+void ExpectPointNear(const YaxMathPoint& iActual, const YaxMathPoint& iExpected) {
+  EXPECT_NEAR(iActual.DistanceTo(iExpected), 0.0, kTolerance)
+      << "(" << iActual.GetX() << ", " << iActual.GetY() << ", " << iActual.GetZ() << ")";
+}
+
+// ---- Linear pattern
+
+TEST(ManagerPattern, MovingTheSecondHoleReSpacesTheLinearPattern) {
+  HolePattern scene = LinearHoles();
+  ManagerSession session(scene);
+  session.Move(scene.holes[0], YaxMathTransformation());
+  session.Move(scene.holes[1], Translation(5, 0, 0));
+  CapturedOutput output;
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  for (int k = 0; k < 4; ++k) ExpectPointNear(scene.CentreAfter(moves, k), YaxMathPoint(10 + 25 * k, 0, 0));
+  EXPECT_THAT(output.Text(), ::testing::HasSubstr("new target spacing = 25"));
+
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->GetNumberOfEntries(), 1);
+  const YaxGlobalDRepModification::Entry* entry = record->GetEntry(1);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->key, PatternUnitaryTransfoKey);
+  EXPECT_EQ(entry->manifold, scene.group);
+  ExpectPointNear(entry->transformation * YaxMathPoint(0, 0, 0), YaxMathPoint(25, 0, 0));
+  EXPECT_TRUE(entry->transformation.GetMatrix() == YaxMath3x3Matrix());
+}
+
+// A later run of the same manager starts again from the declared pattern: the spacing update runs
+// before its solve, and the record holds that run's step.
+TEST(ManagerPattern, ALaterRunReSpacesFromTheDeclaredPattern) {
+  HolePattern scene = LinearHoles();
+  ManagerSession session(scene);
+  session.Move(scene.holes[0], YaxMathTransformation());
+  session.Move(scene.holes[1], Translation(5, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  session.Move(scene.holes[0], YaxMathTransformation());
+  session.Move(scene.holes[1], Translation(10, 0, 0));
+  CapturedOutput output;
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  for (int k = 0; k < 4; ++k) ExpectPointNear(scene.CentreAfter(moves, k), YaxMathPoint(10 + 30 * k, 0, 0));
+  EXPECT_THAT(output.Text(), ::testing::HasSubstr("new target spacing = 30"));
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->GetNumberOfEntries(), 1);
+  ExpectPointNear(record->GetEntry(1)->transformation * YaxMathPoint(0, 0, 0), YaxMathPoint(30, 0, 0));
+}
+
+// A single move is the common move of the model: nothing is measured, and the solver finds the
+// spacing itself, unless the pattern's spacing is fixed.
+TEST(ManagerPattern, WithTheFirstHoleFrozenTheSolverFindsTheSpacing) {
+  {
+    HolePattern scene = LinearHoles();
+    ManagerSession session(scene);
+    session.Freeze({scene.holes[0]});
+    session.Move(scene.holes[1], Translation(5, 0, 0));
+    CapturedOutput output;
+    ASSERT_EQ(session.Run(), 0);
+    const MoveResult moves = session.Results();
+    for (int k = 0; k < 4; ++k) ExpectPointNear(scene.CentreAfter(moves, k), YaxMathPoint(10 + 25 * k, 0, 0));
+    EXPECT_THAT(output.Text(), ::testing::Not(::testing::HasSubstr("new target spacing = ")));
+  }
+  HolePattern scene = LinearHoles(true);
+  ManagerSession session(scene);
+  session.Freeze({scene.holes[0]});
+  session.Move(scene.holes[1], Translation(5, 0, 0));
+  EXPECT_EQ(session.Run(), 2);
+  EXPECT_EQ(session.Error().id, "VariationalError_ImpossibleMove_9000");
+}
+
+// The second instance is missing: a copy of the first at its nominal place stands for it, and
+// there is no second hole to measure a spacing from. The solver finds it from the moves.
+TEST(ManagerPattern, AMissingSecondInstanceLeavesTheSpacingToTheSolver) {
+  HolePattern scene({{10, 0, 0}, {30, 0, 0}, {50, 0, 0}, {70, 0, 0}}, 90.0, Linear(), {1});
+  ManagerSession session(scene);
+  session.Move(scene.holes[0], YaxMathTransformation());
+  session.Move(scene.holes[2], Translation(10, 0, 0));
+  CapturedOutput output;
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  ExpectPointNear(scene.CentreAfter(moves, 3), YaxMathPoint(85, 0, 0));
+  EXPECT_THAT(output.Text(), ::testing::Not(::testing::HasSubstr("new target spacing = ")));
+}
+
+// ---- Circular pattern
+
+TEST(ManagerPattern, TurningTheFirstHolesOpensTheCircularStep) {
+  HolePattern scene = CircularHoles();
+  ManagerSession session(scene);
+  const YaxMathVector z(0, 0, 1);
+  for (int k = 0; k < 3; ++k)
+    session.Move(scene.holes[static_cast<std::size_t>(k)], Rotation(Degrees(10 * k), {}, z));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  ExpectPointNear(scene.CentreAfter(moves, 3), YaxMathPoint(-20, 34.641016151377549, 0));
+
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->GetNumberOfEntries(), 1);
+  const YaxGlobalDRepModification::Entry* entry = record->GetEntry(1);
+  double angle = 0.0;
+  YaxMathLine axis;
+  ASSERT_TRUE(entry->transformation.IsRotation(angle, axis, 0.0));
+  EXPECT_NEAR(angle * (axis.GetDirection() * z), Degrees(40), kTolerance);
+  EXPECT_NEAR(axis.DistanceTo(YaxMathPoint(0, 0, 0)), 0.0, kTolerance);
+}
+
+// ---- Draft
+
+// Box A with its side X1 declared a draft pulled along +z from the floor Z0 (and from the top too
+// when asked); the floor turns 10 degrees about the x axis.
+struct DraftRun {
+  MoveScene scene{false};
+  ManagerSession session{scene};
+  CapturedOutput output;
+  int result = -1;
+
+  explicit DraftRun(bool iTwoContexts = false) {
+    YaxDraftDeclaration draft;
+    draft.faces.Append(scene.A.X1);
+    draft.neutrals.Append(scene.A.Z0);
+    if (iTwoContexts) draft.neutrals.Append(scene.A.Z1);
+    draft.pullingDirection = YaxMathVector(0, 0, 1);
+    EXPECT_EQ(YaxDesignDeclarations::DeclareDraft(YaxLiveBody::GetLiveBody(scene.A.body), draft), S_OK);
+    session.Move(scene.A.Z0, Rotation(Degrees(10), {0, 0, 0}, {1, 0, 0}));
+    result = session.Run();
+  }
+};
+
+TEST(ManagerDraft, TheGlobalModificationGivesTheTurnedPullingDirectionOnce) {
+  DraftRun run;
+  ASSERT_EQ(run.result, 0);
+  EXPECT_THAT(run.output.Text(), ::testing::HasSubstr("Ajout du draft "));
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(run.session);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->GetNumberOfEntries(), 1);
+  const YaxGlobalDRepModification::Entry* entry = record->GetEntry(1);
+  EXPECT_EQ(entry->key, DraftPullingDirKey);
+  EXPECT_EQ(entry->manifold, run.scene.A.X1);
+  EXPECT_TRUE(entry->isVector);
+  EXPECT_NEAR((entry->vector - YaxMathVector(0, -std::sin(Degrees(10)), std::cos(Degrees(10)))).Norm(), 0.0,
+              kTolerance);
+  EXPECT_FALSE(GlobalModificationOf(run.session));
+}
+
+TEST(ManagerDraft, ADraftWithTwoContextsReportsNoDirection) {
+  DraftRun run(true);
+  EXPECT_THAT(run.output.Text(), ::testing::HasSubstr("Ajout du draft "));
+  const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(run.session);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->GetNumberOfEntries(), 0);
+}
+
+// The child process runs the first draft test's scene with the switch's variable defined, which
+// turns the draft propagation off.
+TEST(ManagerDraft, WithoutAdvancedStampNoDraftIsAdded) {
+  if (!YaxVarSwitches().Mep_AdvancedStamp) {
+    DraftRun run;
+    EXPECT_THAT(run.output.Text(), ::testing::Not(::testing::HasSubstr("Ajout du draft ")));
+    return;
+  }
+  const torvane::testing::ChildResult child = torvane::testing::RunChild(
+      {torvane::testing::SelfProgram(), "--gtest_filter=ManagerDraft.WithoutAdvancedStampNoDraftIsAdded"},
+      {"Mep_AdvancedStamp=1"});
+  EXPECT_EQ(child.exitCode, 0) << child.output;
+  EXPECT_THAT(child.output, ::testing::HasSubstr("[  PASSED  ] 1 test"));
+}
+
+// ---- The pattern entity
+
+// A two-instance pattern on a model of its own: an axis through the origin, two instance shadows A
+// and B that a solve moved by MA and MB, and a step of k positions between them.
+struct TwoInstances {
+  YaxGeoFactory factory;
+  YaxTopData topData;
+  YaxVariationalModel model{&factory, &topData};
+  VarTezGeometry a, b;
+  std::unique_ptr<YaxVariationalPattern> pattern;
+
+  static VarTezGeometry Line(YaxVariationalModel& ioModel, const YaxMathVector& iDirection) {
+    const double coordinates[6] = {0, 0, 0, iDirection.GetX(), iDirection.GetY(), iDirection.GetZ()};
+    const double parameters[2] = {0, 0};
+    return VarTezGeometry(&ioModel, YaxTezType::Line, coordinates, parameters);
+  }
+  TwoInstances(YaxTezType iType, const YaxMathVector& iAxis, double iPositions)
+      : a(Line(model, {0, 1, 0})), b(Line(model, {0, 1, 0})) {
+    YaxVariationalPattern::Parts parts;
+    const VarTezGeometry axis = Line(model, iAxis);
+    parts.reference = std::make_unique<YaxVariationalInternalGeometry>(
+        &model, &axis, YaxVariationalInternalGeometry::kConstruction);
+    parts.spacing = std::make_unique<VarTezVariable>();
+    parts.steps.push_back(std::make_unique<VarTezVariable>());
+    parts.equations.push_back(std::make_unique<VarTezConstraint>(
+        &model, YaxTezType::LinearEquation, 1e-6,
+        std::vector<std::pair<VarTezVariable*, double>>{{parts.spacing.get(), iPositions},
+                                                        {parts.steps.front().get(), -1.0}},
+        0.0));
+    VarTezGeometry* instances[2] = {&a, &b};
+    VarTezVariable* steps[1] = {parts.steps.front().get()};
+    parts.solverConstraints.push_back(std::make_unique<VarTezConstraint>(
+        iType, parts.reference->GetVarTezGeometry(), 2, instances, nullptr, steps));
+    pattern = std::make_unique<YaxVariationalPattern>(2, std::move(parts));
+  }
+  // What a solve leaves in a shadow: its saved motion.
+  static void Solved(VarTezGeometry& ioShadow, const YaxMathTransformation& iMotion) {
+    if (!ioShadow.ApplyTransformation(YaxVariationalTransformation(iMotion), true, true)) return;
+    ioShadow.SaveTransformation();
+    ioShadow.RemoveTezObjects();
+  }
+};
+
+YaxMathTransformation TurnAboutZ(double iDegrees) {
+  return Rotation(Degrees(iDegrees), {0, 0, 0}, {0, 0, 1});
+}
+
+// The new unitary step carries the solved first instance onto the solved second one, k steps on.
+TEST(VariationalPattern, TheNewUnitaryStepComesFromTheFirstTwoSolvedInstances) {
+  const YaxMathVector x(1, 0, 0), z(0, 0, 1);
+  const struct Case {
+    const char* name;
+    YaxTezType type;
+    YaxMathVector axis;
+    double positions;
+    YaxMathTransformation unitary, movedA, movedB;
+    bool changed;
+    YaxMathTransformation expected;
+  } cases[] = {
+      // The slide across the step leaves the plane normal to the step in place: it is dropped.
+      {"linear, B one step further and aside",
+       YaxTezType::LinearPattern,
+       x,
+       1,
+       Translation(20, 0, 0),
+       {},
+       Translation(20, 3, 0),
+       true,
+       Translation(40, 0, 0)},
+      {"linear over two positions", YaxTezType::LinearPattern, x, 2, Translation(20, 0, 0),
+       Translation(5, 0, 0), Translation(15, 0, 0), true, Translation(25, 0, 0)},
+      {"circular over two positions, turned as a whole", YaxTezType::CircularPattern, z, 2, TurnAboutZ(30),
+       TurnAboutZ(10), TurnAboutZ(10), false, TurnAboutZ(30)},
+      // Two steps of 100 degrees make a turn of 200, read back as 160 the other way: the unitary
+      // step is the half-turn nearest the old one, 100, not -80.
+      {"circular over two positions, past a half-turn",
+       YaxTezType::CircularPattern,
+       z,
+       2,
+       TurnAboutZ(95),
+       {},
+       TurnAboutZ(10),
+       true,
+       TurnAboutZ(100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoInstances two(c.type, c.axis, c.positions);
+    two.pattern->SetUnitaryTransformation(c.unitary);
+    TwoInstances::Solved(two.a, c.movedA);
+    TwoInstances::Solved(two.b, c.movedB);
+    YaxMathTransformation step;
+    EXPECT_EQ(two.pattern->ComputeUnitaryTransformationChange(step), c.changed);
+    for (const YaxMathPoint& probe : {YaxMathPoint(0, 0, 0), YaxMathPoint(7, -3, 2), YaxMathPoint(-1, 9, 4)})
+      ExpectPointNear(step * probe, c.expected * probe);
+  }
+}
+
+TEST(VariationalPattern, WithoutASolvedInstanceThereIsNoNewStep) {
+  TwoInstances two(YaxTezType::LinearPattern, {1, 0, 0}, 1);
+  two.pattern->SetUnitaryTransformation(Translation(20, 0, 0));
+  const YaxMathTransformation untouched = Translation(1, 2, 3);
+  YaxMathTransformation step = untouched;
+  EXPECT_FALSE(two.pattern->ComputeUnitaryTransformationChange(step));
+  EXPECT_TRUE(step == untouched);
+}
+
+// ---- Spacing update
+
+// The first three holes of the circular scene in a model of their own, each user-moved by M, a
+// fourth user move keeping the moves from being all the same, and a pattern over the three.
+struct TurnedCircle {
+  HolePattern scene = CircularHoles();
+  YaxTopData topData;
+  YaxVariationalModel model{&scene.factory, &topData};
+  std::unique_ptr<YaxVariationalPattern> pattern;
+
+  explicit TurnedCircle(const YaxMathTransformation& iMove) {
+    std::vector<YaxVariationalGeometry*> holes;
+    for (int k = 0; k < 4; ++k) {
+      YaxCellManifold* hole = scene.holes[static_cast<std::size_t>(k)];
+      holes.push_back(model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate, hole, 0));
+      YaxVariationalTransformation move(k < 3 ? iMove : YaxMathTransformation());
+      model.AppendUserMovedGeometries(hole, scene.plate, &move);
+      holes.back()->SetUserTransformation(move);
+    }
+    YaxVariationalPattern::Parts parts;
+    const VarTezGeometry axis = TwoInstances::Line(model, {0, 0, 1});
+    parts.reference = std::make_unique<YaxVariationalInternalGeometry>(
+        &model, &axis, YaxVariationalInternalGeometry::kConstruction);
+    VarTezGeometry* instances[3];
+    for (int k = 0; k < 3; ++k) {
+      instances[k] = holes[static_cast<std::size_t>(k)]->GetVarTezGeometryForConstraint();
+      parts.geometries.Append(holes[static_cast<std::size_t>(k)]);
+    }
+    parts.solverConstraints.push_back(std::make_unique<VarTezConstraint>(
+        YaxTezType::CircularPattern, parts.reference->GetVarTezGeometry(), 3, instances, nullptr, nullptr));
+    pattern = std::make_unique<YaxVariationalPattern>(3, std::move(parts));
+    for (int k = 0; k < 3; ++k) pattern->GetInstanceGroup(k)->AddGeometry(holes[static_cast<std::size_t>(k)]);
+  }
+};
+
+// When the instances' circle turns and shifts, the pattern as a whole takes the rigid motion from
+// its old axis to the new one.
+TEST(PatternSpacing, ATurnedAndShiftedCircleMovesThePatternRigidlyOntoItsNewAxis) {
+  const YaxMathTransformation move = Translation(5, 0, 0) * Rotation(Degrees(10), {0, 0, 0}, {1, 0, 0});
+  TurnedCircle circle(move);
+  YaxVariationalDRepManager manager(circle.model.GetTopData(), &circle.scene.factory, circle.scene.plate,
+                                    &circle.model);
+  manager.UpdatePatternSpacing(circle.pattern.get());
+  ASSERT_TRUE(circle.pattern->IsTransformationChanged());
+  YaxMathTransformation whole;
+  circle.pattern->GetPatternTransformation().GetMathTransformation(whole);
+  EXPECT_TRUE(whole.IsRigid());
+  const YaxMathLine oldAxis(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1));
+  const YaxMathLine newAxis = move * oldAxis;
+  EXPECT_NEAR(newAxis.DistanceTo(whole * oldAxis.GetOrigin()), 0.0, kTolerance);
+  EXPECT_NEAR((whole * oldAxis.GetDirection() - newAxis.GetDirection()).Norm(), 0.0, kTolerance);
+  ASSERT_TRUE(circle.pattern->IsSpacingChanged());
+  EXPECT_NEAR(circle.pattern->GetNewSpacing(), Degrees(30), kTolerance);
+}
+
+// ---- Patterns from the design representation
+
+// A deviation that is neither a slide nor a turn cannot be stated: the reference gets no pattern
+// constraint, so no pattern is made, and no geometry keeps one.
+TEST(PatternBuilder, AnInstanceDeviatedByAScalingMakesNoPattern) {
+  YaxPatternDeclaration declaration = Linear();
+  declaration.deviations = {YaxMathTransformation(), YaxMathTransformation(), YaxMathTransformation(),
+                            YaxMathTransformation(YaxMathPoint(70, 0, 0), 1.1)};
+  HolePattern scene({{10, 0, 0}, {30, 0, 0}, {50, 0, 0}, {70, 0, 0}}, 90.0, declaration);
+  YaxTopData topData;
+  YaxVariationalModel model(&scene.factory, &topData);
+  YaxDRepNavigator* design = model.FindNavigatorFromBody(scene.plate)->GetAsDRepNavigator();
+  ASSERT_TRUE(design);
+  YaxListPtrYaxCellManifoldGroupNavigator navigators;
+  ASSERT_EQ(design->CreateGroupNavigators(navigators), S_OK);
+  ASSERT_EQ(navigators.Size(), 1);
+  YaxVariationalDRepManager manager(model.GetTopData(), &scene.factory, scene.plate, &model);
+  manager.AddPatternFromNavigator(navigators[1]->GetAsPatternNavigator());
+  EXPECT_EQ(model.NumberOfPatterns(), 0);
+  for (YaxCellManifold* hole : scene.holes) {
+    const YaxVariationalGeometry* geometry = model.LocateGeometry(hole);
+    EXPECT_TRUE(!geometry || !geometry->HasPatterns());
+  }
+  for (YaxCellManifoldGroupNavigator* navigator : navigators) delete navigator;
+}
+
+}  // namespace
