@@ -128,12 +128,9 @@ void YaxVariationalDRepManager::AddSHMWallFaces(const YaxListPtrYaxCellManifold&
     // The normal axis of the sheet, through the face's plane; the last top face's wins.
     YaxMathPlane plane;
     YaxTezGMTools::GetPlaneData(_body, face, _model->FindNavigatorFromBody(_body), plane);
-    const YaxMathPoint origin = plane.GetOrigin();
-    const YaxMathVector normal = plane.GetNormal();
-    const double coordinates[6] = {origin.GetX(), origin.GetY(), origin.GetZ(),
-                                   normal.GetX(), normal.GetY(), normal.GetZ()};
     YaxVariationalInternalGeometry* axis =
-        AddConstructionGeometry(YaxTezType::Line, coordinates, YaxVariationalInternalGeometry::kConstruction);
+        AddConstructionGeometry(YaxTezType::Line, plane.GetOrigin(), plane.GetNormal(),
+                                YaxVariationalInternalGeometry::kConstruction);
     iTopBottom->AddGeometry(axis);
     iTopBottom->SetNormalAxis(axis);
   }
@@ -327,12 +324,8 @@ void YaxVariationalDRepManager::AddSHMLinkedEdgesOfGroup(YaxCellManifoldSHMNavig
   if (!ComputePlaneOfParallelEdges(topGeometry->GetGeometry(), topGeometry->GetBody(),
                                    bottomGeometry->GetGeometry(), bottomGeometry->GetBody(), plane))
     return;
-  const YaxMathPoint origin = plane.GetOrigin();
-  const YaxMathVector normal = plane.GetNormal();
-  const double coordinates[6] = {origin.GetX(), origin.GetY(), origin.GetZ(),
-                                 normal.GetX(), normal.GetY(), normal.GetZ()};
-  YaxVariationalInternalGeometry* face =
-      AddConstructionGeometry(YaxTezType::Plane, coordinates, YaxVariationalInternalGeometry::kLinkedEdge);
+  YaxVariationalInternalGeometry* face = AddConstructionGeometry(
+      YaxTezType::Plane, plane.GetOrigin(), plane.GetNormal(), YaxVariationalInternalGeometry::kLinkedEdge);
   if (group) face->AddGroup(group);
   for (YaxVariationalGeometry* geometry : linked)
     if (geometry)
