@@ -256,18 +256,12 @@ void YaxVariationalDRepManager::AddSHMLinkedEdges(YaxVariationalBaseGeometry* iE
   YaxEdge* edge = cell && cell->IsATypeOf(YaxGeometryType::Edge) ? static_cast<YaxEdge*>(cell) : nullptr;
   if (partners.IsEmpty() || !IsStraight(edge, iEdgeGeometry->GetBody())) return;
 
-  YaxNavigatorBase* navigator = _model->FindNavigatorFromBody(_body);
-  YaxDRepNavigator* design = navigator ? navigator->GetAsDRepNavigator() : nullptr;
-  YaxListPtrYaxCellManifoldGroupNavigator groups;
-  if (!design || YaxFailed(design->CreateGroupNavigators(groups))) {
-    for (YaxCellManifoldGroupNavigator* group : groups) delete group;
-    return;
-  }
-  for (YaxCellManifoldGroupNavigator* group : groups) {
-    if (!group) continue;
-    if (YaxCellManifoldSHMNavigator* sheetMetal = group->GetAsSHMNavigator())
+  // The group navigators of the first analysis serve every edge: the propagation asks this of each
+  // edge it reaches, and the declarations do not change while an operator works on the body.
+  for (void* item : _groupNavigators) {
+    auto* group = static_cast<YaxCellManifoldGroupNavigator*>(item);
+    if (YaxCellManifoldSHMNavigator* sheetMetal = group ? group->GetAsSHMNavigator() : nullptr)
       AddSHMLinkedEdgesOfGroup(sheetMetal, edge, partners[1]);
-    delete group;
   }
 }
 
