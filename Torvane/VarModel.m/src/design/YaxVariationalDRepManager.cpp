@@ -35,8 +35,8 @@ YaxVariationalDRepManager::YaxVariationalDRepManager(YaxTopData* iTopData, YaxGe
 YaxVariationalDRepManager::~YaxVariationalDRepManager() { DeleteGroupNavigators(_groupNavigators); }
 
 void YaxVariationalDRepManager::AnalyzeDRep() {
-  YaxNavigatorBase* navigator = _model ? _model->FindNavigatorFromBody(_body) : nullptr;
   if (_firstRun) {
+    YaxNavigatorBase* navigator = _model ? _model->FindNavigatorFromBody(_body) : nullptr;
     YaxDRepNavigator* design = navigator ? navigator->GetAsDRepNavigator() : nullptr;
     YaxListPtrYaxCellManifoldGroupNavigator groups;
     const bool made = design && !YaxFailed(design->CreateGroupNavigators(groups));
