@@ -6,8 +6,14 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gp_Ax2.hxx>
 
+#include <vector>
+
 #include "MoveMatchers.h"
 #include "MoveScene.h"
+#include "YaxTopData.h"
+#include "entities/YaxVariationalBundleConstraint.h"
+#include "entities/YaxVariationalGeometry.h"
+#include "frame/YaxVariationalModel.h"
 
 namespace move_test {
 namespace {
@@ -24,6 +30,8 @@ class MirroredBlockScene : public SceneBase {
   YaxCellManifold* hole = nullptr;
 
   // With a hole of radius 5 along z at x = 20, y = 30, which has no image.
+  YaxGMMirror* mirror = nullptr;
+
   explicit MirroredBlockScene(bool iWithHole = false) {
     TopoDS_Shape shape = BoxShape(-50, 0, 0, 50, 60, 40);
     if (iWithHole)
@@ -32,7 +40,7 @@ class MirroredBlockScene : public SceneBase {
                   .Shape();
     block = Box(AddBody(shape), -50, 50, 0, 60, 0, 40);
     if (iWithHole) hole = block.body->FaceAt({25, 30, 20});
-    relations.AddMirror(YaxMathPlane(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0)));
+    mirror = relations.AddMirror(YaxMathPlane(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0)));
   }
 };
 
@@ -83,6 +91,34 @@ TEST(MoveMirror, LightPropagationRefusesMovesWithDifferentMirrors) {
   const ManagerSession::Report error = session.Error();
   EXPECT_EQ(error.id, "VariationalError_InvalidInputForPrism_9014");
   EXPECT_THAT(error.cells, testing::IsSupersetOf(CellsOf(scene.block.X1)));
+}
+
+// The model ties a face to its image once, however often it is asked, and counts the pair each time.
+TEST(MirrorModel, SymmetryOfAPairIsMadeOnceAndCountedEachTime) {
+  MirroredBlockScene scene;
+  YaxTopData topData;
+  YaxVariationalModel model(&scene.factory, &topData);
+  model.SetWorkBodies(scene.bodies);
+  YaxVariationalGeometry* face =
+      model.GetAssociatedVariationalGeometry(&scene.factory, scene.block.body, scene.block.X1, 0);
+  std::vector<YaxVariationalBundleConstraint*> bundles;
+  std::vector<YaxVariationalGeometry*> images;
+  EXPECT_EQ(model.AddSymmetricGeometries(face, bundles, images), 0);
+  EXPECT_TRUE(images.empty());
+
+  YaxVariationalBundleConstraint* bundle =
+      model.GetAssociatedVariationalBundleConstraint(scene.mirror, &scene.relations, nullptr);
+  EXPECT_EQ(model.AddSymmetricGeometries(face, bundles, images), 1);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0]->GetGeometry(), scene.block.X0);
+  EXPECT_EQ(bundles, std::vector<YaxVariationalBundleConstraint*>{bundle});
+  EXPECT_TRUE(images[0]->IsActive());
+  const int symmetries = model.NumberOfImplicitConstraints();
+  EXPECT_EQ(symmetries, 1);
+
+  EXPECT_EQ(model.AddSymmetricGeometries(face, bundles, images), 1);
+  EXPECT_EQ(model.NumberOfImplicitConstraints(), symmetries);
+  EXPECT_EQ(bundle->NumberOfPairs(), 1);
 }
 
 }  // namespace

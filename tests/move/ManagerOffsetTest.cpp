@@ -8,6 +8,11 @@
 #include "MoveMatchers.h"
 #include "MoveScene.h"
 #include "YaxDesignDeclarations.h"
+#include "YaxTopData.h"
+#include "bridge/VarTezConstraint.h"
+#include "constraints/YaxVariationalInternalConstraint.h"
+#include "design/YaxVariationalDRepManager.h"
+#include "frame/YaxVariationalModel.h"
 
 namespace move_test {
 namespace {
@@ -90,6 +95,41 @@ TEST(MoveOffsets, FrozenEndOfTheChainMakesTheMoveImpossible) {
   session.Move(scene.A, Translation(0, 0, 8));
   EXPECT_EQ(session.Run(), 2);
   EXPECT_EQ(session.Error().id, "VariationalError_ImpossibleMove_9000");
+}
+
+// In a move an offset waits until one of its faces is in the model; each offset is then tied once,
+// each skin with its own distance.
+TEST(OffsetManager, AnOffsetIsTiedOnceWhenItMeetsTheMove) {
+  SteppedBlockScene scene;
+  scene.DeclareOffset(scene.B, scene.C, 12);
+  YaxOffsetDeclaration twoSkins;
+  twoSkins.references.Append(scene.A);
+  twoSkins.numberOfSkins = 2;
+  YaxDesignFaces first, second;
+  first.Append(scene.B);
+  second.Append(scene.C);
+  twoSkins.images = {{first, second}};
+  twoSkins.distances = {{5, 17}};
+  ASSERT_EQ(YaxDesignDeclarations::DeclareOffset(YaxLiveBody::GetLiveBody(scene.block), twoSkins), 0);
+
+  YaxTopData topData;
+  YaxVariationalModel model(&scene.factory, &topData);
+  model.SetMoveMode();
+  YaxVariationalDRepManager* manager = model.FindDRepManagerFromBody(scene.block);
+  ASSERT_NE(manager, nullptr);
+  manager->AnalyzeDRep();
+  EXPECT_EQ(model.NumberOfImplicitConstraints(), 0);
+
+  model.GetAssociatedVariationalGeometry(&scene.factory, scene.block, scene.A, 0);
+  manager->AnalyzeDRep();
+  ASSERT_EQ(model.NumberOfImplicitConstraints(), 2);
+  EXPECT_DOUBLE_EQ(model.GetImplicitConstraint(0)->GetFirstTezConstraint()->GetTargetValue(), 5);
+  EXPECT_DOUBLE_EQ(model.GetImplicitConstraint(1)->GetFirstTezConstraint()->GetTargetValue(), 17);
+  // The first offset, listed before, met the move only through the faces the second one brought.
+  manager->AnalyzeDRep();
+  EXPECT_EQ(model.NumberOfImplicitConstraints(), 3);
+  manager->AnalyzeDRep();
+  EXPECT_EQ(model.NumberOfImplicitConstraints(), 3);
 }
 
 }  // namespace

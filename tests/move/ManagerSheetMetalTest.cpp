@@ -16,6 +16,8 @@
 #include "YaxDesignDeclarations.h"
 #include "YaxTopData.h"
 #include "design/YaxVariationalDRepManager.h"
+#include "entities/YaxVariationalGeometry.h"
+#include "entities/YaxVariationalInternalGeometry.h"
 #include "frame/YaxVariationalModel.h"
 
 namespace move_test {
@@ -31,6 +33,12 @@ class SheetScene : public SceneBase {
   BoxFaces plate;
   YaxCellManifold* boss = nullptr;
 
+  // The border of the lateral face x = 100: top and bottom edges along y, then the two across.
+  YaxSheetMetalWallDeclaration::LinkedEdges Border() const {
+    return {EdgeBetween(plate.X1, plate.Z1), EdgeBetween(plate.X1, plate.Z0), EdgeBetween(plate.X1, plate.Y0),
+            EdgeBetween(plate.X1, plate.Y1)};
+  }
+
   explicit SheetScene(bool iReferenceWall = false) {
     const TopoDS_Shape cylinder =
         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(80, 30, 1), gp_Dir(0, 0, 1)), 5, 9).Shape();
@@ -44,6 +52,7 @@ class SheetScene : public SceneBase {
     for (YaxCellManifold* lateral : {plate.X0, plate.X1, plate.Y0, plate.Y1}) wall.laterals.Append(lateral);
     wall.anchors.Append(boss);
     wall.referenceWall = iReferenceWall;
+    wall.linkedEdges.push_back(Border());
     EXPECT_EQ(YaxDesignDeclarations::DeclareSheetMetalWall(YaxLiveBody::GetLiveBody(plate.body), wall), 0);
   }
 };
@@ -110,6 +119,39 @@ TEST(SheetWall, HeldReferenceWallLetsALateralSlideButNotTilt) {
   EXPECT_NEAR(std::fabs(moves.PlaneOf(scene.plate.X1).normal.GetX()), 1.0, 1e-9);
   EXPECT_THAT(moves.PlaneOf(scene.plate.Z1), IsPlane(0, 0, 1, 2));
   EXPECT_THAT(moves.PlaneOf(scene.plate.Z0), IsPlane(0, 0, 1, 0));
+}
+
+// A straight edge of the sheet that the propagation reaches puts its linked edges in one plane.
+TEST(SheetWall, LinkedEdgesOfAStraightEdgeShareAPlane) {
+  SheetScene scene;
+  YaxTopData topData;
+  YaxVariationalModel model(&scene.factory, &topData);
+  YaxVariationalDRepManager* manager = model.FindDRepManagerFromBody(scene.plate.body);
+  YaxVariationalGeometry* top =
+      model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.plate.Z1, 0);
+  YaxVariationalGeometry* edge =
+      model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.Border().top, 0);
+  edge->AddPartner(top);
+  // Nothing before the body is known to be sheet metal.
+  manager->AddSHMLinkedEdges(edge);
+  EXPECT_EQ(model.NumberOfImplicitConstraints(), 0);
+
+  manager->AnalyzeDRep();
+  const int constraints = model.NumberOfImplicitConstraints();
+  const int constructions = model.NumberOfConstructionGeometry();
+  manager->AddSHMLinkedEdges(edge);
+  // One coincidence for each of the four linked edges, all with one new plane x = 100.
+  EXPECT_EQ(model.NumberOfImplicitConstraints(), constraints + 4);
+  ASSERT_EQ(model.NumberOfConstructionGeometry(), constructions + 1);
+  YaxMathPlane plane;
+  ASSERT_TRUE(model.GetConstructionGeometry(constructions)->GetMathPlane(plane));
+  EXPECT_THAT(EquationOf(plane), IsPlaneAtX(100));
+
+  // An edge without partners adds nothing.
+  YaxVariationalGeometry* alone =
+      model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.Border().bottom, 0);
+  manager->AddSHMLinkedEdges(alone);
+  EXPECT_EQ(model.NumberOfImplicitConstraints(), constraints + 4);
 }
 
 // Two straight edges give the plane through them only when they are parallel, apart, and not on

@@ -166,10 +166,12 @@ void PointOnOffsetLine(const Operands& o, int sign, RowWriter& w) {
 }
 
 // e parallel to sign * d: the chord e - sign d, which is normal to the bisector m = (d + sign e)/|..|,
-// in the frame of m. Regular from any start but the opposite sense.
-void Parallel(const Operands& o, int sign, RowWriter& w) {
-  const Vec3 chord = o.e.v - sign * o.d.v;
-  const Vec3 sum = o.d.v + sign * o.e.v;
+// in the frame of m. Regular from any start but the opposite sense. iAddD writes a row's gradient in d,
+// which may be the image of another feature.
+template <class AddD>
+void ParallelRows(const Vec3& d, const FeatureValue& e, int sign, RowWriter& w, AddD iAddD) {
+  const Vec3 chord = e.v - sign * d;
+  const Vec3 sum = d + sign * e.v;
   const double n = std::max(sum.norm(), kTiny);
   const Vec3 m = sum / n;
   const TangentRows t = Tangent(chord, m);
@@ -177,10 +179,14 @@ void Parallel(const Operands& o, int sign, RowWriter& w) {
   for (int i = 0; i < 2; ++i) {
     const Vec3 gm = project * t.gradM[i];
     w.Begin(t.value[i], false);
-    w.Add(o.d, -sign * t.gradW[i] + gm);
-    w.Add(o.e, t.gradW[i] + sign * gm);
+    iAddD(-sign * t.gradW[i] + gm);
+    w.Add(e, t.gradW[i] + sign * gm);
     w.End();
   }
+}
+
+void Parallel(const Operands& o, int sign, RowWriter& w) {
+  ParallelRows(o.d.v, o.e, sign, w, [&](const Vec3& g) { w.Add(o.d, g); });
 }
 
 void Coincident(const Operands& o, RowWriter& w) {
@@ -233,20 +239,8 @@ void AddThroughMirror(RowWriter& w, const Operands& o, const Mirror& r, const Fe
 // e parallel to sign * R d, as Parallel states it for R d; the mirror's origin plays no part.
 void MirroredParallel(const Operands& o, int sign, RowWriter& w) {
   const Mirror r = MirrorOf(o);
-  const Vec3 image = r.reflection * o.d.v;
-  const Vec3 chord = o.e.v - sign * image;
-  const Vec3 sum = image + sign * o.e.v;
-  const double n = std::max(sum.norm(), kTiny);
-  const Vec3 m = sum / n;
-  const TangentRows t = Tangent(chord, m);
-  const Mat3 project = (Mat3::Identity() - m * m.transpose()) / n;
-  for (int i = 0; i < 2; ++i) {
-    const Vec3 gm = project * t.gradM[i];
-    w.Begin(t.value[i], false);
-    AddThroughMirror(w, o, r, o.d, -sign * t.gradW[i] + gm, false);
-    w.Add(o.e, t.gradW[i] + sign * gm);
-    w.End();
-  }
+  ParallelRows(r.reflection * o.d.v, o.e, sign, w,
+               [&](const Vec3& g) { AddThroughMirror(w, o, r, o.d, g, false); });
 }
 
 void MirroredPointPlaneOffset(const Operands& o, RowWriter& w) {
@@ -585,11 +579,11 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::PointOnShape: return PointOnShape(iPrimitive, o, iContext, w);
     case PrimitiveKind::Linear: return Linear(iPrimitive, iContext, w);
     case PrimitiveKind::Function: return Function(iPrimitive, iContext, w);
+    case PrimitiveKind::RotatedPoint: return RotatedPoint(o, w);
+    case PrimitiveKind::RotatedDirection: return RotatedDirection(o, w);
     case PrimitiveKind::MirroredParallel: return MirroredParallel(o, sign, w);
     case PrimitiveKind::MirroredPointPlaneOffset: return MirroredPointPlaneOffset(o, w);
     case PrimitiveKind::MirroredPointOnLine: return MirroredPointOnLine(o, w);
-    case PrimitiveKind::RotatedPoint: return RotatedPoint(o, w);
-    case PrimitiveKind::RotatedDirection: return RotatedDirection(o, w);
   }
 }
 

@@ -6,6 +6,8 @@
 #include "YaxBody.h"
 #include "YaxCellManifoldGroupNavigator.h"
 #include "YaxDRepNavigator.h"
+#include "YaxMathPoint.h"
+#include "YaxMathVector.h"
 #include "bridge/VarTezConstraint.h"
 #include "bridge/VarTezGeometry.h"
 #include "constraints/YaxVariationalInternalConstraint.h"
@@ -33,8 +35,8 @@ YaxVariationalDRepManager::YaxVariationalDRepManager(YaxTopData* iTopData, YaxGe
 YaxVariationalDRepManager::~YaxVariationalDRepManager() { DeleteGroupNavigators(_groupNavigators); }
 
 void YaxVariationalDRepManager::AnalyzeDRep() {
-  YaxNavigatorBase* navigator = _model ? _model->FindNavigatorFromBody(_body) : nullptr;
   if (_firstRun) {
+    YaxNavigatorBase* navigator = _model ? _model->FindNavigatorFromBody(_body) : nullptr;
     YaxDRepNavigator* design = navigator ? navigator->GetAsDRepNavigator() : nullptr;
     YaxListPtrYaxCellManifoldGroupNavigator groups;
     const bool made = design && !YaxFailed(design->CreateGroupNavigators(groups));
@@ -111,10 +113,13 @@ YaxVariationalInternalConstraint* YaxVariationalDRepManager::AddImplicitConstrai
 }
 
 YaxVariationalInternalGeometry* YaxVariationalDRepManager::AddConstructionGeometry(
-    YaxTezType iType, const double iCoordinates[6], int iKind) {
+    YaxTezType iType, const YaxMathPoint& iOrigin, const YaxMathVector& iDirection, int iKind) {
   if (!_model) return nullptr;
+  const double coordinates[VarTezGeometry::kCoordinateCount] = {iOrigin.GetX(),    iOrigin.GetY(),
+                                                                iOrigin.GetZ(),    iDirection.GetX(),
+                                                                iDirection.GetY(), iDirection.GetZ()};
   const double parameters[VarTezGeometry::kParameterCount] = {0.0, 0.0};
-  const VarTezGeometry raw(_model, iType, iCoordinates, parameters);
+  const VarTezGeometry raw(_model, iType, coordinates, parameters);
   auto* construction = new YaxVariationalInternalGeometry(_model, &raw, iKind);
   _model->InsertConstructionGeometry(construction);
   return construction;

@@ -31,7 +31,9 @@ class YaxCellManifoldPatternNavigator;
 class YaxCellManifoldSHMNavigator;
 class YaxMathLine;
 class YaxMathPlane;
+class YaxMathPoint;
 class YaxMathTransformation;
+class YaxMathVector;
 class YaxTopData;
 class YaxVariationalModel;
 class YaxVariationalTransformation;
@@ -88,9 +90,10 @@ class YaxVariationalDRepManager {
   YaxVariationalInternalConstraint* AddImplicitConstraint(
       YaxTezType iType, YaxVariationalBaseGeometry* iFirst, VarTezGeometry* iFirstShadow,
       YaxVariationalBaseGeometry* iSecond, VarTezGeometry* iSecondShadow, int iLeadingArgument = -1);
-  // A construction geometry of the model from raw data: origin then direction or normal.
-  YaxVariationalInternalGeometry* AddConstructionGeometry(YaxTezType iType, const double iCoordinates[6],
-                                                          int iKind);
+  // A construction geometry of the model: a line through the origin along the direction, or a plane
+  // through it with that normal.
+  YaxVariationalInternalGeometry* AddConstructionGeometry(YaxTezType iType, const YaxMathPoint& iOrigin,
+                                                          const YaxMathVector& iDirection, int iKind);
   // In move mode, whether one of the group's cell manifolds is already a model geometry; always true
   // outside move mode.
   bool PassesMoveModeFilter(YaxCellManifoldGroupNavigator* iGroup);

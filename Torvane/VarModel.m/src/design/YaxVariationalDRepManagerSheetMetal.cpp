@@ -128,12 +128,9 @@ void YaxVariationalDRepManager::AddSHMWallFaces(const YaxListPtrYaxCellManifold&
     // The normal axis of the sheet, through the face's plane; the last top face's wins.
     YaxMathPlane plane;
     YaxTezGMTools::GetPlaneData(_body, face, _model->FindNavigatorFromBody(_body), plane);
-    const YaxMathPoint origin = plane.GetOrigin();
-    const YaxMathVector normal = plane.GetNormal();
-    const double coordinates[6] = {origin.GetX(), origin.GetY(), origin.GetZ(),
-                                   normal.GetX(), normal.GetY(), normal.GetZ()};
     YaxVariationalInternalGeometry* axis =
-        AddConstructionGeometry(YaxTezType::Line, coordinates, YaxVariationalInternalGeometry::kConstruction);
+        AddConstructionGeometry(YaxTezType::Line, plane.GetOrigin(), plane.GetNormal(),
+                                YaxVariationalInternalGeometry::kConstruction);
     iTopBottom->AddGeometry(axis);
     iTopBottom->SetNormalAxis(axis);
   }
@@ -259,18 +256,12 @@ void YaxVariationalDRepManager::AddSHMLinkedEdges(YaxVariationalBaseGeometry* iE
   YaxEdge* edge = cell && cell->IsATypeOf(YaxGeometryType::Edge) ? static_cast<YaxEdge*>(cell) : nullptr;
   if (partners.IsEmpty() || !IsStraight(edge, iEdgeGeometry->GetBody())) return;
 
-  YaxNavigatorBase* navigator = _model->FindNavigatorFromBody(_body);
-  YaxDRepNavigator* design = navigator ? navigator->GetAsDRepNavigator() : nullptr;
-  YaxListPtrYaxCellManifoldGroupNavigator groups;
-  if (!design || YaxFailed(design->CreateGroupNavigators(groups))) {
-    for (YaxCellManifoldGroupNavigator* group : groups) delete group;
-    return;
-  }
-  for (YaxCellManifoldGroupNavigator* group : groups) {
-    if (!group) continue;
-    if (YaxCellManifoldSHMNavigator* sheetMetal = group->GetAsSHMNavigator())
+  // The group navigators of the first analysis serve every edge: the propagation asks this of each
+  // edge it reaches, and the declarations do not change while an operator works on the body.
+  for (void* item : _groupNavigators) {
+    auto* group = static_cast<YaxCellManifoldGroupNavigator*>(item);
+    if (YaxCellManifoldSHMNavigator* sheetMetal = group ? group->GetAsSHMNavigator() : nullptr)
       AddSHMLinkedEdgesOfGroup(sheetMetal, edge, partners[1]);
-    delete group;
   }
 }
 
@@ -327,12 +318,8 @@ void YaxVariationalDRepManager::AddSHMLinkedEdgesOfGroup(YaxCellManifoldSHMNavig
   if (!ComputePlaneOfParallelEdges(topGeometry->GetGeometry(), topGeometry->GetBody(),
                                    bottomGeometry->GetGeometry(), bottomGeometry->GetBody(), plane))
     return;
-  const YaxMathPoint origin = plane.GetOrigin();
-  const YaxMathVector normal = plane.GetNormal();
-  const double coordinates[6] = {origin.GetX(), origin.GetY(), origin.GetZ(),
-                                 normal.GetX(), normal.GetY(), normal.GetZ()};
-  YaxVariationalInternalGeometry* face =
-      AddConstructionGeometry(YaxTezType::Plane, coordinates, YaxVariationalInternalGeometry::kLinkedEdge);
+  YaxVariationalInternalGeometry* face = AddConstructionGeometry(
+      YaxTezType::Plane, plane.GetOrigin(), plane.GetNormal(), YaxVariationalInternalGeometry::kLinkedEdge);
   if (group) face->AddGroup(group);
   for (YaxVariationalGeometry* geometry : linked)
     if (geometry)
