@@ -23,12 +23,14 @@
 #include "YaxVariationalSwitches.h"
 #include "bridge/VarTezConstraint.h"
 #include "bridge/VarTezGeometry.h"
+#include "bridge/VarTezSolverContext.h"
 #include "bridge/VarTezVariable.h"
 #include "design/YaxVariationalDRepManager.h"
 #include "design/YaxVariationalPattern.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "entities/YaxVariationalInternalGeometry.h"
 #include "frame/YaxVariationalModel.h"
+#include "groups/YaxVarGroupLevelCursor.h"
 #include "groups/YaxVariationalGroup.h"
 
 namespace {
@@ -341,7 +343,8 @@ TEST(ManagerDraft, WithoutAdvancedStampNoDraftIsAdded) {
 // ---- The pattern entity
 
 // A two-instance pattern on a model of its own: an axis through the origin, two instance shadows A
-// and B that a solve moved by MA and MB, and a step of k positions between them.
+// and B (lines along y through the origin and through (20, 0, 0)) that a solve may move by MA and MB,
+// and a step of k positions between them, with a spacing of 20.
 struct TwoInstances {
   YaxGeoFactory factory;
   YaxTopData topData;
@@ -349,19 +352,23 @@ struct TwoInstances {
   VarTezGeometry a, b;
   std::unique_ptr<YaxVariationalPattern> pattern;
 
-  static VarTezGeometry Line(YaxVariationalModel& ioModel, const YaxMathVector& iDirection) {
-    const double coordinates[6] = {0, 0, 0, iDirection.GetX(), iDirection.GetY(), iDirection.GetZ()};
+  static VarTezGeometry Line(YaxVariationalModel& ioModel, const YaxMathVector& iDirection,
+                             const YaxMathPoint& iOrigin = {}) {
+    const double coordinates[6] = {iOrigin.GetX(),    iOrigin.GetY(),    iOrigin.GetZ(),
+                                   iDirection.GetX(), iDirection.GetY(), iDirection.GetZ()};
     const double parameters[2] = {0, 0};
     return VarTezGeometry(&ioModel, YaxTezType::Line, coordinates, parameters);
   }
   TwoInstances(YaxTezType iType, const YaxMathVector& iAxis, double iPositions)
-      : a(Line(model, {0, 1, 0})), b(Line(model, {0, 1, 0})) {
+      : a(Line(model, {0, 1, 0})), b(Line(model, {0, 1, 0}, {20, 0, 0})) {
     YaxVariationalPattern::Parts parts;
     const VarTezGeometry axis = Line(model, iAxis);
     parts.reference = std::make_unique<YaxVariationalInternalGeometry>(
         &model, &axis, YaxVariationalInternalGeometry::kConstruction);
     parts.spacing = std::make_unique<VarTezVariable>();
+    parts.spacing->SetValue(20.0 / iPositions);
     parts.steps.push_back(std::make_unique<VarTezVariable>());
+    parts.steps.front()->SetValue(20.0);
     parts.equations.push_back(std::make_unique<VarTezConstraint>(
         &model, YaxTezType::LinearEquation, 1e-6,
         std::vector<std::pair<VarTezVariable*, double>>{{parts.spacing.get(), iPositions},
@@ -433,6 +440,31 @@ TEST(VariationalPattern, TheNewUnitaryStepComesFromTheFirstTwoSolvedInstances) {
     EXPECT_EQ(two.pattern->ComputeUnitaryTransformationChange(step), c.changed);
     for (const YaxMathPoint& probe : {YaxMathPoint(0, 0, 0), YaxMathPoint(7, -3, 2), YaxMathPoint(-1, 9, 4)})
       ExpectPointNear(step * probe, c.expected * probe);
+  }
+}
+
+// A new spacing is handed to the solver only at the level of the geometry that asked for it (here
+// the reference, which has no group and so stands at the model's highest level, 1).
+TEST(VariationalPattern, ANewSpacingIsHandedOverAtItsGeometrysLevelOnly) {
+  for (const int level : {0, 1}) {
+    SCOPED_TRACE(level);
+    TwoInstances two(YaxTezType::LinearPattern, {1, 0, 0}, 1);
+    two.model.SetMaxGroupLevel(1);
+    YaxVariationalBaseGeometry* reference = nullptr;
+    ASSERT_TRUE(two.pattern->GetReferenceGeometry(reference));
+    two.pattern->SetSpacingModification(25, reference);
+    VarTezSolverContext context(&two.model);
+    for (VarTezGeometry* shadow : {reference->GetVarTezGeometry(), &two.a, &two.b})
+      context.AddGeometry(shadow);
+    context.FixGeometry(&two.a);
+    YaxVarGroupLevelCursor cursor(&two.model);
+    cursor.SetCurrentLevel(level);
+    two.pattern->AddToSolver(&context, &cursor);
+    EXPECT_EQ(context.Solve(), 0);
+    context.SaveResults();
+    double coordinates[6];
+    two.b.GetCoord(coordinates);
+    EXPECT_NEAR(coordinates[0], level == 1 ? 25.0 : 20.0, kTolerance);
   }
 }
 
