@@ -2,17 +2,12 @@
 // hole stays, the second is moved 5 along the step, and every further hole follows at the new spacing.
 
 #include <benchmark/benchmark.h>
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <gp_Circ.hxx>
-#include <gp_Pln.hxx>
 
 #include <cmath>
 #include <vector>
 
 #include "MoveScene.h"
+#include "TopologyShapes.h"
 #include "YaxDesignDeclarations.h"
 
 namespace {
@@ -33,14 +28,10 @@ class PatternStrip : public SceneBase {
   std::vector<YaxCellManifold*> holes;
 
   explicit PatternStrip(int iHoles) {
-    BRepBuilderAPI_MakeFace face(gp_Pln(), 0.0, kStep * iHoles, -kStep / 2, kStep / 2);
-    for (int k = 0; k < iHoles; ++k) {
-      const gp_Circ circle(gp_Ax2(gp_Pnt(kFirst + kStep * k, 0, 0), gp::DZ()), kHoleRadius);
-      TopoDS_Wire wire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire();
-      wire.Reverse();  // an inner loop runs clockwise seen from the normal
-      face.Add(wire);
-    }
-    YaxBody* plate = AddBody(BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, kThickness)).Shape());
+    std::vector<gp_Pnt> centres;
+    for (int k = 0; k < iHoles; ++k) centres.emplace_back(kFirst + kStep * k, 0, 0);
+    YaxBody* plate = AddBody(torvane_test::PlateWithHolesAt(0.0, kStep * iHoles, -kStep / 2, kStep / 2,
+                                                            centres, kHoleRadius, kThickness));
     YaxPatternDeclaration pattern;
     pattern.step = YaxMathVector(kStep, 0, 0);
     pattern.images.assign(1, {});

@@ -3,12 +3,6 @@
 // pattern entity, its spacing update and its construction from a navigator on a model of their own.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <gp_Circ.hxx>
-#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +10,7 @@
 
 #include "ChildProcess.h"
 #include "MoveScene.h"
+#include "TopologyShapes.h"
 #include "YaxDRepNavigator.h"
 #include "YaxDesignDeclarations.h"
 #include "YaxGlobalDRepModification.h"
@@ -44,14 +39,9 @@ constexpr double kThickness = 10.0;
 // A plate of thickness 10 on z = 0 with round holes along z at the given centres.
 TopoDS_Shape PlateWithHolesAt(double iX0, double iY0, double iX1, double iY1,
                               const std::vector<YaxMathPoint>& iCentres) {
-  BRepBuilderAPI_MakeFace face(gp_Pln(), iX0, iX1, iY0, iY1);
-  for (const YaxMathPoint& centre : iCentres) {
-    const gp_Circ circle(gp_Ax2(gp_Pnt(centre.GetX(), centre.GetY(), 0.0), gp::DZ()), kHoleRadius);
-    TopoDS_Wire wire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire();
-    wire.Reverse();  // an inner loop runs clockwise seen from the normal
-    face.Add(wire);
-  }
-  return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, kThickness)).Shape();
+  std::vector<gp_Pnt> centres;
+  for (const YaxMathPoint& centre : iCentres) centres.emplace_back(centre.GetX(), centre.GetY(), 0.0);
+  return torvane_test::PlateWithHolesAt(iX0, iX1, iY0, iY1, centres, kHoleRadius, kThickness);
 }
 
 // Four holes declared as one pattern of the plate.
