@@ -3,11 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Trsf.hxx>
 
 #include <vector>
 
+#include "FreeFormWire.h"
 #include "MoveMatchers.h"
 #include "MoveScene.h"
 #include "YaxTopData.h"
@@ -91,6 +95,41 @@ TEST(MoveMirror, LightPropagationRefusesMovesWithDifferentMirrors) {
   const ManagerSession::Report error = session.Error();
   EXPECT_EQ(error.id, "VariationalError_InvalidInputForPrism_9014");
   EXPECT_THAT(error.cells, testing::IsSupersetOf(CellsOf(scene.block.X1)));
+}
+
+// Two free-form sheets, one the mirror image of the other through x = 0: a swung curve from x = 10 to
+// x = 40 swept 20 along z, and its image.
+class MirroredSheetsScene : public SceneBase {
+ public:
+  YaxCellManifold* sheet = nullptr;
+  YaxCellManifold* image = nullptr;
+
+  MirroredSheetsScene() {
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(10, 0, 0));
+    const TopoDS_Shape curve = BRepBuilderAPI_Transform(torvane_test::FreeFormWire(), shift).Shape();
+    const TopoDS_Shape swept = BRepPrimAPI_MakePrism(curve, gp_Vec(0, 0, 20)).Shape();
+    gp_Trsf reflection;
+    reflection.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)));
+    YaxBody* first = AddBody(swept);
+    YaxBody* second = AddBody(BRepBuilderAPI_Transform(swept, reflection).Shape());
+    sheet = first->FaceAt({10, 0, 10});
+    image = second->FaceAt({-10, 0, 10});
+    relations.AddMirror(YaxMathPlane(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0)));
+  }
+};
+
+TEST(MoveMirror, ImageOfAFreeFormFaceFollowsThroughItsAxes) {
+  MirroredSheetsScene scene;
+  ASSERT_NE(scene.sheet, nullptr);
+  ASSERT_NE(scene.image, nullptr);
+  ManagerSession session(scene);
+  session.Move(scene.sheet, Translation(5, 0, 3));
+  ASSERT_EQ(session.Run(), 0);
+  const auto moved = session.Results().MoveOf(scene.image);
+  ASSERT_TRUE(moved);
+  const YaxMathPoint corner(-10, 0, 0);
+  EXPECT_NEAR((*moved * corner).DistanceTo(YaxMathPoint(-15, 0, 3)), 0.0, 1e-6);
 }
 
 // The model ties a face to its image once, however often it is asked, and counts the pair each time.

@@ -55,6 +55,18 @@ void YaxVariationalDRepManager::AnalyzeDRep() {
   _firstRun = false;
 }
 
+bool YaxVariationalDRepManager::HasUntreatedGroups() const {
+  if (_firstRun) return true;
+  for (void* item : _groupNavigators) {
+    auto* group = static_cast<YaxCellManifoldGroupNavigator*>(item);
+    if (!group) continue;
+    void* key = group->GetCellManifoldGroup();
+    if (group->GetAsPatternNavigator() && !_treatedPatternGroups.Contains(key)) return true;
+    if (group->GetAsOffsetNavigator() && !_treatedOffsetGroups.Contains(key)) return true;
+  }
+  return false;
+}
+
 void YaxVariationalDRepManager::AddOffsetSkins(YaxCellManifoldOffsetNavigator* iOffset) {
   if (!iOffset || !_model) return;
   YaxCellManifoldGroup* group = iOffset->GetCellManifoldGroup();

@@ -50,6 +50,8 @@ class YaxVariationalDRepManager {
   // pattern and offset views, in list order, to the analyses below. Later calls treat what the
   // move-mode filter held back before; nothing is added twice.
   void AnalyzeDRep();
+  // False once AnalyzeDRep has run and every group it met is treated: later calls would add nothing.
+  bool HasUntreatedGroups() const;
 
   // One offset group: a distance of the navigator's value between each planar reference and each
   // planar image of it, skin by skin.

@@ -22,7 +22,13 @@ void YaxVarMovePropagator::AddSymmetriesOfInternalGeometries() {
 }
 
 void YaxVarMovePropagator::AnalyzeDRepOfAllBodies() {
-  for (int i = 0; i < _model.NumberOfBodies(); ++i)
-    if (YaxVariationalDRepManager* manager = _model.FindDRepManagerFromBody(_model.GetBody(i)))
-      manager->AnalyzeDRep();
+  // The propagation asks this after every geometry: a manager that has treated all it met is left
+  // out, so that the cost follows what remains to be treated rather than the number of bodies.
+  for (; _managedBodies < _model.NumberOfBodies(); ++_managedBodies)
+    if (YaxVariationalDRepManager* manager = _model.FindDRepManagerFromBody(_model.GetBody(_managedBodies)))
+      _pendingManagers.push_back(manager);
+  std::erase_if(_pendingManagers, [](YaxVariationalDRepManager* iManager) {
+    iManager->AnalyzeDRep();
+    return !iManager->HasUntreatedGroups();
+  });
 }
