@@ -613,6 +613,33 @@ TEST(PatternBuilder, ADeviatedInstanceIsTiedToACopyAtItsNominalPlace) {
   EXPECT_NEAR(copy[0], image[0], kTolerance);
 }
 
+// Holes each declared a draft are patterned only when the model knows the reference's draft
+// already; otherwise the reference is refused with its message.
+TEST(PatternBuilder, DraftedHolesArePatternedOnlyThroughAKnownDraft) {
+  for (const bool known : {false, true}) {
+    SCOPED_TRACE(known);
+    BuiltPattern built({{10, 0, 0}, {30, 0, 0}, {50, 0, 0}}, Linear());
+    std::vector<YaxDeclarativeManifold*> drafts;
+    for (YaxCellManifold* hole : built.scene.holes) {
+      YaxDraftDeclaration draft;
+      draft.faces.Append(hole);
+      draft.pullingDirection = YaxMathVector(0, 0, 1);
+      YaxDeclarativeManifold* manifold = nullptr;
+      ASSERT_EQ(
+          YaxDesignDeclarations::DeclareDraft(YaxLiveBody::GetLiveBody(built.scene.plate), draft, &manifold),
+          S_OK);
+      drafts.push_back(manifold);
+    }
+    if (known)
+      built.model.GetAssociatedVariationalGeometry(&built.scene.factory, built.scene.plate, drafts[0], 0);
+    CapturedOutput output;
+    built.Build();
+    EXPECT_EQ(built.model.NumberOfPatterns(), known ? 1 : 0);
+    EXPECT_EQ(output.Text().find(" Jov, rigid surfaces or draft patterned !!!!") != std::string::npos,
+              !known);
+  }
+}
+
 TEST(PatternBuilder, APatternOfOnePositionMakesNothing) {
   BuiltPattern built({{10, 0, 0}}, Linear());
   built.Build();
