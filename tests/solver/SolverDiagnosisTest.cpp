@@ -60,6 +60,10 @@ TEST(SolverDiagnosis, NamesEachFaultAndSolvesTheRest) {
   YaxListPtrYaxCSEntity conflictDims, conflictLogical;
   EXPECT_EQ(m.s.solver.IsRedundant(&m.pointsBroken, conflictDims, conflictLogical), 3);
   EXPECT_EQ(conflictDims, (YaxListPtrYaxCSEntity{&m.pointsHeld}));
+  // The distance that holds is in the conflict as much as the broken one.
+  YaxListPtrYaxCSEntity heldDims, heldLogical;
+  EXPECT_EQ(m.s.solver.IsRedundant(&m.planesHeld, heldDims, heldLogical), 3);
+  EXPECT_EQ(heldDims, (YaxListPtrYaxCSEntity{&m.planesBroken}));
 
   // Undoing the run moves the healthy part back; the statuses stay those of the run.
   m.s.solver.UndoRun();
@@ -76,6 +80,22 @@ TEST(SolverDiagnosis, ComponentsLinkThroughConstraintsOnly) {
   YaxCSDistance loose;
   YaxListPtrYaxCSEntity nothing;
   EXPECT_EQ(m.s.solver.GetConnexComponentFromEntity(&loose, nothing), 1);
+}
+
+// Before a run nothing need hold: a pair of equal distances is a consistent redundancy wherever the
+// planes start, and a pair of different ones a conflict.
+TEST(SolverDiagnosis, ImplicationNeedsNoRun) {
+  for (const double second : {100.0, 90.0}) {
+    Scene s;
+    Plane& x0 = s.AddPlane({0, 0, 0}, {1, 0, 0});
+    Plane& x1 = s.AddPlane({50, 0, 0}, {1, 0, 0});
+    auto& first = s.Dimension<YaxCSDistance>(100, &x0, &x1);
+    auto& other = s.Dimension<YaxCSDistance>(second, &x0, &x1);
+    other.SetUserObj(&other);
+    YaxListPtrYaxCSEntity dims, logical;
+    EXPECT_EQ(s.solver.IsRedundant(&first, dims, logical), second == 100.0 ? 2 : 3) << second;
+    EXPECT_EQ(dims, (YaxListPtrYaxCSEntity{&other}));
+  }
 }
 
 // A discrepancy needs no run and moves nothing: 0 holds, 2 only the value is off, 1 otherwise.

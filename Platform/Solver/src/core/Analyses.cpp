@@ -29,6 +29,8 @@ struct Linearised {
   Eigen::MatrixXd j;
   Eigen::SparseMatrix<double> sparse;
   std::vector<ConstraintId> rowOwner;
+  std::vector<double> residual;   // of each row, in its tolerance
+  std::vector<double> tolerance;  // of each row
   std::vector<int> offset;
   std::vector<UnitId> units;
   int dofs = 0;
@@ -56,6 +58,10 @@ Linearised Linearise(Problem::Impl& p, int component) {
     for (size_t k = 0; k < data.primitives.size(); ++k)
       core::EvaluatePrimitive(data.primitives[k], data.signs[k] != 0 ? data.signs[k] : 1, context, rows);
     lin.rowOwner.insert(lin.rowOwner.end(), rows.Count() - before, static_cast<ConstraintId>(c));
+  }
+  for (int i = 0; i < rows.Count(); ++i) {
+    lin.tolerance.push_back(p.Tolerance(rows.lengths[i]));
+    lin.residual.push_back(rows.values[i] / lin.tolerance.back());
   }
   if (lin.Dense()) {
     lin.j.setZero(rows.Count(), lin.dofs);
@@ -213,15 +219,27 @@ namespace {
 
 Eigen::MatrixXd NullSpaceOfHardRows(const Linearised& iLin);
 
-// A constraint that the others wholly imply is in conflict with them when it alone is broken.
-Implication WhollyOrConflict(const Problem::Impl& p, ConstraintId iConstraint, int component) {
-  if (p.Discrepancy(p.constraints[iConstraint]) <= 1.0) return Implication::Wholly;
-  for (size_t c = 0; c < p.constraints.size(); ++c)
-    if (static_cast<int>(c) != iConstraint && p.constraintComponent[c] == component &&
-        p.constraints[c].active && p.constraints[c].priority.strength == Strength::Hard &&
-        p.Discrepancy(p.constraints[c]) > 1.0)
-      return Implication::Wholly;
-  return Implication::Conflict;
+// A constraint that the others wholly imply closes circuits with them: vanishing combinations y of
+// rows, y^T J = 0, that reach its rows. The linearised rows J dx = -r can hold only if y^T r = 0 on
+// each, so the constraint is in conflict with the others exactly when its circuits leave a residual
+// (read in tolerances, on the rows scaled by them) and one of their members is broken. A broken
+// constraint elsewhere in the component does not make it a conflict, nor does a consistent one
+// that merely has not been solved yet.
+Implication WhollyOrConflict(const Problem::Impl& p, const Eigen::MatrixXd& iCircuits,
+                             const std::vector<ConstraintId>& iOwner, const std::vector<double>& iResidual,
+                             const std::vector<double>& iTolerance, ConstraintId iConstraint) {
+  bool broken = p.Discrepancy(p.constraints[iConstraint]) > 1.0;
+  for (Eigen::Index i = 0; i < iCircuits.rows() && !broken; ++i)
+    broken = iCircuits.row(i).norm() > 1e-7 && p.Discrepancy(p.constraints[iOwner[i]]) > 1.0;
+  if (!broken || iCircuits.cols() == 0) return Implication::Wholly;
+  const Eigen::Map<const Eigen::VectorXd> residual(iResidual.data(),
+                                                   static_cast<Eigen::Index>(iResidual.size()));
+  const Eigen::Map<const Eigen::VectorXd> tolerance(iTolerance.data(),
+                                                    static_cast<Eigen::Index>(iTolerance.size()));
+  const Eigen::MatrixXd scaled = tolerance.asDiagonal() * iCircuits;
+  const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(scaled);
+  const Eigen::MatrixXd basis = Eigen::MatrixXd(qr.householderQ()).leftCols(qr.rank());
+  return (basis.transpose() * residual).norm() > 1.0 ? Implication::Conflict : Implication::Wholly;
 }
 
 // An orthonormal basis of the span of the columns of m.
@@ -285,6 +303,8 @@ const Problem::Impl::NullSpaces& NullSpacesOf(Problem::Impl& p, int component) {
   spaces.dense = lin.Dense();
   if (spaces.dense) spaces.right = NullSpaceOfHardRows(lin);
   spaces.rowOwner = std::move(lin.rowOwner);
+  spaces.residual = std::move(lin.residual);
+  spaces.tolerance = std::move(lin.tolerance);
   spaces.offset = std::move(lin.offset);
   spaces.dofs = lin.dofs;
   return p.analysis.components.emplace(component, std::move(spaces)).first->second;
@@ -292,22 +312,25 @@ const Problem::Impl::NullSpaces& NullSpacesOf(Problem::Impl& p, int component) {
 
 // How much of c's rows [first, first + count) the other rows imply: a combination of them lies in
 // the span of the others exactly when some vanishing combination of all rows reaches it, so the
-// rank that c adds is count less the rank of the left null space read on c's rows. The others' rows
-// that such combinations reach are what c depends on.
+// rank that c adds is count less the rank of the left null space read on c's rows. Those
+// combinations (one column each) are c's circuits; the others' rows that they reach are what c
+// depends on.
 int AddedRank(const Problem::Impl& p, const Eigen::MatrixXd& iLeft, const std::vector<ConstraintId>& iOwner,
-              int iFirst, int iCount, std::vector<ConstraintId>* oDependsOn) {
+              int iFirst, int iCount, std::vector<ConstraintId>* oDependsOn, Eigen::MatrixXd& oCircuits) {
+  oCircuits.resize(static_cast<Eigen::Index>(iOwner.size()), 0);
   if (iLeft.cols() == 0) return iCount;
   const Eigen::MatrixXd leftMine = iLeft.middleRows(iFirst, iCount);
   Eigen::JacobiSVD<Eigen::MatrixXd> svd(leftMine, Eigen::ComputeFullV);
   int rank = 0;
   for (int k = 0; k < svd.singularValues().size(); ++k)
     if (svd.singularValues()[k] > kRank) ++rank;
-  if (oDependsOn && rank > 0) {
-    const Eigen::MatrixXd z = iLeft * svd.matrixV().leftCols(rank);
-    for (int i = 0; i < z.rows(); ++i) {
+  if (rank == 0) return iCount;
+  oCircuits = iLeft * svd.matrixV().leftCols(rank);
+  if (oDependsOn) {
+    for (int i = 0; i < oCircuits.rows(); ++i) {
       if (i >= iFirst && i < iFirst + iCount) continue;
       const ConstraintId c = iOwner[i];
-      if (z.row(i).norm() > 1e-7 && !p.constraints[c].internal) oDependsOn->push_back(c);
+      if (oCircuits.row(i).norm() > 1e-7 && !p.constraints[c].internal) oDependsOn->push_back(c);
     }
     std::sort(oDependsOn->begin(), oDependsOn->end());
     oDependsOn->erase(std::unique(oDependsOn->begin(), oDependsOn->end()), oDependsOn->end());
@@ -360,12 +383,17 @@ Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<Constraint
                                static_cast<int>(range.second - range.first));
   };
   int added = 0, count = 0;
+  Eigen::MatrixXd circuits;
+  Implication implication = Implication::Independent;
   if (p.constraints[iConstraint].priority.strength == Strength::Hard) {
     const Impl::NullSpaces& spaces = NullSpacesOf(p, component);
     const auto [first, n] = rowsOf(spaces.rowOwner);
     count = n;
     if (count == 0) return Implication::Independent;
-    added = AddedRank(p, spaces.left, spaces.rowOwner, first, count, oDependsOn);
+    added = AddedRank(p, spaces.left, spaces.rowOwner, first, count, oDependsOn, circuits);
+    if (added == 0)
+      implication =
+          WhollyOrConflict(p, circuits, spaces.rowOwner, spaces.residual, spaces.tolerance, iConstraint);
   } else {
     const Priority saved = p.constraints[iConstraint].priority;
     p.constraints[iConstraint].priority = Priority::Hard();
@@ -374,13 +402,15 @@ Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<Constraint
     const auto [first, n] = rowsOf(lin.rowOwner);
     count = n;
     if (count == 0) return Implication::Independent;
-    added = AddedRank(p, LeftNullSpace(lin), lin.rowOwner, first, count, oDependsOn);
+    added = AddedRank(p, LeftNullSpace(lin), lin.rowOwner, first, count, oDependsOn, circuits);
+    if (added == 0)
+      implication = WhollyOrConflict(p, circuits, lin.rowOwner, lin.residual, lin.tolerance, iConstraint);
   }
   if (added == count) {
     if (oDependsOn) oDependsOn->clear();
     return Implication::Independent;
   }
-  return added > 0 ? Implication::Partly : WhollyOrConflict(p, iConstraint, component);
+  return added > 0 ? Implication::Partly : implication;
 }
 
 namespace {

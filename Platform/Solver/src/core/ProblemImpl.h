@@ -50,6 +50,8 @@ struct Problem::Impl {
   // a status query per constraint then costs what its component's answer costs once, not each time.
   struct NullSpaces {
     std::vector<ConstraintId> rowOwner;  // of the hard rows, ascending
+    std::vector<double> residual;        // of each hard row at the present place, in its tolerance
+    std::vector<double> tolerance;       // of each hard row
     Eigen::MatrixXd left;                // orthonormal basis of the combinations of rows that vanish
     std::vector<int> offset;             // of each unit's dofs, -1 outside
     int dofs = 0;
