@@ -1,6 +1,8 @@
 // Analyses at the present place: components, redundancy, degrees of freedom, and motions to report.
 #include "core/ProblemImpl.h"
 
+#include "core/MatchedRows.h"
+
 #include <Eigen/QR>
 #include <Eigen/SVD>
 #include <Eigen/SparseCore>
@@ -293,22 +295,90 @@ void Problem::Impl::PrepareAnalyses() {
 
 namespace {
 
-// The component's null spaces, derived once while nothing changes.
-const Problem::Impl::NullSpaces& NullSpacesOf(Problem::Impl& p, int component) {
+// The component's null spaces, derived once while nothing changes. A large component whose matched
+// rows factor block by block gets its circuits; otherwise its left null space comes from a sparse
+// factorisation of the whole, made only when iWithLeft asks for it.
+Problem::Impl::NullSpaces& NullSpacesOf(Problem::Impl& p, int component, bool iWithLeft = true) {
   auto found = p.analysis.components.find(component);
-  if (found != p.analysis.components.end()) return found->second;
-  Linearised lin = Linearise(p, component);
-  Problem::Impl::NullSpaces spaces;
-  spaces.left = LeftNullSpace(lin);
-  spaces.dense = lin.Dense();
-  if (spaces.dense) spaces.right = NullSpaceOfHardRows(lin);
-  spaces.rowOwner = std::move(lin.rowOwner);
-  spaces.residual = std::move(lin.residual);
-  spaces.tolerance = std::move(lin.tolerance);
-  spaces.offset = std::move(lin.offset);
-  spaces.dofs = lin.dofs;
-  return p.analysis.components.emplace(component, std::move(spaces)).first->second;
+  if (found == p.analysis.components.end()) {
+    Linearised lin = Linearise(p, component);
+    Problem::Impl::NullSpaces spaces;
+    spaces.dense = lin.Dense();
+    if (spaces.dense) {
+      spaces.left = LeftNullSpace(lin);
+      spaces.right = NullSpaceOfHardRows(lin);
+      spaces.leftReady = true;
+    } else if (auto matched = std::make_shared<core::MatchedRows>(); matched->Factor(lin.sparse)) {
+      spaces.circuits = matched->Circuits();
+      spaces.circuitsByRow = spaces.circuits;
+      spaces.matched = std::move(matched);
+      spaces.leftReady = true;
+    }
+    spaces.rowOwner = std::move(lin.rowOwner);
+    spaces.residual = std::move(lin.residual);
+    spaces.tolerance = std::move(lin.tolerance);
+    spaces.offset = std::move(lin.offset);
+    spaces.dofs = lin.dofs;
+    found = p.analysis.components.emplace(component, std::move(spaces)).first;
+  }
+  Problem::Impl::NullSpaces& spaces = found->second;
+  if (iWithLeft && !spaces.leftReady) {
+    spaces.left = LeftNullSpace(Linearise(p, component));
+    spaces.leftReady = true;
+  }
+  return spaces;
 }
+
+// The circuits that reach rows [first, first + count), as dense columns over the rows they reach
+// (c's rows among them, in one run), so that a query costs what its circuits hold.
+struct LocalCircuits {
+  Eigen::MatrixXd columns;
+  std::vector<int> rows;  // ascending
+  int first = 0;          // of c's rows in `rows`
+};
+LocalCircuits CircuitsReaching(const Eigen::SparseMatrix<double>& iCircuits,
+                               const Eigen::SparseMatrix<double, Eigen::RowMajor>& iByRow, int iFirst,
+                               int iCount) {
+  std::vector<int> columns;
+  for (int r = iFirst; r < iFirst + iCount; ++r)
+    for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(iByRow, r); it; ++it)
+      columns.push_back(static_cast<int>(it.col()));
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  LocalCircuits local;
+  for (int r = iFirst; r < iFirst + iCount; ++r) local.rows.push_back(r);
+  for (int k : columns)
+    for (Eigen::SparseMatrix<double>::InnerIterator it(iCircuits, k); it; ++it)
+      local.rows.push_back(static_cast<int>(it.row()));
+  std::sort(local.rows.begin(), local.rows.end());
+  local.rows.erase(std::unique(local.rows.begin(), local.rows.end()), local.rows.end());
+  local.first =
+      static_cast<int>(std::lower_bound(local.rows.begin(), local.rows.end(), iFirst) - local.rows.begin());
+  local.columns = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(local.rows.size()),
+                                        static_cast<Eigen::Index>(columns.size()));
+  for (size_t k = 0; k < columns.size(); ++k)
+    for (Eigen::SparseMatrix<double>::InnerIterator it(iCircuits, columns[k]); it; ++it) {
+      const auto at = std::lower_bound(local.rows.begin(), local.rows.end(), static_cast<int>(it.row()));
+      local.columns(at - local.rows.begin(), static_cast<Eigen::Index>(k)) = it.value();
+    }
+  return local;
+}
+
+template <class T>
+std::vector<T> Picked(const std::vector<T>& iAll, const std::vector<int>& iRows) {
+  std::vector<T> out;
+  out.reserve(iRows.size());
+  for (int r : iRows) out.push_back(iAll[r]);
+  return out;
+}
+
+// The implication of c read on its circuits alone.
+int AddedRankOnCircuits(const Problem::Impl& p, const Eigen::SparseMatrix<double>& iCircuits,
+                        const Eigen::SparseMatrix<double, Eigen::RowMajor>& iByRow,
+                        const std::vector<ConstraintId>& iOwner, const std::vector<double>& iResidual,
+                        const std::vector<double>& iTolerance, int iFirst, int iCount,
+                        ConstraintId iConstraint, std::vector<ConstraintId>* oDependsOn,
+                        Implication& oImplication);
 
 // How much of c's rows [first, first + count) the other rows imply: a combination of them lies in
 // the span of the others exactly when some vanishing combination of all rows reaches it, so the
@@ -338,6 +408,22 @@ int AddedRank(const Problem::Impl& p, const Eigen::MatrixXd& iLeft, const std::v
   return iCount - rank;
 }
 
+int AddedRankOnCircuits(const Problem::Impl& p, const Eigen::SparseMatrix<double>& iCircuits,
+                        const Eigen::SparseMatrix<double, Eigen::RowMajor>& iByRow,
+                        const std::vector<ConstraintId>& iOwner, const std::vector<double>& iResidual,
+                        const std::vector<double>& iTolerance, int iFirst, int iCount,
+                        ConstraintId iConstraint, std::vector<ConstraintId>* oDependsOn,
+                        Implication& oImplication) {
+  const LocalCircuits local = CircuitsReaching(iCircuits, iByRow, iFirst, iCount);
+  const std::vector<ConstraintId> owner = Picked(iOwner, local.rows);
+  Eigen::MatrixXd circuits;
+  const int added = AddedRank(p, local.columns, owner, local.first, iCount, oDependsOn, circuits);
+  if (added == 0)
+    oImplication = WhollyOrConflict(p, circuits, owner, Picked(iResidual, local.rows),
+                                    Picked(iTolerance, local.rows), iConstraint);
+  return added;
+}
+
 }  // namespace
 
 namespace {
@@ -359,6 +445,18 @@ bool Problem::AnalysedDensely(ConstraintId iConstraint) {
   if (iConstraint < 0 || iConstraint >= ConstraintCount()) return true;
   _impl->EnsureComponents();
   return ComponentAnalysedDensely(*_impl, _impl->constraintComponent[iConstraint]);
+}
+
+bool Problem::AnalysedAffordably(ConstraintId iConstraint) {
+  if (AnalysedDensely(iConstraint)) return true;
+  _impl->PrepareAnalyses();
+  return NullSpacesOf(*_impl, _impl->constraintComponent[iConstraint], false).matched != nullptr;
+}
+
+bool Problem::UnitAnalysedAffordably(UnitId iUnit) {
+  if (UnitAnalysedDensely(iUnit)) return true;
+  _impl->PrepareAnalyses();
+  return NullSpacesOf(*_impl, _impl->unitComponent[iUnit], false).matched != nullptr;
 }
 
 bool Problem::UnitAnalysedDensely(UnitId iUnit) {
@@ -390,10 +488,15 @@ Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<Constraint
     const auto [first, n] = rowsOf(spaces.rowOwner);
     count = n;
     if (count == 0) return Implication::Independent;
-    added = AddedRank(p, spaces.left, spaces.rowOwner, first, count, oDependsOn, circuits);
-    if (added == 0)
-      implication =
-          WhollyOrConflict(p, circuits, spaces.rowOwner, spaces.residual, spaces.tolerance, iConstraint);
+    if (spaces.matched) {
+      added = AddedRankOnCircuits(p, spaces.circuits, spaces.circuitsByRow, spaces.rowOwner, spaces.residual,
+                                  spaces.tolerance, first, count, iConstraint, oDependsOn, implication);
+    } else {
+      added = AddedRank(p, spaces.left, spaces.rowOwner, first, count, oDependsOn, circuits);
+      if (added == 0)
+        implication =
+            WhollyOrConflict(p, circuits, spaces.rowOwner, spaces.residual, spaces.tolerance, iConstraint);
+    }
   } else {
     const Priority saved = p.constraints[iConstraint].priority;
     p.constraints[iConstraint].priority = Priority::Hard();
@@ -402,9 +505,14 @@ Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<Constraint
     const auto [first, n] = rowsOf(lin.rowOwner);
     count = n;
     if (count == 0) return Implication::Independent;
-    added = AddedRank(p, LeftNullSpace(lin), lin.rowOwner, first, count, oDependsOn, circuits);
-    if (added == 0)
-      implication = WhollyOrConflict(p, circuits, lin.rowOwner, lin.residual, lin.tolerance, iConstraint);
+    if (core::MatchedRows matched; !lin.Dense() && matched.Factor(lin.sparse)) {
+      added = AddedRankOnCircuits(p, matched.Circuits(), matched.Circuits(), lin.rowOwner, lin.residual,
+                                  lin.tolerance, first, count, iConstraint, oDependsOn, implication);
+    } else {
+      added = AddedRank(p, LeftNullSpace(lin), lin.rowOwner, first, count, oDependsOn, circuits);
+      if (added == 0)
+        implication = WhollyOrConflict(p, circuits, lin.rowOwner, lin.residual, lin.tolerance, iConstraint);
+    }
   }
   if (added == count) {
     if (oDependsOn) oDependsOn->clear();
@@ -539,7 +647,7 @@ std::vector<FreeMotion> Problem::DegreesOfFreedom(UnitId iUnit) {
   const UnitData& unit = p.units[carrier];
   if (unit.kind == UnitKind::Scalar) return {};
   const int own = core::OwnDofCount(unit);
-  const Impl::NullSpaces& spaces = NullSpacesOf(p, p.unitComponent[carrier]);
+  const Impl::NullSpaces& spaces = NullSpacesOf(p, p.unitComponent[carrier], false);
   const Eigen::MatrixXd mine =
       spaces.dense ? Eigen::MatrixXd(spaces.right.middleRows(spaces.offset[carrier], own))
                    : SparseMotionsOf(Linearise(p, p.unitComponent[carrier]), spaces.offset[carrier], own);
@@ -554,9 +662,10 @@ bool Problem::IsDetermined(UnitId iScalar) {
   p.PrepareAnalyses();
   if (p.units[iScalar].kind != UnitKind::Scalar || !p.IsLinked(iScalar)) return false;
   const int component = p.unitComponent[iScalar];
-  const Impl::NullSpaces& spaces = NullSpacesOf(p, component);
+  const Impl::NullSpaces& spaces = NullSpacesOf(p, component, false);
   const int offset = spaces.offset[iScalar];
   if (spaces.dense) return spaces.right.cols() == 0 || spaces.right.row(offset).norm() <= kMotionRank;
+  if (spaces.matched) return spaces.matched->Determined(offset);
   return SparseMotionsOf(Linearise(p, component), offset, 1).cols() == 0;
 }
 

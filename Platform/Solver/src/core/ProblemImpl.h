@@ -3,7 +3,14 @@
 
 #include "core/Primitives.h"
 
+#include <Eigen/SparseCore>
+
 #include <map>
+#include <memory>
+
+namespace tvs::core {
+class MatchedRows;
+}
 
 namespace tvs {
 
@@ -57,6 +64,13 @@ struct Problem::Impl {
     int dofs = 0;
     bool dense = true;
     Eigen::MatrixXd right;  // on a dense component: orthonormal basis of the motions the rows leave
+    // On a large component: the rows split by a matching when its blocks are regular, and one circuit
+    // per row it leaves over, spanning what `left` spans; else `left` comes from a factorisation of
+    // the whole, made only when asked for.
+    std::shared_ptr<const core::MatchedRows> matched;
+    Eigen::SparseMatrix<double> circuits;
+    Eigen::SparseMatrix<double, Eigen::RowMajor> circuitsByRow;
+    bool leftReady = false;
   };
   struct AnalysisCache {
     bool prepared = false;  // signs, pivots and components are current

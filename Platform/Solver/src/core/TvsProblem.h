@@ -316,6 +316,10 @@ class Problem {
   // component, which per-constraint checks (statuses, automatic constraining) do not pay.
   bool AnalysedDensely(ConstraintId iConstraint);
   bool UnitAnalysedDensely(UnitId iUnit);
+  // Whether the analyses of the component cost about what its solve does: it is small, or its
+  // matched rows factor block by block (see core/MatchedRows.h).
+  bool AnalysedAffordably(ConstraintId iConstraint);
+  bool UnitAnalysedAffordably(UnitId iUnit);
   // A free scalar that no motion left by the hard constraints changes.
   bool IsDetermined(UnitId iScalar);
   std::vector<FreeMotion> DegreesOfFreedom(UnitId iUnit);
