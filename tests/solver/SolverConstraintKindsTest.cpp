@@ -53,6 +53,12 @@ double Apart(V3 o1, V3 d1, V3 o2, V3 d2) {
   return n.Norm() < 1e-12 ? ToLine(o2, o1, d1) : std::fabs((o2 - o1).Dot(n.Unit()));
 }
 double AngleOf(V3 a, V3 b) { return std::atan2(a.Cross(b).Norm(), a.Dot(b)); }
+// From p to the nearest point of the circle of centre c, unit normal n and radius r.
+double ToCircle(V3 p, V3 c, V3 n, double r) {
+  const V3 w = p - c;
+  const double h = w.Dot(n);
+  return std::hypot((w - n * h).Norm() - r, h);
+}
 
 struct KindCase {
   const char* name;
@@ -193,6 +199,16 @@ std::vector<KindCase> Cases() {
          return Make<YaxCSDistance>(s, {Of(s.AddLine({0, 0, 0}, kX)), Of(s.AddPoint({1, 2, 0}))}, 2);
        },
        [](St u) { return std::fabs(ToLine(u.O(1), u.O(0), u.D(0)) - u.value); }},
+      {"distance point circle",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddPoint({5, 0, 4}))}, 5);
+       },
+       [](St u) { return std::fabs(ToCircle(u.O(1), u.O(0), u.D(0), u.R(0)) - u.value); }},
+      {"distance circle sphere",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddSphere({5, 0, 4}, 1))}, 4);
+       },
+       [](St u) { return std::fabs(ToCircle(u.O(1), u.O(0), u.D(0), u.R(0)) - u.R(1) - u.value); }},
       {"distance point plane",
        [](S& s) {
          return Make<YaxCSDistance>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddPoint({1, 2, 3}))}, 3);
@@ -338,6 +354,25 @@ std::vector<KindCase> Cases() {
          return Make<YaxCSTangency>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddTorus({0, 0, 1}, kZ, 5, 1))});
        },
        [](St u) { return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R1(1)) + Sine(u.D(0), u.D(1)); }},
+      {"plane tangent to cone",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddCone({1, 2, 0}, V3{1, 0, 1}.Unit(), kPi / 4))});
+       },
+       [](St u) {
+         return ToPlane(u.O(1), u.O(0), u.D(0)) + std::fabs(AngleOf(u.D(0), u.D(1)) - (kPi / 2 - u.R(1)));
+       }},
+      {"sphere tangent to torus",
+       [](S& s) {
+         return Make<YaxCSTangency>(s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddSphere({8, 0, 0}, 2))});
+       },
+       [](St u) { return std::fabs(ToCircle(u.O(1), u.O(0), u.D(0), u.R(0)) - u.R1(0) - u.R(1)); }},
+      {"sphere tangent inside a torus",
+       [](S& s) {
+         return Make<YaxCSTangency>(s,
+                                    {Of(s.AddTorus({0, 0, 0}, kZ, 5, 2)), Of(s.AddSphere({5.5, 0, 0}, 1.5))});
+       },
+       [](St u) { return std::fabs(u.R1(0) - u.R(1) - ToCircle(u.O(1), u.O(0), u.D(0), u.R(0))); }},
       {"cylinders tangent along a ruling",
        [](S& s) {
          return Make<YaxCSTangency>(

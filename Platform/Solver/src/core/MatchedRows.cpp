@@ -11,11 +11,11 @@
 namespace tvs::core {
 namespace {
 
-constexpr int kMaxBlockDofs = 256;     // a larger block is left to the factorisation of the whole
-constexpr double kRank = 1e-9;         // relative pivot below which a block is singular
+constexpr int kMaxBlockDofs = 256;       // a larger block is left to the factorisation of the whole
+constexpr double kRank = 1e-9;           // relative pivot below which a block is singular
 constexpr double kCircuitShare = 1e-12;  // of a circuit's largest entry: rounding
-constexpr double kHeld = 1e-8;         // reach of the free dofs below which a dof is held
-constexpr int kMatchRounds = 8;        // matchings tried, each freeing the dofs of singular blocks
+constexpr double kHeld = 1e-8;           // reach of the free dofs below which a dof is held
+constexpr int kMatchRounds = 8;          // matchings tried, each freeing the dofs of singular blocks
 
 }  // namespace
 
@@ -82,7 +82,8 @@ bool MatchedRows::FactorBlocks(std::vector<bool>& ioFree) {
     Eigen::ColPivHouseholderQR<Eigen::MatrixXd> columns(a);
     columns.setThreshold(kRank);
     if (columns.rank() < size) {
-      for (Eigen::Index k = columns.rank(); k < size; ++k) ioFree[block[columns.colsPermutation().indices()[k]]] = true;
+      for (Eigen::Index k = columns.rank(); k < size; ++k)
+        ioFree[block[columns.colsPermutation().indices()[k]]] = true;
       regular = false;
     }
     _transposed.emplace_back(a.transpose());
