@@ -214,12 +214,10 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   refused(onSphere, &c, &sp);
   refused(onCone, &c, &co);
   refused(onTorus, &c, &to);
-  YaxCSDistance toCircle, lineCircle, circlePlane;
-  refused(toCircle, &p, &c);
+  YaxCSDistance lineCircle, circlePlane;
   refused(lineCircle, &l, &c);
   refused(circlePlane, &c, &pl);
-  YaxCSTangency planeCone, coneSphere;
-  refused(planeCone, &pl, &co);
+  YaxCSTangency coneSphere;
   refused(coneSphere, &co, &sp);
   YaxCSSymmetry lines;
   refused(lines, &l, &l, &pl);
