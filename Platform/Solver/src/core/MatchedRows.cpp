@@ -65,6 +65,8 @@ bool MatchedRows::FactorBlocks(std::vector<bool>& ioFree) {
   _blockOf.assign(n, -1);
   _blocks.clear();
   _transposed.clear();
+  _factors.clear();
+  _pivots.clear();
   bool regular = true;
   for (std::vector<int>& block : StrongComponents(needs)) {
     if (_rowOfColumn[block.front()] < 0) continue;  // a dof left over is a block of its own
@@ -72,6 +74,21 @@ bool MatchedRows::FactorBlocks(std::vector<bool>& ioFree) {
     if (size > kMaxBlockDofs) return false;
     const int index = static_cast<int>(_blocks.size());
     for (int c : block) _blockOf[c] = index;
+    if (size == 1) {
+      // Most blocks are one dof: its matched row's own entry, which is not zero once pruned.
+      double pivot = 0.0;
+      for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(_rows, _rowOfColumn[block[0]]); it;
+           ++it)
+        if (it.col() == block[0]) pivot += it.value();
+      if (pivot == 0.0) {
+        ioFree[block[0]] = true;
+        regular = false;
+      }
+      _factors.push_back(-1);
+      _pivots.push_back(pivot);
+      _blocks.push_back(std::move(block));
+      continue;
+    }
     Eigen::MatrixXd a = Eigen::MatrixXd::Zero(size, size);
     for (int i = 0; i < size; ++i)
       for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(_rows, _rowOfColumn[block[i]]); it;
@@ -86,6 +103,8 @@ bool MatchedRows::FactorBlocks(std::vector<bool>& ioFree) {
         ioFree[block[columns.colsPermutation().indices()[k]]] = true;
       regular = false;
     }
+    _factors.push_back(static_cast<int>(_transposed.size()));
+    _pivots.push_back(0.0);
     _transposed.emplace_back(a.transpose());
     _blocks.push_back(std::move(block));
   }
@@ -178,7 +197,8 @@ void MatchedRows::SolveTransposed(Eigen::VectorXd& ioG, std::vector<int>& ioTouc
     const std::vector<int>& block = _blocks[b];
     Eigen::VectorXd g(block.size());
     for (size_t i = 0; i < block.size(); ++i) g[static_cast<Eigen::Index>(i)] = ioG[block[i]];
-    const Eigen::VectorXd y = _transposed[b].solve(g);
+    const Eigen::VectorXd y =
+        _factors[b] < 0 ? Eigen::VectorXd(g / _pivots[b]) : _transposed[_factors[b]].solve(g);
     for (size_t i = 0; i < block.size(); ++i) {
       const double value = y[static_cast<Eigen::Index>(i)];
       ioG[block[i]] = value;

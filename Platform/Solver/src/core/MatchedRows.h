@@ -44,12 +44,14 @@ class MatchedRows {
   // The entries that become nonzero are listed in ioTouched.
   void SolveTransposed(Eigen::VectorXd& ioG, std::vector<int>& ioTouched) const;
 
-  Eigen::SparseMatrix<double, Eigen::RowMajor> _rows;             // J by rows
-  std::vector<int> _rowOfColumn;                                  // -1 for a dof left over
-  std::vector<int> _extras;                                       // the rows left over
-  std::vector<int> _blockOf;                                      // of each matched column
-  std::vector<std::vector<int>> _blocks;                          // matched columns, dependencies first
-  std::vector<Eigen::PartialPivLU<Eigen::MatrixXd>> _transposed;  // each block's A^T
+  Eigen::SparseMatrix<double, Eigen::RowMajor> _rows;  // J by rows
+  std::vector<int> _rowOfColumn;                       // -1 for a dof left over
+  std::vector<int> _extras;                            // the rows left over
+  std::vector<int> _blockOf;                           // of each matched column
+  std::vector<std::vector<int>> _blocks;               // matched columns, dependencies first
+  std::vector<int> _factors;                           // of each block in _transposed, -1 for one dof
+  std::vector<double> _pivots;                         // of each block of one dof
+  std::vector<Eigen::PartialPivLU<Eigen::MatrixXd>> _transposed;  // A^T of each larger block
   Eigen::SparseMatrix<double> _circuits;
 };
 
