@@ -11,6 +11,8 @@
 namespace tvs::core {
 namespace {
 
+using RowEntries = Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator;
+
 constexpr int kMaxBlockDofs = 256;       // a larger block is left to the factorisation of the whole
 constexpr double kRank = 1e-9;           // relative pivot below which a block is singular
 constexpr double kCircuitShare = 1e-12;  // of a circuit's largest entry: rounding
@@ -38,7 +40,7 @@ void MatchedRows::Match(const std::vector<bool>& iFree) {
   const int m = static_cast<int>(_rows.rows()), n = static_cast<int>(_rows.cols());
   RowColumns structure;
   for (int i = 0; i < m; ++i) {
-    for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(_rows, i); it; ++it)
+    for (RowEntries it(_rows, i); it; ++it)
       if (!iFree[it.col()]) structure.columns.push_back(static_cast<int>(it.col()));
     structure.begin.push_back(static_cast<int>(structure.columns.size()));
   }
@@ -59,7 +61,7 @@ bool MatchedRows::FactorBlocks(std::vector<bool>& ioFree) {
   std::vector<std::vector<int>> needs(n);
   for (int c = 0; c < n; ++c) {
     if (_rowOfColumn[c] < 0) continue;
-    for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(_rows, _rowOfColumn[c]); it; ++it)
+    for (RowEntries it(_rows, _rowOfColumn[c]); it; ++it)
       if (it.col() != c && _rowOfColumn[it.col()] >= 0) needs[c].push_back(static_cast<int>(it.col()));
   }
   _blockOf.assign(n, -1);
@@ -77,8 +79,7 @@ bool MatchedRows::FactorBlocks(std::vector<bool>& ioFree) {
     if (size == 1) {
       // Most blocks are one dof: its matched row's own entry, which is not zero once pruned.
       double pivot = 0.0;
-      for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(_rows, _rowOfColumn[block[0]]); it;
-           ++it)
+      for (RowEntries it(_rows, _rowOfColumn[block[0]]); it; ++it)
         if (it.col() == block[0]) pivot += it.value();
       if (pivot == 0.0) {
         ioFree[block[0]] = true;
@@ -91,8 +92,7 @@ bool MatchedRows::FactorBlocks(std::vector<bool>& ioFree) {
     }
     Eigen::MatrixXd a = Eigen::MatrixXd::Zero(size, size);
     for (int i = 0; i < size; ++i)
-      for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(_rows, _rowOfColumn[block[i]]); it;
-           ++it)
+      for (RowEntries it(_rows, _rowOfColumn[block[i]]); it; ++it)
         if (_blockOf[it.col()] == index)
           a(i, std::lower_bound(block.begin(), block.end(), static_cast<int>(it.col())) - block.begin()) +=
               it.value();
@@ -123,7 +123,7 @@ bool MatchedRows::MakeCircuits() {
     const int e = _extras[k];
     touched.clear();
     double size = 0.0;
-    for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(_rows, e); it; ++it) {
+    for (RowEntries it(_rows, e); it; ++it) {
       size = std::max(size, std::abs(it.value()));
       if (_rowOfColumn[it.col()] < 0) continue;
       g[it.col()] -= it.value();
@@ -156,13 +156,13 @@ double MatchedRows::FreeReach(const Eigen::VectorXd& iW, const std::vector<int>&
                               Eigen::VectorXd& ioScratch, int iExtra) const {
   std::vector<int> reached;
   if (iExtra >= 0)
-    for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(_rows, iExtra); it; ++it)
+    for (RowEntries it(_rows, iExtra); it; ++it)
       if (_rowOfColumn[it.col()] < 0) {
         ioScratch[it.col()] += it.value();
         reached.push_back(static_cast<int>(it.col()));
       }
   for (int c : iTouched)
-    for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(_rows, _rowOfColumn[c]); it; ++it)
+    for (RowEntries it(_rows, _rowOfColumn[c]); it; ++it)
       if (_rowOfColumn[it.col()] < 0) {
         ioScratch[it.col()] += iW[c] * it.value();
         reached.push_back(static_cast<int>(it.col()));
@@ -203,8 +203,7 @@ void MatchedRows::SolveTransposed(Eigen::VectorXd& ioG, std::vector<int>& ioTouc
       const double value = y[static_cast<Eigen::Index>(i)];
       ioG[block[i]] = value;
       if (value == 0.0) continue;
-      for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(_rows, _rowOfColumn[block[i]]); it;
-           ++it) {
+      for (RowEntries it(_rows, _rowOfColumn[block[i]]); it; ++it) {
         const int c = static_cast<int>(it.col());
         if (_blockOf[c] < 0 || _blockOf[c] == b) continue;
         if (ioG[c] == 0.0) ioTouched.push_back(c);
