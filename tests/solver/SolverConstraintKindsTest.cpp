@@ -204,6 +204,22 @@ std::vector<KindCase> Cases() {
          return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddPoint({5, 0, 4}))}, 5);
        },
        [](St u) { return std::fabs(ToCircle(u.O(1), u.O(0), u.D(0), u.R(0)) - u.value); }},
+      {"distance circle plane",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddCircle({1, 2, 3}, kZ, 2))}, 3);
+       },
+       [](St u) {
+         return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R(1) * Sine(u.D(0), u.D(1)) - u.value);
+       }},
+      {"distance tilted circle plane",
+       [](S& s) {
+         const V3 tilt = V3{0, 1, 1}.Unit();
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddCircle({1, 2, 3 + std::sqrt(2.0)}, tilt, 2))}, 3);
+       },
+       [](St u) {
+         return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R(1) * Sine(u.D(0), u.D(1)) - u.value);
+       }},
       {"distance circle sphere",
        [](S& s) {
          return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddSphere({5, 0, 4}, 1))}, 4);

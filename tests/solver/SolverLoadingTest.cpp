@@ -214,9 +214,8 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   refused(onSphere, &c, &sp);
   refused(onCone, &c, &co);
   refused(onTorus, &c, &to);
-  YaxCSDistance lineCircle, circlePlane;
+  YaxCSDistance lineCircle;
   refused(lineCircle, &l, &c);
-  refused(circlePlane, &c, &pl);
   YaxCSTangency coneSphere;
   refused(coneSphere, &co, &sp);
   YaxCSSymmetry lines;

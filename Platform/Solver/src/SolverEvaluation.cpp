@@ -63,6 +63,8 @@ Measured MeasureDistance(const YaxCSNode& iNode) {
   if (ka == K::Line && kb == K::Plane) return {true, OffsetFromPlane(pa, pb)};
   if (ka == K::Line && kb == K::Cylinder) return {true, Skin(LinesApart(pa, pb), rb)};
   if (ka == K::Line && kb == K::Sphere) return {true, Skin(DistanceToAxis(pb, pa), rb)};
+  if (ka == K::Circle && kb == K::Plane)
+    return {true, std::fabs(OffsetFromPlane(pa, pb) - ra * pa.direction.Cross(pb.direction).Norm())};
   if (ka == K::Circle && kb == K::Sphere) return {true, Skin(DistanceToCircle(pb, pa), rb)};
   if (ka == K::Plane && kb == K::Plane) return {true, OffsetFromPlane(pb, pa)};
   if (ka == K::Plane && kb == K::Cylinder) return {true, Skin(OffsetFromPlane(pb, pa), rb)};

@@ -487,9 +487,21 @@ bool DistanceFromPlane(Statement& s, int a, int b, K kb) {
   }
 }
 
-// From a circle to a sphere: the sphere's centre lies on the torus swept about the circle by the
-// radius plus the distance, or, inside the sphere as it starts, by the radius less the distance.
+// From a circle to a plane: its nearest point. To a sphere: the sphere's centre lies on the torus
+// swept about the circle by the radius plus the distance, or, inside the sphere as it starts, by the
+// radius less the distance.
 bool DistanceFromCircle(Statement& s, int a, int b, K kb) {
+  if (kb == K::Plane) {
+    // From the circle's point nearest the plane, on the side where its centre starts.
+    Primitive p = Two(P::CirclePlaneOffset, s.O(a), s.O(b));
+    p.d = s.D(b);
+    p.e = s.D(a);
+    p.s0 = s.S(a, 0);
+    p.dim = s.Dim();
+    p.sign = HalfSpaceSign(s, b);
+    s.AddDimensioned(std::move(p));
+    return true;
+  }
   if (kb != K::Sphere) return false;
   if (s.LogicalOnly()) return true;
   const double start = DistanceToCircle(s.Start(b).origin, s.Start(a));

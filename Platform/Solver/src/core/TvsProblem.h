@@ -146,6 +146,8 @@ enum class PrimitiveKind : std::uint8_t {
   PointOnCone,         // angle between (p - q) and sign * d == s (the half-angle) [1]
   PointOnTorus,        // point on the torus (q centre, d normal, sizes s0, s1)    [1]
   PointOnCircle,       // p in the plane (q, d) and |p - q| == s                   [2]
+  CirclePlaneOffset,   // sign (p - q) . d - s |d x e| == dim: the nearest point of the circle
+                       // (centre p, normal e, radius s) to the plane (q, d), on its side    [1]
   SizeRelation,        // s == dim  (or s0 == scale * s1 + constant)               [1]
   PointOnShape,        // p == the shape of a Curve/Surface unit at its help parameters [3]
   Linear,              // sum coefficient_i * value_i + constant == 0 over scalars [1]
