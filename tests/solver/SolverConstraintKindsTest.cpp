@@ -378,6 +378,24 @@ std::vector<KindCase> Cases() {
        [](St u) {
          return ToPlane(u.O(1), u.O(0), u.D(0)) + std::fabs(AngleOf(u.D(0), u.D(1)) - (kPi / 2 - u.R(1)));
        }},
+      {"cone tangent to sphere",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 4)), Of(s.AddSphere({3, 0, 1}, std::sqrt(2.0)))});
+       },
+       [](St u) {
+         const double z = (u.O(1) - u.O(0)).Dot(u.D(0)), b = ToLine(u.O(1), u.O(0), u.D(0));
+         return std::fabs(b * std::cos(u.R(0)) - z * std::sin(u.R(0)) - u.R(1));
+       }},
+      {"sphere seated in a cone",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 4)), Of(s.AddSphere({0, 0, 3}, 1.5 * std::sqrt(2.0)))});
+       },
+       [](St u) {
+         const double z = (u.O(1) - u.O(0)).Dot(u.D(0)), b = ToLine(u.O(1), u.O(0), u.D(0));
+         return std::fabs(z * std::sin(u.R(0)) - b * std::cos(u.R(0)) - u.R(1));
+       }},
       {"sphere tangent to torus",
        [](S& s) {
          return Make<YaxCSTangency>(s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddSphere({8, 0, 0}, 2))});
@@ -639,5 +657,19 @@ TEST_P(EveryConstraintKind, DerivativesMatchFiniteDifferences) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryConstraintKind, testing::ValuesIn(Cases()),
                          [](const auto& info) { return CaseName(info.param.name); });
+
+// A ball seated on the axis of a conical seat touches it along a circle and keeps that contact: a
+// larger ball rises along the axis to R / sin(half-angle), and does not roll to one side.
+TEST(SeatedBall, RisesAlongTheAxis) {
+  Scene s;
+  Cone& seat = s.AddCone({0, 0, 0}, kZ, kPi / 4);
+  Sphere& ball = s.AddSphere({0, 0, 3}, 1.5 * std::sqrt(2.0));
+  s.solver.FixGeometryToggle(&seat);
+  s.Constrain<YaxCSTangency>(&seat, &ball);
+  ASSERT_EQ(s.lastCode, 0);
+  s.Dimension<YaxCSRadius>(2 * std::sqrt(2.0), &ball);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR((ball.origin - V3{0, 0, 4}).Norm(), 0.0, 1e-9);
+}
 
 }  // namespace

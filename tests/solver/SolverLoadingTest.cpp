@@ -216,8 +216,6 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   refused(onTorus, &c, &to);
   YaxCSDistance lineCircle;
   refused(lineCircle, &l, &c);
-  YaxCSTangency coneSphere;
-  refused(coneSphere, &co, &sp);
   YaxCSSymmetry lines;
   refused(lines, &l, &l, &pl);
   YaxCSCircularPattern pattern;

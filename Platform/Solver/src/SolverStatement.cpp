@@ -634,6 +634,27 @@ bool Tangency(Statement& s) {
     s.Add(PointDistance(s.O(a), s.O(b), roundSum((pa.origin - pb.origin).Norm())));
     return true;
   }
+  if (ka == K::Cone && kb == K::Sphere) {
+    // The sphere's centre at its radius from the nappe it faces, outside or inside as it starts.
+    // Inside on the axis the contact is a circle, and stays one: the centre keeps to the axis.
+    const Vec3 gap = pb.origin - pa.origin;
+    const double z = std::fabs(gap.Dot(pa.direction));
+    const double radial = gap.Cross(pa.direction).Norm();
+    const double skin = radial * std::cos(ra) - z * std::sin(ra);
+    const auto* constraint = static_cast<const YaxCSGeomConstraint*>(s.Node().entity);
+    const int set = constraint ? constraint->GetSurfaceOrientation() : 0;
+    const double side = set == YaxTezSurfaceOrientationInside    ? -1.0
+                        : set == YaxTezSurfaceOrientationOutside ? 1.0
+                        : skin >= 0.0                            ? 1.0
+                                                                 : -1.0;
+    if (side < 0 && radial <= 1e-9 * std::max(1.0, z)) s.Add(PointOnLine(s.O(b), s.O(a), s.D(a)));
+    Primitive p = Two(P::PointConeOffset, s.O(b), s.O(a));
+    p.d = s.D(a);
+    p.s0 = s.S(a, 0);
+    p.dim = s.SizeSum({{b, 0, side}}, 0.0, 0.0);
+    s.Add(std::move(p));
+    return true;
+  }
   if (ka == K::Sphere && kb == K::Torus) {
     // The sphere's centre lies on the torus of the same core circle whose tube is the minor radius
     // plus the sphere's, or the difference when one is inside the other.

@@ -146,6 +146,8 @@ enum class PrimitiveKind : std::uint8_t {
   PointOnCone,         // angle between (p - q) and sign * d == s (the half-angle) [1]
   PointOnTorus,        // point on the torus (q centre, d normal, sizes s0, s1)    [1]
   PointOnCircle,       // p in the plane (q, d) and |p - q| == s                   [2]
+  PointConeOffset,     // b cos s - z sin s == dim, z = (p - q) . sign d, b = |(p - q) x d|: the signed
+                       // distance from p to the nappe (apex q, axis d, half-angle s) along its normal [1]
   CirclePlaneOffset,   // sign (p - q) . d - s |d x e| == dim: the nearest point of the circle
                        // (centre p, normal e, radius s) to the plane (q, d), on its side    [1]
   SizeRelation,        // s == dim  (or s0 == scale * s1 + constant)               [1]
