@@ -1,6 +1,7 @@
 // The sheet-carton operator end to end on an open tray: a base with four flaps folded up.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -143,35 +144,43 @@ TEST(SheetCartonOperator, UnderDrivenOrUnanchoredTrayIsNotWellDefined) {
 const YaxMathAxis kBaseFrame({100, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
 const YaxMathAxis kFlapFrame({100, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1});
 
-TEST(SheetCartonOperator, TargetOnASecondBendOfOneCreaseDrivesTheCrease) {
-  YaxGeometry* second = nullptr;
-  Tray tray([&](CartonScene& ioScene) {
-    second = ioScene.Edge(
-        [](const YaxMathPoint& iMiddle) { return (iMiddle - YaxMathPoint(130, 30, 0)).Norm() < 1e-6; });
-    YaxCartonLinkDeclaration bend;
-    bend.key = second;
-    bend.firstSupport = ioScene.panels[kBase];
-    bend.secondSupport = ioScene.panels[kRight];
-    bend.firstFrame = kBaseFrame;
-    bend.secondFrame = kFlapFrame;
-    bend.thickness = 2.0;
-    ASSERT_EQ(YaxDesignDeclarations::DeclareCartonBend(ioScene.live, bend), 0);
-  });
-  ASSERT_NE(tray.model.FindBend(second), nullptr);
-  tray.fold->SetReferenceWall(tray.WallFace(kBase));
-  for (Panel flap : {kLeft, kTop, kBottom}) tray.fold->AddTargetAngle(tray.Crease(flap), -kPi / 2);
-  YaxVarCrtConnection* connection = tray.fold->CreateConnection(second);
-  connection->SetType(YaxVarCrtConnection_Bend);
-  connection->SetSupports(kBaseFrame, tray.WallFace(kBase), kFlapFrame, tray.WallFace(kRight));
-  connection->SetTargetAngle(-kPi / 2);
-  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
-  for (YaxGeometry* crease : {tray.Crease(kRight), second}) {
-    double angle = 0.0;
-    EXPECT_EQ(tray.fold->GetBendAngle(crease, angle), S_OK);
-    EXPECT_NEAR(angle, -kPi / 2, kAngleTolerance);
+// The +x crease declared twice; the second bend's connection gives the crease its angle, as a
+// target or as a preferred angle, and that second bend is not its class's representative.
+TEST(SheetCartonOperator, AngleOnASecondBendOfOneCreaseDrivesTheCrease) {
+  const std::function<void(YaxVarCrtConnection*)> inputs[] = {
+      [](YaxVarCrtConnection* c) { c->SetTargetAngle(-kPi / 2); },
+      [](YaxVarCrtConnection* c) { c->SetPreferredAngle(-kPi / 2); }};
+  for (int variant = 0; variant < 2; ++variant) {
+    SCOPED_TRACE(variant == 0 ? "target" : "preferred angle");
+    YaxGeometry* second = nullptr;
+    Tray tray([&](CartonScene& ioScene) {
+      second = ioScene.Edge(
+          [](const YaxMathPoint& iMiddle) { return (iMiddle - YaxMathPoint(130, 30, 0)).Norm() < 1e-6; });
+      YaxCartonLinkDeclaration bend;
+      bend.key = second;
+      bend.firstSupport = ioScene.panels[kBase];
+      bend.secondSupport = ioScene.panels[kRight];
+      bend.firstFrame = kBaseFrame;
+      bend.secondFrame = kFlapFrame;
+      bend.thickness = 2.0;
+      ASSERT_EQ(YaxDesignDeclarations::DeclareCartonBend(ioScene.live, bend), 0);
+    });
+    ASSERT_NE(tray.model.FindBend(second), nullptr);
+    tray.fold->SetReferenceWall(tray.WallFace(kBase));
+    for (Panel flap : {kLeft, kTop, kBottom}) tray.fold->AddTargetAngle(tray.Crease(flap), -kPi / 2);
+    YaxVarCrtConnection* connection = tray.fold->CreateConnection(second);
+    connection->SetType(YaxVarCrtConnection_Bend);
+    connection->SetSupports(kBaseFrame, tray.WallFace(kBase), kFlapFrame, tray.WallFace(kRight));
+    inputs[variant](connection);
+    ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+    for (YaxGeometry* crease : {tray.Crease(kRight), second}) {
+      double angle = 0.0;
+      EXPECT_EQ(tray.fold->GetBendAngle(crease, angle), S_OK);
+      EXPECT_NEAR(angle, -kPi / 2, kAngleTolerance);
+    }
+    ExpectPoint(tray.Placed(kRight, {130, 30, 0}), {101, 30, 31});
+    ExpectPoint(tray.Placed(kTop, {50, 90, 0}), {50, 61, 31});
   }
-  ExpectPoint(tray.Placed(kRight, {130, 30, 0}), {101, 30, 31});
-  ExpectPoint(tray.Placed(kTop, {50, 90, 0}), {50, 61, 31});
 }
 
 TEST(SheetCartonOperator, FactoryAndConnectionsBelongToTheOperator) {
