@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CartonOperatorScene.h"
+#include "YaxDesignDeclarations.h"
 #include "YaxNoxOutput.h"
 
 namespace {
@@ -101,6 +102,43 @@ TEST(CartonCases, AnOrientationGivenByAConnectionOnTheFoldChoosesLikeTheOperator
   connection->SetOrientation(-1);
   ASSERT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_Solved);
   ExpectRow(vertex, kFlipped);
+}
+
+// The third crease declared a second time, with its walls the other way round (which leaves its
+// angle as it is): an orientation given on that second bend reaches the crease's own bend.
+TEST(CartonCases, AnOrientationOnASecondBendOfTheCreaseChoosesTheSolution) {
+  for (const VertexRow& row : {kRaised, kFlipped}) {
+    SCOPED_TRACE(row.orientation);
+    YaxGeometry* second = nullptr;
+    const double c2 = 120 * kPi / 180;
+    const YaxMathVector along(std::cos(c2), std::sin(c2), 0);
+    const YaxMathVector left = along.Cross(YaxMathVector(0, 0, 1));
+    struct : FoldScene {
+      using FoldScene::FoldScene;
+      YaxGeometry* C(int iCrease) const { return Crease((iCrease + 3) % 4, iCrease); }
+    } vertex(VertexBlank({0, 45, 120, 255}), [&](torvane_test::CartonScene& ioScene) {
+      second = ioScene.Edge([](const YaxMathPoint& iMiddle) {
+        const YaxMathPoint expected(50 * (std::cos(120 * kPi / 180) + std::cos(165 * kPi / 180)),
+                                    50 * (std::sin(120 * kPi / 180) + std::sin(165 * kPi / 180)), 0);
+        return (iMiddle - expected).Norm() < 1e-6;
+      });
+      YaxCartonLinkDeclaration bend;
+      bend.key = second;
+      bend.firstSupport = ioScene.panels[kS2];
+      bend.secondSupport = ioScene.panels[kS1];
+      bend.firstFrame = YaxMathAxis({0, 0, 0}, -1.0 * left, -1.0 * along, {0, 0, 1});
+      bend.secondFrame = YaxMathAxis({0, 0, 0}, left, along, {0, 0, 1});
+      bend.thickness = 2.0;
+      ASSERT_EQ(YaxDesignDeclarations::DeclareCartonBend(ioScene.live, bend), 0);
+    });
+    ASSERT_NE(second, nullptr);
+    vertex.fold->SetReferenceWall(vertex.WallFace(kS3));
+    vertex.fold->AddTargetAngle(vertex.C(0), kPi / 3);
+    vertex.fold->AddOrientation(second, row.orientation);
+    ASSERT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_Solved);
+    EXPECT_NEAR(vertex.Angle(kS1, kS2), row.c2, kAngle);
+    ExpectPointNear(vertex.Placed(kS2, {-50, 0, 0}), row.image);
+  }
 }
 
 // Inputs on the vertex that are too few, enough, or too many.
