@@ -115,6 +115,23 @@ TEST(SheetCartonOperator, FlapWithoutTargetStaysFlatAsAnIndependentCycle) {
   ExpectPoint(tray.Placed(kRight, {130, 30, 0}), {101, 30, 31});
 }
 
+// A connection on a fold that names no supports keeps the walls and frames the body gives the
+// fold; its target still drives the crease.
+TEST(SheetCartonOperator, ConnectionOnAFoldWithoutSupportsKeepsTheBodysWalls) {
+  Tray tray;
+  tray.fold->SetReferenceWall(tray.WallFace(kBase));
+  for (Panel flap : {kRight, kLeft, kBottom}) tray.fold->AddTargetAngle(tray.Crease(flap), -kPi / 2);
+  YaxVarCrtConnection* connection = tray.fold->CreateConnection(tray.Crease(kTop));
+  connection->SetType(YaxVarCrtConnection_Bend);
+  connection->SetTargetAngle(-kPi / 2);
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  double angle = 0.0;
+  EXPECT_EQ(tray.fold->GetBendAngle(tray.Crease(kTop), angle), S_OK);
+  EXPECT_NEAR(angle, -kPi / 2, kAngleTolerance);
+  ExpectPoint(tray.Placed(kTop, {50, 90, 0}), {50, 61, 31});
+  ExpectPoint(tray.Placed(kRight, {130, 30, 0}), {101, 30, 31});
+}
+
 TEST(SheetCartonOperator, UnderDrivenOrUnanchoredTrayIsNotWellDefined) {
   {
     Tray onlyOrientation;
