@@ -11,6 +11,8 @@
 #include "CartonOperatorScene.h"
 #include "YaxDesignDeclarations.h"
 #include "YaxNoxOutput.h"
+#include "YaxVarCrtConnection.h"
+#include "YaxWBFactory.h"
 
 namespace {
 
@@ -30,6 +32,63 @@ void ExpectPointNear(const YaxMathPoint& iActual, const YaxMathPoint& iExpected)
   EXPECT_NEAR(iActual.GetY(), iExpected.GetY(), kLength);
   EXPECT_NEAR(iActual.GetZ(), iExpected.GetZ(), kLength);
 }
+
+// A base [0,100]x[0,60] held in place and one flap 30 deep along x = 100, folded through the
+// operator: the angle it reads, the altitude of its hinge and where (130, 30, 0) goes.
+enum FlapInput { kTargetOnly, kWithAltitude, kMidSurface, kConnectionWithConstantLaw };
+struct FlapRow {
+  const char* name;
+  double target;
+  FlapInput input;
+  double reads, altitude;
+  YaxMathPoint image;
+};
+
+class FlapFolds : public ::testing::TestWithParam<FlapRow> {};
+
+TEST_P(FlapFolds, TheHingeStandsWhereItsLawPutsIt) {
+  const FlapRow& row = GetParam();
+  FoldScene flap({{{0, 0, 0}, {100, 0, 0}, {100, 60, 0}, {0, 60, 0}},
+                  {{100, 0, 0}, {130, 0, 0}, {130, 60, 0}, {100, 60, 0}}});
+  flap.fold->SetReferenceWall(flap.WallFace(0));
+  YaxGeometry* crease = flap.Crease(0, 1);
+  if (row.input == kConnectionWithConstantLaw) {
+    YaxVariationalWall *wall1 = nullptr, *wall2 = nullptr;
+    YaxMathAxis frame1, frame2;
+    bool hasTarget = false;
+    double target = 0.0;
+    ASSERT_TRUE(flap.BendBetween(0, 1)->GetDefinition(wall1, frame1, wall2, frame2, hasTarget, target));
+    YaxVarCrtConnection* connection = flap.fold->CreateConnection(crease);
+    connection->SetType(YaxVarCrtConnection_Bend);
+    connection->SetSupports(frame1, wall1->GetFace(), frame2, wall2->GetFace());
+    YaxWBFactory* expressions = nullptr;
+    ASSERT_EQ(connection->GetWBFactory(expressions), S_OK);
+    connection->SetAltitudeLaw(expressions->CreateConstant(YaxWBValue(0.5)));
+    connection->SetTargetAngle(row.target);
+  } else {
+    flap.fold->AddTargetAngle(crease, row.target);
+  }
+  if (row.input == kWithAltitude) flap.fold->AddAltitude(crease, 0.3);
+  if (row.input == kMidSurface) flap.fold->SetMidSurfaceMode();
+  ASSERT_EQ(flap.fold->Run(), YaxVarSheetCartonRun_Solved);
+  EXPECT_NEAR(flap.Angle(0, 1), row.reads, kAngle);
+  EXPECT_NEAR(flap.Altitude(0, 1), row.altitude, kLength);
+  ExpectPointNear(flap.Placed(1, {130, 30, 0}), row.image);
+  ExpectPointNear(flap.Placed(0, {37, 21, 0}), {37, 21, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CartonCases, FlapFolds,
+    ::testing::Values(
+        FlapRow{"QuarterDown", kPi / 2, kTargetOnly, kPi / 2, 1, {99, 30, -29}},
+        FlapRow{"QuarterDownWithAnAltitude", kPi / 2, kWithAltitude, kPi / 2, 1, {99, 30, -29}},
+        FlapRow{"TwoThirdsDown", 2 * kPi / 3, kTargetOnly, 2 * kPi / 3, 0.866025, {84.25, 30, -24.681724}},
+        FlapRow{"TwoThirdsUp", -2 * kPi / 3, kTargetOnly, -2 * kPi / 3, 1.133975, {85.982051, 30, 27.681724}},
+        FlapRow{"FoldedUnder", kPi, kTargetOnly, kPi, 0, {70, 30, 0}},
+        FlapRow{"FoldedOver", -kPi, kTargetOnly, -kPi, 2, {70, 30, 4}},
+        FlapRow{"MidSurface", 2 * kPi / 3, kMidSurface, 2 * kPi / 3, 1, {84.133975, 30, -24.480762}},
+        FlapRow{"ConstantLaw", kPi / 2, kConnectionWithConstantLaw, kPi / 2, 0.5, {99.5, 30, -29.5}}),
+    [](const ::testing::TestParamInfo<FlapRow>& iInfo) { return std::string(iInfo.param.name); });
 
 // Creases c0..c3 leave the origin at 0, 45, 120 and 255 degrees; panel k is the sector after ck.
 // The sector 255-360 stays in place.
