@@ -13,6 +13,7 @@
 #include "YaxNoxOutput.h"
 #include "YaxVarCrtConnection.h"
 #include "YaxWBFactory.h"
+#include "carton/YaxVariationalSheetCartonOperatorImpl.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ void ExpectPointNear(const YaxMathPoint& iActual, const YaxMathPoint& iExpected)
   EXPECT_NEAR(iActual.GetX(), iExpected.GetX(), kLength);
   EXPECT_NEAR(iActual.GetY(), iExpected.GetY(), kLength);
   EXPECT_NEAR(iActual.GetZ(), iExpected.GetZ(), kLength);
+}
+
+// The presolve placed the walls: the run needed no last-chance update to close.
+void ExpectNoLastChance(const FoldScene& iScene) {
+  const std::string trace =
+      static_cast<const YaxVariationalSheetCartonOperatorImpl&>(*iScene.fold).GetTraceOutput().Get();
+  EXPECT_EQ(trace.find("Last chance"), std::string::npos);
 }
 
 // A base [0,100]x[0,60] held in place and one flap 30 deep along x = 100, folded through the
@@ -75,6 +83,7 @@ TEST_P(FlapFolds, TheHingeStandsWhereItsLawPutsIt) {
   EXPECT_NEAR(flap.Altitude(0, 1), row.altitude, kLength);
   ExpectPointNear(flap.Placed(1, {130, 30, 0}), row.image);
   ExpectPointNear(flap.Placed(0, {37, 21, 0}), {37, 21, 0});
+  ExpectNoLastChance(flap);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,6 +132,7 @@ void ExpectRow(const Vertex& iVertex, const VertexRow& iRow) {
   for (int c = 0; c < 4; ++c) EXPECT_NEAR(iVertex.AltitudeOf(c), iRow.altitude, kLength) << "c" << c;
   ExpectPointNear(iVertex.Placed(kS2, {-50, 0, 0}), iRow.image);
   EXPECT_LT(iVertex.ClosureGap(), kClosure);
+  ExpectNoLastChance(iVertex);
 }
 
 class VertexFolds : public ::testing::TestWithParam<VertexRow> {};
@@ -321,6 +331,7 @@ TEST_P(MiuraFolds, EveryCreaseFoldsToItsMountainOrValleyAngle) {
           << i << " " << j;
   ExpectPointNear(miura.Placed(miura.Panel(n - 1, n - 1), MiuraCorner(n, n)), GetParam().second);
   EXPECT_LT(miura.ClosureGap(), kClosure);
+  ExpectNoLastChance(miura);
 }
 
 INSTANTIATE_TEST_SUITE_P(CartonCases, MiuraFolds,
@@ -369,6 +380,7 @@ TEST(CartonCases, AWebbedTrayFoldsItsCornersInward) {
   ExpectPointNear(tray.Placed(kRight, {130, 30, 0}), {115.912403, 30, 26.507538});
   ExpectPointNear(tray.Placed(tray.BesideX(0), {130, 90, 0}), {90.171252, 51.324668, 41.369199});
   EXPECT_LT(tray.ClosureGap(), kClosure);
+  ExpectNoLastChance(tray);
 }
 
 TEST(CartonCases, AWebbedTrayWithThreeTargetsIsUnderDriven) {
