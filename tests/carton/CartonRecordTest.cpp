@@ -124,6 +124,36 @@ TEST(CartonRecord, ARecordedFoldReplaysToItsOutputAndRefusesAnother) {
   EXPECT_NE(differences.Get().find("Wrong tranformation for wall"), std::string::npos);
 }
 
+// The tray with webbed corners: each flap at the angle, each corner's diagonal raised. Its record
+// holds orientations and a cycle of four vertices of five creases.
+struct WebbedTray : FoldScene {
+  explicit WebbedTray(double iAngle) : FoldScene(torvane_test::WebbedTrayBlank()) {
+    fold->SetReferenceWall(WallFace(kBase));
+    for (Panel flap : kFlaps) fold->AddTargetAngle(Crease(kBase, flap), iAngle);
+    constexpr int kFirstWeb = kBottom + 1;
+    for (int corner = 0; corner < 4; ++corner)
+      fold->AddOrientation(Crease(kFirstWeb + 2 * corner, kFirstWeb + 2 * corner + 1), 1);
+  }
+};
+
+TEST(CartonRecord, AWebbedTrayReplaysToItsOutputAndRefusesAShallowerOne) {
+  WebbedTray tray(-kPi / 3);
+  const YaxNoxRecord recorded = RecordRun(*tray.fold, YaxVarSheetCartonRun_Solved);
+  YaxNoxOutput output;
+  const YaxNoxReplayResult replayed = YaxNoxReplay(recorded, output);
+  EXPECT_TRUE(replayed.replayed) << replayed.message.str();
+  EXPECT_TRUE(replayed.validated) << output.Get();
+
+  WebbedTray shallower(-kPi / 4);
+  ASSERT_EQ(shallower.fold->Run(), YaxVarSheetCartonRun_Solved);
+  YaxNoxRecord swapped = recorded;
+  swapped.runs[0].output = OutputOf(*shallower.fold);
+  YaxNoxOutput differences;
+  EXPECT_FALSE(YaxNoxReplay(swapped, differences).validated);
+  EXPECT_NE(differences.Get().find("Error, angle value differs for bend"), std::string::npos)
+      << differences.Get();
+}
+
 // A vertex of four creases from the origin at 0, 45, 120 and 255 degrees, the last sector fixed,
 // the first crease at pi/3 and the third oriented: one cycle with one concurrent cycle of four.
 struct OrientedVertex : FoldScene {
