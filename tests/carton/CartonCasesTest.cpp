@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -287,6 +288,28 @@ INSTANTIATE_TEST_SUITE_P(
                      YaxVarSheetCartonCycle_WellDefined,
                      YaxVarSheetCartonRun_InvalidInput}),
     [](const ::testing::TestParamInfo<VertexInputs>& iInfo) { return std::string(iInfo.param.name); });
+
+// A target that is no number fails the run: a lone flap's update cannot meet it, and the closed
+// form of a vertex refuses it. Nothing is answered afterwards.
+TEST(CartonCases, ATargetThatIsNotFiniteFailsTheRun) {
+  for (const double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
+    YaxMathTransformation placement;
+    FoldScene tray(torvane_test::TrayBlank());
+    tray.fold->SetReferenceWall(tray.WallFace(0));
+    for (int flap = 1; flap <= 4; ++flap)
+      tray.fold->AddTargetAngle(tray.Crease(0, flap), flap == 1 ? bad : -kPi / 2);
+    EXPECT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_UpdateFailed);
+    EXPECT_EQ(tray.fold->GetWallTransformation(tray.WallFace(1), placement), E_FAIL);
+
+    Vertex vertex;
+    vertex.fold->AddTargetAngle(vertex.C(0), bad);
+    vertex.fold->AddOrientation(vertex.C(2), 1);
+    EXPECT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_InvalidInput);
+    EXPECT_EQ(vertex.fold->GetWallTransformation(vertex.WallFace(kS2), placement), E_FAIL);
+  }
+}
 
 TEST(CartonCases, ATargetAndAnOrientationOnOneCreaseFailTheInputCheck) {
   Vertex vertex;
