@@ -200,6 +200,41 @@ TEST(SheetCartonOperator, AngleOnASecondBendOfOneCreaseDrivesTheCrease) {
   }
 }
 
+// The +x crease declared a second time with the flap's frame turned upside down: that bend folds
+// the other way round, so a target given on it reaches the crease with a half turn added.
+TEST(SheetCartonOperator, TargetOnAnUpsideDownSecondBendGainsAHalfTurn) {
+  const YaxMathAxis upsideDown({100, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1});
+  YaxGeometry* second = nullptr;
+  Tray tray([&](CartonScene& ioScene) {
+    second = ioScene.Edge(
+        [](const YaxMathPoint& iMiddle) { return (iMiddle - YaxMathPoint(130, 30, 0)).Norm() < 1e-6; });
+    YaxCartonLinkDeclaration bend;
+    bend.key = second;
+    bend.firstSupport = ioScene.panels[kBase];
+    bend.secondSupport = ioScene.panels[kRight];
+    bend.firstFrame = kBaseFrame;
+    bend.secondFrame = upsideDown;
+    bend.thickness = 2.0;
+    ASSERT_EQ(YaxDesignDeclarations::DeclareCartonBend(ioScene.live, bend), 0);
+  });
+  ASSERT_NE(tray.model.FindBend(second), nullptr);
+  tray.fold->SetReferenceWall(tray.WallFace(kBase));
+  for (Panel flap : {kLeft, kTop, kBottom}) tray.fold->AddTargetAngle(tray.Crease(flap), -kPi / 2);
+  YaxVarCrtConnection* connection = tray.fold->CreateConnection(second);
+  connection->SetType(YaxVarCrtConnection_Bend);
+  connection->SetSupports(kBaseFrame, tray.WallFace(kBase), upsideDown, tray.WallFace(kRight));
+  connection->SetTargetAngle(kPi / 2);
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  double angle = 0.0;
+  EXPECT_EQ(tray.fold->GetBendAngle(tray.Crease(kRight), angle), S_OK);
+  EXPECT_NEAR(angle, -kPi / 2, kAngleTolerance);
+  // The operator answers for a bend of a class with the class's angle.
+  EXPECT_EQ(tray.fold->GetBendAngle(second, angle), S_OK);
+  EXPECT_NEAR(angle, -kPi / 2, kAngleTolerance);
+  // The flap stands up; the hinge height depends on which frame's side it is read from.
+  EXPECT_GT(tray.Placed(kRight, {130, 30, 0}).GetZ(), 28.0);
+}
+
 TEST(SheetCartonOperator, FactoryAndConnectionsBelongToTheOperator) {
   Tray tray;
   YaxTopData topData;
