@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
 
 #include "CartonOperatorScene.h"
+#include "YaxDesignDeclarations.h"
 #include "YaxNoxOutput.h"
+#include "YaxVarCrtConnection.h"
+#include "YaxWBFactory.h"
+#include "carton/YaxVariationalSheetCartonOperatorImpl.h"
 
 namespace {
 
@@ -29,6 +34,71 @@ void ExpectPointNear(const YaxMathPoint& iActual, const YaxMathPoint& iExpected)
   EXPECT_NEAR(iActual.GetY(), iExpected.GetY(), kLength);
   EXPECT_NEAR(iActual.GetZ(), iExpected.GetZ(), kLength);
 }
+
+// The presolve placed the walls: the run needed no last-chance update to close.
+void ExpectNoLastChance(const FoldScene& iScene) {
+  const std::string trace =
+      static_cast<const YaxVariationalSheetCartonOperatorImpl&>(*iScene.fold).GetTraceOutput().Get();
+  EXPECT_EQ(trace.find("Last chance"), std::string::npos);
+}
+
+// A base [0,100]x[0,60] held in place and one flap 30 deep along x = 100, folded through the
+// operator: the angle it reads, the altitude of its hinge and where (130, 30, 0) goes.
+enum FlapInput { kTargetOnly, kWithAltitude, kMidSurface, kConnectionWithConstantLaw };
+struct FlapRow {
+  const char* name;
+  double target;
+  FlapInput input;
+  double reads, altitude;
+  YaxMathPoint image;
+};
+
+class FlapFolds : public ::testing::TestWithParam<FlapRow> {};
+
+TEST_P(FlapFolds, TheHingeStandsWhereItsLawPutsIt) {
+  const FlapRow& row = GetParam();
+  FoldScene flap({{{0, 0, 0}, {100, 0, 0}, {100, 60, 0}, {0, 60, 0}},
+                  {{100, 0, 0}, {130, 0, 0}, {130, 60, 0}, {100, 60, 0}}});
+  flap.fold->SetReferenceWall(flap.WallFace(0));
+  YaxGeometry* crease = flap.Crease(0, 1);
+  if (row.input == kConnectionWithConstantLaw) {
+    YaxVariationalWall *wall1 = nullptr, *wall2 = nullptr;
+    YaxMathAxis frame1, frame2;
+    bool hasTarget = false;
+    double target = 0.0;
+    ASSERT_TRUE(flap.BendBetween(0, 1)->GetDefinition(wall1, frame1, wall2, frame2, hasTarget, target));
+    YaxVarCrtConnection* connection = flap.fold->CreateConnection(crease);
+    connection->SetType(YaxVarCrtConnection_Bend);
+    connection->SetSupports(frame1, wall1->GetFace(), frame2, wall2->GetFace());
+    YaxWBFactory* expressions = nullptr;
+    ASSERT_EQ(connection->GetWBFactory(expressions), S_OK);
+    connection->SetAltitudeLaw(expressions->CreateConstant(YaxWBValue(0.5)));
+    connection->SetTargetAngle(row.target);
+  } else {
+    flap.fold->AddTargetAngle(crease, row.target);
+  }
+  if (row.input == kWithAltitude) flap.fold->AddAltitude(crease, 0.3);
+  if (row.input == kMidSurface) flap.fold->SetMidSurfaceMode();
+  ASSERT_EQ(flap.fold->Run(), YaxVarSheetCartonRun_Solved);
+  EXPECT_NEAR(flap.Angle(0, 1), row.reads, kAngle);
+  EXPECT_NEAR(flap.Altitude(0, 1), row.altitude, kLength);
+  ExpectPointNear(flap.Placed(1, {130, 30, 0}), row.image);
+  ExpectPointNear(flap.Placed(0, {37, 21, 0}), {37, 21, 0});
+  ExpectNoLastChance(flap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CartonCases, FlapFolds,
+    ::testing::Values(
+        FlapRow{"QuarterDown", kPi / 2, kTargetOnly, kPi / 2, 1, {99, 30, -29}},
+        FlapRow{"QuarterDownWithAnAltitude", kPi / 2, kWithAltitude, kPi / 2, 1, {99, 30, -29}},
+        FlapRow{"TwoThirdsDown", 2 * kPi / 3, kTargetOnly, 2 * kPi / 3, 0.866025, {84.25, 30, -24.681724}},
+        FlapRow{"TwoThirdsUp", -2 * kPi / 3, kTargetOnly, -2 * kPi / 3, 1.133975, {85.982051, 30, 27.681724}},
+        FlapRow{"FoldedUnder", kPi, kTargetOnly, kPi, 0, {70, 30, 0}},
+        FlapRow{"FoldedOver", -kPi, kTargetOnly, -kPi, 2, {70, 30, 4}},
+        FlapRow{"MidSurface", 2 * kPi / 3, kMidSurface, 2 * kPi / 3, 1, {84.133975, 30, -24.480762}},
+        FlapRow{"ConstantLaw", kPi / 2, kConnectionWithConstantLaw, kPi / 2, 0.5, {99.5, 30, -29.5}}),
+    [](const ::testing::TestParamInfo<FlapRow>& iInfo) { return std::string(iInfo.param.name); });
 
 // Creases c0..c3 leave the origin at 0, 45, 120 and 255 degrees; panel k is the sector after ck.
 // The sector 255-360 stays in place.
@@ -63,6 +133,7 @@ void ExpectRow(const Vertex& iVertex, const VertexRow& iRow) {
   for (int c = 0; c < 4; ++c) EXPECT_NEAR(iVertex.AltitudeOf(c), iRow.altitude, kLength) << "c" << c;
   ExpectPointNear(iVertex.Placed(kS2, {-50, 0, 0}), iRow.image);
   EXPECT_LT(iVertex.ClosureGap(), kClosure);
+  ExpectNoLastChance(iVertex);
 }
 
 class VertexFolds : public ::testing::TestWithParam<VertexRow> {};
@@ -101,6 +172,43 @@ TEST(CartonCases, AnOrientationGivenByAConnectionOnTheFoldChoosesLikeTheOperator
   connection->SetOrientation(-1);
   ASSERT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_Solved);
   ExpectRow(vertex, kFlipped);
+}
+
+// The third crease declared a second time, with its walls the other way round (which leaves its
+// angle as it is): an orientation given on that second bend reaches the crease's own bend.
+TEST(CartonCases, AnOrientationOnASecondBendOfTheCreaseChoosesTheSolution) {
+  for (const VertexRow& row : {kRaised, kFlipped}) {
+    SCOPED_TRACE(row.orientation);
+    YaxGeometry* second = nullptr;
+    const double c2 = 120 * kPi / 180;
+    const YaxMathVector along(std::cos(c2), std::sin(c2), 0);
+    const YaxMathVector left = along.Cross(YaxMathVector(0, 0, 1));
+    struct : FoldScene {
+      using FoldScene::FoldScene;
+      YaxGeometry* C(int iCrease) const { return Crease((iCrease + 3) % 4, iCrease); }
+    } vertex(VertexBlank({0, 45, 120, 255}), [&](torvane_test::CartonScene& ioScene) {
+      second = ioScene.Edge([](const YaxMathPoint& iMiddle) {
+        const YaxMathPoint expected(50 * (std::cos(120 * kPi / 180) + std::cos(165 * kPi / 180)),
+                                    50 * (std::sin(120 * kPi / 180) + std::sin(165 * kPi / 180)), 0);
+        return (iMiddle - expected).Norm() < 1e-6;
+      });
+      YaxCartonLinkDeclaration bend;
+      bend.key = second;
+      bend.firstSupport = ioScene.panels[kS2];
+      bend.secondSupport = ioScene.panels[kS1];
+      bend.firstFrame = YaxMathAxis({0, 0, 0}, -1.0 * left, -1.0 * along, {0, 0, 1});
+      bend.secondFrame = YaxMathAxis({0, 0, 0}, left, along, {0, 0, 1});
+      bend.thickness = 2.0;
+      ASSERT_EQ(YaxDesignDeclarations::DeclareCartonBend(ioScene.live, bend), 0);
+    });
+    ASSERT_NE(second, nullptr);
+    vertex.fold->SetReferenceWall(vertex.WallFace(kS3));
+    vertex.fold->AddTargetAngle(vertex.C(0), kPi / 3);
+    vertex.fold->AddOrientation(second, row.orientation);
+    ASSERT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_Solved);
+    EXPECT_NEAR(vertex.Angle(kS1, kS2), row.c2, kAngle);
+    ExpectPointNear(vertex.Placed(kS2, {-50, 0, 0}), row.image);
+  }
 }
 
 // Inputs on the vertex that are too few, enough, or too many.
@@ -181,6 +289,28 @@ INSTANTIATE_TEST_SUITE_P(
                      YaxVarSheetCartonRun_InvalidInput}),
     [](const ::testing::TestParamInfo<VertexInputs>& iInfo) { return std::string(iInfo.param.name); });
 
+// A target that is no number fails the run: a lone flap's update cannot meet it, and the closed
+// form of a vertex refuses it. Nothing is answered afterwards.
+TEST(CartonCases, ATargetThatIsNotFiniteFailsTheRun) {
+  for (const double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
+    YaxMathTransformation placement;
+    FoldScene tray(torvane_test::TrayBlank());
+    tray.fold->SetReferenceWall(tray.WallFace(0));
+    for (int flap = 1; flap <= 4; ++flap)
+      tray.fold->AddTargetAngle(tray.Crease(0, flap), flap == 1 ? bad : -kPi / 2);
+    EXPECT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_UpdateFailed);
+    EXPECT_EQ(tray.fold->GetWallTransformation(tray.WallFace(1), placement), E_FAIL);
+
+    Vertex vertex;
+    vertex.fold->AddTargetAngle(vertex.C(0), bad);
+    vertex.fold->AddOrientation(vertex.C(2), 1);
+    EXPECT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_InvalidInput);
+    EXPECT_EQ(vertex.fold->GetWallTransformation(vertex.WallFace(kS2), placement), E_FAIL);
+  }
+}
+
 TEST(CartonCases, ATargetAndAnOrientationOnOneCreaseFailTheInputCheck) {
   Vertex vertex;
   vertex.fold->AddTargetAngle(vertex.C(0), kPi / 3);
@@ -224,6 +354,7 @@ TEST_P(MiuraFolds, EveryCreaseFoldsToItsMountainOrValleyAngle) {
           << i << " " << j;
   ExpectPointNear(miura.Placed(miura.Panel(n - 1, n - 1), MiuraCorner(n, n)), GetParam().second);
   EXPECT_LT(miura.ClosureGap(), kClosure);
+  ExpectNoLastChance(miura);
 }
 
 INSTANTIATE_TEST_SUITE_P(CartonCases, MiuraFolds,
@@ -272,6 +403,7 @@ TEST(CartonCases, AWebbedTrayFoldsItsCornersInward) {
   ExpectPointNear(tray.Placed(kRight, {130, 30, 0}), {115.912403, 30, 26.507538});
   ExpectPointNear(tray.Placed(tray.BesideX(0), {130, 90, 0}), {90.171252, 51.324668, 41.369199});
   EXPECT_LT(tray.ClosureGap(), kClosure);
+  ExpectNoLastChance(tray);
 }
 
 TEST(CartonCases, AWebbedTrayWithThreeTargetsIsUnderDriven) {

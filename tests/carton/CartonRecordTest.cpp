@@ -6,6 +6,7 @@
 #include <memory>
 #include <numbers>
 #include <sstream>
+#include <string>
 
 #include "CartonOperatorScene.h"
 #include "YaxExtNoxReplay.h"
@@ -98,6 +99,27 @@ YaxNoxStreamBytes Cut(YaxNoxStreamBytes iBytes, size_t iDropped) {
   return iBytes;
 }
 
+// Records a solved run of the fold and replays it: the replay validates against its own output,
+// and not against the output of the other fold's solved run. Answers what that refusal reports.
+std::string ReplayAgainstItsOwnAndAnotherRun(YaxVariationalSheetCartonOperator& ioFold,
+                                             YaxVariationalSheetCartonOperator& ioOther) {
+  const YaxNoxRecord recorded = RecordRun(ioFold, YaxVarSheetCartonRun_Solved);
+  EXPECT_EQ(recorded.operatorId.str(), "YaxVariationalSheetCartonOperator");
+  YaxNoxOutput output;
+  const YaxNoxReplayResult replayed = YaxNoxReplay(recorded, output);
+  EXPECT_TRUE(replayed.replayed) << replayed.message.str();
+  EXPECT_TRUE(replayed.validated) << output.Get();
+
+  EXPECT_EQ(ioOther.Run(), YaxVarSheetCartonRun_Solved);
+  YaxNoxRecord swapped = recorded;
+  if (!swapped.runs.empty()) swapped.runs[0].output = OutputOf(ioOther);
+  YaxNoxOutput differences;
+  EXPECT_FALSE(YaxNoxReplay(swapped, differences).validated);
+  EXPECT_NE(differences.Get().find("Error, angle value differs for bend"), std::string::npos)
+      << differences.Get();
+  return differences.Get();
+}
+
 TEST(CartonRecord, ARecordedFoldReplaysToItsOutputAndRefusesAnother) {
   TargetedTray tray;
   short level = 0, version = 0;
@@ -106,22 +128,27 @@ TEST(CartonRecord, ARecordedFoldReplaysToItsOutputAndRefusesAnother) {
   EXPECT_EQ(level, 1);
   EXPECT_EQ(version, kVersion);
 
-  const YaxNoxRecord recorded = RecordRun(*tray.fold, YaxVarSheetCartonRun_Solved);
-  EXPECT_EQ(recorded.operatorId.str(), "YaxVariationalSheetCartonOperator");
-  YaxNoxOutput output;
-  const YaxNoxReplayResult replayed = YaxNoxReplay(recorded, output);
-  EXPECT_TRUE(replayed.replayed) << replayed.message.str();
-  EXPECT_TRUE(replayed.validated) << output.Get();
-
   TargetedTray shallower(-kPi / 4);
-  ASSERT_EQ(shallower.fold->Run(), YaxVarSheetCartonRun_Solved);
-  YaxNoxRecord swapped = recorded;
-  swapped.runs[0].output = OutputOf(*shallower.fold);
-  YaxNoxOutput differences;
-  EXPECT_FALSE(YaxNoxReplay(swapped, differences).validated);
-  EXPECT_NE(differences.Get().find("Error, angle value differs for bend"), std::string::npos)
-      << differences.Get();
-  EXPECT_NE(differences.Get().find("Wrong tranformation for wall"), std::string::npos);
+  const std::string differences = ReplayAgainstItsOwnAndAnotherRun(*tray.fold, *shallower.fold);
+  EXPECT_NE(differences.find("Wrong tranformation for wall"), std::string::npos);
+}
+
+// The tray with webbed corners: each flap at the angle, each corner's diagonal raised. Its record
+// holds orientations and a cycle of four vertices of five creases.
+struct WebbedTray : FoldScene {
+  explicit WebbedTray(double iAngle) : FoldScene(torvane_test::WebbedTrayBlank()) {
+    fold->SetReferenceWall(WallFace(kBase));
+    for (Panel flap : kFlaps) fold->AddTargetAngle(Crease(kBase, flap), iAngle);
+    constexpr int kFirstWeb = kBottom + 1;
+    for (int corner = 0; corner < 4; ++corner)
+      fold->AddOrientation(Crease(kFirstWeb + 2 * corner, kFirstWeb + 2 * corner + 1), 1);
+  }
+};
+
+TEST(CartonRecord, AWebbedTrayReplaysToItsOutputAndRefusesAShallowerOne) {
+  WebbedTray tray(-kPi / 3);
+  WebbedTray shallower(-kPi / 4);
+  ReplayAgainstItsOwnAndAnotherRun(*tray.fold, *shallower.fold);
 }
 
 // A vertex of four creases from the origin at 0, 45, 120 and 255 degrees, the last sector fixed,

@@ -73,6 +73,10 @@ TEST(LinearBend, EquivalentBendAnswersThroughItsRepresentativeWithTheSign) {
   int sign = 0;
   EXPECT_EQ(twin->GetEquivalentBend(&sign), flap.Crease());
   EXPECT_EQ(sign, -1);
+  // The classes are given twice in a run; the same equivalent bend again keeps the sign.
+  twin->SetEquivalentBend(flap.Crease());
+  EXPECT_EQ(twin->GetEquivalentBend(&sign), flap.Crease());
+  EXPECT_EQ(sign, -1);
 
   double mine = 0.0, theirs = 0.0;
   EXPECT_EQ(twin->GetAngle(mine), flap.Crease()->GetAngle(theirs));

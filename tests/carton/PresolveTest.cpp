@@ -81,6 +81,31 @@ TEST(Presolve, VertexIsPlacedByItsClosedForm) {
   EXPECT_NEAR(vertex.Angle(3), 0.580818, kAngleTolerance);
 }
 
+// A target is met when the solved angle differs from it by a whole number of turns; a difference a
+// hair short of a full turn is such a one, not a miss.
+TEST(Presolve, TargetCheckTakesTheNearestWholeTurn) {
+  Vertex vertex;
+  vertex.fold->AddTargetAngle(vertex.C(0), kPi / 3);
+  vertex.fold->AddOrientation(vertex.C(2), 1);
+  ASSERT_EQ(vertex.fold->Run(), 0);
+  auto& impl = static_cast<YaxVariationalSheetCartonOperatorImpl&>(*vertex.fold);
+  std::vector<YaxVarAnalyticCycle*> subCycles;
+  YaxVariationalSheetCartonCycleImpl::OfModel(impl.Model(), 1)->GetAnalyticCycles(subCycles);
+  YaxVariationalBend* c0 = nullptr;
+  for (int i = 0; i < impl.Model().GetNumberOfBends(); ++i)
+    if (impl.Model().GetBend(i)->GetCell() == vertex.C(0)) c0 = impl.Model().GetBend(i);
+  ASSERT_NE(c0, nullptr);
+  const double solved = c0->GetCurrentAngle();
+  const struct {
+    double offset;
+    int missed;
+  } cases[] = {{0.0, 0}, {2 * kPi - 1e-12, 0}, {-(2 * kPi - 1e-12), 0}, {4 * kPi + 1e-12, 0}, {0.1, 1}};
+  for (const auto& c : cases) {
+    c0->SetTargetAngle(solved + c.offset);
+    EXPECT_EQ(impl.CountMissedTargetAngles(subCycles), c.missed) << c.offset;
+  }
+}
+
 // After the presolve the walls of the vertex's closed form are welded one to the next, so that later
 // cycles see it as one body; with every crease in the vertex the first complementary update
 // succeeds and says nothing.

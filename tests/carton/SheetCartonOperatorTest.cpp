@@ -1,6 +1,7 @@
 // The sheet-carton operator end to end on an open tray: a base with four flaps folded up.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -114,6 +115,23 @@ TEST(SheetCartonOperator, FlapWithoutTargetStaysFlatAsAnIndependentCycle) {
   ExpectPoint(tray.Placed(kRight, {130, 30, 0}), {101, 30, 31});
 }
 
+// A connection on a fold that names no supports keeps the walls and frames the body gives the
+// fold; its target still drives the crease.
+TEST(SheetCartonOperator, ConnectionOnAFoldWithoutSupportsKeepsTheBodysWalls) {
+  Tray tray;
+  tray.fold->SetReferenceWall(tray.WallFace(kBase));
+  for (Panel flap : {kRight, kLeft, kBottom}) tray.fold->AddTargetAngle(tray.Crease(flap), -kPi / 2);
+  YaxVarCrtConnection* connection = tray.fold->CreateConnection(tray.Crease(kTop));
+  connection->SetType(YaxVarCrtConnection_Bend);
+  connection->SetTargetAngle(-kPi / 2);
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  double angle = 0.0;
+  EXPECT_EQ(tray.fold->GetBendAngle(tray.Crease(kTop), angle), S_OK);
+  EXPECT_NEAR(angle, -kPi / 2, kAngleTolerance);
+  ExpectPoint(tray.Placed(kTop, {50, 90, 0}), {50, 61, 31});
+  ExpectPoint(tray.Placed(kRight, {130, 30, 0}), {101, 30, 31});
+}
+
 TEST(SheetCartonOperator, UnderDrivenOrUnanchoredTrayIsNotWellDefined) {
   {
     Tray onlyOrientation;
@@ -143,35 +161,71 @@ TEST(SheetCartonOperator, UnderDrivenOrUnanchoredTrayIsNotWellDefined) {
 const YaxMathAxis kBaseFrame({100, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
 const YaxMathAxis kFlapFrame({100, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1});
 
-TEST(SheetCartonOperator, TargetOnASecondBendOfOneCreaseDrivesTheCrease) {
-  YaxGeometry* second = nullptr;
-  Tray tray([&](CartonScene& ioScene) {
-    second = ioScene.Edge(
-        [](const YaxMathPoint& iMiddle) { return (iMiddle - YaxMathPoint(130, 30, 0)).Norm() < 1e-6; });
-    YaxCartonLinkDeclaration bend;
-    bend.key = second;
-    bend.firstSupport = ioScene.panels[kBase];
-    bend.secondSupport = ioScene.panels[kRight];
-    bend.firstFrame = kBaseFrame;
-    bend.secondFrame = kFlapFrame;
-    bend.thickness = 2.0;
-    ASSERT_EQ(YaxDesignDeclarations::DeclareCartonBend(ioScene.live, bend), 0);
-  });
-  ASSERT_NE(tray.model.FindBend(second), nullptr);
-  tray.fold->SetReferenceWall(tray.WallFace(kBase));
-  for (Panel flap : {kLeft, kTop, kBottom}) tray.fold->AddTargetAngle(tray.Crease(flap), -kPi / 2);
-  YaxVarCrtConnection* connection = tray.fold->CreateConnection(second);
-  connection->SetType(YaxVarCrtConnection_Bend);
-  connection->SetSupports(kBaseFrame, tray.WallFace(kBase), kFlapFrame, tray.WallFace(kRight));
-  connection->SetTargetAngle(-kPi / 2);
-  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
-  for (YaxGeometry* crease : {tray.Crease(kRight), second}) {
-    double angle = 0.0;
-    EXPECT_EQ(tray.fold->GetBendAngle(crease, angle), S_OK);
-    EXPECT_NEAR(angle, -kPi / 2, kAngleTolerance);
+// The tray with its +x crease declared a second time, keyed on the flap's outer edge and with the
+// given frame on the flap, the other flaps targeted at -pi/2; a connection on that second bend
+// carries the same frames. The second bend is not its class's representative.
+struct SecondCrease {
+  explicit SecondCrease(const YaxMathAxis& iFlapFrame) {
+    tray = std::make_unique<Tray>([&](CartonScene& ioScene) {
+      second = ioScene.Edge(
+          [](const YaxMathPoint& iMiddle) { return (iMiddle - YaxMathPoint(130, 30, 0)).Norm() < 1e-6; });
+      YaxCartonLinkDeclaration bend;
+      bend.key = second;
+      bend.firstSupport = ioScene.panels[kBase];
+      bend.secondSupport = ioScene.panels[kRight];
+      bend.firstFrame = kBaseFrame;
+      bend.secondFrame = iFlapFrame;
+      bend.thickness = 2.0;
+      EXPECT_EQ(YaxDesignDeclarations::DeclareCartonBend(ioScene.live, bend), 0);
+    });
+    EXPECT_NE(tray->model.FindBend(second), nullptr);
+    tray->fold->SetReferenceWall(tray->WallFace(kBase));
+    for (Panel flap : {kLeft, kTop, kBottom}) tray->fold->AddTargetAngle(tray->Crease(flap), -kPi / 2);
+    connection = tray->fold->CreateConnection(second);
+    connection->SetType(YaxVarCrtConnection_Bend);
+    connection->SetSupports(kBaseFrame, tray->WallFace(kBase), iFlapFrame, tray->WallFace(kRight));
   }
-  ExpectPoint(tray.Placed(kRight, {130, 30, 0}), {101, 30, 31});
-  ExpectPoint(tray.Placed(kTop, {50, 90, 0}), {50, 61, 31});
+  YaxGeometry* second = nullptr;
+  std::unique_ptr<Tray> tray;
+  YaxVarCrtConnection* connection = nullptr;
+};
+
+// The second bend's connection gives the crease its angle, as a target or as a preferred angle.
+TEST(SheetCartonOperator, AngleOnASecondBendOfOneCreaseDrivesTheCrease) {
+  const std::function<void(YaxVarCrtConnection*)> inputs[] = {
+      [](YaxVarCrtConnection* c) { c->SetTargetAngle(-kPi / 2); },
+      [](YaxVarCrtConnection* c) { c->SetPreferredAngle(-kPi / 2); }};
+  for (int variant = 0; variant < 2; ++variant) {
+    SCOPED_TRACE(variant == 0 ? "target" : "preferred angle");
+    SecondCrease declared(kFlapFrame);
+    Tray& tray = *declared.tray;
+    inputs[variant](declared.connection);
+    ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+    for (YaxGeometry* crease : {tray.Crease(kRight), declared.second}) {
+      double angle = 0.0;
+      EXPECT_EQ(tray.fold->GetBendAngle(crease, angle), S_OK);
+      EXPECT_NEAR(angle, -kPi / 2, kAngleTolerance);
+    }
+    ExpectPoint(tray.Placed(kRight, {130, 30, 0}), {101, 30, 31});
+    ExpectPoint(tray.Placed(kTop, {50, 90, 0}), {50, 61, 31});
+  }
+}
+
+// With the flap's frame turned upside down the second bend folds the other way round, so a
+// target given on it reaches the crease with a half turn added.
+TEST(SheetCartonOperator, TargetOnAnUpsideDownSecondBendGainsAHalfTurn) {
+  SecondCrease declared(YaxMathAxis({100, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}));
+  Tray& tray = *declared.tray;
+  declared.connection->SetTargetAngle(kPi / 2);
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  double angle = 0.0;
+  EXPECT_EQ(tray.fold->GetBendAngle(tray.Crease(kRight), angle), S_OK);
+  EXPECT_NEAR(angle, -kPi / 2, kAngleTolerance);
+  // The operator answers for a bend of a class with the class's angle.
+  EXPECT_EQ(tray.fold->GetBendAngle(declared.second, angle), S_OK);
+  EXPECT_NEAR(angle, -kPi / 2, kAngleTolerance);
+  // The flap stands up; the hinge height depends on which frame's side it is read from.
+  EXPECT_GT(tray.Placed(kRight, {130, 30, 0}).GetZ(), 28.0);
 }
 
 TEST(SheetCartonOperator, FactoryAndConnectionsBelongToTheOperator) {

@@ -202,8 +202,11 @@ bool YaxVariationalLinearBend::HasParallelWallLines() const {
 
 void YaxVariationalLinearBend::SetEquivalentBend(YaxVariationalBend* iBend) {
   if (_model != nullptr) _model->NoteEquivalenceChanged();
+  // The classes are set twice, once when the bends are compared and once when they are merged: the
+  // same equivalent bend given again keeps the sign its frames gave.
+  if (iBend != nullptr && iBend == _pEquivalentBend) return;
   _sign = 1;
-  if (iBend != nullptr && iBend != _pEquivalentBend && !iBend->isCurvedBend()) {
+  if (iBend != nullptr && !iBend->isCurvedBend()) {
     // The two bends fold alike when their frames' normals agree on both sides.
     const auto* other = static_cast<const YaxVariationalLinearBend*>(iBend);
     const double d1 = _frame1.GetThirdDirection() * other->_frame1.GetThirdDirection();
