@@ -110,13 +110,15 @@ TEST(SheetWall, HeldReferenceWallLetsALateralSlideButNotTilt) {
     EXPECT_THAT(moves.PlaneOf(scene.plate.X1), IsPlaneAtX(110));
     EXPECT_THAT(moves.Moved(), testing::ElementsAre(scene.plate.X1));
   }
-  // The tilt cannot be had: the lateral stays square to the held sheet, which does not move.
+  // The tilt cannot be had: the lateral stays square to the held sheet, which does not move. The
+  // move is still fitted as near as it can be, directions first and then places: the face slides to
+  // where its tilted centre (100, 30, 1) would go, so something moves and the run succeeds.
   SheetScene scene(true);
   ManagerSession session(scene);
   session.Move(scene.plate.X1, Rotation(Degrees(10), {100, 0, 0}, {0, 1, 0}));
-  session.Run();
+  ASSERT_EQ(session.Run(), 0);
   const MoveResult moves = session.Results();
-  EXPECT_NEAR(std::fabs(moves.PlaneOf(scene.plate.X1).normal.GetX()), 1.0, 1e-9);
+  EXPECT_THAT(moves.PlaneOf(scene.plate.X1), IsPlaneAtX(100 + std::sin(Degrees(10))));
   EXPECT_THAT(moves.PlaneOf(scene.plate.Z1), IsPlane(0, 0, 1, 2));
   EXPECT_THAT(moves.PlaneOf(scene.plate.Z0), IsPlane(0, 0, 1, 0));
 }
@@ -154,10 +156,26 @@ TEST(SheetWall, LinkedEdgesOfAStraightEdgeShareAPlane) {
   EXPECT_EQ(model.NumberOfImplicitConstraints(), constraints + 4);
 }
 
+// Two boxes whose lower front edges lie along x a hair apart: 1e-7 in y, far below the model's
+// linear tolerance.
+class NearlyCollinearScene : public SceneBase {
+ public:
+  BoxFaces first;
+  BoxFaces second;
+
+  NearlyCollinearScene() {
+    constexpr double kGap = 1e-7;
+    first = Box(AddBody(BoxShape(0, 0, 0, 10, 10, 10)), 0, 10, 0, 10, 0, 10);
+    second = Box(AddBody(BoxShape(20, kGap, 0, 30, 10, 10)), 20, 30, kGap, 10, 0, 10);
+  }
+};
+
 // Two straight edges give the plane through them only when they are parallel, apart, and not on
-// one line (collinear edges would span a plane with a null normal).
+// one line (collinear edges would span a plane with a null normal, nearly collinear ones a plane
+// whose normal is noise).
 TEST(SheetWall, PlaneOfParallelEdges) {
   MoveScene scene;
+  NearlyCollinearScene near;
   YaxTopData topData;
   YaxVariationalModel model(&scene.factory, &topData);
   YaxVariationalDRepManager manager(model.GetTopData(), &scene.factory, scene.A.body, &model);
@@ -178,6 +196,8 @@ TEST(SheetWall, PlaneOfParallelEdges) {
        EdgeBetween(scene.A.Y0, scene.A.Z0), scene.A.body, false},
       {"collinear edges of two bodies", EdgeBetween(scene.A.Y0, scene.A.Z0), scene.A.body,
        EdgeBetween(scene.B.Y0, scene.B.Z0), scene.B.body, false},
+      {"edges a hair off one line", EdgeBetween(near.first.Y0, near.first.Z0), near.first.body,
+       EdgeBetween(near.second.Y0, near.second.Z0), near.second.body, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
