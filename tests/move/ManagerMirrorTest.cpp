@@ -15,6 +15,7 @@
 #include "MoveMatchers.h"
 #include "MoveScene.h"
 #include "YaxTopData.h"
+#include "YaxVariationalTransformation.h"
 #include "entities/YaxVariationalBundleConstraint.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
@@ -82,6 +83,23 @@ TEST(MoveMirror, LightPropagationTurnsTheImageTheMirroredWay) {
   ASSERT_EQ(session.Run(), 0);
   const YaxMathPlane expected = Rotation(Degrees(-5), {-50, 0, 0}, {0, 0, 1}) * scene.PlaneOf(scene.block.X0);
   EXPECT_THAT(session.Results().PlaneOf(scene.block.X0), IsPlaneOf(expected));
+}
+
+// A later run hands the image the mirror of the new move: the image's move of the first run would
+// otherwise still pull it back.
+TEST(MoveMirror, LightPropagationMirrorsTheMoveOfEveryRun) {
+  MirroredBlockScene scene;
+  ManagerSession session(scene);
+  session->SetMode(1);
+  session.Move(scene.block.X1, Translation(10, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  EXPECT_THAT(session.Results().PlaneOf(scene.block.X0), IsPlaneAtX(-60));
+
+  session.Move(scene.block.X1, Translation(4, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult again = session.Results();
+  EXPECT_THAT(again.PlaneOf(scene.block.X1), IsPlaneAtX(54));
+  EXPECT_THAT(again.PlaneOf(scene.block.X0), IsPlaneAtX(-54));
 }
 
 TEST(MoveMirror, LightPropagationRefusesMovesWithDifferentMirrors) {
@@ -158,6 +176,35 @@ TEST(MirrorModel, SymmetryOfAPairIsMadeOnceAndCountedEachTime) {
   EXPECT_EQ(model.AddSymmetricGeometries(face, bundles, images), 1);
   EXPECT_EQ(model.NumberOfImplicitConstraints(), symmetries);
   EXPECT_EQ(bundle->NumberOfPairs(), 1);
+}
+
+// In light propagation the model itself gives the image of a moved face the mirrored move: a turn
+// of +x by 5 degrees about z through (50, 0, 0) becomes a turn of -x by -5 degrees through (-50, 0, 0).
+TEST(MirrorModel, LightPropagationGivesTheImageTheMirroredMove) {
+  MirroredBlockScene scene;
+  YaxTopData topData;
+  YaxVariationalModel model(&scene.factory, &topData);
+  model.SetWorkBodies(scene.bodies);
+  model.SetMode(1);
+  model.GetAssociatedVariationalBundleConstraint(scene.mirror, &scene.relations, nullptr);
+  YaxVariationalGeometry* face =
+      model.GetAssociatedVariationalGeometry(&scene.factory, scene.block.body, scene.block.X1, 0);
+  YaxVariationalTransformation turn(Rotation(Degrees(5), {50, 0, 0}, {0, 0, 1}));
+  model.AppendUserMovedGeometries(scene.block.X1, scene.block.body, &turn);
+  face->SetUserTransformation(turn);
+  std::vector<YaxVariationalBundleConstraint*> bundles;
+  std::vector<YaxVariationalGeometry*> images;
+  ASSERT_EQ(model.AddSymmetricGeometries(face, bundles, images), 1);
+  ASSERT_EQ(images.size(), 1u);
+  ASSERT_TRUE(images[0]->IsMovedByUser());
+  YaxVariationalTransformation move;
+  images[0]->GetUserTransformation(move);
+  YaxMathTransformation mirrored;
+  move.GetMathTransformation(mirrored);
+  const YaxMathTransformation expected = Rotation(Degrees(-5), {-50, 0, 0}, {0, 0, 1});
+  for (const YaxMathPoint& point :
+       {YaxMathPoint(-50, 0, 0), YaxMathPoint(-50, 60, 40), YaxMathPoint(0, 30, 0)})
+    EXPECT_NEAR((mirrored * point).DistanceTo(expected * point), 0.0, 1e-9);
 }
 
 }  // namespace
