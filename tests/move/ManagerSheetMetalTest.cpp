@@ -82,6 +82,24 @@ TEST_P(SheetWallMove, BottomAndAnchorFollowTheMovedTop) {
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutReferenceWall, SheetWallMove, testing::Bool());
 
+// A held side holds the whole wall: the move of the other side is dropped, and no longer listed.
+TEST(SheetWall, FrozenBottomDropsTheMoveOfTheTop) {
+  SheetScene scene;
+  ManagerSession session(scene);
+  session.Freeze({scene.plate.Z0});
+  session.Move(scene.plate.Z1, Translation(0, 0, 5));
+  // Nothing is left that the user asked to move, so nothing counts as an impossible move.
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  EXPECT_THAT(moves.PlaneOf(scene.plate.Z1), IsPlane(0, 0, 1, 2));
+  EXPECT_THAT(moves.PlaneOf(scene.plate.Z0), IsPlane(0, 0, 1, 0));
+  YaxListPtrYaxGeometry moved;
+  YaxListPtrYaxBody bodies;
+  session->GetUserMovedGeometries(moved, bodies);
+  EXPECT_FALSE(moved.Contains(scene.plate.Z1));
+  EXPECT_FALSE(moved.Contains(scene.plate.Z0));
+}
+
 TEST(SheetWall, TurnedTopTurnsTheSheetAndKeepsTheLateralsSquare) {
   SheetScene scene;
   ManagerSession session(scene);
