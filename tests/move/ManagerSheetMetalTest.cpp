@@ -2,9 +2,14 @@
 // [0,100]x[0,60]x[0,2] with a boss of radius 5 on top at (80, 30), its cylinder anchored to the sheet.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
 #include <gp_Ax2.hxx>
 
 #include <algorithm>
@@ -15,6 +20,8 @@
 #include "MoveScene.h"
 #include "YaxDesignDeclarations.h"
 #include "YaxTopData.h"
+#include "bridge/VarTezConstraint.h"
+#include "constraints/YaxVariationalInternalConstraint.h"
 #include "design/YaxVariationalDRepManager.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "entities/YaxVariationalInternalGeometry.h"
@@ -172,6 +179,62 @@ TEST(SheetWall, LinkedEdgesOfAStraightEdgeShareAPlane) {
       model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.Border().bottom, 0);
   manager->AddSHMLinkedEdges(alone);
   EXPECT_EQ(model.NumberOfImplicitConstraints(), constraints + 4);
+}
+
+// An open tray [0,100]x[0,60]x[0,20], a box without its top face: the rim edges bound one face only.
+class TrayScene : public SceneBase {
+ public:
+  BoxFaces tray;
+  YaxEdge* rim = nullptr;     // the edge of x = 100 at z = 20, on that face alone
+  YaxEdge* corner = nullptr;  // the edge between x = 100 and the floor
+
+  TrayScene() {
+    TopoDS_Shell shell;
+    BRep_Builder builder;
+    builder.MakeShell(shell);
+    for (TopExp_Explorer faces(BoxShape(0, 0, 0, 100, 60, 20), TopAbs_FACE); faces.More(); faces.Next()) {
+      BRepAdaptor_Surface surface(TopoDS::Face(faces.Current()));
+      if (surface.GetType() == GeomAbs_Plane &&
+          surface.Plane().Axis().Direction().IsParallel(gp::DZ(), 1e-9) &&
+          surface.Plane().Location().Z() > 10)
+        continue;
+      builder.Add(shell, faces.Current());
+    }
+    tray = Box(AddBody(shell), 0, 100, 0, 60, 0, 20);
+    corner = EdgeBetween(tray.X1, tray.Z0);
+    for (YaxCell* cell : tray.X1->GetCells()) {
+      YaxListPtrYaxEdge edges;
+      static_cast<YaxFace*>(cell)->GetEdges(edges);
+      for (YaxEdge* edge : edges)
+        if (edge != corner && edge != EdgeBetween(tray.X1, tray.Y0) && edge != EdgeBetween(tray.X1, tray.Y1))
+          rim = edge;
+    }
+    YaxSheetMetalWallDeclaration wall;
+    wall.tops.Append(tray.Z0);
+    wall.bottoms.Append(tray.Z0);
+    for (YaxCellManifold* lateral : {tray.X0, tray.X1, tray.Y0, tray.Y1}) wall.laterals.Append(lateral);
+    wall.lateralEdgeCandidates.Append(rim);
+    wall.lateralEdgeCandidates.Append(corner);
+    EXPECT_EQ(YaxDesignDeclarations::DeclareSheetMetalWall(YaxLiveBody::GetLiveBody(tray.body), wall), 0);
+  }
+};
+
+// A candidate edge on a single face is a lateral edge, kept square to the sheet; one between two
+// faces is dropped, and the geometry made to look at it goes with it.
+TEST(SheetWall, OnlyAnEdgeOfOneFaceIsALateralEdge) {
+  TrayScene scene;
+  ASSERT_NE(scene.rim, nullptr);
+  ASSERT_NE(scene.corner, nullptr);
+  YaxTopData topData;
+  YaxVariationalModel model(&scene.factory, &topData);
+  model.FindDRepManagerFromBody(scene.tray.body)->AnalyzeDRep();
+  // The four lateral faces, then the rim edge.
+  ASSERT_EQ(model.NumberOfImplicitConstraints(), 5);
+  EXPECT_EQ(model.GetImplicitConstraint(4)->GetFirstTezConstraint()->GetType(), YaxTezType::Perpendicularity);
+  YaxVariationalGeometry* rim = model.LocateGeometry(scene.rim);
+  ASSERT_NE(rim, nullptr);
+  EXPECT_TRUE(rim->IsActive());
+  EXPECT_EQ(model.LocateGeometry(scene.corner), nullptr);
 }
 
 // Two boxes whose lower front edges lie along x a hair apart: 1e-7 in y, far below the model's
