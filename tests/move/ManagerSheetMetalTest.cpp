@@ -148,6 +148,39 @@ TEST(SheetWall, HeldReferenceWallLetsALateralSlideButNotTilt) {
   EXPECT_THAT(moves.PlaneOf(scene.plate.Z0), IsPlane(0, 0, 1, 0));
 }
 
+// A constraint from the sheet to an outside, fixed body releases the held reference wall: the sheet
+// may then turn with the tilted lateral, which it could not while held.
+class SheetWithOutsideScene : public SheetScene {
+ public:
+  BoxFaces outside;
+
+  SheetWithOutsideScene() : SheetScene(true) {
+    outside = Box(AddBody(BoxShape(0, 70, 0, 100, 80, 10)), 0, 100, 70, 80, 0, 10);
+    YaxListPtrYaxBody fixed;
+    fixed.Append(outside.body);
+    relations.SetFixBodies(fixed);
+  }
+};
+
+TEST(SheetWall, ConstraintToAnOutsideBodyReleasesTheReferenceWall) {
+  for (const bool constrained : {false, true}) {
+    SCOPED_TRACE(constrained ? "constrained to the outside body" : "free of it");
+    SheetWithOutsideScene scene;
+    if (constrained)
+      scene.relations.AddPerpendicularity({scene.plate.Z0, RuxLabelType::Skin, scene.plate.body},
+                                          {scene.outside.Y0, RuxLabelType::Skin, scene.outside.body});
+    ManagerSession session(scene);
+    session.Move(scene.plate.X1, Rotation(Degrees(10), {100, 0, 0}, {0, 1, 0}));
+    ASSERT_EQ(session.Run(), 0);
+    const MoveResult moves = session.Results();
+    const YaxMathVector lateral = moves.PlaneOf(scene.plate.X1).normal;
+    const YaxMathVector top = moves.PlaneOf(scene.plate.Z1).normal;
+    EXPECT_NEAR(std::fabs(lateral.GetX()), constrained ? std::cos(Degrees(10)) : 1.0, 1e-6);
+    EXPECT_NEAR(std::fabs(top.GetZ()), constrained ? std::cos(Degrees(10)) : 1.0, 1e-6);
+    EXPECT_NEAR(lateral * top, 0.0, 1e-6);
+  }
+}
+
 // A straight edge of the sheet that the propagation reaches puts its linked edges in one plane.
 TEST(SheetWall, LinkedEdgesOfAStraightEdgeShareAPlane) {
   SheetScene scene;
