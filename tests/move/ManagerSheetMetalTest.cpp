@@ -162,21 +162,36 @@ class SheetWithOutsideScene : public SheetScene {
   }
 };
 
-TEST(SheetWall, ConstraintToAnOutsideBodyReleasesTheReferenceWall) {
-  for (const bool constrained : {false, true}) {
-    SCOPED_TRACE(constrained ? "constrained to the outside body" : "free of it");
+// Under a constraint that names a fixed support, the sheet leads its laterals: released or not, it
+// keeps its direction and the tilt is fitted as a slide.
+TEST(SheetWall, OutsideConstraintsDecideWhetherTheSheetFollowsATilt) {
+  struct Case {
+    const char* name;
+    bool constrained;
+    int fixedSupport;
+    bool turns;
+  };
+  const Case cases[] = {
+      {"free of the outside body", false, 0, false},
+      {"constrained to the outside body", true, 0, true},
+      {"constrained, the outside body its fixed support", true, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     SheetWithOutsideScene scene;
-    if (constrained)
-      scene.relations.AddPerpendicularity({scene.plate.Z0, RuxLabelType::Skin, scene.plate.body},
-                                          {scene.outside.Y0, RuxLabelType::Skin, scene.outside.body});
+    if (c.constrained)
+      scene.relations
+          .AddPerpendicularity({scene.plate.Z0, RuxLabelType::Skin, scene.plate.body},
+                               {scene.outside.Y0, RuxLabelType::Skin, scene.outside.body})
+          ->SetSupportIndex(c.fixedSupport);
     ManagerSession session(scene);
     session.Move(scene.plate.X1, Rotation(Degrees(10), {100, 0, 0}, {0, 1, 0}));
     ASSERT_EQ(session.Run(), 0);
     const MoveResult moves = session.Results();
     const YaxMathVector lateral = moves.PlaneOf(scene.plate.X1).normal;
     const YaxMathVector top = moves.PlaneOf(scene.plate.Z1).normal;
-    EXPECT_NEAR(std::fabs(lateral.GetX()), constrained ? std::cos(Degrees(10)) : 1.0, 1e-6);
-    EXPECT_NEAR(std::fabs(top.GetZ()), constrained ? std::cos(Degrees(10)) : 1.0, 1e-6);
+    EXPECT_NEAR(std::fabs(lateral.GetX()), c.turns ? std::cos(Degrees(10)) : 1.0, 1e-6);
+    EXPECT_NEAR(std::fabs(top.GetZ()), c.turns ? std::cos(Degrees(10)) : 1.0, 1e-6);
     EXPECT_NEAR(lateral * top, 0.0, 1e-6);
   }
 }
