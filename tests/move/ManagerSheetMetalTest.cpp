@@ -148,8 +148,7 @@ TEST(SheetWall, HeldReferenceWallLetsALateralSlideButNotTilt) {
   EXPECT_THAT(moves.PlaneOf(scene.plate.Z0), IsPlane(0, 0, 1, 0));
 }
 
-// A constraint from the sheet to an outside, fixed body releases the held reference wall: the sheet
-// may then turn with the tilted lateral, which it could not while held.
+// The sheet with its reference wall held, beside an outside, fixed block [0,100]x[70,80]x[0,10].
 class SheetWithOutsideScene : public SheetScene {
  public:
   BoxFaces outside;
@@ -162,8 +161,10 @@ class SheetWithOutsideScene : public SheetScene {
   }
 };
 
-// Under a constraint that names a fixed support, the sheet leads its laterals: released or not, it
-// keeps its direction and the tilt is fitted as a slide.
+// A constraint from the sheet to the outside body releases the held reference wall, so the sheet
+// turns with a tilted lateral (the perpendicularity to the block allows a turn about y). Once a
+// constraint names a fixed support, the sheet leads its laterals instead: it keeps its direction and
+// the tilt is fitted as a slide.
 TEST(SheetWall, OutsideConstraintsDecideWhetherTheSheetFollowsATilt) {
   struct Case {
     const char* name;
