@@ -207,5 +207,29 @@ TEST(MirrorModel, LightPropagationGivesTheImageTheMirroredMove) {
     EXPECT_NEAR((mirrored * point).DistanceTo(expected * point), 0.0, 1e-9);
 }
 
+// A plate with two bosses, the second the mirror image of the first through x = 70; the first boss is
+// a host rigid group. The move reaches only the boss's wall W1: its other wall W2 is first met as a
+// member of the group, and still carries its image along.
+struct MirroredBossesScene : PlateScene {
+  MirroredBossesScene() {
+    relations.AddRigidGroup(std::vector<YaxGeometry*>(first.begin(), first.end()));
+    relations.AddMirror(YaxMathPlane(YaxMathPoint(70, 0, 0), YaxMathVector(1, 0, 0)));
+  }
+};
+
+TEST(MoveMirror, MembersOfARigidGroupCarryTheirImages) {
+  MirroredBossesScene scene;
+  scene.relations.AddDistance(scene.X, scene.W1, 30);
+  ManagerSession session(scene);
+  session.Move(scene.X, Translation(4, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  EXPECT_THAT(moves.PlaneOf(scene.W1), IsPlaneAtX(34));
+  EXPECT_THAT(moves.PlaneOf(scene.W2), IsPlaneAtX(64));
+  // The images of W1 and W2: the second boss's walls at x = 110 and x = 80.
+  EXPECT_THAT(moves.PlaneOf(scene.second[1]), IsPlaneAtX(106));
+  EXPECT_THAT(moves.PlaneOf(scene.second[0]), IsPlaneAtX(76));
+}
+
 }  // namespace
 }  // namespace move_test
