@@ -49,18 +49,24 @@ class MirroredBlockScene : public SceneBase {
   }
 };
 
+// Solved through the symmetry, or mirrored by the library in light propagation: on a later run the
+// image takes the mirror of the new move, or the image's move of the first run would still pull it.
 TEST(MoveMirror, ImageFollowsTheMovedFaceOnEveryRun) {
-  MirroredBlockScene scene;
-  ManagerSession session(scene);
-  session.Move(scene.block.X1, Translation(10, 0, 0));
-  ASSERT_EQ(session.Run(), 0);
-  EXPECT_THAT(session.Results().PlaneOf(scene.block.X0), IsPlaneAtX(-60));
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode == 0 ? "solved" : "light propagation");
+    MirroredBlockScene scene;
+    ManagerSession session(scene);
+    session->SetMode(mode);
+    session.Move(scene.block.X1, Translation(10, 0, 0));
+    ASSERT_EQ(session.Run(), 0);
+    EXPECT_THAT(session.Results().PlaneOf(scene.block.X0), IsPlaneAtX(-60));
 
-  session.Move(scene.block.X1, Translation(4, 0, 0));
-  ASSERT_EQ(session.Run(), 0);
-  const MoveResult again = session.Results();
-  EXPECT_THAT(again.PlaneOf(scene.block.X1), IsPlaneAtX(54));
-  EXPECT_THAT(again.PlaneOf(scene.block.X0), IsPlaneAtX(-54));
+    session.Move(scene.block.X1, Translation(4, 0, 0));
+    ASSERT_EQ(session.Run(), 0);
+    const MoveResult again = session.Results();
+    EXPECT_THAT(again.PlaneOf(scene.block.X1), IsPlaneAtX(54));
+    EXPECT_THAT(again.PlaneOf(scene.block.X0), IsPlaneAtX(-54));
+  }
 }
 
 TEST(MoveMirror, FaceThatIsItsOwnImageMovesAlone) {
@@ -83,23 +89,6 @@ TEST(MoveMirror, LightPropagationTurnsTheImageTheMirroredWay) {
   ASSERT_EQ(session.Run(), 0);
   const YaxMathPlane expected = Rotation(Degrees(-5), {-50, 0, 0}, {0, 0, 1}) * scene.PlaneOf(scene.block.X0);
   EXPECT_THAT(session.Results().PlaneOf(scene.block.X0), IsPlaneOf(expected));
-}
-
-// A later run hands the image the mirror of the new move: the image's move of the first run would
-// otherwise still pull it back.
-TEST(MoveMirror, LightPropagationMirrorsTheMoveOfEveryRun) {
-  MirroredBlockScene scene;
-  ManagerSession session(scene);
-  session->SetMode(1);
-  session.Move(scene.block.X1, Translation(10, 0, 0));
-  ASSERT_EQ(session.Run(), 0);
-  EXPECT_THAT(session.Results().PlaneOf(scene.block.X0), IsPlaneAtX(-60));
-
-  session.Move(scene.block.X1, Translation(4, 0, 0));
-  ASSERT_EQ(session.Run(), 0);
-  const MoveResult again = session.Results();
-  EXPECT_THAT(again.PlaneOf(scene.block.X1), IsPlaneAtX(54));
-  EXPECT_THAT(again.PlaneOf(scene.block.X0), IsPlaneAtX(-54));
 }
 
 TEST(MoveMirror, LightPropagationRefusesMovesWithDifferentMirrors) {
