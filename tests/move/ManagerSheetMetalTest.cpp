@@ -268,6 +268,41 @@ class TrayScene : public SceneBase {
   }
 };
 
+// The role of the edge is not known beforehand: a wall's edge is tried as the top edge and then as
+// the bottom one, a lateral's as the first lateral edge and then as the second.
+TEST(SheetWall, AnyEdgeOfTheBorderFindsTheSamePlane) {
+  struct Case {
+    const char* name;
+    YaxEdge* YaxSheetMetalWallDeclaration::LinkedEdges::*edge;
+    YaxCellManifold* BoxFaces::*partner;
+  };
+  const Case cases[] = {
+      {"bottom edge", &YaxSheetMetalWallDeclaration::LinkedEdges::bottom, &BoxFaces::Z0},
+      {"first lateral edge", &YaxSheetMetalWallDeclaration::LinkedEdges::lateral1, &BoxFaces::X1},
+      {"second lateral edge", &YaxSheetMetalWallDeclaration::LinkedEdges::lateral2, &BoxFaces::X1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetScene scene;
+    YaxTopData topData;
+    YaxVariationalModel model(&scene.factory, &topData);
+    YaxVariationalDRepManager* manager = model.FindDRepManagerFromBody(scene.plate.body);
+    manager->AnalyzeDRep();
+    YaxVariationalGeometry* edge =
+        model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.Border().*c.edge, 0);
+    edge->AddPartner(
+        model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.plate.*c.partner, 0));
+    const int constraints = model.NumberOfImplicitConstraints();
+    const int constructions = model.NumberOfConstructionGeometry();
+    manager->AddSHMLinkedEdges(edge);
+    EXPECT_EQ(model.NumberOfImplicitConstraints(), constraints + 4);
+    ASSERT_EQ(model.NumberOfConstructionGeometry(), constructions + 1);
+    YaxMathPlane plane;
+    ASSERT_TRUE(model.GetConstructionGeometry(constructions)->GetMathPlane(plane));
+    EXPECT_THAT(EquationOf(plane), IsPlaneAtX(100));
+  }
+}
+
 // A candidate edge on a single face is a lateral edge, kept square to the sheet; one between two
 // faces is dropped, and the geometry made to look at it goes with it.
 TEST(SheetWall, OnlyAnEdgeOfOneFaceIsALateralEdge) {
