@@ -197,37 +197,52 @@ TEST(SheetWall, OutsideConstraintsDecideWhetherTheSheetFollowsATilt) {
   }
 }
 
-// A straight edge of the sheet that the propagation reaches puts its linked edges in one plane.
+// A straight edge of the sheet that the propagation reaches puts its linked edges in one plane. Its
+// role is not known beforehand: a wall's edge is tried as the top edge and then as the bottom one, a
+// lateral's as the first lateral edge and then as the second.
 TEST(SheetWall, LinkedEdgesOfAStraightEdgeShareAPlane) {
-  SheetScene scene;
-  YaxTopData topData;
-  YaxVariationalModel model(&scene.factory, &topData);
-  YaxVariationalDRepManager* manager = model.FindDRepManagerFromBody(scene.plate.body);
-  YaxVariationalGeometry* top =
-      model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.plate.Z1, 0);
-  YaxVariationalGeometry* edge =
-      model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.Border().top, 0);
-  edge->AddPartner(top);
-  // Nothing before the body is known to be sheet metal.
-  manager->AddSHMLinkedEdges(edge);
-  EXPECT_EQ(model.NumberOfImplicitConstraints(), 0);
+  struct Case {
+    const char* name;
+    YaxEdge* YaxSheetMetalWallDeclaration::LinkedEdges::*edge;
+    YaxCellManifold* BoxFaces::*partner;
+  };
+  const Case cases[] = {
+      {"top edge", &YaxSheetMetalWallDeclaration::LinkedEdges::top, &BoxFaces::Z1},
+      {"bottom edge", &YaxSheetMetalWallDeclaration::LinkedEdges::bottom, &BoxFaces::Z0},
+      {"first lateral edge", &YaxSheetMetalWallDeclaration::LinkedEdges::lateral1, &BoxFaces::X1},
+      {"second lateral edge", &YaxSheetMetalWallDeclaration::LinkedEdges::lateral2, &BoxFaces::X1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetScene scene;
+    YaxTopData topData;
+    YaxVariationalModel model(&scene.factory, &topData);
+    YaxVariationalDRepManager* manager = model.FindDRepManagerFromBody(scene.plate.body);
+    YaxVariationalGeometry* edge =
+        model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.Border().*c.edge, 0);
+    edge->AddPartner(
+        model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.plate.*c.partner, 0));
+    // Nothing before the body is known to be sheet metal.
+    manager->AddSHMLinkedEdges(edge);
+    EXPECT_EQ(model.NumberOfImplicitConstraints(), 0);
 
-  manager->AnalyzeDRep();
-  const int constraints = model.NumberOfImplicitConstraints();
-  const int constructions = model.NumberOfConstructionGeometry();
-  manager->AddSHMLinkedEdges(edge);
-  // One coincidence for each of the four linked edges, all with one new plane x = 100.
-  EXPECT_EQ(model.NumberOfImplicitConstraints(), constraints + 4);
-  ASSERT_EQ(model.NumberOfConstructionGeometry(), constructions + 1);
-  YaxMathPlane plane;
-  ASSERT_TRUE(model.GetConstructionGeometry(constructions)->GetMathPlane(plane));
-  EXPECT_THAT(EquationOf(plane), IsPlaneAtX(100));
+    manager->AnalyzeDRep();
+    const int constraints = model.NumberOfImplicitConstraints();
+    const int constructions = model.NumberOfConstructionGeometry();
+    manager->AddSHMLinkedEdges(edge);
+    // One coincidence for each of the four linked edges, all with one new plane x = 100.
+    EXPECT_EQ(model.NumberOfImplicitConstraints(), constraints + 4);
+    ASSERT_EQ(model.NumberOfConstructionGeometry(), constructions + 1);
+    YaxMathPlane plane;
+    ASSERT_TRUE(model.GetConstructionGeometry(constructions)->GetMathPlane(plane));
+    EXPECT_THAT(EquationOf(plane), IsPlaneAtX(100));
 
-  // An edge without partners adds nothing.
-  YaxVariationalGeometry* alone =
-      model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.Border().bottom, 0);
-  manager->AddSHMLinkedEdges(alone);
-  EXPECT_EQ(model.NumberOfImplicitConstraints(), constraints + 4);
+    // An edge without partners adds nothing.
+    YaxVariationalGeometry* alone = model.GetAssociatedVariationalGeometry(
+        &scene.factory, scene.plate.body, EdgeBetween(scene.plate.X0, scene.plate.Z1), 0);
+    manager->AddSHMLinkedEdges(alone);
+    EXPECT_EQ(model.NumberOfImplicitConstraints(), constraints + 4);
+  }
 }
 
 // An open tray [0,100]x[0,60]x[0,20], a box without its top face: the rim edges bound one face only.
@@ -267,41 +282,6 @@ class TrayScene : public SceneBase {
     EXPECT_EQ(YaxDesignDeclarations::DeclareSheetMetalWall(YaxLiveBody::GetLiveBody(tray.body), wall), 0);
   }
 };
-
-// The role of the edge is not known beforehand: a wall's edge is tried as the top edge and then as
-// the bottom one, a lateral's as the first lateral edge and then as the second.
-TEST(SheetWall, AnyEdgeOfTheBorderFindsTheSamePlane) {
-  struct Case {
-    const char* name;
-    YaxEdge* YaxSheetMetalWallDeclaration::LinkedEdges::*edge;
-    YaxCellManifold* BoxFaces::*partner;
-  };
-  const Case cases[] = {
-      {"bottom edge", &YaxSheetMetalWallDeclaration::LinkedEdges::bottom, &BoxFaces::Z0},
-      {"first lateral edge", &YaxSheetMetalWallDeclaration::LinkedEdges::lateral1, &BoxFaces::X1},
-      {"second lateral edge", &YaxSheetMetalWallDeclaration::LinkedEdges::lateral2, &BoxFaces::X1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SheetScene scene;
-    YaxTopData topData;
-    YaxVariationalModel model(&scene.factory, &topData);
-    YaxVariationalDRepManager* manager = model.FindDRepManagerFromBody(scene.plate.body);
-    manager->AnalyzeDRep();
-    YaxVariationalGeometry* edge =
-        model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.Border().*c.edge, 0);
-    edge->AddPartner(
-        model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate.body, scene.plate.*c.partner, 0));
-    const int constraints = model.NumberOfImplicitConstraints();
-    const int constructions = model.NumberOfConstructionGeometry();
-    manager->AddSHMLinkedEdges(edge);
-    EXPECT_EQ(model.NumberOfImplicitConstraints(), constraints + 4);
-    ASSERT_EQ(model.NumberOfConstructionGeometry(), constructions + 1);
-    YaxMathPlane plane;
-    ASSERT_TRUE(model.GetConstructionGeometry(constructions)->GetMathPlane(plane));
-    EXPECT_THAT(EquationOf(plane), IsPlaneAtX(100));
-  }
-}
 
 // A candidate edge on a single face is a lateral edge, kept square to the sheet; one between two
 // faces is dropped, and the geometry made to look at it goes with it.
