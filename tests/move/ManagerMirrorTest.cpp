@@ -15,6 +15,7 @@
 #include "MoveMatchers.h"
 #include "MoveScene.h"
 #include "YaxTopData.h"
+#include "YaxVariationalTransformation.h"
 #include "entities/YaxVariationalBundleConstraint.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
@@ -48,18 +49,24 @@ class MirroredBlockScene : public SceneBase {
   }
 };
 
+// Solved through the symmetry, or mirrored by the library in light propagation: on a later run the
+// image takes the mirror of the new move, or the image's move of the first run would still pull it.
 TEST(MoveMirror, ImageFollowsTheMovedFaceOnEveryRun) {
-  MirroredBlockScene scene;
-  ManagerSession session(scene);
-  session.Move(scene.block.X1, Translation(10, 0, 0));
-  ASSERT_EQ(session.Run(), 0);
-  EXPECT_THAT(session.Results().PlaneOf(scene.block.X0), IsPlaneAtX(-60));
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode == 0 ? "solved" : "light propagation");
+    MirroredBlockScene scene;
+    ManagerSession session(scene);
+    session->SetMode(mode);
+    session.Move(scene.block.X1, Translation(10, 0, 0));
+    ASSERT_EQ(session.Run(), 0);
+    EXPECT_THAT(session.Results().PlaneOf(scene.block.X0), IsPlaneAtX(-60));
 
-  session.Move(scene.block.X1, Translation(4, 0, 0));
-  ASSERT_EQ(session.Run(), 0);
-  const MoveResult again = session.Results();
-  EXPECT_THAT(again.PlaneOf(scene.block.X1), IsPlaneAtX(54));
-  EXPECT_THAT(again.PlaneOf(scene.block.X0), IsPlaneAtX(-54));
+    session.Move(scene.block.X1, Translation(4, 0, 0));
+    ASSERT_EQ(session.Run(), 0);
+    const MoveResult again = session.Results();
+    EXPECT_THAT(again.PlaneOf(scene.block.X1), IsPlaneAtX(54));
+    EXPECT_THAT(again.PlaneOf(scene.block.X0), IsPlaneAtX(-54));
+  }
 }
 
 TEST(MoveMirror, FaceThatIsItsOwnImageMovesAlone) {
@@ -158,6 +165,59 @@ TEST(MirrorModel, SymmetryOfAPairIsMadeOnceAndCountedEachTime) {
   EXPECT_EQ(model.AddSymmetricGeometries(face, bundles, images), 1);
   EXPECT_EQ(model.NumberOfImplicitConstraints(), symmetries);
   EXPECT_EQ(bundle->NumberOfPairs(), 1);
+}
+
+// In light propagation the model itself gives the image of a moved face the mirrored move: a turn
+// of +x by 5 degrees about z through (50, 0, 0) becomes a turn of -x by -5 degrees through (-50, 0, 0).
+TEST(MirrorModel, LightPropagationGivesTheImageTheMirroredMove) {
+  MirroredBlockScene scene;
+  YaxTopData topData;
+  YaxVariationalModel model(&scene.factory, &topData);
+  model.SetWorkBodies(scene.bodies);
+  model.SetMode(1);
+  model.GetAssociatedVariationalBundleConstraint(scene.mirror, &scene.relations, nullptr);
+  YaxVariationalGeometry* face =
+      model.GetAssociatedVariationalGeometry(&scene.factory, scene.block.body, scene.block.X1, 0);
+  YaxVariationalTransformation turn(Rotation(Degrees(5), {50, 0, 0}, {0, 0, 1}));
+  model.AppendUserMovedGeometries(scene.block.X1, scene.block.body, &turn);
+  face->SetUserTransformation(turn);
+  std::vector<YaxVariationalBundleConstraint*> bundles;
+  std::vector<YaxVariationalGeometry*> images;
+  ASSERT_EQ(model.AddSymmetricGeometries(face, bundles, images), 1);
+  ASSERT_EQ(images.size(), 1u);
+  ASSERT_TRUE(images[0]->IsMovedByUser());
+  YaxVariationalTransformation move;
+  images[0]->GetUserTransformation(move);
+  YaxMathTransformation mirrored;
+  move.GetMathTransformation(mirrored);
+  const YaxMathTransformation expected = Rotation(Degrees(-5), {-50, 0, 0}, {0, 0, 1});
+  for (const YaxMathPoint& point :
+       {YaxMathPoint(-50, 0, 0), YaxMathPoint(-50, 60, 40), YaxMathPoint(0, 30, 0)})
+    EXPECT_NEAR((mirrored * point).DistanceTo(expected * point), 0.0, 1e-9);
+}
+
+// A plate with two bosses, the second the mirror image of the first through x = 70; the first boss is
+// a host rigid group. The move reaches only the boss's wall W1: its other wall W2 is first met as a
+// member of the group, and still carries its image along.
+struct MirroredBossesScene : PlateScene {
+  MirroredBossesScene() {
+    relations.AddRigidGroup(std::vector<YaxGeometry*>(first.begin(), first.end()));
+    relations.AddMirror(YaxMathPlane(YaxMathPoint(70, 0, 0), YaxMathVector(1, 0, 0)));
+  }
+};
+
+TEST(MoveMirror, MembersOfARigidGroupCarryTheirImages) {
+  MirroredBossesScene scene;
+  scene.relations.AddDistance(scene.X, scene.W1, 30);
+  ManagerSession session(scene);
+  session.Move(scene.X, Translation(4, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  EXPECT_THAT(moves.PlaneOf(scene.W1), IsPlaneAtX(34));
+  EXPECT_THAT(moves.PlaneOf(scene.W2), IsPlaneAtX(64));
+  // The images of W1 and W2: the second boss's walls at x = 110 and x = 80.
+  EXPECT_THAT(moves.PlaneOf(scene.second[1]), IsPlaneAtX(106));
+  EXPECT_THAT(moves.PlaneOf(scene.second[0]), IsPlaneAtX(76));
 }
 
 }  // namespace

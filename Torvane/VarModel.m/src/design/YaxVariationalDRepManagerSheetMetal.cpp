@@ -216,7 +216,8 @@ void YaxVariationalDRepManager::AddSHMLaterals(const YaxListPtrYaxCellManifold& 
         manifolds.RemoveDuplicates();
       }
     }
-    // A lateral edge bounds a single face manifold; an inner edge lists its manifold twice.
+    // A lateral edge bounds a single face manifold (a seam names it twice); an edge between two
+    // faces of the sheet is no lateral edge.
     if (manifolds.Size() == 1 && reference) {
       if (Tracing()) YaxNoxOutput::GetOut() << " SHM, lateral edge " << TagOf(edge) << "\n";
       lateral->SetActive(true);
