@@ -1,9 +1,13 @@
-// What the operators' replay records share: counted lists and the look-up of a recorded persistent
-// tag, each inside its own geometric-model transaction.
+// What the operators' replay records share: the answer to IsRecordable, the bodies that head an
+// input record, counted lists and the look-up of a recorded persistent tag, each inside its own
+// geometric-model transaction.
 //
 // A record comes from a file: counts read here are checked against what the stream has left before
 // anything is sized, and a tag is looked up for its kind.
 #pragma once
+
+#include <unordered_set>
+#include <utility>
 
 #include "YaxBody.h"
 #include "YaxError.h"
@@ -13,8 +17,40 @@
 #include "YaxNoxStream.h"
 #include "YaxNoxTransaction.h"
 #include "YaxRelationRecord.h"
+#include "YaxVariationalOpFactory.h"
 
 namespace YaxOperatorRecord {
+
+// Every recordable operator of the library replays at this level.
+constexpr short kReplayLevel = 1;
+
+// IsRecordable of a library operator whose records have the stream version iStreamVersion: a new
+// stream factory, which the platform releases, or null when it cannot be allocated.
+inline YaxExtNoxReplay* Recordable(short iStreamVersion, short& oLevel, short& oVersion) {
+  oLevel = kReplayLevel;
+  oVersion = iStreamVersion;
+  return new YaxVariationalOpFactory;
+}
+
+// The body list of an input record, built in order: a first list taken as it is, then each further
+// body that is not null and not yet listed.
+class RecordedBodyList {
+ public:
+  explicit RecordedBodyList(YaxListPtrYaxBody iFirst = {}) : _bodies(std::move(iFirst)) {
+    for (YaxBody* body : _bodies) _listed.insert(body);
+  }
+  template <class Bodies>
+  RecordedBodyList& Add(const Bodies& iBodies) {
+    for (YaxBody* body : iBodies)
+      if (body && _listed.insert(body).second) _bodies.Append(body);
+    return *this;
+  }
+  YaxListPtrYaxBody Take() { return std::move(_bodies); }
+
+ private:
+  YaxListPtrYaxBody _bodies;
+  std::unordered_set<const YaxBody*> _listed;
+};
 
 // The transaction kind of a look-up, and the generic geometry type.
 constexpr int kLookupTransaction = 0;

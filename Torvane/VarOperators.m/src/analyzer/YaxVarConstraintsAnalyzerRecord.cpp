@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <unordered_set>
+#include <utility>
 
 #include "YaxBody.h"
 #include "YaxExtNoxReplay.h"
@@ -21,7 +23,6 @@ namespace {
 using YaxOperatorRecord::FindByTag;
 using YaxOperatorRecord::ReadCounted;
 
-constexpr short kReplayLevel = 1;
 constexpr short kStreamVersion = 2;
 // Diagnosis records before this version never validate.
 constexpr int kFirstComparableDiagnosisVersion = 2;
@@ -106,18 +107,15 @@ YaxULONG32 ReadListCount(YaxNoxStream& ioStream) {
 }  // namespace
 
 YaxExtNoxReplay* YaxVarConstraintsAnalyzerImpl::IsRecordable(short& oLevel, short& oVersion) {
-  oLevel = kReplayLevel;
-  oVersion = kStreamVersion;
-  return new YaxVariationalOpFactory();
+  return YaxOperatorRecord::Recordable(kStreamVersion, oLevel, oVersion);
 }
 
 YaxListPtrYaxBody YaxVarConstraintsAnalyzerImpl::RecordedBodies() const {
   YaxListPtrYaxBody bodies = _currentBodies;
   if (bodies.Size() == 0) YaxCollectSupportBodies(_services, _factory, bodies);
-  for (const YaxListPtrYaxBody& list : _valueBodies)
-    for (YaxBody* body : list)
-      if (body && bodies.Locate(body) == 0) bodies.Append(body);
-  return bodies;
+  YaxOperatorRecord::RecordedBodyList recorded(std::move(bodies));
+  for (const YaxListPtrYaxBody& list : _valueBodies) recorded.Add(list);
+  return recorded.Take();
 }
 
 void YaxVarConstraintsAnalyzerImpl::WriteInput(YaxNoxStream& ioStream) {
@@ -220,9 +218,10 @@ bool YaxVarConstraintsAnalyzerImpl::ValidateDiagnosis(YaxNoxStream& ioRecorded, 
   ioRecorded.ReadLong(status);
   bool same = status == static_cast<YaxLONG32>(_diagnosisStatus);
   for (const RecordedState& recorded : kRecordedStates) {
-    const YaxListPtrYaxGeometry& current = _diagnosed[recorded.state].geometries;
+    const YaxListPtrYaxGeometry& list = _diagnosed[recorded.state].geometries;
+    const std::unordered_set<const YaxGeometry*> current(list.begin(), list.end());
     const YaxULONG32 count = ReadListCount(ioRecorded);
-    if (count != static_cast<YaxULONG32>(current.Size())) same = false;
+    if (count != static_cast<YaxULONG32>(list.Size())) same = false;
     for (YaxULONG32 k = 0; k < count && !ioRecorded.IsFailed(); ++k) {
       YaxULONG32 geometryTag = 0, bodyTag = 0;
       ioRecorded.ReadULong(geometryTag);
@@ -230,7 +229,7 @@ bool YaxVarConstraintsAnalyzerImpl::ValidateDiagnosis(YaxNoxStream& ioRecorded, 
       // Bodies are read and looked up, never compared.
       FindByTag<YaxBody>(_factory, bodyTag, kBodyLookup);
       YaxGeometry* geometry = FindByTag<YaxGeometry>(_factory, geometryTag);
-      if (current.Locate(geometry) == 0) same = false;
+      if (!current.contains(geometry)) same = false;
     }
   }
   return same && !ioRecorded.IsFailed();
