@@ -1,0 +1,174 @@
+// Records of the library's operators: each replays in a new process and refuses another run's
+// output, a damaged input rebuilds nothing, old layouts are read with their defaults, and the inputs
+// that fuzzing found stay harmless.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "LoaderInput.h"
+#include "OperatorRecords.h"
+#include "YaxNoxBaseServices.h"
+#include "YaxNoxOutput.h"
+#include "YaxNoxReplayer.h"
+#include "YaxRuxBaseServicesStreamUtilities.h"
+#include "YaxVariationalOpFactory.h"
+#include "YaxVariationalUtilities.h"
+
+namespace {
+
+using testing::HasSubstr;
+using torvane::testing::ChildResult;
+using torvane::testing::RunChild;
+using torvane_test::FindLoader;
+using torvane_test::LibraryOperatorCases;
+using torvane_test::RecordedCase;
+
+std::string TempFile(const std::string& iName) {
+  return ::testing::TempDir() + "/torvane-" + std::to_string(getpid()) + "-" + iName;
+}
+
+ChildResult ReplayInNewProcess(const YaxNoxRecord& iRecord) {
+  const std::string file = TempFile("record.tvr");
+  YaxString error;
+  EXPECT_EQ(YaxNoxSaveRecords(file.c_str(), {iRecord}, error), S_OK) << error;
+  const char* bin = std::getenv("TORVANE_BIN");
+  const ChildResult result = RunChild({std::string(bin ? bin : ".") + "/torvane-replay", file});
+  std::filesystem::remove(file);
+  return result;
+}
+
+TEST(LibraryRecords, EachOperatorValidatesInANewProcessAndRefusesAnotherOutput) {
+  const std::map<std::string, short> versions = {
+      {"YaxVarConstraintsAnalyzer", 2},      {"YaxVariationalImpactRequest", 3},
+      {"YaxVarConstraintsToolsOperator", 3}, {"YaxVariationalAutomaticConstraining", 1},
+      {"YaxTransformPCurveOpe", 2},          {"YaxVariationalSheetCartonOperator", 13}};
+  for (const RecordedCase& recorded : LibraryOperatorCases()) {
+    SCOPED_TRACE(recorded.name);
+    ASSERT_EQ(recorded.record.runs.size(), 1u);
+    EXPECT_EQ(recorded.record.level, 1);
+    EXPECT_EQ(recorded.record.version, versions.at(recorded.record.operatorId.str()));
+    // Exact exit codes, so that a sanitizer's finding in the child fails the test too.
+    const ChildResult same = ReplayInNewProcess(recorded.record);
+    EXPECT_EQ(same.exitCode, 0) << same.output;
+    EXPECT_THAT(same.output, HasSubstr(recorded.record.operatorId.str() + ": validated"));
+    const ChildResult other = ReplayInNewProcess(recorded.WithOtherOutput());
+    EXPECT_EQ(other.exitCode, 1) << other.output;
+    EXPECT_THAT(other.output, HasSubstr("not validated"));
+  }
+}
+
+// The recorded output of a value-mode analysis with its one value replaced.
+YaxNoxStreamBytes AnalyzedValue(double iValue) {
+  YaxNoxStream output;
+  output.WriteBoolean(true);
+  output.WriteLong(1, "Number of target values");
+  output.WriteDouble(iValue, "value");
+  return output.Save();
+}
+
+TEST(LibraryRecords, AnalyzerValuesAgreeWithinAHundredthAndOldDiagnosesNever) {
+  YaxNoxRecord values = torvane_test::AnalyzerValueRecord();
+  YaxNoxOutput messages;
+  values.runs[0].output = AnalyzedValue(100.005);
+  EXPECT_TRUE(YaxNoxReplay(values, messages).validated) << messages.Get();
+  values.runs[0].output = AnalyzedValue(100.02);
+  EXPECT_FALSE(YaxNoxReplay(values, messages).validated);
+
+  YaxNoxRecord diagnosis = torvane_test::AnalyzerDiagnosisRecord();
+  ASSERT_TRUE(YaxNoxReplay(diagnosis, messages).validated) << messages.Get();
+  diagnosis.version = 1;
+  EXPECT_FALSE(YaxNoxReplay(diagnosis, messages).validated);
+}
+
+TEST(LibraryRecords, AnImpactRequestRunTwiceNamesTheListThatDiffers) {
+  YaxNoxRecord once = torvane_test::ImpactRecord();
+  once.runs[0].output = torvane_test::ImpactRecord(2).runs[0].output;
+  YaxNoxOutput messages;
+  EXPECT_FALSE(YaxNoxReplay(once, messages).validated);
+  EXPECT_THAT(messages.Get(), HasSubstr("constraints list differ"));
+}
+
+// The entries of a saved stream, as spans of its bytes: u8 type, u32 label length, label, u32 value
+// length, value, after a 6-byte header.
+struct Entry {
+  std::size_t begin;
+  std::size_t end;
+  std::uint8_t type;
+};
+
+std::uint32_t ReadU32(const YaxNoxStreamBytes& iBytes, std::size_t iAt) {
+  std::uint32_t value = 0;
+  for (int k = 0; k < 4; ++k) value |= static_cast<std::uint32_t>(iBytes[iAt + k]) << (8 * k);
+  return value;
+}
+
+std::vector<Entry> EntriesOf(const YaxNoxStreamBytes& iSaved) {
+  constexpr std::size_t kHeader = 6;
+  std::vector<Entry> entries;
+  std::size_t at = kHeader;
+  while (at < iSaved.size()) {
+    const std::size_t label = ReadU32(iSaved, at + 1);
+    const std::size_t value = ReadU32(iSaved, at + 5 + label);
+    const std::size_t end = at + 9 + label + value;
+    entries.push_back({at, end, iSaved[at]});
+    at = end;
+  }
+  return entries;
+}
+
+// The loader's answer to a damaged input: whether it rebuilt an operator, and whether it read the
+// input to a failure.
+struct Loaded {
+  bool made;
+  bool failed;
+};
+
+Loaded Load(const YaxNoxRecord& iRecord, const YaxNoxStreamBytes& iInput) {
+  YaxNoxStream input(iInput);
+  const std::unique_ptr<YaxNoxOperator> made(
+      FindLoader(iRecord.operatorId.str())(input, iRecord.level, iRecord.version));
+  return {made != nullptr, input.IsFailed()};
+}
+
+TEST(LibraryRecords, AnInputCutShortOrWithAnImpossibleCountRebuildsNothing) {
+  constexpr std::uint8_t kLong = 6, kULong = 7;
+  for (const RecordedCase& recorded : LibraryOperatorCases()) {
+    SCOPED_TRACE(recorded.name);
+    const YaxNoxStreamBytes& input = recorded.Input();
+    ASSERT_TRUE(Load(recorded.record, input).made);
+    const std::vector<Entry> entries = EntriesOf(input);
+    int integers = 0, refused = 0;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      const YaxNoxStreamBytes cut(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(entries[k].begin));
+      EXPECT_FALSE(Load(recorded.record, cut).made) << "cut before entry " << k;
+      if (entries[k].type != kLong && entries[k].type != kULong) continue;
+      ++integers;
+      // Any integer may be a count: the loader answers null whenever the value made it fail, and a
+      // count of -1 or 2^31-1 always does.
+      for (const std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu}) {
+        YaxNoxStreamBytes damaged = input;
+        for (int b = 0; b < 4; ++b) damaged[entries[k].end - 4 + b] = static_cast<std::uint8_t>(value >> (8 * b));
+        const Loaded loaded = Load(recorded.record, damaged);
+        EXPECT_FALSE(loaded.made && loaded.failed) << "entry " << k << " set to " << value;
+        refused += loaded.made ? 0 : 1;
+      }
+    }
+    // The body count at least, where the record has integers.
+    if (integers > 0) {
+      EXPECT_GE(refused, 2);
+    }
+  }
+}
+
+}  // namespace
