@@ -171,4 +171,44 @@ TEST(LibraryRecords, AnInputCutShortOrWithAnImpossibleCountRebuildsNothing) {
   }
 }
 
+// The impact request's input in the layout of a stream version: the services in the platform's
+// form before version 3, five options before version 2. The five recorded options are false and the
+// two later ones true, so that what the output shows as true was read or is a default.
+YaxNoxStreamBytes ImpactInputOfVersion(short iVersion) {
+  move_test::MoveScene scene(false);
+  scene.relations.AddDistance(scene.A.X0, scene.A.X1, 100);
+  YaxNoxStream input;
+  input.WriteLong(1, "Nb of Bodies");
+  input.WriteGeometryQrx(scene.bodies);
+  YaxExtNoxReplay::StreamConfig(input, nullptr);
+  if (iVersion < 3)
+    YaxRuxBaseServicesStreamUtilities::StreamRuxWithoutGN(scene.relations, input);
+  else
+    YaxVariationalUtilities::StreamNoxBaseServices(&scene.relations, input);
+  for (int block = 0; block < 4; ++block) input.WriteLong(0);
+  for (int option = 1; option <= (iVersion < 2 ? 5 : 7); ++option) input.WriteBoolean(option > 5);
+  return input.Save();
+}
+
+TEST(LibraryRecords, OldLayoutsAreReadWithTheirDefaults) {
+  struct Layout {
+    short version;
+    const char* lastOptions;  // what the dump shows for the last two options
+  };
+  for (const Layout& layout : {Layout{1, "FALSE"}, Layout{2, "TRUE"}, Layout{3, "TRUE"}}) {
+    SCOPED_TRACE(layout.version);
+    YaxNoxStream input(ImpactInputOfVersion(layout.version));
+    const std::unique_ptr<YaxNoxOperator> loaded(
+        FindLoader("YaxVariationalImpactRequest")(input, 1, layout.version));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(input.IsAtEnd() && !input.IsFailed());
+    YaxNoxOutput dump;
+    loaded->Dump(dump);
+    EXPECT_THAT(dump.Get(), HasSubstr("_PropagateByInactivatedEquations :   FALSE"));
+    EXPECT_THAT(dump.Get(), HasSubstr("_ShowConstraintsInternalToGroups :   FALSE"));
+    EXPECT_THAT(dump.Get(), HasSubstr(std::string("_ShowInactivatedConstraints :        ") + layout.lastOptions));
+    EXPECT_THAT(dump.Get(), HasSubstr(std::string("_ShowInactivatedEquations :          ") + layout.lastOptions));
+  }
+}
+
 }  // namespace
