@@ -24,6 +24,7 @@
 #include "YaxRuxBaseServicesStreamUtilities.h"
 #include "YaxVariationalOpFactory.h"
 #include "YaxVariationalUtilities.h"
+#include "tools/YaxVarConstraintsToolsOperator.h"
 
 namespace {
 
@@ -209,6 +210,32 @@ TEST(LibraryRecords, OldLayoutsAreReadWithTheirDefaults) {
     EXPECT_THAT(dump.Get(), HasSubstr(std::string("_ShowInactivatedConstraints :        ") + layout.lastOptions));
     EXPECT_THAT(dump.Get(), HasSubstr(std::string("_ShowInactivatedEquations :          ") + layout.lastOptions));
   }
+}
+
+TEST(LibraryRecords, AToolsInputWithANullGeometryNamesTagZeroAndLoads) {
+  move_test::MoveScene scene(false);
+  YaxTopData topData;
+  YaxVarConstraintsToolsOperator tools(&scene.factory, &topData);
+  YaxListPtrYaxBody bodies;
+  YaxListPtrYaxGeometry geometries;
+  bodies.Append(scene.A.body);
+  bodies.Append(scene.A.body);
+  geometries.Append(scene.A.X0);
+  geometries.Append(nullptr);
+  YaxRawCollint contracts;
+  contracts.Append(0);
+  contracts.Append(0);
+  tools.SetInputs(YaxRuxRelationEnum::DistanceConstraint, bodies, geometries, YaxListValYaxBoolean(), contracts);
+  YaxNoxStream written;
+  tools.WriteInput(written);
+  std::vector<std::string> tags;
+  for (const YaxMathStreamEntry& entry : written.ListEntries())
+    if (entry.label == "GeomTag") tags.push_back(entry.value);
+  EXPECT_EQ(tags, (std::vector<std::string>{std::to_string(scene.A.X0->GetPersistentTag()), "0"}));
+  YaxNoxStream read(written.Save());
+  const std::unique_ptr<YaxNoxOperator> loaded(FindLoader("YaxVarConstraintsToolsOperator")(read, 1, 3));
+  EXPECT_NE(loaded, nullptr);
+  EXPECT_TRUE(read.IsAtEnd() && !read.IsFailed());
 }
 
 }  // namespace
