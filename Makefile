@@ -37,11 +37,15 @@ bench: override PRESET = release
 bench: build
 	$(BUILD)/bin/torvane-bench $(BENCH_ARGS)
 
-# Builds the libFuzzer targets (clang, ASan and UBSan), writes their seeds from real records, and
-# runs each for FUZZ_SECONDS; a target stops at its first finding, which goes to
+# Builds the libFuzzer targets (clang, ASan and UBSan), writes their seeds from real records (those
+# of the loaders are recorded runs of each operator), and runs each for FUZZ_SECONDS; a target stops at its first finding, which goes to
 # build/fuzz/findings/<target>, and the others still run.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = expression-parser math-stream record-file geometry-block services-record
+LOADED_OPERATORS = YaxVariationalManager YaxVariationalImpactRequest YaxVarConstraintsAnalyzer \
+  YaxVariationalAutomaticConstraining YaxVariationalSheetCartonOperator YaxVarConstraintsToolsOperator \
+  YaxTransformPCurveOpe
+FUZZ_TARGETS = expression-parser math-stream record-file geometry-block services-record \
+  $(addprefix load-,$(LOADED_OPERATORS))
 fuzz:
 	@scripts/install-deps.sh --fuzz
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz
