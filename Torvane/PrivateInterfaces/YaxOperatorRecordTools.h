@@ -6,6 +6,7 @@
 // anything is sized, and a tag is looked up for its kind.
 #pragma once
 
+#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -17,6 +18,8 @@
 #include "YaxNoxStream.h"
 #include "YaxNoxTransaction.h"
 #include "YaxRelationRecord.h"
+#include "YaxRuxBaseServices.h"
+#include "YaxRuxBaseServicesStreamUtilities.h"
 #include "YaxVariationalOpFactory.h"
 
 namespace YaxOperatorRecord {
@@ -112,6 +115,18 @@ inline bool ReadBodiesAndConfiguration(YaxNoxStream& ioStream, RecordedHead& oHe
   ioStream.ReadGeometryQrx(static_cast<int>(count), oHead.bodies);
   oHead.factory = oHead.bodies.Size() > 0 && oHead.bodies[1] ? oHead.bodies[1]->GetContainer() : nullptr;
   oHead.configuration = YaxExtNoxReplay::UnStreamConfig(ioStream);
+  return true;
+}
+
+// The head, then relation services in the platform's form, found in the head's factory; the caller
+// owns them (null when none could be read). False, with nothing more read, for a record without
+// bodies.
+inline bool ReadHeadAndPlatformServices(YaxNoxStream& ioStream, RecordedHead& oHead,
+                                        std::unique_ptr<YaxRuxBaseServices>& oServices) {
+  if (!ReadBodiesAndConfiguration(ioStream, oHead)) return false;
+  YaxRuxBaseServices* services = nullptr;
+  YaxRuxBaseServicesStreamUtilities::UnstreamRuxWithoutGN(ioStream, services, oHead.factory, nullptr);
+  oServices.reset(services);
   return true;
 }
 

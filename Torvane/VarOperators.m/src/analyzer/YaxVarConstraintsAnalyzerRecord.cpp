@@ -2,6 +2,7 @@
 // input, the comparison of a new output with a recorded one, and its dump.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -165,15 +166,14 @@ void YaxVarConstraintsAnalyzerImpl::WriteOutput(YaxNoxStream& ioStream) {
 
 YaxNoxOperator* YaxLoadYaxVarConstraintsAnalyzer(YaxNoxStream& ioStream, short, short) {
   YaxOperatorRecord::RecordedHead head;
-  if (!YaxOperatorRecord::ReadBodiesAndConfiguration(ioStream, head)) return nullptr;
+  std::unique_ptr<YaxRuxBaseServices> services;
+  if (!YaxOperatorRecord::ReadHeadAndPlatformServices(ioStream, head, services)) return nullptr;
   YaxGeoFactory* factory = head.factory;
   YaxTopData topData(head.configuration);
-  YaxRuxBaseServices* services = nullptr;
-  YaxRuxBaseServicesStreamUtilities::UnstreamRuxWithoutGN(ioStream, services, factory, nullptr);
   const auto mode = static_cast<YaxVarAnalyzerMode>(ReadShort(ioStream));
   YaxLONG32 relationId = kNullTag;
   ioStream.ReadLong(relationId);
-  YaxGMRelation* relation = FindRelation(services, relationId);
+  YaxGMRelation* relation = FindRelation(services.get(), relationId);
   const int type = ReadShort(ioStream);
   YaxListPtrYaxGeometry geometries[3];
   YaxListPtrYaxBody valueBodies[3];
@@ -183,21 +183,16 @@ YaxNoxOperator* YaxLoadYaxVarConstraintsAnalyzer(YaxNoxStream& ioStream, short, 
                 [&] { return ReadTagged<YaxBody>(ioStream, factory, kBodyLookup); });
   }
   const bool force = ReadFlag(ioStream);
-  if (!factory || !services || ioStream.IsFailed()) {
-    delete services;
-    return nullptr;
-  }
-  YaxVarConstraintsAnalyzer* analyzer = YaxCreateVarConstraintsAnalyzer(factory, &topData, services);
-  if (!analyzer) {
-    delete services;
-    return nullptr;
-  }
+  if (!factory || !services || ioStream.IsFailed()) return nullptr;
+  YaxVarConstraintsAnalyzer* analyzer = YaxCreateVarConstraintsAnalyzer(factory, &topData, services.get());
+  if (!analyzer) return nullptr;
   analyzer->SetMode(mode);
   analyzer->SetRelationToAnalyze(relation);
   analyzer->SetMultiConstraintInputs(type, valueBodies[0], geometries[0], valueBodies[1], geometries[1],
                                      valueBodies[2], geometries[2]);
   if (force) analyzer->ForceDeactivationOfNotConsistentCstMode();
   analyzer->TakeBaseServicesOwnership();
+  services.release();
   return analyzer;
 }
 

@@ -189,16 +189,14 @@ void ApplyRules(RecordedRules& ioRules, YaxVariationalAutomaticConstrainingImp& 
 
 YaxNoxOperator* YaxLoadYaxVariationalAutomaticConstraining(YaxNoxStream& ioStream, short, short) {
   YaxOperatorRecord::RecordedHead head;
-  if (!YaxOperatorRecord::ReadBodiesAndConfiguration(ioStream, head)) return nullptr;
+  std::unique_ptr<YaxRuxBaseServices> services;
+  if (!YaxOperatorRecord::ReadHeadAndPlatformServices(ioStream, head, services)) return nullptr;
   YaxGeoFactory* factory = head.factory;
-  YaxTopData topData(head.configuration);
-  YaxRuxBaseServices* services = nullptr;
-  YaxRuxBaseServicesStreamUtilities::UnstreamRuxWithoutGN(ioStream, services, factory, nullptr);
-  std::unique_ptr<YaxRuxBaseServices> ownedServices(services);
   if (!factory || !services || ioStream.IsFailed()) return nullptr;
+  YaxTopData topData(head.configuration);
   std::unique_ptr<YaxVariationalAutomaticConstrainingImp> loaded(
       static_cast<YaxVariationalAutomaticConstrainingImp*>(
-          YaxCreateVariationalAutomaticConstraining(factory, &topData, services)));
+          YaxCreateVariationalAutomaticConstraining(factory, &topData, services.get())));
   if (!loaded) return nullptr;
   ReadWeights(ioStream, *loaded);
   RecordedRules rules = ReadRules(ioStream, factory);
@@ -206,6 +204,6 @@ YaxNoxOperator* YaxLoadYaxVariationalAutomaticConstraining(YaxNoxStream& ioStrea
   if (ioStream.IsFailed()) return nullptr;
   ApplyRules(rules, *loaded);
   loaded->TakeBaseServicesOwnership();
-  ownedServices.release();
+  services.release();
   return loaded.release();
 }
