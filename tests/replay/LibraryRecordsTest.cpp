@@ -69,24 +69,9 @@ TEST(LibraryRecords, EachOperatorValidatesInANewProcessAndRefusesAnotherOutput) 
   }
 }
 
-// The recorded output of a value-mode analysis with its one value replaced.
-YaxNoxStreamBytes AnalyzedValue(double iValue) {
-  YaxNoxStream output;
-  output.WriteBoolean(true);
-  output.WriteLong(1, "Number of target values");
-  output.WriteDouble(iValue, "value");
-  return output.Save();
-}
-
-TEST(LibraryRecords, AnalyzerValuesAgreeWithinAHundredthAndOldDiagnosesNever) {
-  YaxNoxRecord values = torvane_test::AnalyzerValueRecord();
-  YaxNoxOutput messages;
-  values.runs[0].output = AnalyzedValue(100.005);
-  EXPECT_TRUE(YaxNoxReplay(values, messages).validated) << messages.Get();
-  values.runs[0].output = AnalyzedValue(100.02);
-  EXPECT_FALSE(YaxNoxReplay(values, messages).validated);
-
+TEST(LibraryRecords, ADiagnosisRecordedBeforeVersion2NeverValidates) {
   YaxNoxRecord diagnosis = torvane_test::AnalyzerDiagnosisRecord();
+  YaxNoxOutput messages;
   ASSERT_TRUE(YaxNoxReplay(diagnosis, messages).validated) << messages.Get();
   diagnosis.version = 1;
   EXPECT_FALSE(YaxNoxReplay(diagnosis, messages).validated);

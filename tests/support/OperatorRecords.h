@@ -60,22 +60,28 @@ struct TwoBlocks : move_test::SceneBase {
   }
 };
 
-// The analyzer's value mode on the distance between X0 and another face of box A.
+// Sets the analyzer's value mode on the distance between X0 and X1 of box A (100), or between X0
+// and Y1, across its width.
+inline void AskDistanceValue(YaxVarConstraintsAnalyzer& ioAnalyzer, const move_test::MoveScene& iScene,
+                             bool iAcrossTheWidth = false) {
+  ioAnalyzer.SetMode(YaxVarAnalyzerMode_MultiConstraintValue);
+  YaxListPtrYaxBody bodies, none;
+  YaxListPtrYaxGeometry first, second, nothing;
+  bodies.Append(iScene.A.body);
+  none.Append(nullptr);
+  nothing.Append(nullptr);
+  first.Append(iScene.A.X0);
+  second.Append(iAcrossTheWidth ? iScene.A.Y1 : iScene.A.X1);
+  ioAnalyzer.SetMultiConstraintInputs(YaxRuxRelationEnum::DistanceConstraint, bodies, first, bodies, second, none,
+                                      nothing);
+}
+
 inline YaxNoxRecord AnalyzerValueRecord(bool iAcrossTheWidth = false) {
   move_test::MoveScene scene(false);
   YaxTopData topData;
   std::unique_ptr<YaxVarConstraintsAnalyzer> analyzer(
       YaxCreateVarConstraintsAnalyzer(&scene.factory, &topData, &scene.relations));
-  analyzer->SetMode(YaxVarAnalyzerMode_MultiConstraintValue);
-  YaxListPtrYaxBody bodies, none;
-  YaxListPtrYaxGeometry first, second, nothing;
-  bodies.Append(scene.A.body);
-  none.Append(nullptr);
-  nothing.Append(nullptr);
-  first.Append(scene.A.X0);
-  second.Append(iAcrossTheWidth ? scene.A.Y1 : scene.A.X1);
-  analyzer->SetMultiConstraintInputs(YaxRuxRelationEnum::DistanceConstraint, bodies, first, bodies, second, none,
-                                     nothing);
+  AskDistanceValue(*analyzer, scene, iAcrossTheWidth);
   return Recorded([&] { analyzer->Run(); });
 }
 
