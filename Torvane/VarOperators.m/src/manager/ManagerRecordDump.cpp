@@ -37,15 +37,15 @@ constexpr int kVertexBodyCopy = 10;
 
 // The names that the input dump gives the relation types, from type 1 on.
 constexpr std::array<std::string_view, 17> kRelationNames = {
-    "Fix",    "Coincidence", "Parallelism", "Perpendicularity", "Tangency", "Symmetry",
-    "MidPoint", "Angle",     "Distance",    "Length",           "Radius",   "ApexAngle",
-    "MajorRadius", "MinorRadius", "Equation", "MatchCst",       "Mirror"};
+    "Fix",         "Coincidence", "Parallelism", "Perpendicularity", "Tangency", "Symmetry",
+    "MidPoint",    "Angle",       "Distance",    "Length",           "Radius",   "ApexAngle",
+    "MajorRadius", "MinorRadius", "Equation",    "MatchCst",         "Mirror"};
 constexpr std::array<std::string_view, 3> kContractNames = {" basic support !", " axis support !",
                                                             " center support !"};
 
 std::string_view RelationName(int iType) {
   return iType >= 1 && iType <= static_cast<int>(kRelationNames.size()) ? kRelationNames[iType - 1]
-                                                                          : std::string_view{};
+                                                                        : std::string_view{};
 }
 
 // Colours of the previews: the move the host asked for, a move of the run, a recorded move.
@@ -142,8 +142,7 @@ void DumpGroups(YaxNoxOutput& ioOutput, YaxRuxBaseServices& iServices) {
     ioOutput << "son groups : ["
              << "\n";
     for (const YaxGMRigidGroup* son : sons)
-      if (son)
-        ioOutput << " \t group " << son->GetId() << "\n";
+      if (son) ioOutput << " \t group " << son->GetId() << "\n";
     ioOutput << "]."
              << "\n";
   }
@@ -158,8 +157,7 @@ void DumpVolatileSets(YaxNoxOutput& ioOutput, YaxRuxBaseServices& iServices) {
     YaxListPtrYaxBody bodies;
     set->GetCellsAndBodies(cells, bodies);
     for (const YaxCell* cell : cells)
-      if (cell)
-        ioOutput << "\t geom  " << TagOf(cell) << "\n";
+      if (cell) ioOutput << "\t geom  " << TagOf(cell) << "\n";
   }
 }
 
@@ -256,7 +254,8 @@ void YaxVariationalManagerImpl::DumpOutput(YaxNoxOutput& ioOutput) {
            << "\n";
   const YaxVarManagerRecord::CurrentMoves current = YaxVarManagerRecord::GetCurrentMoves(*this);
   for (int i = 1; i <= current.geometries.Size(); ++i) {
-    ioOutput << "\t La géometrie " << YaxVarGeoTools::GetGeometryName(current.geometries[i]).ConvertToUTF8() << " est déplacée de "
+    ioOutput << "\t La géometrie " << YaxVarGeoTools::GetGeometryName(current.geometries[i]).ConvertToUTF8()
+             << " est déplacée de "
              << "\n";
     if (const YaxVariationalTransformation* move = current.moves[i]) move->Dump(ioOutput);
   }
@@ -289,8 +288,8 @@ void ShowMovePreview(YaxVariationalManagerImpl& ioManager, YaxGeometry* iGeometr
   if (fromCell) ioManager.CreateTransformedCellPreview(iGeometry, iBody, rigid, preview);
   Colourise(preview, iColour);
   if (iTrace && preview && YaxVarSwitches().VariationalTraces)
-    YaxNoxOutput::GetOut() << " Previsu : geometry " << TagOf(iGeometry) << " transformed into " << TagOf(preview)
-                           << "\n";
+    YaxNoxOutput::GetOut() << " Previsu : geometry " << TagOf(iGeometry) << " transformed into "
+                           << TagOf(preview) << "\n";
 }
 
 }  // namespace
@@ -301,7 +300,8 @@ void YaxVariationalManagerImpl::ShowMovePreviews() {
     if (const YaxVariationalTransformation* move = _model->GetUserTransformation(i))
       move->GetMathTransformation(rigid);
     YaxGeometry* preview = nullptr;
-    CreateTransformedCellPreview(_model->GetUserMovedGeometry(i), _model->GetUserMovedBody(i), rigid, preview);
+    CreateTransformedCellPreview(_model->GetUserMovedGeometry(i), _model->GetUserMovedBody(i), rigid,
+                                 preview);
     Colourise(preview, kUserMoveColour);
   }
   const YaxVarManagerRecord::CurrentMoves current = YaxVarManagerRecord::GetCurrentMoves(*this);
@@ -340,7 +340,8 @@ void YaxVariationalManagerImpl::CreateTransformedCellPreview(YaxGeometry* iGeome
   } else if (cell->IsATypeOf(YaxGeometryType::Edge)) {
     extraction.reset(YaxPGMCreateTopExtractEdge(_factory, topData, static_cast<YaxEdge*>(cell)));
   } else if (cell->IsATypeOf(YaxGeometryType::Vertex)) {
-    extraction.reset(YaxPGMCreateVertexOperator(_factory, topData, static_cast<YaxVertex*>(cell)->GetMathPoint()));
+    extraction.reset(
+        YaxPGMCreateVertexOperator(_factory, topData, static_cast<YaxVertex*>(cell)->GetMathPoint()));
     mode = kVertexBodyCopy;
   }
   if (!extraction) return;

@@ -192,7 +192,9 @@ YaxVarGeometrySelection Resolve(const AutoSettings::Tags& iTags, YaxGeoFactory* 
   return selection;
 }
 
-int SizeOf(const YaxVarGeometrySelection& iSelection) { return static_cast<int>(iSelection.geometries.size()); }
+int SizeOf(const YaxVarGeometrySelection& iSelection) {
+  return static_cast<int>(iSelection.geometries.size());
+}
 
 // Everything a first-run record holds, as read.
 struct FirstRunInput {
@@ -259,7 +261,9 @@ void* YaxExtVariationalManager::operator new(std::size_t iSize) noexcept {
   return yaxnoxnew(iSize, YaxNoxAllocKind, kExtensionClass, yaxnoxPoolGEOM);
 }
 
-void YaxExtVariationalManager::operator delete(void* iMemory) noexcept { yaxnoxdel(iMemory, kExtensionClass); }
+void YaxExtVariationalManager::operator delete(void* iMemory) noexcept {
+  yaxnoxdel(iMemory, kExtensionClass);
+}
 
 const YaxNoxVirtualMetaClass& YaxExtVariationalManager::StaticMetaClass() {
   static const YaxNoxVirtualMetaClass meta(kExtensionClass, &YaxExtGeoOperator::StaticMetaClass());
@@ -294,12 +298,14 @@ bool YaxExtVariationalManager::IsMultipleRun() {
   return true;
 }
 
-YaxNoxOperator* YaxExtVariationalManager::CreateOrUpdate(YaxNoxStream& ioStream, short iLevel, short iVersion) {
+YaxNoxOperator* YaxExtVariationalManager::CreateOrUpdate(YaxNoxStream& ioStream, short iLevel,
+                                                         short iVersion) {
   return CreateOrUpdate(Manager(), ioStream, iLevel, iVersion);
 }
 
 YaxNoxOperator* YaxExtVariationalManager::CreateOrUpdate(YaxVariationalManagerImpl* iExisting,
-                                                         YaxNoxStream& ioStream, short iLevel, short iVersion) {
+                                                         YaxNoxStream& ioStream, short iLevel,
+                                                         short iVersion) {
   const YaxNoxReplayContext* context = ioStream.GetReplayContext();
   if (!context) {
     YaxNoxnull("YaxExtVariationalManager::CreateOrUpdate");
@@ -375,7 +381,8 @@ void YaxVariationalManagerImpl::WriteFirstRunInput(YaxNoxStream& ioStream) {
   }
 }
 
-YaxVariationalManagerImpl* YaxVariationalManagerImpl::ReadFirstRunInput(YaxNoxStream& ioStream, short iVersion) {
+YaxVariationalManagerImpl* YaxVariationalManagerImpl::ReadFirstRunInput(YaxNoxStream& ioStream,
+                                                                        short iVersion) {
   FirstRunInput input;
   // A record that ends early or names no factory rebuilds nothing; what was read goes with it.
   if (!ReadFirstRun(ioStream, iVersion, input) || !input.bodies.factory) return nullptr;
@@ -396,11 +403,13 @@ YaxVariationalManagerImpl* YaxVariationalManagerImpl::ReadFirstRunInput(YaxNoxSt
   }
   if (input.frozenGeometries.Size() > 0)
     manager->SetFrozenGeometries(input.frozenGeometries, input.frozenBodies, input.frozenValue);
-  if (input.dofGeometry && input.dofBody) manager->SetGeometryForDegreesOfFreedom(input.dofGeometry, input.dofBody);
+  if (input.dofGeometry && input.dofBody)
+    manager->SetGeometryForDegreesOfFreedom(input.dofGeometry, input.dofBody);
   if (input.diagnosticsOnly) manager->SetDiagnosticsOnly(true);
   if (input.implicitTangency) manager->SetImplicitTangency(true);
   if (input.returnUpdateErrors) manager->SetReturnUpdateErrors();
-  if (input.propagationMode == YaxVarManagerRecord::kLightPropagation) manager->SetMode(input.propagationMode);
+  if (input.propagationMode == YaxVarManagerRecord::kLightPropagation)
+    manager->SetMode(input.propagationMode);
   manager->SetWarningMode(static_cast<YaxNoxWarning>(input.warningMode));
   AutoSettings& autoConstraining = input.autoConstraining;
   manager->SetACWeightFactory(autoConstraining.weightFactory.release(), true);
@@ -440,11 +449,11 @@ void YaxVariationalManagerImpl::WriteFurtherRunInput(YaxNoxStream& ioStream) {
 }
 
 YaxVariationalManagerImpl* YaxVariationalManagerImpl::ReadFurtherRunInput(YaxVariationalManagerImpl* iManager,
-                                                                        YaxNoxStream& ioStream, short,
-                                                                        short iVersion) {
+                                                                          YaxNoxStream& ioStream, short,
+                                                                          short iVersion) {
   bool firstRunPending = true;
-  ioStream.ReadBoolean(firstRunPending);
-  if (firstRunPending || !iManager || ioStream.IsFailed()) return iManager;
+  if (ioStream.ReadBoolean(firstRunPending) != S_OK) return nullptr;
+  if (firstRunPending || !iManager) return iManager;
   YaxVarRecordedMoves moves;
   if (!moves.Read(ioStream, iManager->_factory)) return nullptr;
   YaxListPtrYaxGeometry geometries;
@@ -480,7 +489,7 @@ YaxVariationalManagerImpl* YaxVariationalManagerImpl::ReadFurtherRunInput(YaxVar
 }
 
 void YaxVarManagerRecord::WriteAutoConstraining(const YaxVariationalManagerImpl& iManager,
-                                               YaxNoxStream& ioStream) {
+                                                YaxNoxStream& ioStream) {
   const YaxVariationalManagerSettings& settings = iManager._settings;
   const AutoSettings::Selection first = SelectionOf(settings.firstAutoConstrained);
   const AutoSettings::Selection second = SelectionOf(settings.secondAutoConstrained);
@@ -491,7 +500,8 @@ void YaxVarManagerRecord::WriteAutoConstraining(const YaxVariationalManagerImpl&
       AutoSettings::WriteParameters(ioStream, createImplicit, first, second, options);
       break;
     case YaxVariationalAutoConstraining_WeightFactory:
-      AutoSettings::WriteWeightFactory(ioStream, static_cast<YaxWB_ACWeightFactoryImp*>(settings.weightFactory),
+      AutoSettings::WriteWeightFactory(ioStream,
+                                       static_cast<YaxWB_ACWeightFactoryImp*>(settings.weightFactory),
                                        createImplicit, first, second, options);
       break;
     default: ioStream.WriteShort(AutoSettings::kNoBlock);

@@ -144,7 +144,8 @@ void WriteError(YaxNoxStream& ioStream, const YaxError& iError) {
     }
     ioStream.WriteULong(diagnosis->GetId());
     if (!diagnosis->IsAKindOf(kVariationalDiagnosis)) continue;
-    const YaxRawCollYaxULONG32& relations = static_cast<const YaxVariationalDiagnosis*>(diagnosis)->GetRuxObjects();
+    const YaxRawCollYaxULONG32& relations =
+        static_cast<const YaxVariationalDiagnosis*>(diagnosis)->GetRuxObjects();
     ioStream.WriteULong(static_cast<YaxULONG32>(relations.Size()));
     for (YaxULONG32 identifier : relations) ioStream.WriteULong(identifier);
   }
@@ -188,7 +189,8 @@ void YaxVariationalManagerImpl::WriteOutput(YaxNoxStream& ioStream) {
   for (std::int16_t continuity : list.continuities) ioStream.WriteShort(continuity);
   if (!_createImplicitConstraints) {
     ioStream.WriteULong(static_cast<YaxULONG32>(_nbAutoConstrainingResults));
-    for (int i = 0; i < _nbAutoConstrainingResults; ++i) WriteDescriptor(ioStream, _autoConstrainingResults[i]);
+    for (int i = 0; i < _nbAutoConstrainingResults; ++i)
+      WriteDescriptor(ioStream, _autoConstrainingResults[i]);
   }
   const ErrorCopy error(ErrorCopyOf(*this));
   ioStream.WriteBoolean(error != nullptr);
@@ -223,12 +225,15 @@ class YaxVarOutputValidation {
 
  private:
   void Differ() { _valid = false; }
-  bool CompareMovesOneByOne(const YaxVarRecordedMoves& iRecorded, const YaxVarManagerRecord::CurrentMoves& iCurrent);
+  bool CompareMovesOneByOne(const YaxVarRecordedMoves& iRecorded,
+                            const YaxVarManagerRecord::CurrentMoves& iCurrent);
   int FindRecordedEntry(const YaxVarRecordedMoves& iRecorded, int iPosition, YaxGeometry& iGeometry,
                         YaxBody* iBody) const;
   bool Matches(YaxULONG32 iRecordedTag, YaxGeometry& iGeometry, YaxBody* iBody) const;
-  void ListMissingMoves(const YaxVarRecordedMoves& iRecorded, const YaxVarManagerRecord::CurrentMoves& iCurrent);
-  void ListExtraMoves(const YaxVarRecordedMoves& iRecorded, const YaxVarManagerRecord::CurrentMoves& iCurrent);
+  void ListMissingMoves(const YaxVarRecordedMoves& iRecorded,
+                        const YaxVarManagerRecord::CurrentMoves& iCurrent);
+  void ListExtraMoves(const YaxVarRecordedMoves& iRecorded,
+                      const YaxVarManagerRecord::CurrentMoves& iCurrent);
   YaxCellManifold* LiveManifoldOf(YaxULONG32 iTag) const;
   bool CompareDescriptor(const YaxRuxAutoConstrDescriptor* iCurrent, double iLengthTolerance,
                          double iAngleTolerance);
@@ -241,7 +246,8 @@ class YaxVarOutputValidation {
   bool _valid = true;
 };
 
-bool YaxVariationalManagerImpl::ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, int iVersion) {
+bool YaxVariationalManagerImpl::ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput,
+                                               int iVersion) {
   if (!_model) return false;
   YaxVarOutputValidation validation(*this, *_model, ioRecorded, ioOutput, iVersion);
   const bool movesCompared =
@@ -284,7 +290,8 @@ bool YaxVarOutputValidation::CompareMoves(bool iCompared) {
 // The cell manifold that the live body gives for a recorded edge or vertex, or null.
 YaxCellManifold* YaxVarOutputValidation::LiveManifoldOf(YaxULONG32 iTag) const {
   YaxGeometry* geometry = YaxOperatorRecord::FindByTag(_manager.GetGeoFactory(), iTag);
-  if (!geometry || !(geometry->IsATypeOf(YaxGeometryType::Edge) || geometry->IsATypeOf(YaxGeometryType::Vertex)))
+  if (!geometry ||
+      !(geometry->IsATypeOf(YaxGeometryType::Edge) || geometry->IsATypeOf(YaxGeometryType::Vertex)))
     return nullptr;
   const auto* cell = static_cast<const YaxCell*>(geometry);
   const YaxLiveBody* live = YaxLiveBody::GetLiveBody(cell->GetBody());
@@ -303,8 +310,8 @@ void YaxVarOutputValidation::ListMissingMoves(const YaxVarRecordedMoves& iRecord
     _output << "missing tranformation for geom " << tag << " expected transformation = ";
     iRecorded.moves[j]->Dump(_output);
     if (const YaxCellManifold* manifold = LiveManifoldOf(tag))
-      _output << "missing geom belongs to the cellManifold " << YaxVarGeoTools::GetGeometryName(manifold).ConvertToUTF8()
-              << "\n";
+      _output << "missing geom belongs to the cellManifold "
+              << YaxVarGeoTools::GetGeometryName(manifold).ConvertToUTF8() << "\n";
   }
 }
 
@@ -313,13 +320,15 @@ void YaxVarOutputValidation::ListExtraMoves(const YaxVarRecordedMoves& iRecorded
   std::unordered_set<YaxULONG32> recordedTags;
   for (const YaxOperatorRecord::RecordedPair& pair : iRecorded.pairs) {
     recordedTags.insert(pair.geometryTag);
-    if (const YaxCellManifold* manifold = LiveManifoldOf(pair.geometryTag)) recordedTags.insert(TagOf(manifold));
+    if (const YaxCellManifold* manifold = LiveManifoldOf(pair.geometryTag))
+      recordedTags.insert(TagOf(manifold));
   }
   for (int i = 1; i <= iCurrent.geometries.Size(); ++i) {
     const YaxGeometry* geometry = iCurrent.geometries[i];
     const YaxVariationalTransformation* move = iCurrent.moves[i];
     if (!geometry || !move || recordedTags.contains(TagOf(geometry))) continue;
-    _output << "extra tranformation for geom " << YaxVarGeoTools::GetGeometryName(geometry).ConvertToUTF8() << " = ";
+    _output << "extra tranformation for geom " << YaxVarGeoTools::GetGeometryName(geometry).ConvertToUTF8()
+            << " = ";
     move->Dump(_output);
   }
 }
@@ -329,10 +338,12 @@ void YaxVarOutputValidation::ListExtraMoves(const YaxVarRecordedMoves& iRecorded
 bool YaxVarOutputValidation::Matches(YaxULONG32 iRecordedTag, YaxGeometry& iGeometry, YaxBody* iBody) const {
   if (iRecordedTag == TagOf(&iGeometry)) return true;
   if (iGeometry.IsATypeOf(YaxGeometryType::Edge)) {
-    auto* recorded = YaxOperatorRecord::FindByTag<YaxEdge>(_manager.GetGeoFactory(), iRecordedTag, kEdgeLookup);
+    auto* recorded =
+        YaxOperatorRecord::FindByTag<YaxEdge>(_manager.GetGeoFactory(), iRecordedTag, kEdgeLookup);
     const YaxDRepNavigatorBridge* bridge = recorded ? _model.FindNavigatorBridgeFromBody(iBody) : nullptr;
     YaxEdge* representative = nullptr;
-    return bridge && bridge->GetRepresentative({recorded, static_cast<YaxCell*>(&iGeometry)}, representative) == S_OK &&
+    return bridge &&
+           bridge->GetRepresentative({recorded, static_cast<YaxCell*>(&iGeometry)}, representative) == S_OK &&
            TagOf(representative) == TagOf(&iGeometry);
   }
   if (iGeometry.IsATypeOf(YaxGeometryType::CellManifold) && iGeometry.GetDimension() != 2)
@@ -344,7 +355,8 @@ bool YaxVarOutputValidation::Matches(YaxULONG32 iRecordedTag, YaxGeometry& iGeom
 // The recorded position (0-based) of the current geometry at iPosition, or -1.
 int YaxVarOutputValidation::FindRecordedEntry(const YaxVarRecordedMoves& iRecorded, int iPosition,
                                               YaxGeometry& iGeometry, YaxBody* iBody) const {
-  if (iPosition < iRecorded.Size() && iRecorded.pairs[iPosition].geometryTag == TagOf(&iGeometry)) return iPosition;
+  if (iPosition < iRecorded.Size() && iRecorded.pairs[iPosition].geometryTag == TagOf(&iGeometry))
+    return iPosition;
   for (int j = 0; j < iRecorded.Size(); ++j)
     if (Matches(iRecorded.pairs[j].geometryTag, iGeometry, iBody)) return j;
   return -1;
@@ -361,8 +373,9 @@ bool YaxVarOutputValidation::CompareMovesOneByOne(const YaxVarRecordedMoves& iRe
     YaxGeometry* geometry = iCurrent.geometries[i];
     if (!geometry) return false;
     YaxBody* body = iCurrent.bodies[i];
-    const bool byTagOnly = !geometry->IsATypeOf(YaxGeometryType::Edge) &&
-                           !(geometry->IsATypeOf(YaxGeometryType::CellManifold) && geometry->GetDimension() != 2);
+    const bool byTagOnly =
+        !geometry->IsATypeOf(YaxGeometryType::Edge) &&
+        !(geometry->IsATypeOf(YaxGeometryType::CellManifold) && geometry->GetDimension() != 2);
     int j = -1;
     if (i - 1 < iRecorded.Size() && iRecorded.pairs[i - 1].geometryTag == TagOf(geometry)) {
       j = i - 1;
@@ -466,15 +479,18 @@ void YaxVarOutputValidation::CompareStatuses(YaxRuxBaseServices* iServices, bool
   const RelationStatuses current = CollectStatuses(_model, iServices, nullptr, true);
   if (current.statuses.size() != count || current.continuities.size() != count) {
     Differ();
-    _output << " ERROR : The number of constraints differs  " << static_cast<YaxULONG32>(current.statuses.size())
-            << " or " << static_cast<YaxULONG32>(current.continuities.size()) << " instead of " << count << "\n";
+    _output << " ERROR : The number of constraints differs  "
+            << static_cast<YaxULONG32>(current.statuses.size()) << " or "
+            << static_cast<YaxULONG32>(current.continuities.size()) << " instead of " << count << "\n";
     return;
   }
   if (!iPerConstraint) return;
   for (YaxULONG32 k = 0; k < count; ++k) {
-    _output << " The status of the constraint number  " << k << " is " << StatusName(current.statuses[k]) << "\n";
+    _output << " The status of the constraint number  " << k << " is " << StatusName(current.statuses[k])
+            << "\n";
     if (current.continuities[k] != kNoContinuity)
-      _output << " The continuity of the constraint number  " << k << " is " << current.continuities[k] << "\n";
+      _output << " The continuity of the constraint number  " << k << " is " << current.continuities[k]
+              << "\n";
     if (current.statuses[k] != statuses[k]) {
       Differ();
       _output << " ERROR : The status of the constraint number  " << k << " differs, the reference status is "
@@ -548,7 +564,8 @@ void YaxVarOutputValidation::CompareAutoConstrainingResults(YaxRuxAutoConstrDesc
       continue;
     }
     const bool sameType = current && current->_type == type;
-    if (!CompareDescriptor(sameType ? current : nullptr, lengthTolerance, angleTolerance) || !sameType) Differ();
+    if (!CompareDescriptor(sameType ? current : nullptr, lengthTolerance, angleTolerance) || !sameType)
+      Differ();
   }
 }
 
@@ -583,7 +600,8 @@ bool YaxVarOutputValidation::CompareError(YaxError* iCurrent) {
   if (!YaxRelationRecord::ReadCount(_recorded, count)) return false;
   if (count != static_cast<YaxULONG32>(diagnoses.Size())) {
     Differ();
-    _output << " \t Number of error diagnoses differs , " << diagnoses.Size() << " instead of " << count << "\n";
+    _output << " \t Number of error diagnoses differs , " << diagnoses.Size() << " instead of " << count
+            << "\n";
     return false;
   }
   for (const YaxNoxDiagnosis* diagnosis : diagnoses) {
@@ -594,8 +612,10 @@ bool YaxVarOutputValidation::CompareError(YaxError* iCurrent) {
       Differ();
       _output << " \t Error id differs :  ref id = " << read << " and current Id = " << current << "\n";
     }
-    if (!diagnosis || !diagnosis->IsAKindOf(kVariationalDiagnosis) || _version < kWithDiagnosisRelations) continue;
-    const YaxRawCollYaxULONG32& relations = static_cast<const YaxVariationalDiagnosis*>(diagnosis)->GetRuxObjects();
+    if (!diagnosis || !diagnosis->IsAKindOf(kVariationalDiagnosis) || _version < kWithDiagnosisRelations)
+      continue;
+    const YaxRawCollYaxULONG32& relations =
+        static_cast<const YaxVariationalDiagnosis*>(diagnosis)->GetRuxObjects();
     const std::unordered_set<YaxULONG32> known(relations.begin(), relations.end());
     YaxULONG32 m = 0;
     if (!YaxRelationRecord::ReadCount(_recorded, m)) return false;

@@ -27,8 +27,9 @@ void YaxVarRecordedMoves::Write(YaxNoxStream& ioStream, const YaxListPtrYaxGeome
       move->Stream(ioStream);
       continue;
     }
-    if (iReportInvalid) YaxNoxOutput::GetOut() << "Invalid inputs "
-                                               << "\n";
+    if (iReportInvalid)
+      YaxNoxOutput::GetOut() << "Invalid inputs "
+                             << "\n";
     YaxOperatorRecord::WriteTagPair(ioStream, nullptr, nullptr);
     none.Stream(ioStream);
   }
