@@ -88,6 +88,31 @@ T* FindByTag(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxULONG32 iType = kAnyGe
   return dynamic_cast<T*>(found);
 }
 
+// A geometry and its body as records name them: ULong "GeomTag" and ULong "BodyTag", 0 for none.
+inline void WriteTagPair(YaxNoxStream& ioStream, const YaxGeometry* iGeometry, const YaxGeometry* iBody) {
+  ioStream.WriteULong(iGeometry ? iGeometry->GetPersistentTag() : 0, "GeomTag");
+  ioStream.WriteULong(iBody ? iBody->GetPersistentTag() : 0, "BodyTag");
+}
+
+// What a recorded pair names in a factory: the geometry as any object, the body as a body; either
+// is null when the factory does not know its tag. The tags read are kept beside.
+struct RecordedPair {
+  YaxULONG32 geometryTag = 0;
+  YaxULONG32 bodyTag = 0;
+  YaxGeometry* geometry = nullptr;
+  YaxBody* body = nullptr;
+};
+
+inline RecordedPair ReadTagPair(YaxNoxStream& ioStream, YaxGeoFactory* iFactory) {
+  RecordedPair pair;
+  ioStream.ReadULong(pair.geometryTag);
+  ioStream.ReadULong(pair.bodyTag);
+  if (ioStream.IsFailed()) return pair;
+  pair.body = FindByTag<YaxBody>(iFactory, pair.bodyTag, static_cast<YaxULONG32>(YaxGeometryType::Body));
+  pair.geometry = FindByTag(iFactory, pair.geometryTag);
+  return pair;
+}
+
 // The head of an operator's input record: Long "Nb of Bodies", the bodies, then the software
 // configuration. A record without bodies ends after its count: false then, and nothing more is
 // written.

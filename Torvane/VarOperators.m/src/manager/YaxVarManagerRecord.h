@@ -1,0 +1,36 @@
+// The steps that the manager's input record, output record and dumps share. A friend of the
+// manager: it reads the fields that the records carry.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "YaxVariationalLists.h"
+#include "YaxVariationalTransformation.h"
+
+class YaxNoxStream;
+class YaxVariationalManagerImpl;
+
+struct YaxVarManagerRecord {
+  // The version of every record the manager writes.
+  static constexpr short kStreamVersion = 24;
+  // The model's light propagation mode, the only one a record restores.
+  static constexpr int kLightPropagation = 1;
+
+  // The automatic-constraining block of the first-run input, by the manager's mode.
+  static void WriteAutoConstraining(const YaxVariationalManagerImpl& iManager, YaxNoxStream& ioStream);
+  // Long "Nb of All Bodies", the bodies, and the work bodies by tag. False for a manager without a
+  // body, whose record ends at the count.
+  static bool WriteBodies(YaxVariationalManagerImpl& iManager, YaxNoxStream& ioStream);
+  // The model's user moves.
+  static void WriteUserMoves(const YaxVariationalManagerImpl& iManager, YaxNoxStream& ioStream);
+
+  // The moves of the run, as GetAllGeometriesToMove gives them; the transformations are owned here.
+  struct CurrentMoves {
+    YaxListPtrYaxGeometry geometries;
+    YaxListPtrYaxBody bodies;
+    YaxListPtrYaxVariationalTransformation moves;
+    std::vector<std::unique_ptr<YaxVariationalTransformation>> owned;
+  };
+  static CurrentMoves GetCurrentMoves(YaxVariationalManagerImpl& iManager);
+};

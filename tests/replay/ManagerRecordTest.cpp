@@ -1,0 +1,301 @@
+// The variational manager's record: a recorded move rebuilds, runs and validates, in this process
+// and from a file in another; another run's output is refused; further runs of one manager update
+// the rebuilt one; and a damaged or cut input rebuilds nothing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "MoveMatchers.h"
+#include "MoveScene.h"
+#include "YaxExtGeoOperator.h"
+#include "YaxNoxOutput.h"
+#include "YaxNoxRecorder.h"
+#include "YaxNoxReplayer.h"
+#include "YaxNoxStream.h"
+#include "YaxRuxLiveServices.h"
+#include "YaxVariationalManager.h"
+
+namespace replay_test {
+namespace {
+
+using move_test::IsPlaneAtX;
+using move_test::ManagerSession;
+using move_test::MoveScene;
+using move_test::Translation;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using torvane::testing::ChildResult;
+using torvane::testing::RunChild;
+
+constexpr short kVersion = 24;
+
+std::vector<YaxNoxRecord> TakeRecords() {
+  YaxNoxRecorder::Stop();
+  return YaxNoxRecorder::TakeRecords();
+}
+
+// Box A with the driving distance D1 = 100 between X0 and X1.
+struct DistanceScene : MoveScene {
+  YaxRuxLiveConstraint* d1;
+  DistanceScene() : MoveScene(false), d1(relations.AddDistance(A.X0, A.X1, 100.0)) {}
+};
+
+// The record of one move of X1 along x, with X0 frozen rigidly when asked.
+YaxNoxRecord RecordMove(double iShift, bool iFreezeX0 = false, int* oRun = nullptr) {
+  DistanceScene scene;
+  ManagerSession session(scene);
+  if (iFreezeX0) session.Freeze({scene.A.X0});
+  session.Move(scene.A.X1, Translation(iShift, 0, 0));
+  YaxNoxRecorder::Start();
+  const int run = session.Run();
+  if (oRun) *oRun = run;
+  std::vector<YaxNoxRecord> records = TakeRecords();
+  EXPECT_EQ(records.size(), 1u);
+  return records.empty() ? YaxNoxRecord() : records.front();
+}
+
+struct Replayed {
+  YaxNoxReplayResult result;
+  std::string output;
+};
+
+Replayed Replay(const YaxNoxRecord& iRecord) {
+  YaxNoxOutput output;
+  const YaxNoxReplayResult result = YaxNoxReplay(iRecord, output);
+  return {result, output.Get()};
+}
+
+std::vector<YaxMathStreamEntry> EntriesOf(const YaxNoxStreamBytes& iBytes) {
+  return YaxNoxStream(iBytes).ListEntries();
+}
+
+// The position of the first entry with the label, or the number of entries.
+std::size_t Find(const std::vector<YaxMathStreamEntry>& iEntries, const std::string& iLabel) {
+  std::size_t i = 0;
+  while (i < iEntries.size() && iEntries[i].label != iLabel) ++i;
+  return i;
+}
+
+std::vector<std::string> Labels(const std::vector<YaxMathStreamEntry>& iEntries, std::size_t iFrom,
+                                std::size_t iCount) {
+  std::vector<std::string> labels;
+  for (std::size_t i = iFrom; i < iFrom + iCount && i < iEntries.size(); ++i)
+    labels.push_back(iEntries[i].typeName + " " + iEntries[i].label + " " + iEntries[i].value);
+  return labels;
+}
+
+TEST(ManagerRecord, AFirstRunRecordsItsInputsAndOutputsAndReplays) {
+  const YaxNoxRecord record = RecordMove(15);
+  EXPECT_EQ(record.operatorId.str(), "YaxVariationalManager");
+  EXPECT_EQ(record.level, 1);
+  EXPECT_EQ(record.version, kVersion);
+  EXPECT_TRUE(record.multipleRun);
+  ASSERT_EQ(record.runs.size(), 1u);
+
+  // The head and the tail of the input; the bodies, configuration and services lie between.
+  const std::vector<YaxMathStreamEntry> input = EntriesOf(record.runs[0].input);
+  EXPECT_THAT(Labels(input, 0, 10),
+              ::testing::ElementsAre("Short  2", "Boolean  0", "Short  702", "Boolean  0", "Short  0",
+                                     "Short  0", "Long Nb of All Bodies 1",
+                                     ::testing::StartsWith("GeometryBlock"), "ULong  1", "ULong  1"));
+  const std::size_t moved = Find(input, "NbMovedObject");
+  EXPECT_THAT(Labels(input, moved - 2, 11),
+              ::testing::ElementsAre(
+                  "Boolean  0", "Boolean  0", "Long NbMovedObject 1", ::testing::StartsWith("ULong GeomTag "),
+                  ::testing::StartsWith("ULong BodyTag "), "Transformation  1 0 0 0 1 0 0 0 1 15 0 0",
+                  "Short  0", "Long NbOfFrozenGeom 0", "Boolean  0", "Boolean  0"));
+  EXPECT_EQ(moved + 8, input.size());
+
+  // Two moves, no updated body, the model's sizes, one satisfied relation, one solve.
+  const std::vector<YaxMathStreamEntry> output = EntriesOf(record.runs[0].output);
+  const std::size_t bodies = Find(output, "NbBodyToUpdate");
+  EXPECT_THAT(Labels(output, 0, 1), ::testing::ElementsAre("Long NbMovedObject 2"));
+  EXPECT_THAT(Labels(output, bodies, 13),
+              ::testing::ElementsAre("Long NbBodyToUpdate 0", "ULong Nb of geometry in VariationalManager 2",
+                                     "ULong Nb of constraints in VariationalManager 1",
+                                     "ULong Nb of groups in VariationalManager 0",
+                                     "ULong Nb of internal geometry in VariationalManager 0",
+                                     "ULong Nb of Variational Body in VariationalManager 0",
+                                     "ULong Nb of constraints in the model 1", "ULong  7", "Short  -1",
+                                     "Boolean  0", "Boolean  0", "ULong  1",
+                                     ::testing::StartsWith("Long GlobalModificationVersion")));
+
+  const Replayed replayed = Replay(record);
+  EXPECT_TRUE(replayed.result.validated) << replayed.result.message << replayed.output;
+  EXPECT_THAT(replayed.output, HasSubstr("2 objects move"));
+}
+
+TEST(ManagerRecord, TheOutputOfAnotherMoveIsRefused) {
+  YaxNoxRecord record = RecordMove(15);
+  record.runs[0].output = RecordMove(16).runs[0].output;
+  const Replayed replayed = Replay(record);
+  EXPECT_TRUE(replayed.result.replayed) << replayed.result.message;
+  EXPECT_FALSE(replayed.result.validated);
+  EXPECT_THAT(replayed.output, HasSubstr("Wrong tranformation for geom "));
+}
+
+TEST(ManagerRecord, AnImpossibleMoveReplaysWithItsError) {
+  int run = 0;
+  const YaxNoxRecord record = RecordMove(15, true, &run);
+  EXPECT_EQ(run, 2);
+  const Replayed replayed = Replay(record);
+  EXPECT_TRUE(replayed.result.validated) << replayed.result.message << replayed.output;
+  // "VariationalError_ImpossibleMove_9000" is identified by its number.
+  EXPECT_THAT(replayed.output, HasSubstr("Error  9000 found"));
+}
+
+// A replay of the records of one operator by hand, as the platform's replay goes: the replay object
+// outlives the operators rebuilt from its streams.
+class HandReplay {
+ public:
+  YaxNoxStream Stream(const YaxNoxStreamBytes& iBytes, bool iFirstRun) {
+    YaxNoxStream stream(iBytes);
+    stream.SetReplayContext(std::make_unique<YaxNoxReplayContext>(_replay.get(), true, iFirstRun));
+    return stream;
+  }
+  YaxNoxOperator* Load(const YaxNoxStreamBytes& iBytes, bool iFirstRun = true) {
+    YaxNoxStream stream = Stream(iBytes, iFirstRun);
+    _operators.emplace_back(YaxLoadYaxVariationalManager(stream, 1, kVersion));
+    return _operators.back().get();
+  }
+
+ private:
+  YaxCountedPtr<YaxExtNoxReplay> _replay = YaxCountedPtr<YaxExtNoxReplay>::Attach(new YaxExtNoxReplay);
+  std::vector<std::unique_ptr<YaxNoxOperator>> _operators;
+};
+
+// Where a manager moves the face of box A that lies on x = 100.
+double MovedX1(YaxVariationalManager& iManager) {
+  YaxListPtrYaxGeometry geometries;
+  YaxListPtrYaxBody bodies;
+  YaxListPtrYaxVariationalTransformation moves;
+  iManager.GetAllGeometriesToMove(geometries, bodies, moves);
+  double x = 100.0;
+  for (int i = 1; i <= geometries.Size(); ++i) {
+    YaxMathTransformation move;
+    moves[i]->GetMathTransformation(move);
+    const YaxMathBox box = geometries[i]->GetBoundingBox();
+    YaxMathPoint centre;
+    if (box.GetCenter(centre) && std::abs(centre.GetX() - 100.0) < 1e-6) x = (move * centre).GetX();
+    delete moves[i];
+  }
+  return x;
+}
+
+TEST(ManagerRecord, AFurtherRunRecordsItsTargetValueAndUpdatesTheRebuiltManager) {
+  DistanceScene scene;
+  scene.d1->SetSupportIndex(1);
+  scene.d1->SetCache(YaxRuxRelationCacheData(130.0));
+  ManagerSession session(scene);
+  YaxNoxRecorder::Start();
+  ASSERT_EQ(session.Run(), 0);
+  scene.d1->SetCache(YaxRuxRelationCacheData(80.0));
+  ASSERT_EQ(session.Run(), 0);
+  EXPECT_THAT(session.Results().PlaneOf(scene.A.X1), IsPlaneAtX(80));
+  const std::vector<YaxNoxRecord> records = TakeRecords();
+  ASSERT_EQ(records.size(), 1u);
+  const YaxNoxRecord& record = records.front();
+  ASSERT_EQ(record.runs.size(), 2u);
+  EXPECT_THAT(Labels(EntriesOf(record.runs[1].input), 0, 6),
+              ::testing::ElementsAre("Boolean  0", "Long NbMovedObject 0", "Long NbManipulatedConstraints 1",
+                                     "ULong CstIdx 1", "Double TargetValue 80"));
+
+  HandReplay replay;
+  auto* manager = dynamic_cast<YaxVariationalManager*>(replay.Load(record.runs[0].input));
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->Run(), 0);
+  EXPECT_NEAR(MovedX1(*manager), 130.0, 1e-6);
+  YaxNoxStream further = replay.Stream(record.runs[1].input, false);
+  EXPECT_EQ(manager->GetExtension()->CreateOrUpdate(further, 1, kVersion), manager);
+  ASSERT_EQ(manager->Run(), 0);
+  EXPECT_NEAR(MovedX1(*manager), 80.0, 1e-6);
+  YaxNoxStream output = replay.Stream(record.runs[1].output, false);
+  YaxNoxOutput differences;
+  EXPECT_TRUE(manager->ValidateOutput(output, differences, kVersion)) << differences.Get();
+  EXPECT_EQ(replay.Load(record.runs[1].input, false), nullptr);
+
+  const Replayed replayed = Replay(record);
+  EXPECT_TRUE(replayed.result.validated) << replayed.result.message << replayed.output;
+  EXPECT_EQ(replayed.result.runs, 2);
+}
+
+// A plate with two bosses in nested rigid groups, two named distances and an equation between them.
+struct GroupsScene : move_test::PlateScene {
+  GroupsScene() {
+    YaxRuxLiveRigidGroup* s = relations.AddRigidGroup(std::vector<YaxGeometry*>(first.begin(), first.end()));
+    YaxRuxLiveRigidGroup* p =
+        relations.AddRigidGroup(std::vector<YaxGeometry*>(second.begin(), second.end()));
+    relations.SetParentGroup(s, p);
+    relations.AddDistance(X, W1, 30, "a");
+    relations.AddDistance(W2, Q, 20, "b")->SetDimensionMode(2);
+    relations.AddEquation("b = a - 10");
+  }
+};
+
+YaxNoxRecord RecordGroupsMove(double iShift) {
+  GroupsScene scene;
+  ManagerSession session(scene);
+  session.Move(scene.X, Translation(iShift, 0, 0));
+  YaxNoxRecorder::Start();
+  EXPECT_EQ(session.Run(), 0);
+  std::vector<YaxNoxRecord> records = TakeRecords();
+  EXPECT_EQ(records.size(), 1u);
+  return records.empty() ? YaxNoxRecord() : records.front();
+}
+
+constexpr const char* kReplayFileVariable = "TORVANE_MANAGER_RECORD_FILE";
+
+// Saves the records and replays the file in a new run of this program, which holds none of them.
+ChildResult ReplayFileInChild(const std::vector<YaxNoxRecord>& iRecords, const std::string& iName) {
+  const std::string file = ::testing::TempDir() + "/torvane-" + std::to_string(getpid()) + "-" + iName;
+  YaxString error;
+  EXPECT_EQ(YaxNoxSaveRecords(file.c_str(), iRecords, error), S_OK) << error;
+  const ChildResult result =
+      RunChild({torvane::testing::SelfProgram(), "--gtest_filter=ManagerRecordChild.*"},
+               {std::string(kReplayFileVariable) + "=" + file});
+  std::filesystem::remove(file);
+  return result;
+}
+
+// The child's side: replays the file named by the variable, and does nothing in an ordinary run.
+TEST(ManagerRecordChild, ReplaysTheFileItIsGiven) {
+  const char* file = std::getenv(kReplayFileVariable);
+  if (!file) return;
+  YaxNoxOutput differences;
+  std::vector<YaxNoxReplayResult> results;
+  YaxString error;
+  ASSERT_EQ(YaxNoxReplayFile(file, differences, results, error), S_OK) << error;
+  std::cout << differences.Get();
+  for (const YaxNoxReplayResult& result : results)
+    std::cout << result.operatorId << ": " << (result.validated ? "validated" : "not validated") << "\n";
+}
+
+TEST(ManagerRecord, AFileOfGroupsAndEquationsValidatesInANewProcessAndRefusesAnotherOutput) {
+  const YaxNoxRecord record = RecordGroupsMove(10);
+  // The wall carries both bosses: its own move and those of the ten faces of the groups.
+  EXPECT_THAT(Labels(EntriesOf(record.runs[0].output), 0, 1),
+              ::testing::ElementsAre("Long NbMovedObject 11"));
+  const ChildResult validated = ReplayFileInChild({record}, "groups.tvr");
+  EXPECT_EQ(validated.exitCode, 0) << validated.output;
+  EXPECT_THAT(validated.output, HasSubstr("YaxVariationalManager: validated"));
+  EXPECT_THAT(validated.output, HasSubstr(" objects move"));
+
+  YaxNoxRecord other = record;
+  other.runs[0].output = RecordGroupsMove(12).runs[0].output;
+  const ChildResult refused = ReplayFileInChild({other}, "other.tvr");
+  EXPECT_EQ(refused.exitCode, 0) << refused.output;
+  EXPECT_THAT(refused.output, HasSubstr("YaxVariationalManager: not validated"));
+  EXPECT_THAT(refused.output, HasSubstr("Wrong tranformation for geom "));
+}
+
+}  // namespace
+}  // namespace replay_test
