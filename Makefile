@@ -22,13 +22,15 @@ build: configure
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
-# Records a run of the demo's operator into a file, then replays that file in a new process; then
+# Records a run of the demo's operator into a file, then replays that file in a new process; records
+# a move of the library's manager into a file and replays that file (torvane-replay); then
 # moves faces of a bracket under constraints and draws them into move_face.svg; then folds a webbed
 # tray and a Miura sheet from their flat patterns and draws their blanks and folded results; then
 # diagnoses a block's constraints and proposes constraints for two unconstrained blocks.
 demo: build
 	$(BUILD)/bin/torvane-demo $(BUILD)/torvane-demo.tvr
 	$(BUILD)/bin/torvane-demo --replay $(BUILD)/torvane-demo.tvr
+	$(BUILD)/bin/torvane-replay
 	$(BUILD)/bin/torvane-move-face $(BUILD)/move_face.svg
 	$(BUILD)/bin/torvane-fold-carton $(BUILD)
 	$(BUILD)/bin/torvane-diagnose

@@ -51,7 +51,7 @@ ChildResult ReplayInNewProcess(const YaxNoxRecord& iRecord) {
 
 TEST(LibraryRecords, EachOperatorValidatesInANewProcessAndRefusesAnotherOutput) {
   const std::map<std::string, short> versions = {
-      {"YaxVarConstraintsAnalyzer", 2},      {"YaxVariationalImpactRequest", 3},
+      {"YaxVariationalManager", 24},         {"YaxVarConstraintsAnalyzer", 2},      {"YaxVariationalImpactRequest", 3},
       {"YaxVarConstraintsToolsOperator", 3}, {"YaxVariationalAutomaticConstraining", 1},
       {"YaxTransformPCurveOpe", 2},          {"YaxVariationalSheetCartonOperator", 13}};
   for (const RecordedCase& recorded : LibraryOperatorCases()) {
@@ -221,6 +221,14 @@ TEST(LibraryRecords, AToolsInputWithANullGeometryNamesTagZeroAndLoads) {
   const std::unique_ptr<YaxNoxOperator> loaded(FindLoader("YaxVarConstraintsToolsOperator")(read, 1, 3));
   EXPECT_NE(loaded, nullptr);
   EXPECT_TRUE(read.IsAtEnd() && !read.IsFailed());
+}
+
+TEST(LibraryRecords, EveryListedOperatorHasAnExportedLoader) {
+  YaxVariationalOpFactory factory;
+  YaxListValYaxString listed;
+  ASSERT_EQ(factory.GetAvailableOperators(listed), S_OK);
+  ASSERT_EQ(listed.Size(), 7);
+  for (const YaxString& identifier : listed) EXPECT_NE(FindLoader(identifier.str()), nullptr) << identifier.str();
 }
 
 }  // namespace

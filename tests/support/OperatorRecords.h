@@ -60,6 +60,15 @@ struct TwoBlocks : move_test::SceneBase {
   }
 };
 
+// The manager moving X1 of box A by iShift along x under D1.
+inline YaxNoxRecord ManagerMoveRecord(double iShift = 15) {
+  move_test::MoveScene scene(false);
+  scene.relations.AddDistance(scene.A.X0, scene.A.X1, 100);
+  move_test::ManagerSession session(scene);
+  session.Move(scene.A.X1, move_test::Translation(iShift, 0, 0));
+  return Recorded([&] { session.Run(); });
+}
+
 // Sets the analyzer's value mode on the distance between X0 and X1 of box A (100), or between X0
 // and Y1, across its width.
 inline void AskDistanceValue(YaxVarConstraintsAnalyzer& ioAnalyzer, const move_test::MoveScene& iScene,
@@ -173,6 +182,7 @@ inline YaxNoxRecord CartonRecord(short iOrientation = 1) {
 
 inline std::vector<RecordedCase> LibraryOperatorCases() {
   return {
+      {"manager move", ManagerMoveRecord(), ManagerMoveRecord(16).runs.front().output},
       {"analyzer values", AnalyzerValueRecord(), AnalyzerValueRecord(true).runs.front().output},
       {"analyzer diagnosis", AnalyzerDiagnosisRecord(), AnalyzerDiagnosisRecord(true).runs.front().output},
       {"impact request", ImpactRecord(), ImpactRecord(2).runs.front().output},
