@@ -85,6 +85,18 @@ TEST(LibraryRecords, AnImpactRequestRunTwiceNamesTheListThatDiffers) {
   EXPECT_THAT(messages.Get(), HasSubstr("constraints list differ"));
 }
 
+TEST(LibraryRecords, TheReplayHostRecordsAMoveWithoutAFileAndPrintsWhatAMismatchFinds) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  const ChildResult recorded = RunChild({std::string(bin ? bin : ".") + "/torvane-replay"});
+  EXPECT_EQ(recorded.exitCode, 0) << recorded.output;
+  EXPECT_THAT(recorded.output, HasSubstr("YaxVariationalManager: validated"));
+  YaxNoxRecord moved = torvane_test::ManagerMoveRecord(15);
+  moved.runs[0].output = torvane_test::ManagerMoveRecord(16).runs[0].output;
+  const ChildResult differs = ReplayInNewProcess(moved);
+  EXPECT_EQ(differs.exitCode, 1) << differs.output;
+  EXPECT_THAT(differs.output, HasSubstr("Wrong tranformation for geom "));
+}
+
 // The entries of a saved stream, as spans of its bytes: u8 type, u32 label length, label, u32 value
 // length, value, after a 6-byte header.
 struct Entry {
