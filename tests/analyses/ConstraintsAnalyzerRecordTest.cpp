@@ -85,8 +85,9 @@ TEST(ConstraintsAnalyzerRecord, RecordedValuesAgreeWithinAHundredth) {
   auto analyzer = MakeAnalyzer(scene, topData, YaxVarAnalyzerMode_MultiConstraintValue);
   torvane_test::AskDistanceValue(*analyzer, scene);
   ASSERT_EQ(analyzer->Run(), 0);
-  for (const auto& [recorded, agrees] : {std::pair{100.005, true}, std::pair{100.01, true}, std::pair{99.99, true},
-                                         std::pair{100.0101, false}, std::pair{100.02, false}}) {
+  for (const auto& [recorded, agrees] :
+       {std::pair{100.005, true}, std::pair{100.01, true}, std::pair{99.99, true}, std::pair{100.0101, false},
+        std::pair{100.02, false}}) {
     YaxNoxStream written;
     written.WriteBoolean(true);
     written.WriteLong(1);

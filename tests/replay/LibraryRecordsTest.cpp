@@ -50,10 +50,13 @@ ChildResult ReplayInNewProcess(const YaxNoxRecord& iRecord) {
 }
 
 TEST(LibraryRecords, EachOperatorValidatesInANewProcessAndRefusesAnotherOutput) {
-  const std::map<std::string, short> versions = {
-      {"YaxVariationalManager", 24},         {"YaxVarConstraintsAnalyzer", 2},      {"YaxVariationalImpactRequest", 3},
-      {"YaxVarConstraintsToolsOperator", 3}, {"YaxVariationalAutomaticConstraining", 1},
-      {"YaxTransformPCurveOpe", 2},          {"YaxVariationalSheetCartonOperator", 13}};
+  const std::map<std::string, short> versions = {{"YaxVariationalManager", 24},
+                                                 {"YaxVarConstraintsAnalyzer", 2},
+                                                 {"YaxVariationalImpactRequest", 3},
+                                                 {"YaxVarConstraintsToolsOperator", 3},
+                                                 {"YaxVariationalAutomaticConstraining", 1},
+                                                 {"YaxTransformPCurveOpe", 2},
+                                                 {"YaxVariationalSheetCartonOperator", 13}};
   for (const RecordedCase& recorded : LibraryOperatorCases()) {
     SCOPED_TRACE(recorded.name);
     ASSERT_EQ(recorded.record.runs.size(), 1u);
@@ -148,7 +151,8 @@ TEST(LibraryRecords, AnInputCutShortOrWithAnImpossibleCountRebuildsNothing) {
     const std::vector<Entry> entries = EntriesOf(input);
     int integers = 0, refused = 0;
     for (std::size_t k = 0; k < entries.size(); ++k) {
-      const YaxNoxStreamBytes cut(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(entries[k].begin));
+      const YaxNoxStreamBytes cut(input.begin(),
+                                  input.begin() + static_cast<std::ptrdiff_t>(entries[k].begin));
       EXPECT_FALSE(Load(recorded.record, cut).made) << "cut before entry " << k;
       if (entries[k].type != kLong && entries[k].type != kULong) continue;
       ++integers;
@@ -156,7 +160,8 @@ TEST(LibraryRecords, AnInputCutShortOrWithAnImpossibleCountRebuildsNothing) {
       // count of -1 or 2^31-1 always does.
       for (const std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu}) {
         YaxNoxStreamBytes damaged = input;
-        for (int b = 0; b < 4; ++b) damaged[entries[k].end - 4 + b] = static_cast<std::uint8_t>(value >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+          damaged[entries[k].end - 4 + b] = static_cast<std::uint8_t>(value >> (8 * b));
         const Loaded loaded = Load(recorded.record, damaged);
         EXPECT_FALSE(loaded.made && loaded.failed) << "entry " << k << " set to " << value;
         refused += loaded.made ? 0 : 1;
@@ -204,8 +209,10 @@ TEST(LibraryRecords, OldLayoutsAreReadWithTheirDefaults) {
     loaded->Dump(dump);
     EXPECT_THAT(dump.Get(), HasSubstr("_PropagateByInactivatedEquations :   FALSE"));
     EXPECT_THAT(dump.Get(), HasSubstr("_ShowConstraintsInternalToGroups :   FALSE"));
-    EXPECT_THAT(dump.Get(), HasSubstr(std::string("_ShowInactivatedConstraints :        ") + layout.lastOptions));
-    EXPECT_THAT(dump.Get(), HasSubstr(std::string("_ShowInactivatedEquations :          ") + layout.lastOptions));
+    EXPECT_THAT(dump.Get(),
+                HasSubstr(std::string("_ShowInactivatedConstraints :        ") + layout.lastOptions));
+    EXPECT_THAT(dump.Get(),
+                HasSubstr(std::string("_ShowInactivatedEquations :          ") + layout.lastOptions));
   }
 }
 
@@ -222,7 +229,8 @@ TEST(LibraryRecords, AToolsInputWithANullGeometryNamesTagZeroAndLoads) {
   YaxRawCollint contracts;
   contracts.Append(0);
   contracts.Append(0);
-  tools.SetInputs(YaxRuxRelationEnum::DistanceConstraint, bodies, geometries, YaxListValYaxBoolean(), contracts);
+  tools.SetInputs(YaxRuxRelationEnum::DistanceConstraint, bodies, geometries, YaxListValYaxBoolean(),
+                  contracts);
   YaxNoxStream written;
   tools.WriteInput(written);
   std::vector<std::string> tags;
@@ -240,7 +248,8 @@ TEST(LibraryRecords, EveryListedOperatorHasAnExportedLoader) {
   YaxListValYaxString listed;
   ASSERT_EQ(factory.GetAvailableOperators(listed), S_OK);
   ASSERT_EQ(listed.Size(), 7);
-  for (const YaxString& identifier : listed) EXPECT_NE(FindLoader(identifier.str()), nullptr) << identifier.str();
+  for (const YaxString& identifier : listed)
+    EXPECT_NE(FindLoader(identifier.str()), nullptr) << identifier.str();
 }
 
 }  // namespace

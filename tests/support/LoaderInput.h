@@ -32,7 +32,8 @@ inline YaxNoxLoader FindLoader(const std::string& iOperatorId) {
 inline std::vector<std::uint8_t> LoaderInputBytes(short iVersion, const YaxNoxStreamBytes& iInput,
                                                   const YaxNoxStreamBytes& iOutput) {
   std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(iVersion)};
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(iInput.size() >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes.push_back(static_cast<std::uint8_t>(iInput.size() >> shift));
   bytes.insert(bytes.end(), iInput.begin(), iInput.end());
   bytes.insert(bytes.end(), iOutput.begin(), iOutput.end());
   return bytes;

@@ -81,8 +81,8 @@ inline void AskDistanceValue(YaxVarConstraintsAnalyzer& ioAnalyzer, const move_t
   nothing.Append(nullptr);
   first.Append(iScene.A.X0);
   second.Append(iAcrossTheWidth ? iScene.A.Y1 : iScene.A.X1);
-  ioAnalyzer.SetMultiConstraintInputs(YaxRuxRelationEnum::DistanceConstraint, bodies, first, bodies, second, none,
-                                      nothing);
+  ioAnalyzer.SetMultiConstraintInputs(YaxRuxRelationEnum::DistanceConstraint, bodies, first, bodies, second,
+                                      none, nothing);
 }
 
 inline YaxNoxRecord AnalyzerValueRecord(bool iAcrossTheWidth = false) {
@@ -187,7 +187,8 @@ inline std::vector<RecordedCase> LibraryOperatorCases() {
       {"analyzer diagnosis", AnalyzerDiagnosisRecord(), AnalyzerDiagnosisRecord(true).runs.front().output},
       {"impact request", ImpactRecord(), ImpactRecord(2).runs.front().output},
       {"tools operator", ToolsRecord(), ToolsRecord(true).runs.front().output},
-      {"automatic constraining", AutomaticConstrainingRecord(), AutomaticConstrainingRecord(10.5).runs.front().output},
+      {"automatic constraining", AutomaticConstrainingRecord(),
+       AutomaticConstrainingRecord(10.5).runs.front().output},
       {"p-curve carry", PCurveRecord(), PCurveRecord(15).runs.front().output},
       {"sheet carton", CartonRecord(), CartonRecord(-1).runs.front().output},
   };

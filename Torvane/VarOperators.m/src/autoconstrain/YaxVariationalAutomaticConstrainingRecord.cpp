@@ -175,13 +175,15 @@ void ApplyRules(RecordedRules& ioRules, YaxVariationalAutomaticConstrainingImp& 
   const int nFirst = static_cast<int>(ioRules.firstGeometries.size());
   const int nSecond = static_cast<int>(ioRules.secondGeometries.size());
   const int nRules = static_cast<int>(ioRules.ruleBodies.size());
-  if (nFirst > 0) ioLoaded.SetGeometriesToConstrain(ioRules.firstGeometries.data(), ioRules.firstBodies.data(), nFirst);
+  if (nFirst > 0)
+    ioLoaded.SetGeometriesToConstrain(ioRules.firstGeometries.data(), ioRules.firstBodies.data(), nFirst);
   if (nSecond > 0)
     ioLoaded.SetSecondGeometries(ioRules.secondGeometries.data(), ioRules.secondBodies.data(), nSecond);
   if (ioRules.coaxiality && nFirst > 0)
     ioLoaded.SetCoaxialityRule(ioRules.firstGeometries[0], ioRules.firstBodies[0], ioRules.ruleBodies.data(),
                                nRules);
-  if (ioRules.tangency && nFirst > 0) ioLoaded.SetTangencyRule(ioRules.firstGeometries[0], ioRules.firstBodies[0]);
+  if (ioRules.tangency && nFirst > 0)
+    ioLoaded.SetTangencyRule(ioRules.firstGeometries[0], ioRules.firstBodies[0]);
   if (ioRules.planeCoincidence) ioLoaded.SetPlaneCoincidenceRule(ioRules.ruleBodies.data(), nRules);
 }
 
