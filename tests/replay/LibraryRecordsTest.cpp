@@ -157,14 +157,16 @@ TEST(LibraryRecords, AnInputCutShortOrWithAnImpossibleCountRebuildsNothing) {
       if (entries[k].type != kLong && entries[k].type != kULong) continue;
       ++integers;
       // Any integer may be a count: the loader answers null whenever the value made it fail, and a
-      // count of -1 or 2^31-1 always does.
-      for (const std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu}) {
+      // count of -1 or 2^31-1 always does. A record that starts with its body count and gives 0
+      // there ends at it.
+      for (const std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu, 0u}) {
         YaxNoxStreamBytes damaged = input;
         for (int b = 0; b < 4; ++b)
           damaged[entries[k].end - 4 + b] = static_cast<std::uint8_t>(value >> (8 * b));
         const Loaded loaded = Load(recorded.record, damaged);
         EXPECT_FALSE(loaded.made && loaded.failed) << "entry " << k << " set to " << value;
-        refused += loaded.made ? 0 : 1;
+        EXPECT_TRUE(k > 0 || !loaded.made) << "body count set to " << value;
+        refused += loaded.made || value == 0 ? 0 : 1;
       }
     }
     // The body count at least, where the record has integers.
