@@ -254,4 +254,25 @@ TEST(LibraryRecords, EveryListedOperatorHasAnExportedLoader) {
     EXPECT_NE(FindLoader(identifier.str()), nullptr) << identifier.str();
 }
 
+// The inputs that fuzzing found, under fuzz-findings/load-<operator identifier>/, are refused by
+// that operator's loader without harm (the sanitizers watch the rest).
+TEST(LibraryRecords, TheInputsThatFuzzingFoundRebuildNothing) {
+  int replayed = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(TORVANE_FUZZ_FINDINGS)) {
+    const std::string target = folder.path().filename().string();
+    ASSERT_EQ(target.rfind("load-", 0), 0u) << target;
+    const torvane_test::YaxNoxLoader loader = FindLoader(target.substr(5));
+    ASSERT_NE(loader, nullptr) << target;
+    for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+      std::ifstream in(file.path(), std::ios::binary);
+      const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                            std::istreambuf_iterator<char>());
+      EXPECT_FALSE(torvane_test::LoadRunAndValidate(loader, bytes.data(), bytes.size()).loaded)
+          << file.path();
+      ++replayed;
+    }
+  }
+  EXPECT_GT(replayed, 0);
+}
+
 }  // namespace
