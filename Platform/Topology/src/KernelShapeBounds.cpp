@@ -75,8 +75,8 @@ class SectionWalk {
 bool Polygon3DFits(SectionWalk& ioWalk) {
   std::uint64_t nodes = 0;
   bool parameters = false;
-  return ioWalk.Integer(nodes) && ioWalk.Flag(parameters) && ioWalk.Skip(1, kReal) && ioWalk.Skip(nodes, kNode) &&
-         (!parameters || ioWalk.Skip(nodes, kReal));
+  return ioWalk.Integer(nodes) && ioWalk.Flag(parameters) && ioWalk.Skip(1, kReal) &&
+         ioWalk.Skip(nodes, kNode) && (!parameters || ioWalk.Skip(nodes, kReal));
 }
 
 // nodes, node indices, deflection, parameters flag, parameters.
@@ -98,7 +98,8 @@ bool TriangulationFits(SectionWalk& ioWalk) {
 
 using ItemFits = bool (*)(SectionWalk&);
 
-bool MeshSectionFits(std::string_view iBytes, std::size_t iAt, std::string_view iKeyword, ItemFits iItemFits) {
+bool MeshSectionFits(std::string_view iBytes, std::size_t iAt, std::string_view iKeyword,
+                     ItemFits iItemFits) {
   SectionWalk walk(iBytes, iAt);
   std::uint64_t count = 0;
   if (!walk.Header(iKeyword, count) || !walk.Holds(count)) return false;
@@ -133,6 +134,7 @@ bool YaxKernelShapeCountsFit(const std::uint8_t* iBytes, std::size_t iSize) {
   std::erase(triangulations, onTriangulations.front() + std::string_view("PolygonOn").size());
   if (polygons.size() != 1 || triangulations.size() != 1) return false;
   return MeshSectionFits(bytes, polygons.front(), "Polygon3D", Polygon3DFits) &&
-         MeshSectionFits(bytes, onTriangulations.front(), "PolygonOnTriangulations", PolygonOnTriangulationFits) &&
+         MeshSectionFits(bytes, onTriangulations.front(), "PolygonOnTriangulations",
+                         PolygonOnTriangulationFits) &&
          MeshSectionFits(bytes, triangulations.front(), "Triangulations", TriangulationFits);
 }
