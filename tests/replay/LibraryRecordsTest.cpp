@@ -254,9 +254,10 @@ TEST(LibraryRecords, EveryListedOperatorHasAnExportedLoader) {
     EXPECT_NE(FindLoader(identifier.str()), nullptr) << identifier.str();
 }
 
-// The inputs that fuzzing found, under fuzz-findings/load-<operator identifier>/, are refused by
-// that operator's loader without harm (the sanitizers watch the rest).
-TEST(LibraryRecords, TheInputsThatFuzzingFoundRebuildNothing) {
+// The inputs that fuzzing found, under fuzz-findings/load-<operator identifier>/, are refused
+// without harm (the sanitizers watch the rest): the loader rebuilds nothing, or the output part
+// does not validate.
+TEST(LibraryRecords, TheInputsThatFuzzingFoundAreRefused) {
   int replayed = 0;
   for (const auto& folder : std::filesystem::directory_iterator(TORVANE_FUZZ_FINDINGS)) {
     const std::string target = folder.path().filename().string();

@@ -58,8 +58,9 @@ Handle(Geom_Curve) ReadCurve(std::istream& ioText, int iDepth) {
   double offset[1], direction[3];
   if (!Reals(ioText, offset) || !Reals(ioText, direction)) return nullptr;
   const Handle(Geom_Curve) basis = ReadCurve(ioText, iDepth + 1);
-  return basis ? new Geom_OffsetCurve(basis, offset[0], gp_Dir(direction[0], direction[1], direction[2]), true)
-               : nullptr;
+  return basis
+             ? new Geom_OffsetCurve(basis, offset[0], gp_Dir(direction[0], direction[1], direction[2]), true)
+             : nullptr;
 }
 
 Handle(Geom2d_Curve) ReadCurve2d(std::istream& ioText, int iDepth) {
@@ -87,8 +88,9 @@ Handle(Geom_Surface) ReadSurface(std::istream& ioText, int iDepth) {
       double direction[3];
       if (!(ioText >> type) || !Reals(ioText, direction)) return nullptr;
       const Handle(Geom_Curve) basis = ReadCurve(ioText, iDepth + 1);
-      return basis ? new Geom_SurfaceOfLinearExtrusion(basis, gp_Dir(direction[0], direction[1], direction[2]))
-                   : nullptr;
+      return basis
+                 ? new Geom_SurfaceOfLinearExtrusion(basis, gp_Dir(direction[0], direction[1], direction[2]))
+                 : nullptr;
     }
     case kRevolution: {
       double axis[6];
@@ -102,7 +104,8 @@ Handle(Geom_Surface) ReadSurface(std::istream& ioText, int iDepth) {
       double range[4];
       if (!(ioText >> type) || !Reals(ioText, range)) return nullptr;
       const Handle(Geom_Surface) basis = ReadSurface(ioText, iDepth + 1);
-      return basis ? new Geom_RectangularTrimmedSurface(basis, range[0], range[1], range[2], range[3]) : nullptr;
+      return basis ? new Geom_RectangularTrimmedSurface(basis, range[0], range[1], range[2], range[3])
+                   : nullptr;
     }
     case kOffsetSurface: {
       double offset[1];
