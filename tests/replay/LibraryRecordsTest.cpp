@@ -268,7 +268,7 @@ TEST(LibraryRecords, TheInputsThatFuzzingFoundAreRefused) {
       std::ifstream in(file.path(), std::ios::binary);
       const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                             std::istreambuf_iterator<char>());
-      EXPECT_FALSE(torvane_test::LoadRunAndValidate(loader, bytes.data(), bytes.size()).loaded)
+      EXPECT_FALSE(torvane_test::LoadRunAndValidate(loader, bytes.data(), bytes.size()).validated)
           << file.path();
       ++replayed;
     }
