@@ -37,11 +37,20 @@ bool PeekType(std::istream& ioText, int& oType) {
   return true;
 }
 
-template <class Handle>
-Handle KernelRead(std::istream& ioText) {
-  Handle read;
+template <class Carrier>
+Carrier KernelRead(std::istream& ioText) {
+  Carrier read;
   GeomTools::Read(read, ioText);
   return read;
+}
+
+// A trimmed curve in space or in the plane: its range, then its basis.
+template <class Trimmed, class Carrier>
+Carrier ReadTrimmed(std::istream& ioText, int iDepth, Carrier (*iReadBasis)(std::istream&, int)) {
+  double range[2];
+  if (!Reals(ioText, range)) return nullptr;
+  const Carrier basis = iReadBasis(ioText, iDepth + 1);
+  return basis ? new Trimmed(basis, range[0], range[1]) : nullptr;
 }
 
 Handle(Geom_Curve) ReadCurve(std::istream& ioText, int iDepth) {
@@ -49,12 +58,7 @@ Handle(Geom_Curve) ReadCurve(std::istream& ioText, int iDepth) {
   if (iDepth > kDeepest || !PeekType(ioText, type)) return nullptr;
   if (type != kTrimmedCurve && type != kOffsetCurve) return KernelRead<Handle(Geom_Curve)>(ioText);
   ioText >> type;
-  if (type == kTrimmedCurve) {
-    double range[2];
-    if (!Reals(ioText, range)) return nullptr;
-    const Handle(Geom_Curve) basis = ReadCurve(ioText, iDepth + 1);
-    return basis ? new Geom_TrimmedCurve(basis, range[0], range[1]) : nullptr;
-  }
+  if (type == kTrimmedCurve) return ReadTrimmed<Geom_TrimmedCurve>(ioText, iDepth, ReadCurve);
   double offset[1], direction[3];
   if (!Reals(ioText, offset) || !Reals(ioText, direction)) return nullptr;
   const Handle(Geom_Curve) basis = ReadCurve(ioText, iDepth + 1);
@@ -68,12 +72,7 @@ Handle(Geom2d_Curve) ReadCurve2d(std::istream& ioText, int iDepth) {
   if (iDepth > kDeepest || !PeekType(ioText, type)) return nullptr;
   if (type != kTrimmedCurve && type != kOffsetCurve) return KernelRead<Handle(Geom2d_Curve)>(ioText);
   ioText >> type;
-  if (type == kTrimmedCurve) {
-    double range[2];
-    if (!Reals(ioText, range)) return nullptr;
-    const Handle(Geom2d_Curve) basis = ReadCurve2d(ioText, iDepth + 1);
-    return basis ? new Geom2d_TrimmedCurve(basis, range[0], range[1]) : nullptr;
-  }
+  if (type == kTrimmedCurve) return ReadTrimmed<Geom2d_TrimmedCurve>(ioText, iDepth, ReadCurve2d);
   double offset[1];
   if (!Reals(ioText, offset)) return nullptr;
   const Handle(Geom2d_Curve) basis = ReadCurve2d(ioText, iDepth + 1);
@@ -117,8 +116,8 @@ Handle(Geom_Surface) ReadSurface(std::istream& ioText, int iDepth) {
   }
 }
 
-template <class Handle, class Read>
-Handle Guarded(const std::string& iText, Read iRead) {
+template <class Carrier, class Read>
+Carrier Guarded(const std::string& iText, Read iRead) {
   std::istringstream text(iText);
   try {
     return iRead(text, 0);
