@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -295,6 +297,120 @@ TEST(ManagerRecord, AFileOfGroupsAndEquationsValidatesInANewProcessAndRefusesAno
   EXPECT_EQ(refused.exitCode, 0) << refused.output;
   EXPECT_THAT(refused.output, HasSubstr("YaxVariationalManager: not validated"));
   EXPECT_THAT(refused.output, HasSubstr("Wrong tranformation for geom "));
+}
+
+// Where each entry of a saved stream starts and where its value lies:
+//   "TVMS" | version | flags | entries (u8 type | u32 label length | label | u32 value length | value).
+struct EntryBytes {
+  std::size_t start, value, end;
+};
+
+std::uint32_t LittleEndian32(const YaxNoxStreamBytes& iBytes, std::size_t iAt) {
+  std::uint32_t value = 0;
+  for (int k = 3; k >= 0; --k) value = value << 8 | iBytes[iAt + static_cast<std::size_t>(k)];
+  return value;
+}
+
+std::vector<EntryBytes> EntryBytesOf(const YaxNoxStreamBytes& iBytes) {
+  constexpr std::size_t kHeader = 6;
+  std::vector<EntryBytes> entries;
+  for (std::size_t at = kHeader; at < iBytes.size();) {
+    const std::size_t label = at + 1;
+    const std::size_t value = label + 4 + LittleEndian32(iBytes, label) + 4;
+    const std::size_t end = value + LittleEndian32(iBytes, value - 4);
+    entries.push_back({at, value, end});
+    at = end;
+  }
+  return entries;
+}
+
+// Cuts at each entry's start, inside its value and just before its end.
+std::vector<YaxNoxStreamBytes> CutsOf(const YaxNoxStreamBytes& iBytes) {
+  std::vector<YaxNoxStreamBytes> cuts;
+  for (const EntryBytes& entry : EntryBytesOf(iBytes))
+    for (std::size_t length : {entry.start, entry.value + (entry.end - entry.value) / 2, entry.end - 1})
+      cuts.emplace_back(iBytes.begin(), iBytes.begin() + static_cast<std::ptrdiff_t>(length));
+  return cuts;
+}
+
+// The stream with the value of each count entry replaced, one count at a time: the labelled Longs
+// and the unlabelled work-body count that follows the geometry block.
+std::vector<YaxNoxStreamBytes> DamagedCountsOf(const YaxNoxStreamBytes& iBytes,
+                                               const std::vector<std::string>& iLabels) {
+  const std::vector<YaxMathStreamEntry> listed = EntriesOf(iBytes);
+  const std::vector<EntryBytes> entries = EntryBytesOf(iBytes);
+  std::vector<YaxNoxStreamBytes> damaged;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const bool labelled = std::find(iLabels.begin(), iLabels.end(), listed[i].label) != iLabels.end();
+    const bool workBodies = i > 0 && listed[i - 1].typeName == "GeometryBlock";
+    if (!labelled && !workBodies) continue;
+    for (const std::uint32_t count : {0xFFFFFFFFu, 0x7FFFFFFFu}) {
+      YaxNoxStreamBytes bytes = iBytes;
+      for (int k = 0; k < 4; ++k)
+        bytes[entries[i].value + static_cast<std::size_t>(k)] = (count >> (8 * k)) & 0xFF;
+      damaged.push_back(std::move(bytes));
+    }
+  }
+  return damaged;
+}
+
+TEST(ManagerRecord, ACutOrDamagedInputRebuildsNothingAndACutOutputDoesNotValidate) {
+  const YaxNoxRecord record = RecordMove(15);
+  const YaxNoxStreamBytes& input = record.runs[0].input;
+  HandReplay replay;
+  std::vector<YaxNoxStreamBytes> damaged = CutsOf(input);
+  const std::vector<YaxNoxStreamBytes> counts =
+      DamagedCountsOf(input, {"Nb of All Bodies", "NbMovedObject", "NbOfFrozenGeom"});
+  EXPECT_EQ(counts.size(), 8u);
+  damaged.insert(damaged.end(), counts.begin(), counts.end());
+  for (std::size_t k = 0; k < damaged.size(); ++k)
+    EXPECT_EQ(replay.Load(damaged[k]), nullptr) << "input " << k << ", " << damaged[k].size() << " bytes";
+
+  auto* manager = dynamic_cast<YaxVariationalManager*>(replay.Load(input));
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->Run(), 0);
+  std::vector<YaxNoxStreamBytes> outputs = CutsOf(record.runs[0].output);
+  const std::vector<YaxNoxStreamBytes> outputCounts = DamagedCountsOf(
+      record.runs[0].output, {"NbMovedObject", "NbBodyToUpdate", "Nb of constraints in the model"});
+  outputs.insert(outputs.end(), outputCounts.begin(), outputCounts.end());
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    YaxNoxStream output = replay.Stream(outputs[k], true);
+    YaxNoxOutput differences;
+    EXPECT_FALSE(manager->ValidateOutput(output, differences, kVersion)) << "output " << k;
+  }
+  YaxNoxStream intact = replay.Stream(record.runs[0].output, true);
+  YaxNoxOutput differences;
+  EXPECT_TRUE(manager->ValidateOutput(intact, differences, kVersion)) << differences.Get();
+}
+
+TEST(ManagerRecord, ACutOrDamagedFurtherRunUpdatesNothing) {
+  DistanceScene scene;
+  scene.d1->SetCache(YaxRuxRelationCacheData(130.0));
+  ManagerSession session(scene);
+  YaxNoxRecorder::Start();
+  session.Move(scene.A.X1, Translation(5, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  session.Move(scene.A.X1, Translation(7, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  const std::vector<YaxNoxRecord> records = TakeRecords();
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_EQ(records[0].runs.size(), 2u);
+  const YaxNoxStreamBytes& further = records[0].runs[1].input;
+
+  HandReplay replay;
+  auto* manager = dynamic_cast<YaxVariationalManager*>(replay.Load(records[0].runs[0].input));
+  ASSERT_NE(manager, nullptr);
+  std::vector<YaxNoxStreamBytes> damaged = CutsOf(further);
+  const std::vector<YaxNoxStreamBytes> counts =
+      DamagedCountsOf(further, {"NbMovedObject", "NbManipulatedConstraints"});
+  EXPECT_EQ(counts.size(), 4u);
+  damaged.insert(damaged.end(), counts.begin(), counts.end());
+  for (std::size_t k = 0; k < damaged.size(); ++k) {
+    YaxNoxStream stream = replay.Stream(damaged[k], false);
+    EXPECT_EQ(manager->GetExtension()->CreateOrUpdate(stream, 1, kVersion), nullptr) << "input " << k;
+  }
+  YaxNoxStream intact = replay.Stream(further, false);
+  EXPECT_EQ(manager->GetExtension()->CreateOrUpdate(intact, 1, kVersion), manager);
 }
 
 }  // namespace
