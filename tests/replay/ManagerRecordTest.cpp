@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "MoveMatchers.h"
 #include "MoveScene.h"
 #include "YaxExtGeoOperator.h"
+#include "YaxNoxDebug.h"
 #include "YaxNoxOutput.h"
 #include "YaxNoxRecorder.h"
 #include "YaxNoxReplayer.h"
@@ -411,6 +413,62 @@ TEST(ManagerRecord, ACutOrDamagedFurtherRunUpdatesNothing) {
   }
   YaxNoxStream intact = replay.Stream(further, false);
   EXPECT_EQ(manager->GetExtension()->CreateOrUpdate(intact, 1, kVersion), manager);
+}
+
+TEST(ManagerRecord, TheInputDumpListsTheServicesAndInactivatedRelationsOnlyWhenAsked) {
+  DistanceScene scene;
+  YaxRuxLiveConstraint* off = scene.relations.AddDistance(scene.A.Y0, scene.A.Y1, 60.0);
+  off->SetActive(false);
+  const auto dump = [](YaxVariationalManager& iManager) {
+    YaxNoxOutput output;
+    iManager.Dump(output);
+    return output.Get();
+  };
+  {
+    YaxTopData topData;
+    std::unique_ptr<YaxVariationalManager> bare(YaxCreateVariationalManager(&scene.factory, &topData));
+    EXPECT_THAT(dump(*bare), HasSubstr(" -- Constraints -- \n -- end constraints -- \n -- Groups -- \n"
+                                       " -- end groups -- \n -- Volatile Sets -- \n -- end Volatile Sets -- \n"));
+  }
+  ManagerSession session(scene);
+  const std::string constraint = "constraint Distance with idx = ";
+  const std::string active = dump(session.Manager());
+  EXPECT_THAT(active, HasSubstr("#     VariationalManager       \n#  - Session Rux = 2\n"
+                                " - standard propagation mode - \n"));
+  EXPECT_THAT(active, HasSubstr(constraint + std::to_string(scene.d1->GetId()) + " between  CellManifold " +
+                                std::to_string(scene.A.X0->GetPersistentTag()) + "  basic support !\n"));
+  EXPECT_THAT(active, Not(HasSubstr(constraint + std::to_string(off->GetId()))));
+  const bool showInactivated[7] = {true, true, true, false, false, true, false};
+  session->SetImpactRequestMode(showInactivated);
+  EXPECT_THAT(dump(session.Manager()), HasSubstr(constraint + std::to_string(off->GetId())));
+}
+
+TEST(ManagerRecord, OutputDumpsColourPreviewsOfTheMovedFaces) {
+  const YaxNoxRecord record = RecordMove(15);
+  DistanceScene scene;
+  ManagerSession session(scene);
+  session.Move(scene.A.X1, Translation(15, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  YaxListPtrYaxBody before;
+  scene.factory.GetBodies(before);
+
+  YaxNoxDebug::SetNoting(true);
+  YaxNoxOutput output;
+  session->DumpOutput(output);
+  YaxNoxStream recorded(record.runs[0].output);
+  session->DumpOutput(recorded, output, kVersion);
+  std::vector<std::array<int, 3>> colours;
+  for (const YaxNoxDebugCall& call : YaxNoxDebug::GetCalls())
+    if (call.request == YaxNoxDebugRequest::PutColor && call.object) colours.push_back(call.colour);
+  YaxNoxDebug::SetNoting(false);
+  // The user's move, the two moves of the run, and the two recorded moves; each a new body.
+  EXPECT_THAT(colours, ::testing::ElementsAre(std::array{1, 12, 12}, std::array{12, 5, 0}, std::array{12, 5, 0},
+                                              std::array{0, 12, 0}, std::array{0, 12, 0}));
+  YaxListPtrYaxBody after;
+  scene.factory.GetBodies(after);
+  EXPECT_GE(after.Size(), before.Size() + 5);
+  EXPECT_THAT(output.Get(), HasSubstr(" \t Nbr of variational Geometries = 2\n"));
+  EXPECT_THAT(output.Get(), HasSubstr("\n-- Global Modification -- \n"));
 }
 
 }  // namespace
