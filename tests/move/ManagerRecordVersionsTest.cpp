@@ -111,10 +111,10 @@ TEST(ManagerRecordVersions, OlderLayoutsAreReadWithTheDefaultsOfWhatTheyLack) {
     const char* updateErrors;  // from 17 on
   };
   const Row rows[] = {
-      {1, 702, "0", "0", "0"},   {2, 702, "0", "0", "0"},   {3, 702, "0", "0", "0"},  {4, 702, "0", "0", "0"},
-      {5, 702, "0", "1", "0"},   {7, 702, "0", "1", "0"},   {8, 702, "1", "1", "0"},  {9, 702, "1", "1", "0"},
-      {10, 702, "1", "1", "0"},  {13, 702, "1", "1", "0"},  {14, 702, "1", "1", "0"}, {17, 702, "1", "1", "1"},
-      {18, 702, "1", "1", "1"},  {19, 701, "1", "1", "1"},  {21, 701, "1", "1", "1"}, {23, 701, "1", "1", "1"},
+      {1, 702, "0", "0", "0"},  {2, 702, "0", "0", "0"},  {3, 702, "0", "0", "0"},  {4, 702, "0", "0", "0"},
+      {5, 702, "0", "1", "0"},  {7, 702, "0", "1", "0"},  {8, 702, "1", "1", "0"},  {9, 702, "1", "1", "0"},
+      {10, 702, "1", "1", "0"}, {13, 702, "1", "1", "0"}, {14, 702, "1", "1", "0"}, {17, 702, "1", "1", "1"},
+      {18, 702, "1", "1", "1"}, {19, 701, "1", "1", "1"}, {21, 701, "1", "1", "1"}, {23, 701, "1", "1", "1"},
       {24, 701, "1", "1", "1"},
   };
   for (const Row& row : rows) {
@@ -148,7 +148,8 @@ TEST(ManagerRecordVersions, OlderLayoutsAreReadWithTheDefaultsOfWhatTheyLack) {
     manager->WriteOutput(output);
     const std::vector<YaxMathStreamEntry> entries = output.ListEntries();
     std::size_t statuses = 0;
-    while (statuses < entries.size() && entries[statuses].label != "Nb of constraints in the model") ++statuses;
+    while (statuses < entries.size() && entries[statuses].label != "Nb of constraints in the model")
+      ++statuses;
     ASSERT_LT(statuses + 3, entries.size());
     EXPECT_EQ(entries[statuses + 3].typeName, "Boolean");
   }

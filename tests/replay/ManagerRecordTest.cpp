@@ -427,8 +427,9 @@ TEST(ManagerRecord, TheInputDumpListsTheServicesAndInactivatedRelationsOnlyWhenA
   {
     YaxTopData topData;
     std::unique_ptr<YaxVariationalManager> bare(YaxCreateVariationalManager(&scene.factory, &topData));
-    EXPECT_THAT(dump(*bare), HasSubstr(" -- Constraints -- \n -- end constraints -- \n -- Groups -- \n"
-                                       " -- end groups -- \n -- Volatile Sets -- \n -- end Volatile Sets -- \n"));
+    EXPECT_THAT(dump(*bare),
+                HasSubstr(" -- Constraints -- \n -- end constraints -- \n -- Groups -- \n"
+                          " -- end groups -- \n -- Volatile Sets -- \n -- end Volatile Sets -- \n"));
   }
   ManagerSession session(scene);
   const std::string constraint = "constraint Distance with idx = ";
@@ -462,13 +463,69 @@ TEST(ManagerRecord, OutputDumpsColourPreviewsOfTheMovedFaces) {
     if (call.request == YaxNoxDebugRequest::PutColor && call.object) colours.push_back(call.colour);
   YaxNoxDebug::SetNoting(false);
   // The user's move, the two moves of the run, and the two recorded moves; each a new body.
-  EXPECT_THAT(colours, ::testing::ElementsAre(std::array{1, 12, 12}, std::array{12, 5, 0}, std::array{12, 5, 0},
-                                              std::array{0, 12, 0}, std::array{0, 12, 0}));
+  EXPECT_THAT(colours,
+              ::testing::ElementsAre(std::array{1, 12, 12}, std::array{12, 5, 0}, std::array{12, 5, 0},
+                                     std::array{0, 12, 0}, std::array{0, 12, 0}));
   YaxListPtrYaxBody after;
   scene.factory.GetBodies(after);
   EXPECT_GE(after.Size(), before.Size() + 5);
   EXPECT_THAT(output.Get(), HasSubstr(" \t Nbr of variational Geometries = 2\n"));
   EXPECT_THAT(output.Get(), HasSubstr("\n-- Global Modification -- \n"));
+}
+
+// The saved stream with the entries [iFirst, iFirst + iCount) and the same number that follow them
+// swapped.
+YaxNoxStreamBytes SwapEntryRuns(const YaxNoxStreamBytes& iBytes, std::size_t iFirst, std::size_t iCount) {
+  const std::vector<EntryBytes> entries = EntryBytesOf(iBytes);
+  const auto at = [&](std::size_t iEntry) {
+    return iBytes.begin() + static_cast<std::ptrdiff_t>(entries[iEntry].start);
+  };
+  YaxNoxStreamBytes swapped(iBytes.begin(), at(iFirst));
+  swapped.insert(swapped.end(), at(iFirst + iCount), at(iFirst + 2 * iCount));
+  swapped.insert(swapped.end(), at(iFirst), at(iFirst + iCount));
+  swapped.insert(swapped.end(), at(iFirst + 2 * iCount), iBytes.end());
+  return swapped;
+}
+
+TEST(ManagerRecord, RecordedMovesInAnotherOrderStillValidate) {
+  YaxNoxRecord record = RecordMove(15);
+  // Each move is its two tags, its transformation and its count of parameters.
+  record.runs[0].output = SwapEntryRuns(record.runs[0].output, 1, 4);
+  ASSERT_NE(record.runs[0].output, RecordMove(15).runs[0].output);
+  const Replayed replayed = Replay(record);
+  EXPECT_TRUE(replayed.result.validated) << replayed.result.message << replayed.output;
+}
+
+// The recorded status of D1 is replaced by NOTCONSISTENT: only a diagnosis compares statuses.
+TEST(ManagerRecord, StatusesAreComparedOnlyInADiagnosis) {
+  for (const bool diagnosis : {false, true}) {
+    SCOPED_TRACE(diagnosis ? "diagnosis" : "move");
+    DistanceScene scene;
+    ManagerSession session(scene);
+    session->SetDiagnosticsOnly(diagnosis);
+    session.Move(scene.A.X1, Translation(15, 0, 0));
+    YaxNoxRecorder::Start();
+    session.Run();
+    std::vector<YaxNoxRecord> records = TakeRecords();
+    ASSERT_EQ(records.size(), 1u);
+    YaxNoxRecord& record = records.front();
+    const Replayed same = Replay(record);
+    EXPECT_TRUE(same.result.validated) << same.output;
+    EXPECT_EQ(same.output.find(" The status of the constraint number  0 is ") != std::string::npos,
+              diagnosis);
+
+    YaxNoxStreamBytes& output = record.runs[0].output;
+    const std::vector<YaxMathStreamEntry> listed = EntriesOf(output);
+    const std::size_t status = Find(listed, "Nb of constraints in the model") + 1;
+    ASSERT_LT(status, listed.size());
+    output[EntryBytesOf(output)[status].value] = YaxRuxRelationEnum::NOTCONSISTENT;
+    const Replayed other = Replay(record);
+    EXPECT_EQ(other.result.validated, !diagnosis) << other.output;
+    EXPECT_EQ(
+        other.output.find(" ERROR : The status of the constraint number  0 differs, the reference status "
+                          "is NOTCONSISTENT") != std::string::npos,
+        diagnosis);
+  }
 }
 
 }  // namespace
