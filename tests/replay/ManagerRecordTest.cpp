@@ -528,5 +528,54 @@ TEST(ManagerRecord, StatusesAreComparedOnlyInADiagnosis) {
   }
 }
 
+TEST(ManagerRecord, AManagerWithoutBodiesRecordsOnlyUpToItsBodyCountAndRebuildsNothing) {
+  MoveScene scene(false);
+  YaxTopData topData;
+  std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&scene.factory, &topData));
+  YaxNoxRecorder::Start();
+  manager->Run();
+  const std::vector<YaxNoxRecord> records = TakeRecords();
+  ASSERT_EQ(records.size(), 1u);
+  const std::vector<YaxMathStreamEntry> input = EntriesOf(records[0].runs[0].input);
+  ASSERT_FALSE(input.empty());
+  EXPECT_EQ(input.back().label + " " + input.back().value, "Nb of All Bodies 0");
+  HandReplay replay;
+  EXPECT_EQ(replay.Load(records[0].runs[0].input), nullptr);
+}
+
+// Under the switch WriteDOFInputs the first-run input ends with the degree-of-freedom geometry and
+// body; the switch is read when the library loads, so the recording runs in a child process.
+TEST(ManagerRecord, DegreeOfFreedomInputsAreRecordedOnlyUnderTheirSwitch) {
+  const auto record = [] {
+    DistanceScene scene;
+    ManagerSession session(scene);
+    session->SetGeometryForDegreesOfFreedom(scene.A.X1, scene.A.body);
+    YaxNoxRecorder::Start();
+    session.Run();
+    std::vector<YaxNoxRecord> records = TakeRecords();
+    EXPECT_EQ(records.size(), 1u);
+    return records.empty() ? YaxNoxRecord() : records.front();
+  };
+  const YaxNoxRecord recorded = record();
+  ASSERT_EQ(recorded.runs.size(), 1u);
+  const std::vector<YaxMathStreamEntry> input = EntriesOf(recorded.runs[0].input);
+  HandReplay replay;
+  YaxNoxStream stream = replay.Stream(recorded.runs[0].input, true);
+  std::unique_ptr<YaxNoxOperator> loaded(YaxLoadYaxVariationalManager(stream, 1, kVersion));
+  EXPECT_NE(loaded, nullptr);
+  EXPECT_TRUE(stream.IsAtEnd());
+  if (std::getenv("WriteDOFInputs")) {
+    ASSERT_GE(input.size(), 2u);
+    std::cout << "ends with " << input[input.size() - 2].label << " " << input.back().label << "\n";
+    return;
+  }
+  EXPECT_EQ(input.back().typeName, "Boolean");
+  const ChildResult child =
+      RunChild({torvane::testing::SelfProgram(), "--gtest_filter=ManagerRecord.DegreeOfFreedomInputs*"},
+               {"WriteDOFInputs=1"});
+  EXPECT_EQ(child.exitCode, 0) << child.output;
+  EXPECT_THAT(child.output, HasSubstr("ends with GeomTag BodyTag"));
+}
+
 }  // namespace
 }  // namespace replay_test
