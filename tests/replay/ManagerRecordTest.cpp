@@ -19,6 +19,7 @@
 #include "ChildProcess.h"
 #include "MoveMatchers.h"
 #include "MoveScene.h"
+#include "SavedStreamBytes.h"
 #include "YaxExtGeoOperator.h"
 #include "YaxNoxDebug.h"
 #include "YaxNoxOutput.h"
@@ -38,7 +39,10 @@ using move_test::Translation;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using torvane::testing::ChildResult;
+using torvane::testing::PatchValue;
 using torvane::testing::RunChild;
+using torvane::testing::SavedEntriesOf;
+using torvane::testing::SavedEntry;
 
 constexpr short kVersion = 24;
 
@@ -301,35 +305,10 @@ TEST(ManagerRecord, AFileOfGroupsAndEquationsValidatesInANewProcessAndRefusesAno
   EXPECT_THAT(refused.output, HasSubstr("Wrong tranformation for geom "));
 }
 
-// Where each entry of a saved stream starts and where its value lies:
-//   "TVMS" | version | flags | entries (u8 type | u32 label length | label | u32 value length | value).
-struct EntryBytes {
-  std::size_t start, value, end;
-};
-
-std::uint32_t LittleEndian32(const YaxNoxStreamBytes& iBytes, std::size_t iAt) {
-  std::uint32_t value = 0;
-  for (int k = 3; k >= 0; --k) value = value << 8 | iBytes[iAt + static_cast<std::size_t>(k)];
-  return value;
-}
-
-std::vector<EntryBytes> EntryBytesOf(const YaxNoxStreamBytes& iBytes) {
-  constexpr std::size_t kHeader = 6;
-  std::vector<EntryBytes> entries;
-  for (std::size_t at = kHeader; at < iBytes.size();) {
-    const std::size_t label = at + 1;
-    const std::size_t value = label + 4 + LittleEndian32(iBytes, label) + 4;
-    const std::size_t end = value + LittleEndian32(iBytes, value - 4);
-    entries.push_back({at, value, end});
-    at = end;
-  }
-  return entries;
-}
-
 // Cuts at each entry's start, inside its value and just before its end.
 std::vector<YaxNoxStreamBytes> CutsOf(const YaxNoxStreamBytes& iBytes) {
   std::vector<YaxNoxStreamBytes> cuts;
-  for (const EntryBytes& entry : EntryBytesOf(iBytes))
+  for (const SavedEntry& entry : SavedEntriesOf(iBytes))
     for (std::size_t length : {entry.start, entry.value + (entry.end - entry.value) / 2, entry.end - 1})
       cuts.emplace_back(iBytes.begin(), iBytes.begin() + static_cast<std::ptrdiff_t>(length));
   return cuts;
@@ -340,7 +319,6 @@ std::vector<YaxNoxStreamBytes> CutsOf(const YaxNoxStreamBytes& iBytes) {
 std::vector<YaxNoxStreamBytes> DamagedCountsOf(const YaxNoxStreamBytes& iBytes,
                                                const std::vector<std::string>& iLabels) {
   const std::vector<YaxMathStreamEntry> listed = EntriesOf(iBytes);
-  const std::vector<EntryBytes> entries = EntryBytesOf(iBytes);
   std::vector<YaxNoxStreamBytes> damaged;
   for (std::size_t i = 0; i < listed.size(); ++i) {
     const bool labelled = std::find(iLabels.begin(), iLabels.end(), listed[i].label) != iLabels.end();
@@ -348,8 +326,7 @@ std::vector<YaxNoxStreamBytes> DamagedCountsOf(const YaxNoxStreamBytes& iBytes,
     if (!labelled && !workBodies) continue;
     for (const std::uint32_t count : {0xFFFFFFFFu, 0x7FFFFFFFu}) {
       YaxNoxStreamBytes bytes = iBytes;
-      for (int k = 0; k < 4; ++k)
-        bytes[entries[i].value + static_cast<std::size_t>(k)] = (count >> (8 * k)) & 0xFF;
+      PatchValue(bytes, i, count);
       damaged.push_back(std::move(bytes));
     }
   }
@@ -476,7 +453,7 @@ TEST(ManagerRecord, OutputDumpsColourPreviewsOfTheMovedFaces) {
 // The saved stream with the entries [iFirst, iFirst + iCount) and the same number that follow them
 // swapped.
 YaxNoxStreamBytes SwapEntryRuns(const YaxNoxStreamBytes& iBytes, std::size_t iFirst, std::size_t iCount) {
-  const std::vector<EntryBytes> entries = EntryBytesOf(iBytes);
+  const std::vector<SavedEntry> entries = SavedEntriesOf(iBytes);
   const auto at = [&](std::size_t iEntry) {
     return iBytes.begin() + static_cast<std::ptrdiff_t>(entries[iEntry].start);
   };
@@ -518,7 +495,7 @@ TEST(ManagerRecord, StatusesAreComparedOnlyInADiagnosis) {
     const std::vector<YaxMathStreamEntry> listed = EntriesOf(output);
     const std::size_t status = Find(listed, "Nb of constraints in the model") + 1;
     ASSERT_LT(status, listed.size());
-    output[EntryBytesOf(output)[status].value] = YaxRuxRelationEnum::NOTCONSISTENT;
+    PatchValue(output, status, static_cast<std::uint32_t>(YaxRuxRelationEnum::NOTCONSISTENT));
     const Replayed other = Replay(record);
     EXPECT_EQ(other.result.validated, !diagnosis) << other.output;
     EXPECT_EQ(
