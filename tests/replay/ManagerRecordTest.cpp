@@ -356,6 +356,8 @@ TEST(ManagerRecord, ACutOrDamagedInputRebuildsNothingAndACutOutputDoesNotValidat
     YaxNoxStream output = replay.Stream(outputs[k], true);
     YaxNoxOutput differences;
     EXPECT_FALSE(manager->ValidateOutput(output, differences, kVersion)) << "output " << k;
+    YaxNoxStream previewed = replay.Stream(outputs[k], true);
+    manager->DumpOutput(previewed, differences, kVersion);
   }
   YaxNoxStream intact = replay.Stream(record.runs[0].output, true);
   YaxNoxOutput differences;

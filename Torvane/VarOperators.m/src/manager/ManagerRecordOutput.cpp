@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -96,9 +97,10 @@ RelationStatuses CollectStatuses(YaxVariationalModel& ioModel, YaxRuxBaseService
   return list;
 }
 
-std::string_view StatusName(YaxULONG32 iStatus) {
+// A status that has no name, as a damaged record may hold, is printed as its number.
+std::string StatusName(YaxULONG32 iStatus) {
   const std::string_view name = YaxVariationalNames::DiagnosisState(static_cast<int>(iStatus));
-  return name.empty() ? std::string_view("UNKNOWN") : name;
+  return name.empty() ? std::to_string(iStatus) : std::string(name);
 }
 
 // The input bodies of the variational bodies that have a result body, in model order.
