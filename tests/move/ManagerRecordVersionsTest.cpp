@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,43 @@ TEST(ManagerRecordVersions, ARunWhoseGlobalModificationWasHandedOverRecordsAnEmp
   YaxNoxStream read(written.Save());
   YaxNoxOutput differences;
   EXPECT_TRUE(session->ValidateOutput(read, differences, kCurrentVersion)) << differences.Get();
+}
+
+// Further-run inputs written and read by hand: a manager that never ran writes a lone true and
+// reads one back unchanged; an input older than the target values drops them with a line each; a
+// manager whose services cannot hold target values refuses them.
+TEST(ManagerRecordVersions, FurtherRunInputsOfManagersThatCannotTakeThem) {
+  RecordedScene scene;
+  ManagerSession session(scene);
+  auto& manager = static_cast<YaxVariationalManagerImpl&>(session.Manager());
+  YaxNoxStream pending;
+  manager.WriteFurtherRunInput(pending);
+  ASSERT_EQ(pending.ListEntries().size(), 1u);
+  EXPECT_EQ(pending.ListEntries().front().value, "1");
+  EXPECT_EQ(YaxVariationalManagerImpl::ReadFurtherRunInput(&manager, pending, 1, kCurrentVersion), &manager);
+
+  const auto targets = [&](int iCount) {
+    YaxNoxStream stream;
+    stream.WriteBoolean(false);
+    stream.WriteLong(0, "NbMovedObject");
+    stream.WriteLong(iCount, "NbManipulatedConstraints");
+    for (int k = 0; k < iCount; ++k) {
+      stream.WriteULong(1, "CstIdx");
+      stream.WriteDouble(80.0, "TargetValue");
+    }
+    return stream;
+  };
+  std::ostringstream printed;
+  YaxNoxOutput::AttachOut(&printed);
+  YaxNoxStream old = targets(2);
+  EXPECT_EQ(YaxVariationalManagerImpl::ReadFurtherRunInput(&manager, old, 1, 19), &manager);
+  YaxNoxOutput::AttachOut(nullptr);
+  EXPECT_EQ(printed.str(), "Old Stream, please register the replay !!\nOld Stream, please register the replay !!\n");
+  // The host's own services are no wrapper of the library.
+  YaxNoxStream current = targets(1);
+  EXPECT_EQ(YaxVariationalManagerImpl::ReadFurtherRunInput(&manager, current, 1, kCurrentVersion), nullptr);
+  YaxNoxStream none = targets(0);
+  EXPECT_EQ(YaxVariationalManagerImpl::ReadFurtherRunInput(&manager, none, 1, kCurrentVersion), &manager);
 }
 
 }  // namespace
