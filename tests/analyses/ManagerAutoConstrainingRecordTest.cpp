@@ -55,7 +55,7 @@ Proposals RecordProposals(YaxTezType iKind) {
   if (!records.empty()) proposals.record = records.front();
   double angleTolerance = 0.0;
   static_cast<YaxVariationalManagerImpl&>(*manager).GetModel()->GetTezTolerances(proposals.lengthTolerance,
-                                                                                angleTolerance);
+                                                                                 angleTolerance);
   return proposals;
 }
 
@@ -88,7 +88,8 @@ TEST(ManagerAutoConstrainingRecord, ProposalsReplayAndOnlyDimensionsCompareTheir
   PatchValue(changed.runs[0].output, type + kValueAfterType, 5.0);
   EXPECT_TRUE(Validates(changed));
   changed = parallel.record;
-  PatchValue(changed.runs[0].output, type, static_cast<std::int16_t>(YaxRuxRelationEnum::PerpendicularityConstraint));
+  PatchValue(changed.runs[0].output, type,
+             static_cast<std::int16_t>(YaxRuxRelationEnum::PerpendicularityConstraint));
   EXPECT_FALSE(Validates(changed));
 
   const Proposals distance = RecordProposals(YaxTezType::Distance);

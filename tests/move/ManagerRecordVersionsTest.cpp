@@ -202,7 +202,8 @@ TEST(ManagerRecordVersions, FurtherRunInputsOfManagersThatCannotTakeThem) {
   YaxNoxStream old = targets(2);
   EXPECT_EQ(YaxVariationalManagerImpl::ReadFurtherRunInput(&manager, old, 1, 19), &manager);
   YaxNoxOutput::AttachOut(nullptr);
-  EXPECT_EQ(printed.str(), "Old Stream, please register the replay !!\nOld Stream, please register the replay !!\n");
+  EXPECT_EQ(printed.str(),
+            "Old Stream, please register the replay !!\nOld Stream, please register the replay !!\n");
   // The host's own services are no wrapper of the library.
   YaxNoxStream current = targets(1);
   EXPECT_EQ(YaxVariationalManagerImpl::ReadFurtherRunInput(&manager, current, 1, kCurrentVersion), nullptr);

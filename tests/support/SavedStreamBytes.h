@@ -43,7 +43,8 @@ void PatchValue(SavedBytes& ioBytes, std::size_t iEntry, T iValue) {
   const SavedEntry entry = SavedEntriesOf(ioBytes).at(iEntry);
   std::uint8_t bytes[sizeof(T)];
   std::memcpy(bytes, &iValue, sizeof(T));
-  for (std::size_t k = 0; k < sizeof(T) && entry.value + k < entry.end; ++k) ioBytes[entry.value + k] = bytes[k];
+  for (std::size_t k = 0; k < sizeof(T) && entry.value + k < entry.end; ++k)
+    ioBytes[entry.value + k] = bytes[k];
 }
 
 }  // namespace torvane::testing

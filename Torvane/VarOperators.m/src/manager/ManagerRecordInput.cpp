@@ -170,18 +170,6 @@ std::unique_ptr<YaxTransientCellTracker> ReadTracker(YaxNoxStream& ioStream, Yax
   return std::unique_ptr<YaxTransientCellTracker>(tracker);
 }
 
-// Tag pairs: Long count, then (ULong geometry tag, ULong body tag) each.
-void ReadPairs(YaxNoxStream& ioStream, YaxGeoFactory* iFactory, YaxListPtrYaxGeometry& oGeometries,
-               YaxListPtrYaxBody& oBodies) {
-  YaxULONG32 count = 0;
-  if (!YaxRelationRecord::ReadLongCount(ioStream, count)) return;
-  for (YaxULONG32 i = 0; i < count && !ioStream.IsFailed(); ++i) {
-    const YaxOperatorRecord::RecordedPair pair = YaxOperatorRecord::ReadTagPair(ioStream, iFactory);
-    oGeometries.Append(pair.geometry);
-    oBodies.Append(pair.body);
-  }
-}
-
 // An automatic-constraining selection found by its tags.
 YaxVarGeometrySelection Resolve(const AutoSettings::Tags& iTags, YaxGeoFactory* iFactory) {
   YaxVarGeometrySelection selection;
@@ -242,7 +230,7 @@ bool ReadFirstRun(YaxNoxStream& ioStream, short iVersion, FirstRunInput& oInput)
   if (oInput.trackerRecorded && !oInput.tracker) return false;
   ioStream.ReadBoolean(oInput.deactivateNotConsistent);
   oInput.moves.Read(ioStream, factory);
-  ReadPairs(ioStream, factory, oInput.frozenGeometries, oInput.frozenBodies);
+  YaxOperatorRecord::ReadTagPairs(ioStream, factory, oInput.frozenGeometries, oInput.frozenBodies);
   if (iVersion >= kWithFrozenValue) ioStream.ReadBoolean(oInput.frozenValue);
   if (iVersion >= kWithReturnUpdateErrors) ioStream.ReadBoolean(oInput.returnUpdateErrors);
   if (YaxVarSwitches().WriteDOFInputs) {
