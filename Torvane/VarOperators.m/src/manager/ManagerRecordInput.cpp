@@ -31,29 +31,12 @@
 
 namespace {
 
+using enum YaxVarManagerRecord::Version;
+
 constexpr const char* kExtensionClass = "YaxExtVariationalManager";
 constexpr short kReplayLevel = 1;
 constexpr int kSessionInfraWithServices = 2;
 constexpr YaxULONG32 kBodyLookup = static_cast<YaxULONG32>(YaxGeometryType::Body);
-
-// The versions of the manager's records at which their layout changed.
-enum ManagerRecordVersion : short {
-  kWithTracker = 2,
-  kWithBodyCount = 3,
-  kWithServicesFlag = 4,
-  kWithFrozenValue = 5,
-  kFirstWithMirrorServices = 7,
-  kWithPropagationMode = 8,
-  kWithAutoConstraining = 9,
-  kWithTwoBodyCounts = 10,
-  kLastWithMirrorServices = 13,
-  kWithReturnUpdateErrors = 17,
-  kWithWarningMode = 19,
-  kWithTargetValues = 20,
-  kWithOwnServices = 21,
-  kWithRootContainer = 23,
-  kWithBodyTags = 24,
-};
 
 using AutoSettings = YaxVarAutoConstrainingSettings;
 

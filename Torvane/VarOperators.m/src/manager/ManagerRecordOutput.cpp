@@ -36,23 +36,13 @@
 
 namespace {
 
+using enum YaxVarManagerRecord::Version;
+
 constexpr std::int16_t kNoContinuity = -1;
 constexpr YaxULONG32 kMissingDiagnosis = 0xFFFFFFFFu;
 constexpr const char* kVariationalDiagnosis = "YaxVariationalDiagnosis";
 constexpr const char* kBanner = "# -----------------------------";
 constexpr YaxULONG32 kEdgeLookup = static_cast<YaxULONG32>(YaxGeometryType::Edge);
-
-// The versions of the output record at which its layout changed.
-enum OutputVersion : int {
-  kWithUpdatedBodies = 6,
-  kWithAutoConstrainingResults = 11,
-  kWithDescriptorBodies = 13,
-  kWithError = 15,
-  kWithDiagnosisRelations = 16,
-  kWithSolveCount = 18,
-  kWithWarning = 19,
-  kWithGlobalModification = 22,
-};
 
 YaxULONG32 TagOf(const YaxGeometry* iObject) { return YaxRelationRecord::TagOf(iObject); }
 
