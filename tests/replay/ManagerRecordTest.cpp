@@ -556,5 +556,42 @@ TEST(ManagerRecord, DegreeOfFreedomInputsAreRecordedOnlyUnderTheirSwitch) {
   EXPECT_THAT(child.output, HasSubstr("ends with GeomTag BodyTag"));
 }
 
+// The saved stream of the listed entries only, in their order.
+YaxNoxStreamBytes KeepEntries(const YaxNoxStreamBytes& iBytes, const std::vector<std::size_t>& iEntries) {
+  const std::vector<SavedEntry> entries = SavedEntriesOf(iBytes);
+  YaxNoxStreamBytes kept(iBytes.begin(), iBytes.begin() + static_cast<std::ptrdiff_t>(entries.front().start));
+  for (std::size_t i : iEntries)
+    kept.insert(kept.end(), iBytes.begin() + static_cast<std::ptrdiff_t>(entries[i].start),
+                iBytes.begin() + static_cast<std::ptrdiff_t>(entries[i].end));
+  return kept;
+}
+
+// A version-5 output holds the moves, four model counts and the statuses: no updated bodies, no
+// variational-body count, no continuities and nothing after.
+TEST(ManagerRecord, AnOutputOfAnOlderLayoutValidatesAtItsVersion) {
+  const YaxNoxRecord record = RecordMove(15);
+  const YaxNoxStreamBytes& output = record.runs[0].output;
+  const std::vector<YaxMathStreamEntry> listed = EntriesOf(output);
+  const std::size_t bodies = Find(listed, "NbBodyToUpdate");
+  const std::size_t statuses = Find(listed, "Nb of constraints in the model");
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < bodies; ++i) kept.push_back(i);
+  for (std::size_t i = bodies + 1; i < bodies + 5; ++i) kept.push_back(i);
+  kept.insert(kept.end(), {statuses, statuses + 1});
+  const YaxNoxStreamBytes old = KeepEntries(output, kept);
+
+  HandReplay replay;
+  auto* manager = dynamic_cast<YaxVariationalManager*>(replay.Load(record.runs[0].input));
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->Run(), 0);
+  YaxNoxStream atItsVersion = replay.Stream(old, true);
+  YaxNoxOutput differences;
+  EXPECT_TRUE(manager->ValidateOutput(atItsVersion, differences, 5)) << differences.Get();
+  EXPECT_TRUE(atItsVersion.IsAtEnd());
+  EXPECT_THAT(differences.Get(), Not(HasSubstr(" bodies are updated")));
+  YaxNoxStream atTheCurrentVersion = replay.Stream(old, true);
+  EXPECT_FALSE(manager->ValidateOutput(atTheCurrentVersion, differences, kVersion));
+}
+
 }  // namespace
 }  // namespace replay_test
