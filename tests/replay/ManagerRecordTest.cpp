@@ -151,6 +151,41 @@ TEST(ManagerRecord, TheOutputOfAnotherMoveIsRefused) {
   EXPECT_THAT(replayed.output, HasSubstr("Wrong tranformation for geom "));
 }
 
+// X1 moved alone, without D1: one move instead of two.
+YaxNoxRecord RecordLoneMove() {
+  MoveScene scene(false);
+  ManagerSession session(scene);
+  session.Move(scene.A.X1, Translation(15, 0, 0));
+  YaxNoxRecorder::Start();
+  session.Run();
+  std::vector<YaxNoxRecord> records = TakeRecords();
+  EXPECT_EQ(records.size(), 1u);
+  return records.empty() ? YaxNoxRecord() : records.front();
+}
+
+TEST(ManagerRecord, MovesMissingOrExtraAgainstTheRecordAreListed) {
+  const YaxNoxRecord pair = RecordMove(15), lone = RecordLoneMove();
+  struct Case {
+    const YaxNoxRecord& input;
+    const YaxNoxRecord& output;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {pair, lone, {"2 objects move", " \t BUT 1 objects should move", "extra tranformation for geom "}},
+      {lone,
+       pair,
+       {"1 objects move", " \t BUT 2 objects should move", " Missing Transformation \n",
+        "missing tranformation for geom "}},
+  };
+  for (const Case& c : cases) {
+    YaxNoxRecord record = c.input;
+    record.runs[0].output = c.output.runs[0].output;
+    const Replayed replayed = Replay(record);
+    EXPECT_FALSE(replayed.result.validated);
+    for (const std::string& text : c.texts) EXPECT_THAT(replayed.output, HasSubstr(text));
+  }
+}
+
 TEST(ManagerRecord, AnImpossibleMoveReplaysWithItsError) {
   int run = 0;
   const YaxNoxRecord record = RecordMove(15, true, &run);
