@@ -13,6 +13,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,26 @@ TEST(ManagerRecord, MovesMissingOrExtraAgainstTheRecordAreListed) {
     EXPECT_FALSE(replayed.result.validated);
     for (const std::string& text : c.texts) EXPECT_THAT(replayed.output, HasSubstr(text));
   }
+}
+
+// An error that only one of the recorded run and the replay has makes them differ: a recorded one
+// that the replay lacks ends the validation, and a new one is named on the general output.
+TEST(ManagerRecord, AnErrorOnOneSideOnlyIsADifference) {
+  YaxNoxRecord recordedOnly = RecordMove(15);
+  YaxNoxStreamBytes& output = recordedOnly.runs[0].output;
+  // The error flag follows the one status and the one continuity.
+  const std::size_t error = Find(EntriesOf(output), "Nb of constraints in the model") + 3;
+  ASSERT_EQ(EntriesOf(output).at(error).typeName, "Boolean");
+  PatchValue(output, error, std::uint8_t{1});
+  EXPECT_FALSE(Replay(recordedOnly).result.validated);
+
+  YaxNoxRecord currentOnly = RecordMove(15, true);
+  currentOnly.runs[0].output = RecordMove(15).runs[0].output;
+  std::ostringstream general;
+  YaxNoxOutput::AttachOut(&general);
+  EXPECT_FALSE(Replay(currentOnly).result.validated);
+  YaxNoxOutput::AttachOut(nullptr);
+  EXPECT_THAT(general.str(), HasSubstr("new error found whose id is 9000\n"));
 }
 
 TEST(ManagerRecord, AnImpossibleMoveReplaysWithItsError) {
@@ -626,6 +647,37 @@ TEST(ManagerRecord, AnOutputOfAnOlderLayoutValidatesAtItsVersion) {
   EXPECT_THAT(differences.Get(), Not(HasSubstr(" bodies are updated")));
   YaxNoxStream atTheCurrentVersion = replay.Stream(old, true);
   EXPECT_FALSE(manager->ValidateOutput(atTheCurrentVersion, differences, kVersion));
+}
+
+// The solve count is compared only under the switch VariationalPerfoTest, which the library reads
+// when it loads: the comparison under it runs in a child process.
+TEST(ManagerRecord, SolveCountsAreComparedOnlyUnderTheirSwitch) {
+  const YaxNoxRecord record = RecordMove(15);
+  const auto withSolves = [&](std::uint32_t iSolves) {
+    YaxNoxRecord changed = record;
+    const std::size_t solves = Find(EntriesOf(changed.runs[0].output), "GlobalModificationVersion") - 1;
+    PatchValue(changed.runs[0].output, solves, iSolves);
+    std::ostringstream general;
+    YaxNoxOutput::AttachOut(&general);
+    const bool validated = Replay(changed).result.validated;
+    YaxNoxOutput::AttachOut(nullptr);
+    return std::pair{validated, general.str()};
+  };
+  if (std::getenv("VariationalPerfoTest")) {
+    for (const std::uint32_t solves : {0u, 5u}) {
+      const auto [validated, general] = withSolves(solves);
+      std::cout << solves << " recorded: " << (validated ? "validated" : "not validated") << ", " << general;
+    }
+    return;
+  }
+  EXPECT_TRUE(withSolves(0).first);
+  const ChildResult child =
+      RunChild({torvane::testing::SelfProgram(), "--gtest_filter=ManagerRecord.SolveCounts*"},
+               {"VariationalPerfoTest=1"});
+  EXPECT_EQ(child.exitCode, 0) << child.output;
+  EXPECT_THAT(child.output,
+              HasSubstr("0 recorded: not validated,  reg perfo, on passe de 0 runs à 1 runs\n"));
+  EXPECT_THAT(child.output, HasSubstr("5 recorded: validated,  perfo OK ! \n"));
 }
 
 }  // namespace
