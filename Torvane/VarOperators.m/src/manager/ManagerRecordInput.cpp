@@ -1,7 +1,6 @@
 // The manager's input records: the replay extension, which chooses between the first-run and the
 // further-run record, both records with the older layouts that their readers still accept, and the
 // exported loader.
-#include <cstring>
 #include <memory>
 #include <vector>
 
