@@ -61,6 +61,11 @@ std::vector<std::uint8_t> OldInput(RecordedScene& ioScene, short iVersion) {
   YaxExtNoxReplay::StreamConfig(stream, nullptr);
   if (iVersion >= 21) {
     YaxVariationalUtilities::StreamNoxBaseServices(&ioScene.relations, stream);
+  } else if (iVersion == 20) {
+    // Services present, the platform's record, and no reference constraints.
+    stream.WriteBoolean(true);
+    YaxRuxBaseServicesStreamUtilities::StreamRuxWithoutGN(ioScene.relations, stream);
+    stream.WriteLong(0);
   } else if (iVersion >= 7 && iVersion <= 13) {
     YaxVariationalUtilities::StreamRuxBaseServicesWithMirror(&ioScene.relations, stream);
   } else {
@@ -115,8 +120,8 @@ TEST(ManagerRecordVersions, OlderLayoutsAreReadWithTheDefaultsOfWhatTheyLack) {
       {1, 702, "0", "0", "0"},  {2, 702, "0", "0", "0"},  {3, 702, "0", "0", "0"},  {4, 702, "0", "0", "0"},
       {5, 702, "0", "1", "0"},  {7, 702, "0", "1", "0"},  {8, 702, "1", "1", "0"},  {9, 702, "1", "1", "0"},
       {10, 702, "1", "1", "0"}, {13, 702, "1", "1", "0"}, {14, 702, "1", "1", "0"}, {17, 702, "1", "1", "1"},
-      {18, 702, "1", "1", "1"}, {19, 701, "1", "1", "1"}, {21, 701, "1", "1", "1"}, {23, 701, "1", "1", "1"},
-      {24, 701, "1", "1", "1"},
+      {18, 702, "1", "1", "1"}, {19, 701, "1", "1", "1"}, {20, 701, "1", "1", "1"}, {21, 701, "1", "1", "1"},
+      {23, 701, "1", "1", "1"}, {24, 701, "1", "1", "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "version " << row.version);
