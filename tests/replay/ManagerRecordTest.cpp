@@ -20,6 +20,7 @@
 #include "ChildProcess.h"
 #include "MoveMatchers.h"
 #include "MoveScene.h"
+#include "OpenBoxScene.h"
 #include "SavedStreamBytes.h"
 #include "YaxExtGeoOperator.h"
 #include "YaxNoxDebug.h"
@@ -152,6 +153,20 @@ TEST(ManagerRecord, TheOutputOfAnotherMoveIsRefused) {
   EXPECT_THAT(replayed.output, HasSubstr("Wrong tranformation for geom "));
 }
 
+// The saved stream with the entries [iFirst, iFirst + iCount) and the same number that follow them
+// swapped.
+YaxNoxStreamBytes SwapEntryRuns(const YaxNoxStreamBytes& iBytes, std::size_t iFirst, std::size_t iCount) {
+  const std::vector<SavedEntry> entries = SavedEntriesOf(iBytes);
+  const auto at = [&](std::size_t iEntry) {
+    return iBytes.begin() + static_cast<std::ptrdiff_t>(entries[iEntry].start);
+  };
+  YaxNoxStreamBytes swapped(iBytes.begin(), at(iFirst));
+  swapped.insert(swapped.end(), at(iFirst + iCount), at(iFirst + 2 * iCount));
+  swapped.insert(swapped.end(), at(iFirst), at(iFirst + iCount));
+  swapped.insert(swapped.end(), at(iFirst + 2 * iCount), iBytes.end());
+  return swapped;
+}
+
 // X1 moved alone, without D1: one move instead of two.
 YaxNoxRecord RecordLoneMove() {
   MoveScene scene(false);
@@ -205,6 +220,29 @@ TEST(ManagerRecord, AnErrorOnOneSideOnlyIsADifference) {
   EXPECT_FALSE(Replay(currentOnly).result.validated);
   YaxNoxOutput::AttachOut(nullptr);
   EXPECT_THAT(general.str(), HasSubstr("new error found whose id is 9000\n"));
+}
+
+// The moves of a sheet's free corners and borders (vertices and wire manifolds) replay too, also
+// recorded in another order.
+TEST(ManagerRecord, TheFreeBordersOfASheetReplayInAnyOrder) {
+  move_test::OpenBoxScene scene;
+  scene.relations.AddDistance(scene.X0, scene.X1, 100);
+  ManagerSession session(scene);
+  session.Move(scene.X1, Translation(15, 0, 0));
+  YaxNoxRecorder::Start();
+  ASSERT_EQ(session.Run(), 0);
+  std::vector<YaxNoxRecord> records = TakeRecords();
+  ASSERT_EQ(records.size(), 1u);
+  YaxNoxRecord& record = records.front();
+  // Both end walls, four corners and the two long free edges.
+  EXPECT_THAT(Labels(EntriesOf(record.runs[0].output), 0, 1), ::testing::ElementsAre("Long NbMovedObject 8"));
+  const Replayed replayed = Replay(record);
+  EXPECT_TRUE(replayed.result.validated) << replayed.result.message << replayed.output;
+  for (std::size_t first : {1, 9, 17}) {
+    YaxNoxRecord swapped = record;
+    swapped.runs[0].output = SwapEntryRuns(record.runs[0].output, first, 4 * 2);
+    EXPECT_TRUE(Replay(swapped).result.validated) << first;
+  }
 }
 
 TEST(ManagerRecord, AnImpossibleMoveReplaysWithItsError) {
@@ -506,20 +544,6 @@ TEST(ManagerRecord, OutputDumpsColourPreviewsOfTheMovedFaces) {
   EXPECT_GE(after.Size(), before.Size() + 5);
   EXPECT_THAT(output.Get(), HasSubstr(" \t Nbr of variational Geometries = 2\n"));
   EXPECT_THAT(output.Get(), HasSubstr("\n-- Global Modification -- \n"));
-}
-
-// The saved stream with the entries [iFirst, iFirst + iCount) and the same number that follow them
-// swapped.
-YaxNoxStreamBytes SwapEntryRuns(const YaxNoxStreamBytes& iBytes, std::size_t iFirst, std::size_t iCount) {
-  const std::vector<SavedEntry> entries = SavedEntriesOf(iBytes);
-  const auto at = [&](std::size_t iEntry) {
-    return iBytes.begin() + static_cast<std::ptrdiff_t>(entries[iEntry].start);
-  };
-  YaxNoxStreamBytes swapped(iBytes.begin(), at(iFirst));
-  swapped.insert(swapped.end(), at(iFirst + iCount), at(iFirst + 2 * iCount));
-  swapped.insert(swapped.end(), at(iFirst), at(iFirst + iCount));
-  swapped.insert(swapped.end(), at(iFirst + 2 * iCount), iBytes.end());
-  return swapped;
 }
 
 TEST(ManagerRecord, RecordedMovesInAnotherOrderStillValidate) {
