@@ -587,7 +587,7 @@ TEST(ManagerRecord, StatusesAreComparedOnlyInADiagnosis) {
   }
 }
 
-TEST(ManagerRecord, AManagerWithoutBodiesRecordsOnlyUpToItsBodyCountAndRebuildsNothing) {
+TEST(ManagerRecord, ABodilessManagerOrAContextlessStreamRebuildsNothing) {
   MoveScene scene(false);
   YaxTopData topData;
   std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&scene.factory, &topData));
@@ -600,6 +600,11 @@ TEST(ManagerRecord, AManagerWithoutBodiesRecordsOnlyUpToItsBodyCountAndRebuildsN
   EXPECT_EQ(input.back().label + " " + input.back().value, "Nb of All Bodies 0");
   HandReplay replay;
   EXPECT_EQ(replay.Load(records[0].runs[0].input), nullptr);
+
+  // Nor does a whole input on a stream without a replay context.
+  YaxNoxStream contextless(RecordMove(15).runs[0].input);
+  contextless.SetReplayContext(nullptr);
+  EXPECT_EQ(YaxLoadYaxVariationalManager(contextless, 1, kVersion), nullptr);
 }
 
 // Under the switch WriteDOFInputs the first-run input ends with the degree-of-freedom geometry and
