@@ -22,7 +22,9 @@
 #include "MoveScene.h"
 #include "OpenBoxScene.h"
 #include "SavedStreamBytes.h"
+#include "YaxDesignDeclarations.h"
 #include "YaxExtGeoOperator.h"
+#include "YaxManifold.h"
 #include "YaxNoxDebug.h"
 #include "YaxNoxOutput.h"
 #include "YaxNoxRecorder.h"
@@ -397,6 +399,99 @@ TEST(ManagerRecord, AFileOfGroupsAndEquationsValidatesInANewProcessAndRefusesAno
   EXPECT_EQ(refused.exitCode, 0) << refused.output;
   EXPECT_THAT(refused.output, HasSubstr("YaxVariationalManager: not validated"));
   EXPECT_THAT(refused.output, HasSubstr("Wrong tranformation for geom "));
+}
+
+// Bodies that carry design declarations or a mirror, each with the face a host drags and the way
+// it drags it by a given amount.
+struct DesignedScene {
+  std::unique_ptr<move_test::SceneBase> scene;
+  YaxGeometry* dragged = nullptr;
+  YaxMathVector along;
+};
+
+class DesignedBodies : public move_test::SceneBase {
+ public:
+  // A block across the mirror plane x = 0.
+  static DesignedScene Mirrored() {
+    auto scene = std::make_unique<DesignedBodies>();
+    const move_test::BoxFaces block =
+        scene->Box(scene->AddBody(move_test::BoxShape(-50, 0, 0, 50, 60, 40)), -50, 50, 0, 60, 0, 40);
+    scene->relations.AddMirror(YaxMathPlane(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0)));
+    return {std::move(scene), block.X1, YaxMathVector(1, 0, 0)};
+  }
+  // A plate 2 thick declared a sheet-metal wall, dragged by its top.
+  static DesignedScene SheetMetal() {
+    auto scene = std::make_unique<DesignedBodies>();
+    const move_test::BoxFaces plate =
+        scene->Box(scene->AddBody(move_test::BoxShape(0, 0, 0, 100, 60, 2)), 0, 100, 0, 60, 0, 2);
+    YaxSheetMetalWallDeclaration wall;
+    wall.tops = {plate.Z1};
+    wall.bottoms = {plate.Z0};
+    wall.laterals = {plate.X0, plate.X1, plate.Y0, plate.Y1};
+    EXPECT_EQ(YaxDesignDeclarations::DeclareSheetMetalWall(YaxLiveBody::GetLiveBody(plate.body), wall), S_OK);
+    return {std::move(scene), plate.Z1, YaxMathVector(0, 0, 1)};
+  }
+  // Box A whose long sides are drafted from its floor along z, dragged by the floor.
+  static DesignedScene Drafted() {
+    auto scene = std::make_unique<DesignedBodies>();
+    const move_test::BoxFaces box =
+        scene->Box(scene->AddBody(move_test::BoxShape(0, 0, 0, 100, 60, 40)), 0, 100, 0, 60, 0, 40);
+    YaxDraftDeclaration draft;
+    draft.faces = {box.Y0, box.Y1};
+    draft.neutrals = {box.Z0};
+    draft.pullingDirection = YaxMathVector(0, 0, 1);
+    EXPECT_EQ(YaxDesignDeclarations::DeclareDraft(YaxLiveBody::GetLiveBody(box.body), draft), S_OK);
+    return {std::move(scene), box.Z0, YaxMathVector(0, 0, 1)};
+  }
+
+  using SceneBase::AddBody;
+  using SceneBase::Box;
+};
+
+// The plate with two bosses, the second a linear pattern image of the first, 50 along x.
+DesignedScene Patterned() {
+  auto scene = std::make_unique<move_test::PlateScene>();
+  YaxPatternDeclaration pattern;
+  pattern.step = YaxMathVector(50, 0, 0);
+  pattern.positions = {0, 1};
+  for (std::size_t r = 0; r < scene->first.size(); ++r) {
+    pattern.references.Append(scene->first[r]);
+    pattern.images.push_back({{}, {scene->second[r]}});
+  }
+  EXPECT_EQ(YaxDesignDeclarations::DeclarePattern(YaxLiveBody::GetLiveBody(scene->plate), pattern), S_OK);
+  YaxGeometry* dragged = scene->W1;
+  return {std::move(scene), dragged, YaxMathVector(1, 0, 0)};
+}
+
+YaxNoxRecord RecordDesignedMove(DesignedScene (*iMake)(), double iAmount) {
+  DesignedScene designed = iMake();
+  ManagerSession session(*designed.scene);
+  session.Move(designed.dragged, YaxMathTransformation(iAmount * designed.along));
+  YaxNoxRecorder::Start();
+  session.Run();
+  std::vector<YaxNoxRecord> records = TakeRecords();
+  EXPECT_EQ(records.size(), 1u);
+  return records.empty() ? YaxNoxRecord() : records.front();
+}
+
+std::size_t Occurrences(const std::string& iText, const std::string& iPart) {
+  std::size_t count = 0;
+  for (std::size_t at = iText.find(iPart); at != std::string::npos; at = iText.find(iPart, at + 1)) ++count;
+  return count;
+}
+
+TEST(ManagerRecord, DesignedBodiesValidateInANewProcessAndRefuseAnotherOutput) {
+  std::vector<YaxNoxRecord> records, others;
+  for (DesignedScene (*make)() :
+       {&DesignedBodies::Mirrored, &DesignedBodies::SheetMetal, &DesignedBodies::Drafted, &Patterned}) {
+    records.push_back(RecordDesignedMove(make, 10));
+    others.push_back(records.back());
+    others.back().runs[0].output = RecordDesignedMove(make, 12).runs[0].output;
+  }
+  const ChildResult validated = ReplayFileInChild(records, "designed.tvr");
+  EXPECT_EQ(Occurrences(validated.output, "YaxVariationalManager: validated"), 4u) << validated.output;
+  const ChildResult refused = ReplayFileInChild(others, "designed-other.tvr");
+  EXPECT_EQ(Occurrences(refused.output, "YaxVariationalManager: not validated"), 4u) << refused.output;
 }
 
 // Cuts at each entry's start, inside its value and just before its end.
