@@ -406,8 +406,15 @@ TEST(ManagerRecord, AFileOfGroupsAndEquationsValidatesInANewProcessAndRefusesAno
 struct DesignedScene {
   std::unique_ptr<move_test::SceneBase> scene;
   YaxGeometry* dragged = nullptr;
-  YaxMathVector along;
+  YaxMathTransformation (*drag)(double iAmount);
 };
+
+YaxMathTransformation AlongX(double iAmount) { return Translation(iAmount, 0, 0); }
+YaxMathTransformation AlongZ(double iAmount) { return Translation(0, 0, iAmount); }
+// iAmount tenths of a degree about the floor's middle line along x.
+YaxMathTransformation TiltedFloor(double iAmount) {
+  return move_test::Rotation(move_test::Degrees(iAmount / 10), {0, 30, 0}, {1, 0, 0});
+}
 
 class DesignedBodies : public move_test::SceneBase {
  public:
@@ -417,7 +424,7 @@ class DesignedBodies : public move_test::SceneBase {
     const move_test::BoxFaces block =
         scene->Box(scene->AddBody(move_test::BoxShape(-50, 0, 0, 50, 60, 40)), -50, 50, 0, 60, 0, 40);
     scene->relations.AddMirror(YaxMathPlane(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0)));
-    return {std::move(scene), block.X1, YaxMathVector(1, 0, 0)};
+    return {std::move(scene), block.X1, &AlongX};
   }
   // A plate 2 thick declared a sheet-metal wall, dragged by its top.
   static DesignedScene SheetMetal() {
@@ -429,9 +436,9 @@ class DesignedBodies : public move_test::SceneBase {
     wall.bottoms = {plate.Z0};
     wall.laterals = {plate.X0, plate.X1, plate.Y0, plate.Y1};
     EXPECT_EQ(YaxDesignDeclarations::DeclareSheetMetalWall(YaxLiveBody::GetLiveBody(plate.body), wall), S_OK);
-    return {std::move(scene), plate.Z1, YaxMathVector(0, 0, 1)};
+    return {std::move(scene), plate.Z1, &AlongZ};
   }
-  // Box A whose long sides are drafted from its floor along z, dragged by the floor.
+  // Box A whose long sides are drafted from its floor along z; the floor tilts.
   static DesignedScene Drafted() {
     auto scene = std::make_unique<DesignedBodies>();
     const move_test::BoxFaces box =
@@ -441,14 +448,15 @@ class DesignedBodies : public move_test::SceneBase {
     draft.neutrals = {box.Z0};
     draft.pullingDirection = YaxMathVector(0, 0, 1);
     EXPECT_EQ(YaxDesignDeclarations::DeclareDraft(YaxLiveBody::GetLiveBody(box.body), draft), S_OK);
-    return {std::move(scene), box.Z0, YaxMathVector(0, 0, 1)};
+    return {std::move(scene), box.Z0, &TiltedFloor};
   }
 
   using SceneBase::AddBody;
   using SceneBase::Box;
 };
 
-// The plate with two bosses, the second a linear pattern image of the first, 50 along x.
+// The plate with two bosses, the second a linear pattern image of the first, 50 along x; the image
+// is dragged.
 DesignedScene Patterned() {
   auto scene = std::make_unique<move_test::PlateScene>();
   YaxPatternDeclaration pattern;
@@ -459,14 +467,14 @@ DesignedScene Patterned() {
     pattern.images.push_back({{}, {scene->second[r]}});
   }
   EXPECT_EQ(YaxDesignDeclarations::DeclarePattern(YaxLiveBody::GetLiveBody(scene->plate), pattern), S_OK);
-  YaxGeometry* dragged = scene->W1;
-  return {std::move(scene), dragged, YaxMathVector(1, 0, 0)};
+  YaxGeometry* dragged = scene->Q;
+  return {std::move(scene), dragged, &AlongX};
 }
 
 YaxNoxRecord RecordDesignedMove(DesignedScene (*iMake)(), double iAmount) {
   DesignedScene designed = iMake();
   ManagerSession session(*designed.scene);
-  session.Move(designed.dragged, YaxMathTransformation(iAmount * designed.along));
+  session.Move(designed.dragged, designed.drag(iAmount));
   YaxNoxRecorder::Start();
   session.Run();
   std::vector<YaxNoxRecord> records = TakeRecords();
