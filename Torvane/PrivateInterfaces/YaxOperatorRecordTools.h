@@ -113,6 +113,18 @@ inline RecordedPair ReadTagPair(YaxNoxStream& ioStream, YaxGeoFactory* iFactory)
   return pair;
 }
 
+// A Long count, then that many pairs, appended to the two lists (null where the factory lacks a tag).
+inline void ReadTagPairs(YaxNoxStream& ioStream, YaxGeoFactory* iFactory, YaxListPtrYaxGeometry& oGeometries,
+                         YaxListPtrYaxBody& oBodies) {
+  YaxULONG32 count = 0;
+  if (!YaxRelationRecord::ReadLongCount(ioStream, count)) return;
+  for (YaxULONG32 i = 0; i < count && !ioStream.IsFailed(); ++i) {
+    const RecordedPair pair = ReadTagPair(ioStream, iFactory);
+    oGeometries.Append(pair.geometry);
+    oBodies.Append(pair.body);
+  }
+}
+
 // The head of an operator's input record: Long "Nb of Bodies", the bodies, then the software
 // configuration. A record without bodies ends after its count: false then, and nothing more is
 // written.

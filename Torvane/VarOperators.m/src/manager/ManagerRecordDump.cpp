@@ -282,8 +282,9 @@ void ShowMovePreview(YaxVariationalManagerImpl& ioManager, YaxGeometry* iGeometr
   YaxGeometry* preview = nullptr;
   bool fromCell = true;
   if (parameters.Size() > 0) {
+    YaxMathTransformation given = rigid;
     YaxXHContext guard;
-    guard.Run([&] { ioManager.CreateTransformedGeometry(iGeometry, preview, fromCell, rigid); });
+    guard.Run([&] { ioManager.CreateTransformedGeometry(iGeometry, preview, fromCell, given); });
   }
   if (fromCell) ioManager.CreateTransformedCellPreview(iGeometry, iBody, rigid, preview);
   Colourise(preview, iColour);

@@ -1,7 +1,6 @@
 // The manager's input records: the replay extension, which chooses between the first-run and the
 // further-run record, both records with the older layouts that their readers still accept, and the
 // exported loader.
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -31,29 +30,12 @@
 
 namespace {
 
+using enum YaxVarManagerRecord::Version;
+
 constexpr const char* kExtensionClass = "YaxExtVariationalManager";
 constexpr short kReplayLevel = 1;
 constexpr int kSessionInfraWithServices = 2;
 constexpr YaxULONG32 kBodyLookup = static_cast<YaxULONG32>(YaxGeometryType::Body);
-
-// The versions of the manager's records at which their layout changed.
-enum ManagerRecordVersion : short {
-  kWithTracker = 2,
-  kWithBodyCount = 3,
-  kWithServicesFlag = 4,
-  kWithFrozenValue = 5,
-  kFirstWithMirrorServices = 7,
-  kWithPropagationMode = 8,
-  kWithAutoConstraining = 9,
-  kWithTwoBodyCounts = 10,
-  kLastWithMirrorServices = 13,
-  kWithReturnUpdateErrors = 17,
-  kWithWarningMode = 19,
-  kWithTargetValues = 20,
-  kWithOwnServices = 21,
-  kWithRootContainer = 23,
-  kWithBodyTags = 24,
-};
 
 using AutoSettings = YaxVarAutoConstrainingSettings;
 
@@ -170,18 +152,6 @@ std::unique_ptr<YaxTransientCellTracker> ReadTracker(YaxNoxStream& ioStream, Yax
   return std::unique_ptr<YaxTransientCellTracker>(tracker);
 }
 
-// Tag pairs: Long count, then (ULong geometry tag, ULong body tag) each.
-void ReadPairs(YaxNoxStream& ioStream, YaxGeoFactory* iFactory, YaxListPtrYaxGeometry& oGeometries,
-               YaxListPtrYaxBody& oBodies) {
-  YaxULONG32 count = 0;
-  if (!YaxRelationRecord::ReadLongCount(ioStream, count)) return;
-  for (YaxULONG32 i = 0; i < count && !ioStream.IsFailed(); ++i) {
-    const YaxOperatorRecord::RecordedPair pair = YaxOperatorRecord::ReadTagPair(ioStream, iFactory);
-    oGeometries.Append(pair.geometry);
-    oBodies.Append(pair.body);
-  }
-}
-
 // An automatic-constraining selection found by its tags.
 YaxVarGeometrySelection Resolve(const AutoSettings::Tags& iTags, YaxGeoFactory* iFactory) {
   YaxVarGeometrySelection selection;
@@ -242,7 +212,7 @@ bool ReadFirstRun(YaxNoxStream& ioStream, short iVersion, FirstRunInput& oInput)
   if (oInput.trackerRecorded && !oInput.tracker) return false;
   ioStream.ReadBoolean(oInput.deactivateNotConsistent);
   oInput.moves.Read(ioStream, factory);
-  ReadPairs(ioStream, factory, oInput.frozenGeometries, oInput.frozenBodies);
+  YaxOperatorRecord::ReadTagPairs(ioStream, factory, oInput.frozenGeometries, oInput.frozenBodies);
   if (iVersion >= kWithFrozenValue) ioStream.ReadBoolean(oInput.frozenValue);
   if (iVersion >= kWithReturnUpdateErrors) ioStream.ReadBoolean(oInput.returnUpdateErrors);
   if (YaxVarSwitches().WriteDOFInputs) {

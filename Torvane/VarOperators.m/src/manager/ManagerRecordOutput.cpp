@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,23 +36,12 @@
 
 namespace {
 
+using enum YaxVarManagerRecord::Version;
+
 constexpr std::int16_t kNoContinuity = -1;
 constexpr YaxULONG32 kMissingDiagnosis = 0xFFFFFFFFu;
 constexpr const char* kVariationalDiagnosis = "YaxVariationalDiagnosis";
 constexpr const char* kBanner = "# -----------------------------";
-constexpr YaxULONG32 kEdgeLookup = static_cast<YaxULONG32>(YaxGeometryType::Edge);
-
-// The versions of the output record at which its layout changed.
-enum OutputVersion : int {
-  kWithUpdatedBodies = 6,
-  kWithAutoConstrainingResults = 11,
-  kWithDescriptorBodies = 13,
-  kWithError = 15,
-  kWithDiagnosisRelations = 16,
-  kWithSolveCount = 18,
-  kWithWarning = 19,
-  kWithGlobalModification = 22,
-};
 
 YaxULONG32 TagOf(const YaxGeometry* iObject) { return YaxRelationRecord::TagOf(iObject); }
 
@@ -96,9 +86,10 @@ RelationStatuses CollectStatuses(YaxVariationalModel& ioModel, YaxRuxBaseService
   return list;
 }
 
-std::string_view StatusName(YaxULONG32 iStatus) {
+// A status that has no name, as a damaged record may hold, is printed as its number.
+std::string StatusName(YaxULONG32 iStatus) {
   const std::string_view name = YaxVariationalNames::DiagnosisState(static_cast<int>(iStatus));
-  return name.empty() ? std::string_view("UNKNOWN") : name;
+  return name.empty() ? std::to_string(iStatus) : std::string(name);
 }
 
 // The input bodies of the variational bodies that have a result body, in model order.
@@ -227,9 +218,7 @@ class YaxVarOutputValidation {
   void Differ() { _valid = false; }
   bool CompareMovesOneByOne(const YaxVarRecordedMoves& iRecorded,
                             const YaxVarManagerRecord::CurrentMoves& iCurrent);
-  int FindRecordedEntry(const YaxVarRecordedMoves& iRecorded, int iPosition, YaxGeometry& iGeometry,
-                        YaxBody* iBody) const;
-  bool Matches(YaxULONG32 iRecordedTag, YaxGeometry& iGeometry, YaxBody* iBody) const;
+  std::vector<YaxULONG32> MatchingTags(YaxGeometry& iGeometry, YaxBody* iBody) const;
   void ListMissingMoves(const YaxVarRecordedMoves& iRecorded,
                         const YaxVarManagerRecord::CurrentMoves& iCurrent);
   void ListExtraMoves(const YaxVarRecordedMoves& iRecorded,
@@ -333,57 +322,49 @@ void YaxVarOutputValidation::ListExtraMoves(const YaxVarRecordedMoves& iRecorded
   }
 }
 
-// Does a recorded tag stand for the current geometry: the same tag, an edge of the same chain whose
-// representative is the current edge, or a cell of a current manifold that is no face manifold?
-bool YaxVarOutputValidation::Matches(YaxULONG32 iRecordedTag, YaxGeometry& iGeometry, YaxBody* iBody) const {
-  if (iRecordedTag == TagOf(&iGeometry)) return true;
+// The recorded tags that stand for a current geometry: its own; for an edge, each edge of its chain
+// whose representative beside it is the current edge; for a manifold that is no face manifold, the
+// tags of its cells.
+std::vector<YaxULONG32> YaxVarOutputValidation::MatchingTags(YaxGeometry& iGeometry, YaxBody* iBody) const {
+  std::vector<YaxULONG32> tags = {TagOf(&iGeometry)};
   if (iGeometry.IsATypeOf(YaxGeometryType::Edge)) {
-    auto* recorded =
-        YaxOperatorRecord::FindByTag<YaxEdge>(_manager.GetGeoFactory(), iRecordedTag, kEdgeLookup);
-    const YaxDRepNavigatorBridge* bridge = recorded ? _model.FindNavigatorBridgeFromBody(iBody) : nullptr;
-    YaxEdge* representative = nullptr;
-    return bridge &&
-           bridge->GetRepresentative({recorded, static_cast<YaxCell*>(&iGeometry)}, representative) == S_OK &&
-           TagOf(representative) == TagOf(&iGeometry);
-  }
-  if (iGeometry.IsATypeOf(YaxGeometryType::CellManifold) && iGeometry.GetDimension() != 2)
+    auto* edge = static_cast<YaxCell*>(&iGeometry);
+    const YaxDRepNavigatorBridge* bridge = _model.FindNavigatorBridgeFromBody(iBody);
+    YaxListPtrYaxCell chain;
+    if (bridge && bridge->GetEquivalentCells(edge, chain) == S_OK)
+      for (YaxCell* other : chain) {
+        YaxEdge* representative = nullptr;
+        if (other && other != edge && bridge->GetRepresentative({other, edge}, representative) == S_OK &&
+            TagOf(representative) == TagOf(edge))
+          tags.push_back(TagOf(other));
+      }
+  } else if (iGeometry.IsATypeOf(YaxGeometryType::CellManifold) && iGeometry.GetDimension() != 2) {
     for (const YaxCell* cell : static_cast<YaxCellManifold&>(iGeometry).GetCells())
-      if (TagOf(cell) == iRecordedTag) return true;
-  return false;
-}
-
-// The recorded position (0-based) of the current geometry at iPosition, or -1.
-int YaxVarOutputValidation::FindRecordedEntry(const YaxVarRecordedMoves& iRecorded, int iPosition,
-                                              YaxGeometry& iGeometry, YaxBody* iBody) const {
-  if (iPosition < iRecorded.Size() && iRecorded.pairs[iPosition].geometryTag == TagOf(&iGeometry))
-    return iPosition;
-  for (int j = 0; j < iRecorded.Size(); ++j)
-    if (Matches(iRecorded.pairs[j].geometryTag, iGeometry, iBody)) return j;
-  return -1;
+      tags.push_back(TagOf(cell));
+  }
+  return tags;
 }
 
 bool YaxVarOutputValidation::CompareMovesOneByOne(const YaxVarRecordedMoves& iRecorded,
                                                   const YaxVarManagerRecord::CurrentMoves& iCurrent) {
   double lengthTolerance = 0.0, angleTolerance = 0.0;
   _model.GetTezTolerances(lengthTolerance, angleTolerance);
-  // Faces match by tag alone: a map finds the first recorded entry of each tag.
+  // The first recorded entry of each tag.
   std::unordered_map<YaxULONG32, int> firstOfTag;
   for (int j = 0; j < iRecorded.Size(); ++j) firstOfTag.try_emplace(iRecorded.pairs[j].geometryTag, j);
   for (int i = 1; i <= iCurrent.geometries.Size(); ++i) {
     YaxGeometry* geometry = iCurrent.geometries[i];
     if (!geometry) return false;
     YaxBody* body = iCurrent.bodies[i];
-    const bool byTagOnly =
-        !geometry->IsATypeOf(YaxGeometryType::Edge) &&
-        !(geometry->IsATypeOf(YaxGeometryType::CellManifold) && geometry->GetDimension() != 2);
+    // The same position, else the first recorded entry that any matching tag names.
     int j = -1;
     if (i - 1 < iRecorded.Size() && iRecorded.pairs[i - 1].geometryTag == TagOf(geometry)) {
       j = i - 1;
-    } else if (byTagOnly) {
-      const auto found = firstOfTag.find(TagOf(geometry));
-      j = found == firstOfTag.end() ? -1 : found->second;
     } else {
-      j = FindRecordedEntry(iRecorded, i - 1, *geometry, body);
+      for (YaxULONG32 tag : MatchingTags(*geometry, body))
+        if (const auto found = firstOfTag.find(tag);
+            found != firstOfTag.end() && (j < 0 || found->second < j))
+          j = found->second;
     }
     if (j < 0) {
       Differ();

@@ -12,8 +12,36 @@ class YaxNoxStream;
 class YaxVariationalManagerImpl;
 
 struct YaxVarManagerRecord {
+  // The versions of the manager's records at which a layout changed: of the input (first and further
+  // runs) and of the output.
+  enum Version : short {
+    kWithTracker = 2,
+    kWithBodyCount = 3,
+    kWithServicesFlag = 4,
+    kWithFrozenValue = 5,
+    kWithUpdatedBodies = 6,
+    kFirstWithMirrorServices = 7,
+    kWithPropagationMode = 8,
+    kWithAutoConstraining = 9,
+    kWithTwoBodyCounts = 10,
+    kWithAutoConstrainingResults = 11,
+    kWithDescriptorBodies = 13,
+    kLastWithMirrorServices = 13,
+    kWithError = 15,
+    kWithDiagnosisRelations = 16,
+    kWithReturnUpdateErrors = 17,
+    kWithSolveCount = 18,
+    kWithWarningMode = 19,
+    kWithWarning = 19,
+    kWithTargetValues = 20,
+    kWithOwnServices = 21,
+    kWithGlobalModification = 22,
+    kWithRootContainer = 23,
+    kWithBodyTags = 24,
+  };
+
   // The version of every record the manager writes.
-  static constexpr short kStreamVersion = 24;
+  static constexpr short kStreamVersion = kWithBodyTags;
   // The model's light propagation mode, the only one a record restores.
   static constexpr int kLightPropagation = 1;
 
