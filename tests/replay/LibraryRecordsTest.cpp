@@ -18,6 +18,7 @@
 #include "ChildProcess.h"
 #include "LoaderInput.h"
 #include "OperatorRecords.h"
+#include "SavedStreamBytes.h"
 #include "YaxNoxBaseServices.h"
 #include "YaxNoxOutput.h"
 #include "YaxNoxReplayer.h"
@@ -30,7 +31,10 @@ namespace {
 
 using testing::HasSubstr;
 using torvane::testing::ChildResult;
+using torvane::testing::PatchValue;
 using torvane::testing::RunChild;
+using torvane::testing::SavedEntriesOf;
+using torvane::testing::SavedEntry;
 using torvane_test::FindLoader;
 using torvane_test::LibraryOperatorCases;
 using torvane_test::RecordedCase;
@@ -100,34 +104,6 @@ TEST(LibraryRecords, TheReplayHostRecordsAMoveWithoutAFileAndPrintsWhatAMismatch
   EXPECT_THAT(differs.output, HasSubstr("Wrong tranformation for geom "));
 }
 
-// The entries of a saved stream, as spans of its bytes: u8 type, u32 label length, label, u32 value
-// length, value, after a 6-byte header.
-struct Entry {
-  std::size_t begin;
-  std::size_t end;
-  std::uint8_t type;
-};
-
-std::uint32_t ReadU32(const YaxNoxStreamBytes& iBytes, std::size_t iAt) {
-  std::uint32_t value = 0;
-  for (int k = 0; k < 4; ++k) value |= static_cast<std::uint32_t>(iBytes[iAt + k]) << (8 * k);
-  return value;
-}
-
-std::vector<Entry> EntriesOf(const YaxNoxStreamBytes& iSaved) {
-  constexpr std::size_t kHeader = 6;
-  std::vector<Entry> entries;
-  std::size_t at = kHeader;
-  while (at < iSaved.size()) {
-    const std::size_t label = ReadU32(iSaved, at + 1);
-    const std::size_t value = ReadU32(iSaved, at + 5 + label);
-    const std::size_t end = at + 9 + label + value;
-    entries.push_back({at, end, iSaved[at]});
-    at = end;
-  }
-  return entries;
-}
-
 // The loader's answer to a damaged input: whether it rebuilt an operator, and whether it read the
 // input to a failure.
 struct Loaded {
@@ -148,21 +124,21 @@ TEST(LibraryRecords, AnInputCutShortOrWithAnImpossibleCountRebuildsNothing) {
     SCOPED_TRACE(recorded.name);
     const YaxNoxStreamBytes& input = recorded.Input();
     ASSERT_TRUE(Load(recorded.record, input).made);
-    const std::vector<Entry> entries = EntriesOf(input);
+    const std::vector<SavedEntry> entries = SavedEntriesOf(input);
     int integers = 0, refused = 0;
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const YaxNoxStreamBytes cut(input.begin(),
-                                  input.begin() + static_cast<std::ptrdiff_t>(entries[k].begin));
+                                  input.begin() + static_cast<std::ptrdiff_t>(entries[k].start));
       EXPECT_FALSE(Load(recorded.record, cut).made) << "cut before entry " << k;
-      if (entries[k].type != kLong && entries[k].type != kULong) continue;
+      const std::uint8_t type = input[entries[k].start];
+      if (type != kLong && type != kULong) continue;
       ++integers;
       // Any integer may be a count: the loader answers null whenever the value made it fail, and a
       // count of -1 or 2^31-1 always does. A record that starts with its body count and gives 0
       // there ends at it.
       for (const std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu, 0u}) {
         YaxNoxStreamBytes damaged = input;
-        for (int b = 0; b < 4; ++b)
-          damaged[entries[k].end - 4 + b] = static_cast<std::uint8_t>(value >> (8 * b));
+        PatchValue(damaged, k, value);
         const Loaded loaded = Load(recorded.record, damaged);
         EXPECT_FALSE(loaded.made && loaded.failed) << "entry " << k << " set to " << value;
         EXPECT_TRUE(k > 0 || !loaded.made) << "body count set to " << value;
