@@ -22,13 +22,15 @@ build: configure
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
-# Records a run of the demo's operator into a file, then replays that file in a new process; then
+# Records a run of the demo's operator into a file, then replays that file in a new process; records
+# a move of the library's manager into a file and replays that file (torvane-replay); then
 # moves faces of a bracket under constraints and draws them into move_face.svg; then folds a webbed
 # tray and a Miura sheet from their flat patterns and draws their blanks and folded results; then
 # diagnoses a block's constraints and proposes constraints for two unconstrained blocks.
 demo: build
 	$(BUILD)/bin/torvane-demo $(BUILD)/torvane-demo.tvr
 	$(BUILD)/bin/torvane-demo --replay $(BUILD)/torvane-demo.tvr
+	$(BUILD)/bin/torvane-replay
 	$(BUILD)/bin/torvane-move-face $(BUILD)/move_face.svg
 	$(BUILD)/bin/torvane-fold-carton $(BUILD)
 	$(BUILD)/bin/torvane-diagnose
@@ -37,11 +39,15 @@ bench: override PRESET = release
 bench: build
 	$(BUILD)/bin/torvane-bench $(BENCH_ARGS)
 
-# Builds the libFuzzer targets (clang, ASan and UBSan), writes their seeds from real records, and
-# runs each for FUZZ_SECONDS; a target stops at its first finding, which goes to
+# Builds the libFuzzer targets (clang, ASan and UBSan), writes their seeds from real records (those
+# of the loaders are recorded runs of each operator), and runs each for FUZZ_SECONDS; a target stops at its first finding, which goes to
 # build/fuzz/findings/<target>, and the others still run.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = expression-parser math-stream record-file geometry-block services-record
+LOADED_OPERATORS = YaxVariationalManager YaxVariationalImpactRequest YaxVarConstraintsAnalyzer \
+  YaxVariationalAutomaticConstraining YaxVariationalSheetCartonOperator YaxVarConstraintsToolsOperator \
+  YaxTransformPCurveOpe
+FUZZ_TARGETS = expression-parser math-stream record-file geometry-block services-record \
+  $(addprefix load-,$(LOADED_OPERATORS))
 fuzz:
 	@scripts/install-deps.sh --fuzz
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "LoaderInput.h"
+#include "OperatorRecords.h"
 #include "RelationsFixture.h"
 #include "TopologyShapes.h"
 #include "YaxNoxRecord.h"
@@ -88,6 +90,18 @@ Bytes RecordPayload() {
   return Bytes(file.begin() + 24, file.end());
 }
 
+// One seed per recorded run of each operator, for the target of its loader.
+void SaveLoaderSeeds(const std::filesystem::path& iFolder) {
+  for (const torvane_test::RecordedCase& recorded : torvane_test::LibraryOperatorCases()) {
+    std::string name = recorded.name;
+    for (char& c : name)
+      if (c == ' ') c = '-';
+    const YaxNoxRecord& record = recorded.record;
+    Save(iFolder, "load-" + record.operatorId.str(), name,
+         torvane_test::LoaderInputBytes(record.version, recorded.Input(), record.runs.front().output));
+  }
+}
+
 }  // namespace
 
 int main(int iArgc, char** iArgv) {
@@ -102,5 +116,6 @@ int main(int iArgc, char** iArgv) {
   Save(folder, "record-file", "two-records", RecordPayload());
   Save(folder, "geometry-block", "box", GeometryPayload());
   Save(folder, "services-record", "box-scene", ServicesRecord());
+  SaveLoaderSeeds(folder);
   return 0;
 }

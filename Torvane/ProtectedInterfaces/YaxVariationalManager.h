@@ -185,3 +185,7 @@ class YaxVariationalManager : public YaxNoxOperator {
 // A new manager on the factory and a copy of the top data, or null when either is missing. The
 // caller deletes it.
 YaxVariationalManager* YaxCreateVariationalManager(YaxGeoFactory* iFactory, YaxTopData* iTopData);
+
+// Replay's loader: rebuilds a manager from the input of its first recorded run (null for any other
+// input, or when the input cannot be read). The replay owns the manager.
+extern "C" YaxNoxOperator* YaxLoadYaxVariationalManager(YaxNoxStream& ioStream, short iLevel, short iVersion);

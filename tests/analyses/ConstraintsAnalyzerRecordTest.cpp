@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MoveScene.h"
+#include "OperatorRecords.h"
 #include "YaxNoxOutput.h"
 #include "YaxNoxRecorder.h"
 #include "YaxNoxReplayer.h"
@@ -69,25 +70,10 @@ TEST(ConstraintsAnalyzerRecord, EachModeReplaysAndValidates) {
 }
 
 TEST(ConstraintsAnalyzerRecord, ValuesOfAnotherRunAreRefused) {
-  MoveScene scene(false);
-  YaxTopData topData;
-  const auto record = [&](YaxGeometry* iOther) {
-    auto analyzer = MakeAnalyzer(scene, topData, YaxVarAnalyzerMode_MultiConstraintValue);
-    YaxListPtrYaxBody bodies, none;
-    YaxListPtrYaxGeometry first, second, nothing;
-    bodies.Append(scene.A.body);
-    none.Append(nullptr);
-    nothing.Append(nullptr);
-    first.Append(scene.A.X0);
-    second.Append(iOther);
-    analyzer->SetMultiConstraintInputs(YaxRuxRelationEnum::DistanceConstraint, bodies, first, bodies, second,
-                                       none, nothing);
-    return RecordRun(*analyzer);
-  };
-  const YaxNoxRecord across = record(scene.A.X1);
+  const YaxNoxRecord across = torvane_test::AnalyzerValueRecord();
   YaxNoxRecord swapped = across;
   // The same faces, with the output of a run that measured the box's width instead of its length.
-  swapped.runs[0].output = record(scene.A.Y1).runs[0].output;
+  swapped.runs[0].output = torvane_test::AnalyzerValueRecord(true).runs[0].output;
   YaxNoxOutput output;
   EXPECT_TRUE(YaxNoxReplay(across, output).validated) << output.Get();
   EXPECT_FALSE(YaxNoxReplay(swapped, output).validated);
@@ -97,18 +83,11 @@ TEST(ConstraintsAnalyzerRecord, RecordedValuesAgreeWithinAHundredth) {
   MoveScene scene(false);
   YaxTopData topData;
   auto analyzer = MakeAnalyzer(scene, topData, YaxVarAnalyzerMode_MultiConstraintValue);
-  YaxListPtrYaxBody bodies, none;
-  YaxListPtrYaxGeometry first, second, nothing;
-  bodies.Append(scene.A.body);
-  none.Append(nullptr);
-  nothing.Append(nullptr);
-  first.Append(scene.A.X0);
-  second.Append(scene.A.X1);
-  analyzer->SetMultiConstraintInputs(YaxRuxRelationEnum::DistanceConstraint, bodies, first, bodies, second,
-                                     none, nothing);
+  torvane_test::AskDistanceValue(*analyzer, scene);
   ASSERT_EQ(analyzer->Run(), 0);
   for (const auto& [recorded, agrees] :
-       {std::pair{100.01, true}, std::pair{99.99, true}, std::pair{100.0101, false}}) {
+       {std::pair{100.005, true}, std::pair{100.01, true}, std::pair{99.99, true}, std::pair{100.0101, false},
+        std::pair{100.02, false}}) {
     YaxNoxStream written;
     written.WriteBoolean(true);
     written.WriteLong(1);

@@ -145,3 +145,56 @@ TEST(FrFApproxCurve, FollowsTheFunctionsOnTheSurfaceWithinTheTolerance) {
 }
 
 }  // namespace
+
+// One curve in space given by the kernel's text form, or a p-curve on a surface.
+YaxMathStream CurveRecord(const char* iCarrier) {
+  YaxMathStream record;
+  record.WriteULong(1, "YaxGeometryPack");
+  record.WriteUChar(1);
+  record.WriteString(iCarrier);
+  record.WriteDouble(0.0);
+  record.WriteDouble(1.0);
+  return record;
+}
+YaxMathStream PCurveRecord(const char* iSurface, const char* iCarrier) {
+  YaxMathStream record;
+  record.WriteULong(1, "YaxGeometryPack");
+  record.WriteUChar(2);
+  record.WriteString(iSurface);
+  for (double limit : {0.0, 1.0, 0.0, 1.0}) record.WriteDouble(limit);
+  record.WriteString(iCarrier);
+  record.WriteDouble(0.0);
+  record.WriteDouble(1.0);
+  return record;
+}
+
+TEST(GeometryPack, WrappedCarriersAreReadOnlyOverABasisThatReads) {
+  // A line along z through (1, 2, 3), and the same with no direction, which cannot be read.
+  const std::string line = "1 1 2 3 0 0 1 \n", broken = "1 1 2 3 0 0 0 \n";
+  const std::string plane = "1 0 0 0 0 0 1 1 0 0 0 1 0 \n", line2d = "1 1 2 0 1 \n",
+                    broken2d = "1 1 2 0 0 \n";
+  struct Case {
+    std::string surface;  // empty for a curve in space
+    std::string carrier;
+    bool read;
+  };
+  const Case cases[] = {
+      {"", "8 0 1\n" + line, true},
+      {"", "8 0 1\n" + broken, false},
+      {"", "9 5\n1 0 0 \n" + line, true},
+      {"", "9 5\n1 0 0 \n8 0 1\n" + broken, false},
+      {"6 0 1 0 \n" + line, line2d, true},
+      {"6 0 1 0 \n" + broken, line2d, false},
+      {"7 7 8 9 1 0 0 \n" + broken, line2d, false},
+      {"10 0 1 0 1\n" + plane, "8 0 1\n" + line2d, true},
+      {"11 5\n10 0 1 0 1\n7 7 8 9 1 0 0 \n" + broken, line2d, false},
+      {plane, "9 5\n" + broken2d, false},
+  };
+  for (const Case& c : cases) {
+    YaxMathStream record = c.surface.empty() ? CurveRecord(c.carrier.c_str())
+                                             : PCurveRecord(c.surface.c_str(), c.carrier.c_str());
+    YaxGeometryPack pack(nullptr);
+    EXPECT_EQ(pack.Read(record), c.read ? S_OK : E_FAIL) << c.surface << " / " << c.carrier;
+    EXPECT_EQ(pack.GetNumberOfCurves(), c.read ? 1 : 0);
+  }
+}

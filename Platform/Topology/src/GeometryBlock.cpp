@@ -27,6 +27,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "KernelShapeBounds.h"
 #include "TopologyKernel.h"
 #include "YaxGeoFactory.h"
 
@@ -222,7 +223,7 @@ class BodyReader {
   bool ReadShape(TopoDS_Shape& oShape) {
     const std::uint8_t* start = nullptr;
     std::size_t size = 0;
-    if (!_in.Span(start, size)) return false;
+    if (!_in.Span(start, size) || !YaxKernelShapeCountsFit(start, size)) return false;
     std::istringstream stream(std::string(reinterpret_cast<const char*>(start), size), std::ios::binary);
     BinTools::Read(oShape, stream);
     return !oShape.IsNull();

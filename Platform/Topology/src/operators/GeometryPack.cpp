@@ -16,6 +16,7 @@
 #include <new>
 #include <sstream>
 
+#include "KernelText.h"
 #include "OperatorKernel.h"
 #include "YaxGeoFactory.h"
 #include "YaxGeoFactoryShapes.h"
@@ -37,14 +38,6 @@ std::string ToText(const Handle& iCarrier) {
   return text.str();
 }
 
-template <class Handle>
-Handle FromText(const std::string& iText) {
-  std::istringstream text(iText);
-  Handle carrier;
-  GeomTools::Read(carrier, text);
-  return carrier;
-}
-
 const YaxCurve* Packed(const YaxCurve* iCurve) { return iCurve ? YaxEvaluatingCurve(*iCurve) : nullptr; }
 
 PackedKind KindOf(const YaxCurve* iCurve) {
@@ -63,7 +56,7 @@ bool ReadCurve(YaxMathStream& iStream, YaxGeoFactory& ioFactory, YaxCurve*& oCur
   if (kind == static_cast<unsigned char>(PackedKind::Curve)) {
     if (iStream.ReadString(text) < 0 || iStream.ReadDouble(first) < 0 || iStream.ReadDouble(last) < 0)
       return false;
-    oCurve = YaxCreateCurve(ioFactory, FromText<Handle(Geom_Curve)>(text), YaxCrvLimits(first, last));
+    oCurve = YaxCreateCurve(ioFactory, YaxCurveFromText(text), YaxCrvLimits(first, last));
     return oCurve != nullptr;
   }
   if (kind != static_cast<unsigned char>(PackedKind::PCurve)) return false;
@@ -74,11 +67,10 @@ bool ReadCurve(YaxMathStream& iStream, YaxGeoFactory& ioFactory, YaxCurve*& oCur
     if (iStream.ReadDouble(limit) < 0) return false;
   if (iStream.ReadString(curveText) < 0 || iStream.ReadDouble(first) < 0 || iStream.ReadDouble(last) < 0)
     return false;
-  YaxSurface* surface = YaxCreateSurface(ioFactory, FromText<Handle(Geom_Surface)>(text),
+  YaxSurface* surface = YaxCreateSurface(ioFactory, YaxSurfaceFromText(text),
                                          YaxSurLimits(limits[0], limits[1], limits[2], limits[3]));
   if (!surface) return false;
-  oCurve = YaxCreatePCurve(ioFactory, FromText<Handle(Geom2d_Curve)>(curveText), surface,
-                           YaxCrvLimits(first, last));
+  oCurve = YaxCreatePCurve(ioFactory, YaxCurve2dFromText(curveText), surface, YaxCrvLimits(first, last));
   return oCurve != nullptr;
 }
 

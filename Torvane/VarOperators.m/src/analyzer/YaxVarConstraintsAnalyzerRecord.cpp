@@ -2,7 +2,10 @@
 // input, the comparison of a new output with a recorded one, and its dump.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <unordered_set>
+#include <utility>
 
 #include "YaxBody.h"
 #include "YaxExtNoxReplay.h"
@@ -21,7 +24,6 @@ namespace {
 using YaxOperatorRecord::FindByTag;
 using YaxOperatorRecord::ReadCounted;
 
-constexpr short kReplayLevel = 1;
 constexpr short kStreamVersion = 2;
 // Diagnosis records before this version never validate.
 constexpr int kFirstComparableDiagnosisVersion = 2;
@@ -106,18 +108,15 @@ YaxULONG32 ReadListCount(YaxNoxStream& ioStream) {
 }  // namespace
 
 YaxExtNoxReplay* YaxVarConstraintsAnalyzerImpl::IsRecordable(short& oLevel, short& oVersion) {
-  oLevel = kReplayLevel;
-  oVersion = kStreamVersion;
-  return new YaxVariationalOpFactory();
+  return YaxOperatorRecord::Recordable(kStreamVersion, oLevel, oVersion);
 }
 
 YaxListPtrYaxBody YaxVarConstraintsAnalyzerImpl::RecordedBodies() const {
   YaxListPtrYaxBody bodies = _currentBodies;
   if (bodies.Size() == 0) YaxCollectSupportBodies(_services, _factory, bodies);
-  for (const YaxListPtrYaxBody& list : _valueBodies)
-    for (YaxBody* body : list)
-      if (body && bodies.Locate(body) == 0) bodies.Append(body);
-  return bodies;
+  YaxOperatorRecord::RecordedBodyList recorded(std::move(bodies));
+  for (const YaxListPtrYaxBody& list : _valueBodies) recorded.Add(list);
+  return recorded.Take();
 }
 
 void YaxVarConstraintsAnalyzerImpl::WriteInput(YaxNoxStream& ioStream) {
@@ -167,15 +166,14 @@ void YaxVarConstraintsAnalyzerImpl::WriteOutput(YaxNoxStream& ioStream) {
 
 YaxNoxOperator* YaxLoadYaxVarConstraintsAnalyzer(YaxNoxStream& ioStream, short, short) {
   YaxOperatorRecord::RecordedHead head;
-  if (!YaxOperatorRecord::ReadBodiesAndConfiguration(ioStream, head)) return nullptr;
+  std::unique_ptr<YaxRuxBaseServices> services;
+  if (!YaxOperatorRecord::ReadHeadAndPlatformServices(ioStream, head, services)) return nullptr;
   YaxGeoFactory* factory = head.factory;
   YaxTopData topData(head.configuration);
-  YaxRuxBaseServices* services = nullptr;
-  YaxRuxBaseServicesStreamUtilities::UnstreamRuxWithoutGN(ioStream, services, factory, nullptr);
   const auto mode = static_cast<YaxVarAnalyzerMode>(ReadShort(ioStream));
   YaxLONG32 relationId = kNullTag;
   ioStream.ReadLong(relationId);
-  YaxGMRelation* relation = FindRelation(services, relationId);
+  YaxGMRelation* relation = FindRelation(services.get(), relationId);
   const int type = ReadShort(ioStream);
   YaxListPtrYaxGeometry geometries[3];
   YaxListPtrYaxBody valueBodies[3];
@@ -185,21 +183,16 @@ YaxNoxOperator* YaxLoadYaxVarConstraintsAnalyzer(YaxNoxStream& ioStream, short, 
                 [&] { return ReadTagged<YaxBody>(ioStream, factory, kBodyLookup); });
   }
   const bool force = ReadFlag(ioStream);
-  if (!factory || !services || ioStream.IsFailed()) {
-    delete services;
-    return nullptr;
-  }
-  YaxVarConstraintsAnalyzer* analyzer = YaxCreateVarConstraintsAnalyzer(factory, &topData, services);
-  if (!analyzer) {
-    delete services;
-    return nullptr;
-  }
+  if (!factory || !services || ioStream.IsFailed()) return nullptr;
+  YaxVarConstraintsAnalyzer* analyzer = YaxCreateVarConstraintsAnalyzer(factory, &topData, services.get());
+  if (!analyzer) return nullptr;
   analyzer->SetMode(mode);
   analyzer->SetRelationToAnalyze(relation);
   analyzer->SetMultiConstraintInputs(type, valueBodies[0], geometries[0], valueBodies[1], geometries[1],
                                      valueBodies[2], geometries[2]);
   if (force) analyzer->ForceDeactivationOfNotConsistentCstMode();
   analyzer->TakeBaseServicesOwnership();
+  services.release();
   return analyzer;
 }
 
@@ -220,9 +213,10 @@ bool YaxVarConstraintsAnalyzerImpl::ValidateDiagnosis(YaxNoxStream& ioRecorded, 
   ioRecorded.ReadLong(status);
   bool same = status == static_cast<YaxLONG32>(_diagnosisStatus);
   for (const RecordedState& recorded : kRecordedStates) {
-    const YaxListPtrYaxGeometry& current = _diagnosed[recorded.state].geometries;
+    const YaxListPtrYaxGeometry& list = _diagnosed[recorded.state].geometries;
+    const std::unordered_set<const YaxGeometry*> current(list.begin(), list.end());
     const YaxULONG32 count = ReadListCount(ioRecorded);
-    if (count != static_cast<YaxULONG32>(current.Size())) same = false;
+    if (count != static_cast<YaxULONG32>(list.Size())) same = false;
     for (YaxULONG32 k = 0; k < count && !ioRecorded.IsFailed(); ++k) {
       YaxULONG32 geometryTag = 0, bodyTag = 0;
       ioRecorded.ReadULong(geometryTag);
@@ -230,7 +224,7 @@ bool YaxVarConstraintsAnalyzerImpl::ValidateDiagnosis(YaxNoxStream& ioRecorded, 
       // Bodies are read and looked up, never compared.
       FindByTag<YaxBody>(_factory, bodyTag, kBodyLookup);
       YaxGeometry* geometry = FindByTag<YaxGeometry>(_factory, geometryTag);
-      if (current.Locate(geometry) == 0) same = false;
+      if (!current.contains(geometry)) same = false;
     }
   }
   return same && !ioRecorded.IsFailed();

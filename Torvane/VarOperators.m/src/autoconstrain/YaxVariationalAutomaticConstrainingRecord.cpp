@@ -1,6 +1,7 @@
 // The automatic-constraining operator's record: its input and output, the loader that rebuilds it
 // from its input, and the comparison of new proposals with recorded ones.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "YaxBody.h"
@@ -11,7 +12,6 @@
 #include "YaxRuxBaseServicesStreamUtilities.h"
 #include "YaxTopData.h"
 #include "YaxUnicodeString.h"
-#include "YaxVariationalOpFactory.h"
 #include "YaxWBEquationPrinter.h"
 #include "YaxWBModel.h"
 #include "YaxWBParser.h"
@@ -22,16 +22,11 @@ namespace {
 
 using YaxOperatorRecord::FindByTag;
 
-constexpr short kReplayLevel = 1;
 constexpr short kStreamVersion = 1;
 constexpr YaxULONG32 kNullTag = 0xFFFFFFFFu;
 constexpr YaxULONG32 kBodyLookup = static_cast<YaxULONG32>(YaxGeometryType::Body);
 
 YaxULONG32 TagOf(const YaxGeometry* iObject) { return iObject ? iObject->GetPersistentTag() : kNullTag; }
-
-void AppendOnce(YaxListPtrYaxBody& ioBodies, YaxBody* iBody) {
-  if (iBody && ioBodies.Locate(iBody) == 0) ioBodies.Append(iBody);
-}
 
 void WritePairs(YaxNoxStream& ioStream, const std::vector<YaxGeometry*>& iGeometries,
                 const std::vector<YaxBody*>& iBodies) {
@@ -82,20 +77,15 @@ bool SameProposal(const YaxRuxAutoConstrDescriptor& iRecorded, const YaxRuxAutoC
 }  // namespace
 
 YaxExtNoxReplay* YaxVariationalAutomaticConstrainingImp::IsRecordable(short& oLevel, short& oVersion) {
-  oLevel = kReplayLevel;
-  oVersion = kStreamVersion;
-  return new YaxVariationalOpFactory();
+  return YaxOperatorRecord::Recordable(kStreamVersion, oLevel, oVersion);
 }
 
 YaxListPtrYaxBody YaxVariationalAutomaticConstrainingImp::RecordedBodies() const {
-  YaxListPtrYaxBody bodies;
-  YaxCollectSupportBodies(_services, _factory, bodies);
-  bodies.RemoveDuplicates();
-  for (YaxBody* body : _first.bodies) AppendOnce(bodies, body);
-  for (YaxBody* body : _second.bodies) AppendOnce(bodies, body);
-  for (YaxBody* body : _ruleBodies) AppendOnce(bodies, body);
-  bodies.RemoveValue(nullptr);
-  return bodies;
+  YaxListPtrYaxBody collected;
+  YaxCollectSupportBodies(_services, _factory, collected);
+  YaxOperatorRecord::RecordedBodyList recorded;
+  recorded.Add(collected).Add(_first.bodies).Add(_second.bodies).Add(_ruleBodies);
+  return recorded.Take();
 }
 
 void YaxVariationalAutomaticConstrainingImp::WriteInput(YaxNoxStream& ioStream) {
@@ -140,54 +130,82 @@ bool YaxVariationalAutomaticConstrainingImp::ValidateOutput(YaxNoxStream& ioReco
   return !ioRecorded.IsFailed();
 }
 
-YaxNoxOperator* YaxLoadYaxVariationalAutomaticConstraining(YaxNoxStream& ioStream, short, short) {
-  YaxOperatorRecord::RecordedHead head;
-  if (!YaxOperatorRecord::ReadBodiesAndConfiguration(ioStream, head)) return nullptr;
-  YaxGeoFactory* factory = head.factory;
-  YaxTopData topData(head.configuration);
-  YaxRuxBaseServices* services = nullptr;
-  YaxRuxBaseServicesStreamUtilities::UnstreamRuxWithoutGN(ioStream, services, factory, nullptr);
-  if (!factory || !services || ioStream.IsFailed()) {
-    delete services;
-    return nullptr;
-  }
-  auto* loaded = static_cast<YaxVariationalAutomaticConstrainingImp*>(
-      YaxCreateVariationalAutomaticConstraining(factory, &topData, services));
+namespace {
+
+// What the record sets after the services: the rules and sets to give the operator.
+struct RecordedRules {
+  std::vector<YaxGeometry*> firstGeometries, secondGeometries;
+  std::vector<YaxBody*> firstBodies, secondBodies, ruleBodies;
+  bool coaxiality = false, tangency = false, planeCoincidence = false;
+};
+
+// The weight factory's patterns and the weight function, read into the operator's factory.
+void ReadWeights(YaxNoxStream& ioStream, YaxVariationalAutomaticConstrainingImp& ioLoaded) {
   bool flag = false;
   ioStream.ReadBoolean(flag);
-  if (flag) static_cast<YaxWB_ACWeightFactoryImp*>(loaded->GetWeightFactory())->ReadACPatterns(ioStream);
+  if (flag) static_cast<YaxWB_ACWeightFactoryImp*>(ioLoaded.GetWeightFactory())->ReadACPatterns(ioStream);
+  flag = false;
   ioStream.ReadBoolean(flag);
-  if (flag) {
-    std::string text;
-    ioStream.ReadString(text);
-    if (auto* weights = static_cast<YaxWB_ACWeightFactoryImp*>(loaded->GetWeightFactoryIfAny()))
-      ReadWeightFunction(*weights, text);
-  }
-  std::vector<YaxGeometry*> firstGeometries, secondGeometries;
-  std::vector<YaxBody*> firstBodies, secondBodies;
-  ReadPairs(ioStream, factory, firstGeometries, firstBodies);
-  ReadPairs(ioStream, factory, secondGeometries, secondBodies);
-  bool coaxiality = false, tangency = false, planeCoincidence = false;
-  ioStream.ReadBoolean(coaxiality);
-  ioStream.ReadBoolean(tangency);
-  ioStream.ReadBoolean(planeCoincidence);
-  std::vector<YaxBody*> ruleBodies;
+  if (!flag) return;
+  std::string text;
+  if (YaxFailed(ioStream.ReadString(text))) return;
+  if (auto* weights = static_cast<YaxWB_ACWeightFactoryImp*>(ioLoaded.GetWeightFactoryIfAny()))
+    ReadWeightFunction(*weights, text);
+}
+
+RecordedRules ReadRules(YaxNoxStream& ioStream, YaxGeoFactory* iFactory) {
+  RecordedRules rules;
+  ReadPairs(ioStream, iFactory, rules.firstGeometries, rules.firstBodies);
+  ReadPairs(ioStream, iFactory, rules.secondGeometries, rules.secondBodies);
+  ioStream.ReadBoolean(rules.coaxiality);
+  ioStream.ReadBoolean(rules.tangency);
+  ioStream.ReadBoolean(rules.planeCoincidence);
   YaxULONG32 ruleCount = 0;
   if (YaxRelationRecord::ReadCount(ioStream, ruleCount))
     for (YaxULONG32 i = 0; i < ruleCount && !ioStream.IsFailed(); ++i) {
       YaxULONG32 tag = kNullTag;
       ioStream.ReadULong(tag);
-      ruleBodies.push_back(tag == kNullTag ? nullptr : FindByTag<YaxBody>(factory, tag, kBodyLookup));
+      rules.ruleBodies.push_back(tag == kNullTag ? nullptr : FindByTag<YaxBody>(iFactory, tag, kBodyLookup));
     }
-  const int nFirst = static_cast<int>(firstGeometries.size());
-  const int nSecond = static_cast<int>(secondGeometries.size());
-  const int nRules = static_cast<int>(ruleBodies.size());
-  if (nFirst > 0) loaded->SetGeometriesToConstrain(firstGeometries.data(), firstBodies.data(), nFirst);
-  if (nSecond > 0) loaded->SetSecondGeometries(secondGeometries.data(), secondBodies.data(), nSecond);
-  if (coaxiality && nFirst > 0)
-    loaded->SetCoaxialityRule(firstGeometries[0], firstBodies[0], ruleBodies.data(), nRules);
-  if (tangency && nFirst > 0) loaded->SetTangencyRule(firstGeometries[0], firstBodies[0]);
-  if (planeCoincidence) loaded->SetPlaneCoincidenceRule(ruleBodies.data(), nRules);
+  return rules;
+}
+
+// The setters in the order the recorded call made them; a rule resets what was set before it.
+void ApplyRules(RecordedRules& ioRules, YaxVariationalAutomaticConstrainingImp& ioLoaded) {
+  const int nFirst = static_cast<int>(ioRules.firstGeometries.size());
+  const int nSecond = static_cast<int>(ioRules.secondGeometries.size());
+  const int nRules = static_cast<int>(ioRules.ruleBodies.size());
+  if (nFirst > 0)
+    ioLoaded.SetGeometriesToConstrain(ioRules.firstGeometries.data(), ioRules.firstBodies.data(), nFirst);
+  if (nSecond > 0)
+    ioLoaded.SetSecondGeometries(ioRules.secondGeometries.data(), ioRules.secondBodies.data(), nSecond);
+  if (ioRules.coaxiality && nFirst > 0)
+    ioLoaded.SetCoaxialityRule(ioRules.firstGeometries[0], ioRules.firstBodies[0], ioRules.ruleBodies.data(),
+                               nRules);
+  if (ioRules.tangency && nFirst > 0)
+    ioLoaded.SetTangencyRule(ioRules.firstGeometries[0], ioRules.firstBodies[0]);
+  if (ioRules.planeCoincidence) ioLoaded.SetPlaneCoincidenceRule(ioRules.ruleBodies.data(), nRules);
+}
+
+}  // namespace
+
+YaxNoxOperator* YaxLoadYaxVariationalAutomaticConstraining(YaxNoxStream& ioStream, short, short) {
+  YaxOperatorRecord::RecordedHead head;
+  std::unique_ptr<YaxRuxBaseServices> services;
+  if (!YaxOperatorRecord::ReadHeadAndPlatformServices(ioStream, head, services)) return nullptr;
+  YaxGeoFactory* factory = head.factory;
+  if (!factory || !services || ioStream.IsFailed()) return nullptr;
+  YaxTopData topData(head.configuration);
+  std::unique_ptr<YaxVariationalAutomaticConstrainingImp> loaded(
+      static_cast<YaxVariationalAutomaticConstrainingImp*>(
+          YaxCreateVariationalAutomaticConstraining(factory, &topData, services.get())));
+  if (!loaded) return nullptr;
+  ReadWeights(ioStream, *loaded);
+  RecordedRules rules = ReadRules(ioStream, factory);
+  // A record cut or damaged after its services rebuilds nothing; the operator goes before them.
+  if (ioStream.IsFailed()) return nullptr;
+  ApplyRules(rules, *loaded);
   loaded->TakeBaseServicesOwnership();
-  return loaded;
+  services.release();
+  return loaded.release();
 }

@@ -13,13 +13,11 @@
 #include "YaxRuxBaseServices.h"
 #include "YaxRuxBaseServicesStreamUtilities.h"
 #include "YaxTopData.h"
-#include "YaxVariationalOpFactory.h"
 #include "YaxVariationalUtilities.h"
 #include "impact/YaxVariationalImpactRequestImpl.h"
 
 namespace {
 
-constexpr short kReplayLevel = 1;
 constexpr short kStreamVersion = 3;
 // Records before this version hold five options, and before the next one the platform's stream of
 // the services.
@@ -74,9 +72,7 @@ long TagOrMinusOne(const YaxGeometry* iObject) {
 }  // namespace
 
 YaxExtNoxReplay* YaxVariationalImpactRequestImpl::IsRecordable(short& oLevel, short& oVersion) {
-  oLevel = kReplayLevel;
-  oVersion = kStreamVersion;
-  return new YaxVariationalOpFactory();
+  return YaxOperatorRecord::Recordable(kStreamVersion, oLevel, oVersion);
 }
 
 void YaxVariationalImpactRequestImpl::WriteInput(YaxNoxStream& ioStream) {

@@ -18,6 +18,7 @@
 #include "frame/YaxVariationalModel.h"
 #include "groups/YaxVariationalGroupBuilder.h"
 #include "manager/ManagerTrace.h"
+#include "manager/YaxExtVariationalManager.h"
 #include "manager/YaxVariationalManagerImpl.h"
 
 namespace {
@@ -55,7 +56,7 @@ const YaxNoxVirtualMetaClass& YaxVariationalManager::StaticMetaClass() {
 }
 
 YaxVariationalManager::YaxVariationalManager(YaxGeoFactory* iFactory)
-    : YaxNoxOperator(iFactory, new YaxExtGeoOperator()) {}
+    : YaxNoxOperator(iFactory, new YaxExtVariationalManager()) {}
 
 YaxVariationalManager::~YaxVariationalManager() = default;
 

@@ -108,6 +108,31 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   void GetError(YaxError*& oError) override;
   void GetWarning(YaxError*& oWarning) override;
 
+  // Record and replay (ManagerRecordInput.cpp, ManagerRecordOutput.cpp, ManagerRecordDump.cpp).
+  YaxExtNoxReplay* IsRecordable(short& oLevel, short& oVersion) override;
+  void WriteInput(YaxNoxStream& ioStream) override;
+  void WriteOutput(YaxNoxStream& ioStream) override;
+  bool ValidateOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, int iVersion) override;
+  void Dump(YaxNoxOutput& ioOutput) override;
+  void DumpOutput(YaxNoxOutput& ioOutput) override;
+  void DumpOutput(YaxNoxStream& ioRecorded, YaxNoxOutput& ioOutput, int iVersion) override;
+  // The whole input of the manager, which a first run records.
+  void WriteFirstRunInput(YaxNoxStream& ioStream);
+  // A new manager from a first-run input, or null.
+  static YaxVariationalManagerImpl* ReadFirstRunInput(YaxNoxStream& ioStream, short iVersion);
+  // What a later run of a multiple run changes: the user moves and the manipulated values.
+  void WriteFurtherRunInput(YaxNoxStream& ioStream);
+  // Updates iManager from a further-run input and answers it; null without a manager, or when the
+  // input holds values that its services cannot take.
+  static YaxVariationalManagerImpl* ReadFurtherRunInput(YaxVariationalManagerImpl* iManager,
+                                                        YaxNoxStream& ioStream, short iLevel, short iVersion);
+  // Coloured copies of the moved cells for the debug display.
+  void ShowMovePreviews();
+  void ShowRecordedMovePreviews(YaxNoxStream& ioRecorded);
+  // The first cell of the geometry moved by iMove, as a new body of the factory, or null.
+  void CreateTransformedCellPreview(YaxGeometry* iGeometry, YaxBody* iBody,
+                                    const YaxMathTransformation& iMove, YaxGeometry*& oPreview);
+
   // Always true; nothing asks.
   virtual bool IsVariationalManagerImpl() const { return true; }
 
@@ -255,6 +280,9 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   void GroupModelForAnalysis();
   void FillAnalysisLevel(YaxVarGroupLevelCursor& ioCursor);
   int PrepareConstraintAnalysis(YaxGMRelation* iRelation, bool iDiagnostics, VarTezConstraint*& oShadow);
+
+  // The steps of the record and replay, which read and restore the fields below.
+  friend struct YaxVarManagerRecord;
 
   YaxVariationalManagerSettings _settings;
   // The inputs that a new model is given again when the first run starts over.

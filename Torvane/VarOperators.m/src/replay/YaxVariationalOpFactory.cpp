@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "YaxBody.h"
@@ -55,14 +56,21 @@ int SupportCountOf(YaxRuxRelationEnum::RelType iType) {
   }
 }
 
-void AppendOnce(std::vector<YaxULONG32>& ioTags, YaxULONG32 iTag) {
-  for (YaxULONG32 tag : ioTags)
-    if (tag == iTag) return;
-  ioTags.push_back(iTag);
-}
+// Persistent tags in the order first met, each once.
+class TagList {
+ public:
+  void AppendOnce(YaxULONG32 iTag) {
+    if (_seen.insert(iTag).second) _tags.push_back(iTag);
+  }
+  const std::vector<YaxULONG32>& Tags() const { return _tags; }
+
+ private:
+  std::vector<YaxULONG32> _tags;
+  std::unordered_set<YaxULONG32> _seen;
+};
 
 // The bodies of a topological support: those of its manifolds, else those of its cells.
-void CollectSupportTags(const YaxGMTopoSupport& iSupport, std::vector<YaxULONG32>& ioTags) {
+void CollectSupportTags(const YaxGMTopoSupport& iSupport, TagList& ioTags) {
   YaxListPtrNoxVoidP objects;
   YaxListPtrYaxBody bodies;
   iSupport.GetSupportCellManifolds(objects, bodies);
@@ -71,10 +79,10 @@ void CollectSupportTags(const YaxGMTopoSupport& iSupport, std::vector<YaxULONG32
     iSupport.GetSupportCells(cells, bodies, nullptr, nullptr);
   }
   for (int i = 1; i <= bodies.Size(); ++i)
-    if (const YaxBody* body = bodies[i]) AppendOnce(ioTags, body->GetPersistentTag());
+    if (const YaxBody* body = bodies[i]) ioTags.AppendOnce(body->GetPersistentTag());
 }
 
-void CollectConstraintTags(const YaxGMConstraint& iConstraint, std::vector<YaxULONG32>& ioTags) {
+void CollectConstraintTags(const YaxGMConstraint& iConstraint, TagList& ioTags) {
   const int count = SupportCountOf(iConstraint.GetType());
   for (int index = 1; index <= count; ++index) {
     YaxGMSupport* given = nullptr;
@@ -154,7 +162,7 @@ YaxBaseUnknown* CreateTIEYaxINoxStreamFactoryYaxVariationalOpFactory(void* iObje
 void YaxCollectSupportBodies(YaxRuxBaseServices* iServices, YaxGeoFactory* iFactory,
                              YaxListPtrYaxBody& oBodies) {
   if (!iServices) return;
-  std::vector<YaxULONG32> tags;
+  TagList tags;
   YaxGMRelation* relation = nullptr;
   while (iServices->GetNextRelation(relation) >= 0 && relation) {
     if (relation->IsInactive()) continue;
@@ -165,7 +173,7 @@ void YaxCollectSupportBodies(YaxRuxBaseServices* iServices, YaxGeoFactory* iFact
       YaxGeometricModelTransaction::Create(kGeometricModelTransaction);
   YaxXHContext guard;
   guard.Run([&] {
-    for (YaxULONG32 tag : tags)
+    for (YaxULONG32 tag : tags.Tags())
       oBodies.Append(YaxRelationRecord::Resolve<YaxBody>(iFactory, tag, kBodyLookup));
   });
   transaction->Release();

@@ -4,8 +4,8 @@
 #include "YaxExtGeoOperator.h"
 #include "YaxGeometry.h"
 #include "YaxNoxOutput.h"
+#include "YaxOperatorRecordTools.h"
 #include "YaxTezGMTools.h"
-#include "YaxVariationalOpFactory.h"
 #include "YaxVariationalSwitches.h"
 #include "YaxVariationalTypes.h"
 #include "frame/YaxVariationalModel.h"
@@ -13,7 +13,6 @@
 namespace {
 
 const YaxString kOperatorId("YaxVarConstraintsToolsOperator");
-constexpr short kReplayLevel = 1;
 constexpr short kStreamVersion = 3;
 
 std::string_view RunModeName(YaxVarConstraintsToolsRunMode iMode) {
@@ -141,7 +140,5 @@ void YaxVarConstraintsToolsOperator::Dump(YaxNoxOutput& ioOutput) {
 }
 
 YaxExtNoxReplay* YaxVarConstraintsToolsOperator::IsRecordable(short& oLevel, short& oVersion) {
-  oLevel = kReplayLevel;
-  oVersion = kStreamVersion;
-  return new YaxVariationalOpFactory();
+  return YaxOperatorRecord::Recordable(kStreamVersion, oLevel, oVersion);
 }

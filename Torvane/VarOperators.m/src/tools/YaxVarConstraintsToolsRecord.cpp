@@ -78,6 +78,8 @@ YaxNoxOperator* YaxLoadYaxVarConstraintsToolsOperator(YaxNoxStream& ioStream, sh
   ioStream.ReadShort(type);
   YaxLONG32 bodyCount = 0;
   ioStream.ReadLong(bodyCount, "Nb of Bodies");
+  // The block itself refuses more bodies than the stream has bytes left.
+  if (bodyCount < 0) ioStream.SetFailed();
   YaxListPtrYaxBody distinct;
   if (bodyCount > 0) ioStream.ReadGeometryQrx(bodyCount, distinct);
   YaxGeoFactory* factory = distinct.Size() > 0 && distinct[1] ? distinct[1]->GetContainer() : nullptr;
