@@ -116,6 +116,8 @@ inline YaxEdge* EdgeBetween(const YaxCellManifold* iFirst, const YaxCellManifold
 // The geometries and planes of a scene's faces, shared by every scene below.
 class SceneBase {
  public:
+  virtual ~SceneBase() = default;
+
   YaxGeoFactory factory;
   YaxRuxLiveServices relations{&factory};
   YaxListPtrYaxBody bodies;
