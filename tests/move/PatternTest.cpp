@@ -458,6 +458,34 @@ TEST(VariationalPattern, ANewSpacingIsHandedOverAtItsGeometrysLevelOnly) {
   }
 }
 
+// A whole-pattern move is asked of the axis only at the level of the geometry that made it; the
+// axis then turns with it, the instances free to follow.
+TEST(VariationalPattern, AWholePatternMoveIsHandedToTheAxisAtItsGeometrysLevelOnly) {
+  const YaxMathTransformation tilt = Rotation(Degrees(10), {0, 0, 0}, {0, 1, 0});
+  for (const int level : {0, 1}) {
+    SCOPED_TRACE(level);
+    TwoInstances two(YaxTezType::LinearPattern, {1, 0, 0}, 1);
+    two.model.SetMaxGroupLevel(1);
+    YaxVariationalBaseGeometry* reference = nullptr;
+    ASSERT_TRUE(two.pattern->GetReferenceGeometry(reference));
+    two.pattern->SetTransformationModification(YaxVariationalTransformation(tilt), reference);
+    VarTezSolverContext context(&two.model);
+    for (VarTezGeometry* shadow : {reference->GetVarTezGeometry(), &two.a, &two.b})
+      context.AddGeometry(shadow);
+    YaxVarGroupLevelCursor cursor(&two.model);
+    cursor.SetCurrentLevel(level);
+    two.pattern->AddToSolver(&context, &cursor);
+    EXPECT_EQ(context.Solve(), 0);
+    context.SaveResults();
+    double coordinates[6];
+    reference->GetVarTezGeometry()->GetCoord(coordinates);
+    const YaxMathVector direction =
+        YaxMathVector(coordinates[3], coordinates[4], coordinates[5]).GetNormalized();
+    const YaxMathVector expected = level == 1 ? tilt * YaxMathVector(1, 0, 0) : YaxMathVector(1, 0, 0);
+    EXPECT_NEAR((direction - expected).Norm(), 0.0, kTolerance);
+  }
+}
+
 TEST(VariationalPattern, WithoutASolvedInstanceThereIsNoNewStep) {
   TwoInstances two(YaxTezType::LinearPattern, {1, 0, 0}, 1);
   two.pattern->SetUnitaryTransformation(Translation(20, 0, 0));
