@@ -573,6 +573,32 @@ TEST(PatternSpacing, ATurnedAndShiftedCircleMovesThePatternRigidlyOntoItsNewAxis
   EXPECT_NEAR(circle.pattern->GetNewSpacing(), Degrees(30), kTolerance);
 }
 
+// A circular pattern whose moved instances give no circle to measure keeps its spacing and its place:
+// the first two ending together, or the first three ending on one line.
+TEST(PatternSpacing, ACircleThatCannotBeMeasuredLeavesThePatternAsItIs) {
+  const auto onto = [](double iDegrees, const YaxMathPoint& iTarget) {
+    const YaxMathPoint centre(40 * std::cos(Degrees(iDegrees)), 40 * std::sin(Degrees(iDegrees)), 0);
+    return Translation(iTarget.GetX() - centre.GetX(), iTarget.GetY() - centre.GetY(), 0);
+  };
+  const struct Case {
+    const char* name;
+    std::vector<YaxMathTransformation> moves;
+  } cases[] = {
+      {"the second turned onto the first", {YaxMathTransformation(), TurnAboutZ(-30), TurnAboutZ(10)}},
+      {"the first three on the line x = 40",
+       {YaxMathTransformation(), onto(30, {40, 10, 0}), onto(60, {40, 20, 0})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpacingModel circle(CircularHoles, c.moves, YaxTezType::CircularPattern, {0, 0, 1});
+    CapturedOutput output;
+    circle.manager.UpdatePatternSpacing(circle.pattern.get());
+    EXPECT_FALSE(circle.pattern->IsSpacingChanged());
+    EXPECT_FALSE(circle.pattern->IsTransformationChanged());
+    EXPECT_EQ(output.Text().find("new target spacing = "), std::string::npos);
+  }
+}
+
 // ---- Patterns from the design representation
 
 // The declared pattern of a hole scene read into a model of its own by a design manager.
