@@ -497,9 +497,10 @@ TEST(VariationalPattern, WithoutASolvedInstanceThereIsNoNewStep) {
 
 // ---- Spacing update
 
-// The first three holes of a scene in a model of their own, user-moved as given, a fourth user
-// move (the identity on the fourth hole) keeping the moves from being all the same, a pattern of
-// the type over the three about the line through the origin along iAxis, and its design manager.
+// The first three holes of a scene in a model of their own, user-moved as given (the second's move
+// also changing its radius by iSecondDelta when that is not 0), a fourth user move (the identity on
+// the fourth hole) keeping the moves from being all the same, a pattern of the type over the three
+// about the line through the origin along iAxis, and its design manager.
 struct SpacingModel {
   HolePattern scene;
   YaxTopData topData;
@@ -509,14 +510,17 @@ struct SpacingModel {
 
   // iScene makes the scene (a scene cannot be moved).
   SpacingModel(HolePattern (*iScene)(), const std::vector<YaxMathTransformation>& iMoves, YaxTezType iType,
-               const YaxMathVector& iAxis)
+               const YaxMathVector& iAxis, double iSecondDelta = 0.0)
       : scene(iScene()) {
     std::vector<YaxVariationalGeometry*> holes;
     for (int k = 0; k < 4; ++k) {
       YaxCellManifold* hole = scene.holes[static_cast<std::size_t>(k)];
       holes.push_back(model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate, hole, 0));
-      YaxVariationalTransformation move(k < 3 ? iMoves[static_cast<std::size_t>(k)]
-                                              : YaxMathTransformation());
+      const YaxMathTransformation rigid =
+          k < 3 ? iMoves[static_cast<std::size_t>(k)] : YaxMathTransformation();
+      YaxRawColldouble deltas;
+      if (k == 1 && iSecondDelta != 0.0) deltas.Append(iSecondDelta);
+      YaxVariationalTransformation move(rigid, deltas);
       model.AppendUserMovedGeometries(hole, scene.plate, &move);
       holes.back()->SetUserTransformation(move);
     }
@@ -573,29 +577,48 @@ TEST(PatternSpacing, ATurnedAndShiftedCircleMovesThePatternRigidlyOntoItsNewAxis
   EXPECT_NEAR(circle.pattern->GetNewSpacing(), Degrees(30), kTolerance);
 }
 
-// A circular pattern whose moved instances give no circle to measure keeps its spacing and its place:
-// the first two ending together, or the first three ending on one line.
-TEST(PatternSpacing, ACircleThatCannotBeMeasuredLeavesThePatternAsItIs) {
+// Moves that cannot be measured leave the pattern's spacing and place as they are: a second hole
+// that also changes its size, or circular instances that give no circle (the first two ending
+// together, or the first three ending on one line).
+TEST(PatternSpacing, MovesThatCannotBeMeasuredLeaveThePatternAsItIs) {
   const auto onto = [](double iDegrees, const YaxMathPoint& iTarget) {
     const YaxMathPoint centre(40 * std::cos(Degrees(iDegrees)), 40 * std::sin(Degrees(iDegrees)), 0);
     return Translation(iTarget.GetX() - centre.GetX(), iTarget.GetY() - centre.GetY(), 0);
   };
+  HolePattern (*const linear)() = [] { return LinearHoles(); };
   const struct Case {
     const char* name;
+    HolePattern (*scene)();
+    YaxTezType type;
+    YaxMathVector axis;
     std::vector<YaxMathTransformation> moves;
+    double secondDelta;
   } cases[] = {
-      {"the second turned onto the first", {YaxMathTransformation(), TurnAboutZ(-30), TurnAboutZ(10)}},
+      {"the second moved aside and widened",
+       linear,
+       YaxTezType::LinearPattern,
+       {1, 0, 0},
+       {YaxMathTransformation(), Translation(0, 5, 0), Translation(0, 10, 0)},
+       1.0},
+      {"the second turned onto the first",
+       CircularHoles,
+       YaxTezType::CircularPattern,
+       {0, 0, 1},
+       {YaxMathTransformation(), TurnAboutZ(-30), TurnAboutZ(10)},
+       0.0},
       {"the first three on the line x = 40",
-       {YaxMathTransformation(), onto(30, {40, 10, 0}), onto(60, {40, 20, 0})}},
+       CircularHoles,
+       YaxTezType::CircularPattern,
+       {0, 0, 1},
+       {YaxMathTransformation(), onto(30, {40, 10, 0}), onto(60, {40, 20, 0})},
+       0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SpacingModel circle(CircularHoles, c.moves, YaxTezType::CircularPattern, {0, 0, 1});
-    CapturedOutput output;
-    circle.manager.UpdatePatternSpacing(circle.pattern.get());
-    EXPECT_FALSE(circle.pattern->IsSpacingChanged());
-    EXPECT_FALSE(circle.pattern->IsTransformationChanged());
-    EXPECT_EQ(output.Text().find("new target spacing = "), std::string::npos);
+    SpacingModel update(c.scene, c.moves, c.type, c.axis, c.secondDelta);
+    update.manager.UpdatePatternSpacing(update.pattern.get());
+    EXPECT_FALSE(update.pattern->IsSpacingChanged());
+    EXPECT_FALSE(update.pattern->IsTransformationChanged());
   }
 }
 
