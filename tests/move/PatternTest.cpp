@@ -486,6 +486,31 @@ TEST(VariationalPattern, AWholePatternMoveIsHandedToTheAxisAtItsGeometrysLevelOn
   }
 }
 
+// On its first loading only, the pattern's axis joins the parent group that all its instance groups
+// share; instances of different parents give it none.
+TEST(VariationalPattern, TheAxisJoinsTheInstancesCommonParentOnTheFirstLoadingOnly) {
+  for (const bool common : {true, false}) {
+    SCOPED_TRACE(common);
+    TwoInstances two(YaxTezType::LinearPattern, {1, 0, 0}, 1);
+    // The groups register themselves with the model, which deletes them.
+    auto* first = new YaxVariationalGroup(&two.model);
+    auto* second = new YaxVariationalGroup(&two.model);
+    two.pattern->GetInstanceGroup(0)->SetParent(first);
+    two.pattern->GetInstanceGroup(1)->SetParent(common ? first : second);
+    two.pattern->AddToSolver(nullptr, nullptr);
+    for (int j = 0; j < 2; ++j) two.pattern->GetInstanceGroup(j)->SetParent(second);
+    two.pattern->AddToSolver(nullptr, nullptr);
+    YaxVariationalBaseGeometry* reference = nullptr;
+    ASSERT_TRUE(two.pattern->GetReferenceGeometry(reference));
+    YaxListPtrYaxVariationalGroup groups;
+    reference->GetGroups(groups);
+    ASSERT_EQ(groups.Size(), common ? 1 : 0);
+    if (common) {
+      EXPECT_EQ(groups[1], first);
+    }
+  }
+}
+
 TEST(VariationalPattern, WithoutASolvedInstanceThereIsNoNewStep) {
   TwoInstances two(YaxTezType::LinearPattern, {1, 0, 0}, 1);
   two.pattern->SetUnitaryTransformation(Translation(20, 0, 0));
