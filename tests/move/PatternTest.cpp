@@ -246,6 +246,33 @@ TEST(ManagerPattern, ADeviatedHoleKeepsItsOffset) {
   ExpectPointNear(scene.CentreAfter(moves, 3), YaxMathPoint(85, 0, 0));
 }
 
+// The second hole sits 2 further along than its nominal place: the pattern uses the copy at the
+// nominal place, and the new step, in this run and in a later one, is read from there.
+TEST(ManagerPattern, ADeviatedSecondHoleGivesTheStepFromItsNominalPlace) {
+  YaxPatternDeclaration declaration = Linear();
+  declaration.deviations = {YaxMathTransformation(), Translation(2, 0, 0), YaxMathTransformation(),
+                            YaxMathTransformation()};
+  HolePattern scene({{10, 0, 0}, {32, 0, 0}, {50, 0, 0}, {70, 0, 0}}, 90.0, declaration);
+  ManagerSession session(scene);
+  for (const double drag : {10.0, 20.0}) {
+    SCOPED_TRACE(drag);
+    const double spacing = 20 + drag / 2;
+    session.Move(scene.holes[0], YaxMathTransformation());
+    session.Move(scene.holes[2], Translation(drag, 0, 0));
+    ASSERT_EQ(session.Run(), 0);
+    const MoveResult moves = session.Results();
+    ExpectPointNear(scene.CentreAfter(moves, 1), YaxMathPoint(12 + spacing, 0, 0));
+    ExpectPointNear(scene.CentreAfter(moves, 3), YaxMathPoint(10 + 3 * spacing, 0, 0));
+    const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
+    ASSERT_TRUE(record);
+    const YaxGlobalDRepModification::Entry* step = nullptr;
+    for (int i = 1; i <= record->GetNumberOfEntries(); ++i)
+      if (record->GetEntry(i)->manifold == scene.group) step = record->GetEntry(i);
+    ASSERT_TRUE(step);
+    ExpectPointNear(step->transformation * YaxMathPoint(0, 0, 0), YaxMathPoint(spacing, 0, 0));
+  }
+}
+
 // ---- Circular pattern
 
 TEST(ManagerPattern, TurningTheFirstHolesOpensTheCircularStep) {
