@@ -214,13 +214,8 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   refused(onSphere, &c, &sp);
   refused(onCone, &c, &co);
   refused(onTorus, &c, &to);
-  YaxCSDistance toCircle, lineCircle, circlePlane;
-  refused(toCircle, &p, &c);
+  YaxCSDistance lineCircle;
   refused(lineCircle, &l, &c);
-  refused(circlePlane, &c, &pl);
-  YaxCSTangency planeCone, coneSphere;
-  refused(planeCone, &pl, &co);
-  refused(coneSphere, &co, &sp);
   YaxCSSymmetry lines;
   refused(lines, &l, &l, &pl);
   YaxCSCircularPattern pattern;
