@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "MoveScene.h"
+#include "YaxDesignDeclarations.h"
+#include "YaxManifold.h"
 #include "YaxNoxOutput.h"
 #include "YaxNoxRecorder.h"
 #include "YaxNoxReplayer.h"
@@ -116,6 +118,32 @@ TEST(ImpactRequest, AFaceThatNoConstraintHoldsReachesNothing) {
   session.Select(scene.D.X0);
   EXPECT_EQ(session->Run(), 0);
   EXPECT_THAT(session.Impacted(), IsEmpty());
+}
+
+// A drafted face brings its draft into the request: a constraint held only by the pulling direction
+// is impacted when the face is selected, also when the selection gives the face no body.
+TEST(ImpactRequest, ADraftedFaceReachesTheConstraintsOfItsDraft) {
+  for (const bool withBody : {true, false}) {
+    ImpactScene scene;
+    YaxDraftDeclaration declaration;
+    declaration.faces.Append(scene.D.body->FaceAt(YaxMathPoint(300, 30, 20)));
+    declaration.neutrals.Append(scene.D.body->FaceAt(YaxMathPoint(315, 30, 0)));
+    declaration.pullingDirection = YaxMathVector(0, 0, 1);
+    ASSERT_EQ(YaxDesignDeclarations::DeclareDraft(YaxLiveBody::GetLiveBody(scene.D.body), declaration), S_OK);
+    YaxDeclarativeManifold* draft = scene.D.X0->GetDeclarativeManifold();
+    ASSERT_NE(draft, nullptr);
+    YaxRuxLiveConstraint* pull = scene.relations.AddParallelism(YaxRuxDirectionOf(draft), scene.C.Z1);
+    ASSERT_NE(pull, nullptr);
+
+    ImpactSession session(scene);
+    YaxListPtrYaxBody bodies;
+    YaxListPtrYaxGeometry geometries;
+    if (withBody) bodies.Append(scene.D.body);
+    geometries.Append(scene.D.X0);
+    session->AddSelectedGeometries(bodies, geometries);
+    EXPECT_EQ(session->Run(), 0) << withBody;
+    EXPECT_THAT(session.Impacted(), UnorderedElementsAre(pull)) << withBody;
+  }
 }
 
 TEST(ImpactRequest, ARecordedRunReplaysAndValidatesAndTwoRunsDoNot) {

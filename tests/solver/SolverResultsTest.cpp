@@ -2,7 +2,9 @@
 // erased nodes, chirality, degrees of freedom, reduced motions and automatic constraining.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "SolverScene.h"
 
@@ -229,6 +231,38 @@ TEST(SolverAutoConstraining, ProposesWhatHoldsAndAddsWhatIsNotImplied) {
   YaxListPtrYaxCSEntity nodes;
   s.solver.GetNodes(YaxConstraintSolver::kEveryNode, nodes);
   EXPECT_EQ(nodes.Size(), 4) << "no node was added";
+}
+
+// Points along a line in a pattern of one free spacing; two candidate distances between neighbours.
+// The first fixes the spacing, which then implies the second, however long the pattern: above the
+// size of the dense analyses the implication is read block by block.
+TEST(SolverAutoConstraining, ACandidateImpliedByALongPatternIsNotAdded) {
+  for (const int points : {5, 210}) {
+    Scene s;
+    std::vector<YaxCSGeometryLeaf*> spaced;
+    for (int i = 0; i < points; ++i) spaced.push_back(&s.AddPoint({10.0 * i, 0, 0}));
+    Line& line = s.AddLine({0, 0, 0}, {1, 0, 0});
+    YaxCSVariable& spacing = s.AddVariable(10);
+    auto& pattern = s.Own(std::make_unique<YaxCSLinearPattern>());
+    std::vector<YaxCSVariable*> steps(points - 1, &spacing);
+    pattern.SetGeometries(&line, points, spaced.data(), steps.data(), nullptr);
+    ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+    int count = 2;
+    YaxCSConstraintDescr** list = new YaxCSConstraintDescr*[count];
+    for (int k = 0; k < count; ++k) {
+      list[k] = new YaxCSConstraintDescr;
+      list[k]->type = 33;
+      list[k]->entities[0] = spaced[2 * k + 1];
+      list[k]->entities[1] = spaced[2 * k + 2];
+      list[k]->value = 10;
+    }
+    YaxCSConstraintDescr* first = list[0];
+    ASSERT_EQ(s.solver.DoACAddConstraint(count, list, 0, nullptr), 0);
+    EXPECT_EQ(count, 1) << points << " points";
+    EXPECT_EQ(list[0], first) << points << " points";
+    for (int i = 0; i < count; ++i) delete list[i];
+    delete[] list;
+  }
 }
 
 // Candidates are measured one after another in one problem: each distance between round leaves

@@ -173,8 +173,12 @@ bool ImplicationSeries::WhollyImplied(ConstraintId iConstraint) {
     judged = judged && s.groups[r].judged;
   }
   if (!judged || dofs > kDenseAnalysisDofs) {
-    s.Merge(roots);
-    return false;
+    // Too large for dense null spaces: the component's own analysis judges it where that is
+    // affordable (rows matched to dofs block by block); otherwise it is kept unjudged.
+    const bool implied =
+        _problem.AnalysedAffordably(iConstraint) && _problem.Redundancy(iConstraint) == Implication::Wholly;
+    if (!implied) s.Merge(roots);
+    return implied;
   }
 
   // R N, block by block: the constraint's rows read on the freedoms its components leave.

@@ -351,8 +351,9 @@ class Problem {
 // before, as Redundancy would: it keeps an orthonormal null space of the rows of each component and
 // tests a new constraint's rows against the null spaces of the components it touches, so a test costs
 // those null spaces and not a factorisation of the component. A component that grows above the size
-// of the dense analyses is no longer judged. Nothing may move and no constraint may change while the
-// series lasts; the problem may gain constraints (those judged) and scalars.
+// of the dense analyses is judged by Redundancy where that is affordable, and not at all otherwise. Nothing
+// may move and no constraint may change while the series lasts; the problem may gain constraints (those
+// judged) and scalars.
 class ImplicationSeries {
  public:
   explicit ImplicationSeries(Problem& ioProblem);

@@ -97,7 +97,10 @@ int YaxVariationalImpactRequestImpl::RunOperator() {
     for (int i = 1; i <= _selectedGeometries.Size(); ++i) {
       YaxGeometry* selected = _selectedGeometries[i];
       if (!selected || !selected->IsATypeOf(YaxGeometryType::CellManifold)) continue;
-      YaxGeometry* associated = static_cast<YaxCellManifold*>(selected)->GetDependencyObject();
+      // A face of a draft or a pattern leads to it; its pulling direction or axis may carry
+      // constraints of its own.
+      YaxDeclarativeManifold* declarative = static_cast<YaxCellManifold*>(selected)->GetDeclarativeManifold();
+      YaxGeometry* associated = declarative ? declarative->GetGeometry() : nullptr;
       if (!associated || !listed.insert(associated).second) continue;
       geometries.Append(associated);
       // A selection with fewer bodies than geometries has no body here.
