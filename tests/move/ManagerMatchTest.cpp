@@ -14,8 +14,8 @@
 #include "MoveScene.h"
 #include "YaxBody.h"
 #include "YaxGeoFactoryShapes.h"
-#include "YaxTopData.h"
 #include "YaxRuxLiveRelations.h"
+#include "YaxTopData.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ End EndOf(const YaxBody* iBody, int iEnd) {
 void ExpectEnd(const YaxBody* iBody, int iEnd, const gp_Pnt& iPoint, const gp_Vec& iDirection) {
   ASSERT_NE(iBody, nullptr);
   const End end = EndOf(iBody, iEnd);
-  EXPECT_LT(end.point.Distance(iPoint), 1e-6) << end.point.X() << " " << end.point.Y() << " " << end.point.Z();
+  EXPECT_LT(end.point.Distance(iPoint), 1e-6)
+      << end.point.X() << " " << end.point.Y() << " " << end.point.Z();
   EXPECT_LT((end.tangent - iDirection.Normalized()).Magnitude(), 1e-6);
 }
 
@@ -91,7 +92,8 @@ std::vector<UpdatedBody> UpdatedBodies(YaxVariationalManager& ioManager) {
     YaxNoxJournalList* journal = nullptr;
     ioManager.GetNextUpdatedBody(move, inputs, results, journal);
     delete journal;
-    for (int k = 1; k <= inputs.Size() && k <= results.Size(); ++k) updated.push_back({inputs[k], results[k]});
+    for (int k = 1; k <= inputs.Size() && k <= results.Size(); ++k)
+      updated.push_back({inputs[k], results[k]});
   }
   return updated;
 }
@@ -178,9 +180,9 @@ TEST(ManagerMatch, ARingOfMatchesIsOverDefinedAndNothingRuns) {
   WireScene scene(false);
   YaxBody* C = scene.Add(Segment(scene.factory, gp_Pnt(22, 6, 0), gp_Pnt(0, 0, 0)));
   const YaxRuxContinuity g1(YaxRuxContinuity::G1, 1e-3);
-  const std::vector<YaxRuxLiveMatchConstraint*> ring = {scene.relations.AddMatch(scene.A, 1.0, scene.B, 0.0, g1),
-                                                        scene.relations.AddMatch(scene.B, 1.0, C, 0.0, g1),
-                                                        scene.relations.AddMatch(C, 1.0, scene.A, 0.0, g1)};
+  const std::vector<YaxRuxLiveMatchConstraint*> ring = {
+      scene.relations.AddMatch(scene.A, 1.0, scene.B, 0.0, g1),
+      scene.relations.AddMatch(scene.B, 1.0, C, 0.0, g1), scene.relations.AddMatch(C, 1.0, scene.A, 0.0, g1)};
   std::vector<unsigned> before;
   for (YaxRuxLiveMatchConstraint* match : ring) {
     ASSERT_NE(match, nullptr) << scene.relations.GetLastError();

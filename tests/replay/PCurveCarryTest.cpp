@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "YaxCurve.h"
@@ -101,6 +102,56 @@ TEST(PCurveCarry, ParametersScaleByTheRatioOfOldToNewRadii) {
   }
 }
 
+TEST(PCurveCarry, LinesAreCarriedByTheirEnds) {
+  CarryScene scene;
+  struct Case {
+    const char* name;
+    YaxSurface* from;
+    YaxSurface* to;
+    YaxVariationalTransformation motion;
+    YaxSurParam start, end, wantedStart, wantedEnd;
+  };
+  const std::vector<Case> cases = {
+      {"cylinder 10 to 12",
+       scene.Cylinder(10),
+       scene.Cylinder(12),
+       Resize({2.0}),
+       {1.2, 1},
+       {6, 5},
+       {1, 1},
+       {5, 5}},
+      {"torus 20/5 to 25/4",
+       scene.Torus(20, 5),
+       scene.Torus(25, 4),
+       Resize({5.0, -1.0}),
+       {1, 1},
+       {5, 4},
+       {0.8, 1.25},
+       {4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YaxPCurve* line = scene.factory.CreatePLine(c.start, c.end, c.from);
+    YaxTransformPCurveOpe carry(&scene.factory, scene.configuration.get());
+    carry.SetInitialPCurve(line, line->GetLimits());
+    carry.SetTargetSurface(c.to, c.motion);
+    ASSERT_EQ(carry.Run(), 0);
+    YaxPCurve* result = nullptr;
+    carry.GetTransformedPCurve(result);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetSurface(), c.to);
+    YaxSurParam start, end;
+    result->GetStartAndEnd(start, end);
+    EXPECT_NEAR(start.GetU(), c.wantedStart.GetU(), 1e-12);
+    EXPECT_NEAR(start.GetV(), c.wantedStart.GetV(), 1e-12);
+    EXPECT_NEAR(end.GetU(), c.wantedEnd.GetU(), 1e-12);
+    EXPECT_NEAR(end.GetV(), c.wantedEnd.GetV(), 1e-12);
+    YaxPCurve* again = nullptr;
+    carry.GetTransformedPCurve(again);
+    EXPECT_EQ(again, nullptr) << "the result is handed over once";
+  }
+}
+
 TEST(PCurveCarry, AFreeFormCurveIsApproximatedAlongTheScaledParameters) {
   CarryScene scene;
   YaxSurface* from = scene.Cylinder(10);
@@ -130,11 +181,37 @@ TEST(PCurveCarry, AFreeFormCurveIsApproximatedAlongTheScaledParameters) {
   EXPECT_EQ(again, nullptr) << "the result is handed over once";
 }
 
+TEST(PCurveCarry, ACircleInTheParametersIsApproximatedOnTheTarget) {
+  CarryScene scene;
+  YaxSurface* to = scene.Cylinder(12);
+  YaxPCurve* circle = scene.factory.CreatePCircle(YaxSurParam(3, 2), 1.0, scene.Cylinder(10));
+  ASSERT_NE(circle, nullptr) << scene.factory.GetLastError();
+  YaxTransformPCurveOpe carry(&scene.factory, scene.configuration.get());
+  carry.SetInitialPCurve(circle, circle->GetLimits());
+  carry.SetTargetSurface(to, Resize({2.0}));
+  ASSERT_EQ(carry.Run(), 0);
+  YaxPCurve* result = nullptr;
+  carry.GetTransformedPCurve(result);
+  ASSERT_NE(result, nullptr);
+  const double t0 = circle->GetLimits().GetFirst().GetParam(), t1 = circle->GetLimits().GetLast().GetParam();
+  for (int k = 0; k <= 12; ++k) {
+    const double t = t0 + k * (t1 - t0) / 12.0;
+    const YaxSurParam before = circle->GetSurParam(t);
+    // The circle's own parametrisation: (3 + cos t, 2 + sin t), of which u is scaled by 10/12.
+    ASSERT_NEAR(before.GetU(), 3 + std::cos(t), 1e-9);
+    YaxMathPoint got;
+    result->Eval(YaxCrvParam(t), YaxCrvEvalCommand::Point, got);
+    const YaxMathPoint wanted = to->GetPoint(YaxSurParam(5 * (3 + std::cos(t)) / 6, 2 + std::sin(t)));
+    EXPECT_LT((got - wanted).Norm(), scene.factory.GetResolution()) << "at t = " << t;
+  }
+}
+
 TEST(PCurveCarry, RangesMustBePureScalingsAndMissingInputIsRefused) {
   CarryScene scene;
   YaxSurface* first = scene.factory.CreateCylinder(scene.axis, 10, YaxSurLimits(0, 10, 0, 10));
   YaxSurface* scaled = scene.factory.CreateCylinder(scene.axis, 10, YaxSurLimits(0, 20, 0, 10));
   YaxSurface* offset = scene.factory.CreateCylinder(scene.axis, 10, YaxSurLimits(5, 15, 0, 10));
+  YaxSurface* offsetV = scene.factory.CreateCylinder(scene.axis, 10, YaxSurLimits(0, 10, 5, 15));
   YaxSurface* sphere = scene.Sphere(5);
   YaxTransformPCurveOpe carry(&scene.factory, scene.configuration.get());
   YaxNoxOutput output;
@@ -147,17 +224,29 @@ TEST(PCurveCarry, RangesMustBePureScalingsAndMissingInputIsRefused) {
   carry.SetInitialPCurve(line, line->GetLimits());
   EXPECT_EQ(carry.CheckInput(output), YaxCheckDiagnostic_Error) << "no target";
   EXPECT_EQ(carry.Run(), 1);
+  carry.Dump(output);
+  EXPECT_NE(output.Get().find(" is a Pline"), std::string::npos) << "the curve is dumped without a target";
   carry.SetTargetSurface(scaled, YaxVariationalTransformation());
   EXPECT_TRUE(carry.CheckSurfaceCompatibility(first, scaled));
   EXPECT_FALSE(carry.CheckSurfaceCompatibility(first, offset));
   EXPECT_FALSE(carry.CheckSurfaceCompatibility(first, nullptr));
   EXPECT_EQ(carry.CheckInput(output), YaxCheckDiagnostic_Fine);
   EXPECT_EQ(carry.CheckOutput(output), YaxCheckDiagnostic_Error);
+  ASSERT_EQ(carry.Run(), 0);
+  EXPECT_EQ(carry.CheckOutput(output), YaxCheckDiagnostic_Fine);
+  // Each refusal also forgets the result of the run before.
+  const std::vector<std::pair<const char*, YaxSurface*>> refused = {
+      {"another kind", sphere}, {"u range offset", offset}, {"v range offset", offsetV}};
+  for (const auto& [name, target] : refused) {
+    SCOPED_TRACE(name);
+    carry.SetTargetSurface(target, YaxVariationalTransformation());
+    EXPECT_EQ(carry.Run(), 1);
+    YaxPCurve* result = nullptr;
+    carry.GetTransformedPCurve(result);
+    EXPECT_EQ(result, nullptr);
+  }
   carry.SetTargetSurface(sphere, YaxVariationalTransformation());
   EXPECT_EQ(carry.CheckInput(output), YaxCheckDiagnostic_Error) << "another kind";
-  EXPECT_EQ(carry.Run(), 1);
-  carry.SetTargetSurface(offset, YaxVariationalTransformation());
-  EXPECT_EQ(carry.Run(), 1);
   carry.DumpOutput(output);
   EXPECT_NE(output.Get().find(" The result curve have not been created"), std::string::npos);
 }
