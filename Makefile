@@ -25,13 +25,15 @@ test: build
 # Records a run of the demo's operator into a file, then replays that file in a new process; then
 # moves faces of a bracket under constraints and draws them into move_face.svg; then folds a webbed
 # tray and a Miura sheet from their flat patterns and draws their blanks and folded results; then
-# diagnoses a block's constraints and proposes constraints for two unconstrained blocks.
+# diagnoses a block's constraints and proposes constraints for two unconstrained blocks; then moves
+# a side and a hole of a mirrored plate with a hole pattern and draws it into design_intent.svg.
 demo: build
 	$(BUILD)/bin/torvane-demo $(BUILD)/torvane-demo.tvr
 	$(BUILD)/bin/torvane-demo --replay $(BUILD)/torvane-demo.tvr
 	$(BUILD)/bin/torvane-move-face $(BUILD)/move_face.svg
 	$(BUILD)/bin/torvane-fold-carton $(BUILD)
 	$(BUILD)/bin/torvane-diagnose
+	$(BUILD)/bin/torvane-design-intent $(BUILD)/design_intent.svg
 
 bench: override PRESET = release
 bench: build
