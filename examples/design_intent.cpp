@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,9 +120,10 @@ std::string Text(const YaxMathVector& iVector) {
   return text.str();
 }
 
-// One manager run over the part with the moves given; prints and appends what moved.
+// One manager run over the part with the moves given; prints and appends what moved, and gives the
+// pattern's new step when the run reports one.
 int Run(Part& ioPart, const std::vector<std::pair<YaxCellManifold*, YaxMathTransformation>>& iMoves,
-        std::vector<Moved>& oMoved) {
+        std::vector<Moved>& oMoved, std::optional<YaxMathVector>& oNewStep) {
   YaxTopData topData;
   std::unique_ptr<YaxVariationalManager> manager(YaxCreateVariationalManager(&ioPart.factory, &topData));
   manager->SetBaseServices(nullptr, ioPart.relations.get());
@@ -158,8 +160,9 @@ int Run(Part& ioPart, const std::vector<std::pair<YaxCellManifold*, YaxMathTrans
   const std::unique_ptr<YaxGlobalDRepModification> owner(modification);
   for (int k = 1; modification && k <= modification->GetNumberOfEntries(); ++k) {
     const YaxGlobalDRepModification::Entry* entry = modification->GetEntry(k);
-    if (entry && entry->key == PatternUnitaryTransfoKey && entry->manifold == ioPart.pattern)
-      std::cout << "  the hole pattern's new step: " << Text(entry->transformation.GetVector()) << "\n";
+    if (!entry || entry->key != PatternUnitaryTransfoKey || entry->manifold != ioPart.pattern) continue;
+    oNewStep = entry->transformation.GetVector();
+    std::cout << "  the hole pattern's new step: " << Text(*oNewStep) << "\n";
   }
 
   YaxError* error = nullptr;
@@ -183,7 +186,8 @@ void DrawMoved(SvgDrawing& ioDrawing, const std::vector<Moved>& iMoved, const st
   for (const Moved& entry : iMoved) {
     const auto* face = dynamic_cast<const YaxCellManifold*>(entry.geometry);
     if (!face) continue;
-    for (YaxCell* cell : face->GetCells()) ioDrawing.AddShape(YaxGetShape(cell), iColour, 2.0, ToKernel(entry.move));
+    for (YaxCell* cell : face->GetCells())
+      ioDrawing.AddShape(YaxGetShape(cell), iColour, 2.0, ToKernel(entry.move));
   }
 }
 
@@ -198,16 +202,20 @@ int main(int iArgc, char** iArgv) {
     return 1;
   }
 
-  std::cout << "Drag the side x = 60 by 10 outward; the mirror relation through x = 0 moves the other side:\n";
+  std::cout
+      << "Drag the side x = 60 by 10 outward; the mirror relation through x = 0 moves the other side:\n";
   std::vector<Moved> widened;
-  const int first = Run(part, {{part.right, YaxMathTransformation(YaxMathVector(10, 0, 0))}}, widened);
+  std::optional<YaxMathVector> noStep;
+  const int first =
+      Run(part, {{part.right, YaxMathTransformation(YaxMathVector(10, 0, 0))}}, widened, noStep);
 
   std::cout << "Keep the first hole and move the second by 5 along y; the pattern re-spaces the row:\n";
   std::vector<Moved> respaced;
+  std::optional<YaxMathVector> newStep;
   const int second = Run(part,
                          {{part.holes[0], YaxMathTransformation()},
                           {part.holes[1], YaxMathTransformation(YaxMathVector(0, 5, 0))}},
-                         respaced);
+                         respaced, newStep);
 
   SvgDrawing drawing;
   drawing.AddShape(YaxGetShape(part.body), "#9a9a9a");
@@ -221,5 +229,14 @@ int main(int iArgc, char** iArgv) {
     return 1;
   }
   std::cout << "Picture: " << picture << "\n";
-  return first == 0 && second == 0 ? 0 : 1;
+
+  // What the example shows: the other side follows the drag, and the row takes a step of 25.
+  bool mirrored = false;
+  for (const Moved& entry : widened)
+    mirrored |=
+        entry.geometry == part.left && (entry.move.GetVector() - YaxMathVector(-10, 0, 0)).Norm() < 1e-6;
+  const bool respacedRow = newStep && (*newStep - YaxMathVector(0, 25, 0)).Norm() < 1e-6;
+  if (!mirrored) std::cerr << "the mirrored side did not follow the drag\n";
+  if (!respacedRow) std::cerr << "the hole pattern reported no new step of 25\n";
+  return first == 0 && second == 0 && mirrored && respacedRow ? 0 : 1;
 }
