@@ -176,6 +176,22 @@ TEST(ManagerMatch, DiagnosisAndAReachedContinuityRebuildNothing) {
   }
 }
 
+TEST(ManagerMatch, AMatchThatFailsReportsNoUpdatedBody) {
+  // A solid is no wire: the operator runs and gives nothing.
+  WireScene scene(false);
+  YaxBody* block =
+      scene.Add(YaxCreateBodyFromShape(scene.factory, move_test::BoxShape(30, 0, 0, 40, 10, 10)));
+  YaxRuxLiveMatchConstraint* match =
+      scene.relations.AddMatch(scene.A, 1.0, block, 0.0, YaxRuxContinuity(YaxRuxContinuity::G1, 1e-3));
+  ASSERT_NE(match, nullptr) << scene.relations.GetLastError();
+  ASSERT_EQ(match->SetSupportIndex(1), S_OK);
+  ManagerSession session(scene);
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_TRUE(UpdatedBodies(session.Manager()).empty());
+  EXPECT_EQ(match->GetStatus(YaxRuxWorkingContext), YaxRuxRelationEnum::NOTCONSISTENT);
+  EXPECT_EQ(MatchStatusOf(*match), YaxRuxContinuity::None);
+}
+
 TEST(ManagerMatch, ARingOfMatchesIsOverDefinedAndNothingRuns) {
   WireScene scene(false);
   YaxBody* C = scene.Add(Segment(scene.factory, gp_Pnt(22, 6, 0), gp_Pnt(0, 0, 0)));
