@@ -192,6 +192,21 @@ TEST(ManagerMatch, AMatchThatFailsReportsNoUpdatedBody) {
   EXPECT_EQ(MatchStatusOf(*match), YaxRuxContinuity::None);
 }
 
+TEST(ManagerMatch, MatchesBesideGeometricConstraintsSolveNothing) {
+  WireScene scene(false);
+  scene.Match(YaxRuxContinuity::G1, 1);
+  YaxBody* block =
+      scene.Add(YaxCreateBodyFromShape(scene.factory, move_test::BoxShape(30, 0, 0, 40, 10, 10)));
+  YaxCellManifold* low = block->FaceAt({30, 5, 5});
+  YaxCellManifold* high = block->FaceAt({40, 5, 5});
+  ASSERT_NE(scene.relations.AddDistance(low, high, 10.0), nullptr) << scene.relations.GetLastError();
+  ManagerSession session(scene);
+  session.Move(high, move_test::Translation(5, 0, 0));
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_TRUE(UpdatedBodies(session.Manager()).empty());
+  EXPECT_FALSE(session.Results().MoveOf(low)) << "nothing is solved";
+}
+
 TEST(ManagerMatch, ARingOfMatchesIsOverDefinedAndNothingRuns) {
   WireScene scene(false);
   YaxBody* C = scene.Add(Segment(scene.factory, gp_Pnt(22, 6, 0), gp_Pnt(0, 0, 0)));
