@@ -122,6 +122,14 @@ TEST(ManagerMatch, TheMatchedWireIsRebuiltToJoinItsTarget) {
   // The inputs are left as they were.
   ExpectEnd(scene.A, 1, gp_Pnt(10, 0, 0), gp_Vec(1, 0, 0));
   ExpectEnd(scene.B, 0, gp_Pnt(12, 1, 0), gp_Vec(2, 1, 0));
+
+  // A second run starts again from the inputs.
+  EXPECT_EQ(session.Run(), 0);
+  const std::vector<UpdatedBody> again = UpdatedBodies(session.Manager());
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].input, scene.B);
+  ExpectEnd(again[0].result, 0, gp_Pnt(10, 0, 0), gp_Vec(1, 0, 0));
+  ExpectEnd(again[0].result, 1, gp_Pnt(22, 6, 0), gp_Vec(2, 1, 0));
 }
 
 TEST(ManagerMatch, WithoutSupportIndexAFrozenSecondWireIsTheTarget) {
