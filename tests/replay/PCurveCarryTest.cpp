@@ -39,6 +39,9 @@ struct CarryScene {
   YaxSurface* Sphere(double iRadius) {
     return factory.CreateSphere(axis, iRadius, YaxSurLimits(0, 2 * kPi, -kPi / 2, kPi / 2));
   }
+  YaxSurface* Cone(double iAngle) {
+    return factory.CreateCone(axis, 10, iAngle, YaxSurLimits(0, 2 * kPi, 0, 20));
+  }
   YaxSurface* Torus(double iMajor, double iMinor) {
     return factory.CreateTorus(axis, iMajor, iMinor, YaxSurLimits(0, 2 * kPi, 0, 2 * kPi));
   }
@@ -61,7 +64,7 @@ struct CarryScene {
   }
 };
 
-TEST(PCurveCarry, ParametersScaleByTheRatioOfOldToNewRadii) {
+TEST(PCurveCarry, ParametersScaleWithTheResizedSurface) {
   struct Case {
     const char* name;
     double scaleU, scaleV;
@@ -85,6 +88,11 @@ TEST(PCurveCarry, ParametersScaleByTheRatioOfOldToNewRadii) {
        scene.Torus(20, 5),
        scene.Torus(24, 6),
        Resize({4.0, 1.0})},
+      // Along a cone's rulings the ratio of the sines of the angles, whatever the deltas.
+      {{"cone 60 to 45 degrees", 1.0, std::sin(kPi / 4) / std::sin(kPi / 3)},
+       scene.Cone(kPi / 3),
+       scene.Cone(kPi / 4),
+       Resize({2.0})},
       // The minor radius counts only when there are exactly two deltas.
       {{"torus, three deltas", 20.0 / 24.0, 1.0},
        scene.Torus(20, 5),
