@@ -26,7 +26,8 @@ test: build
 # a move of the library's manager into a file and replays that file (torvane-replay); then
 # moves faces of a bracket under constraints and draws them into move_face.svg; then folds a webbed
 # tray and a Miura sheet from their flat patterns and draws their blanks and folded results; then
-# diagnoses a block's constraints and proposes constraints for two unconstrained blocks.
+# diagnoses a block's constraints and proposes constraints for two unconstrained blocks; then moves
+# a side and a hole of a mirrored plate with a hole pattern and draws it into design_intent.svg.
 demo: build
 	$(BUILD)/bin/torvane-demo $(BUILD)/torvane-demo.tvr
 	$(BUILD)/bin/torvane-demo --replay $(BUILD)/torvane-demo.tvr
@@ -34,6 +35,7 @@ demo: build
 	$(BUILD)/bin/torvane-move-face $(BUILD)/move_face.svg
 	$(BUILD)/bin/torvane-fold-carton $(BUILD)
 	$(BUILD)/bin/torvane-diagnose
+	$(BUILD)/bin/torvane-design-intent $(BUILD)/design_intent.svg
 
 bench: override PRESET = release
 bench: build

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "YaxCurve.h"
@@ -38,6 +39,9 @@ struct CarryScene {
   YaxSurface* Sphere(double iRadius) {
     return factory.CreateSphere(axis, iRadius, YaxSurLimits(0, 2 * kPi, -kPi / 2, kPi / 2));
   }
+  YaxSurface* Cone(double iAngle) {
+    return factory.CreateCone(axis, 10, iAngle, YaxSurLimits(0, 2 * kPi, 0, 20));
+  }
   YaxSurface* Torus(double iMajor, double iMinor) {
     return factory.CreateTorus(axis, iMajor, iMinor, YaxSurLimits(0, 2 * kPi, 0, 2 * kPi));
   }
@@ -60,7 +64,7 @@ struct CarryScene {
   }
 };
 
-TEST(PCurveCarry, ParametersScaleByTheRatioOfOldToNewRadii) {
+TEST(PCurveCarry, ParametersScaleWithTheResizedSurface) {
   struct Case {
     const char* name;
     double scaleU, scaleV;
@@ -84,6 +88,11 @@ TEST(PCurveCarry, ParametersScaleByTheRatioOfOldToNewRadii) {
        scene.Torus(20, 5),
        scene.Torus(24, 6),
        Resize({4.0, 1.0})},
+      // Along a cone's rulings the ratio of the sines of the angles, whatever the deltas.
+      {{"cone 60 to 45 degrees", 1.0, std::sin(kPi / 4) / std::sin(kPi / 3)},
+       scene.Cone(kPi / 3),
+       scene.Cone(kPi / 4),
+       Resize({2.0})},
       // The minor radius counts only when there are exactly two deltas.
       {{"torus, three deltas", 20.0 / 24.0, 1.0},
        scene.Torus(20, 5),
@@ -98,6 +107,56 @@ TEST(PCurveCarry, ParametersScaleByTheRatioOfOldToNewRadii) {
     EXPECT_NEAR(start.GetV(), 1.0 * run.expected.scaleV, 1e-12);
     EXPECT_NEAR(end.GetU(), 1.5 * run.expected.scaleU, 1e-12);
     EXPECT_NEAR(end.GetV(), 4.0 * run.expected.scaleV, 1e-12);
+  }
+}
+
+TEST(PCurveCarry, LinesAreCarriedByTheirEnds) {
+  CarryScene scene;
+  struct Case {
+    const char* name;
+    YaxSurface* from;
+    YaxSurface* to;
+    YaxVariationalTransformation motion;
+    YaxSurParam start, end, wantedStart, wantedEnd;
+  };
+  const std::vector<Case> cases = {
+      {"cylinder 10 to 12",
+       scene.Cylinder(10),
+       scene.Cylinder(12),
+       Resize({2.0}),
+       {1.2, 1},
+       {6, 5},
+       {1, 1},
+       {5, 5}},
+      {"torus 20/5 to 25/4",
+       scene.Torus(20, 5),
+       scene.Torus(25, 4),
+       Resize({5.0, -1.0}),
+       {1, 1},
+       {5, 4},
+       {0.8, 1.25},
+       {4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YaxPCurve* line = scene.factory.CreatePLine(c.start, c.end, c.from);
+    YaxTransformPCurveOpe carry(&scene.factory, scene.configuration.get());
+    carry.SetInitialPCurve(line, line->GetLimits());
+    carry.SetTargetSurface(c.to, c.motion);
+    ASSERT_EQ(carry.Run(), 0);
+    YaxPCurve* result = nullptr;
+    carry.GetTransformedPCurve(result);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetSurface(), c.to);
+    YaxSurParam start, end;
+    result->GetStartAndEnd(start, end);
+    EXPECT_NEAR(start.GetU(), c.wantedStart.GetU(), 1e-12);
+    EXPECT_NEAR(start.GetV(), c.wantedStart.GetV(), 1e-12);
+    EXPECT_NEAR(end.GetU(), c.wantedEnd.GetU(), 1e-12);
+    EXPECT_NEAR(end.GetV(), c.wantedEnd.GetV(), 1e-12);
+    YaxPCurve* again = nullptr;
+    carry.GetTransformedPCurve(again);
+    EXPECT_EQ(again, nullptr) << "the result is handed over once";
   }
 }
 
@@ -130,11 +189,37 @@ TEST(PCurveCarry, AFreeFormCurveIsApproximatedAlongTheScaledParameters) {
   EXPECT_EQ(again, nullptr) << "the result is handed over once";
 }
 
+TEST(PCurveCarry, ACircleInTheParametersIsApproximatedOnTheTarget) {
+  CarryScene scene;
+  YaxSurface* to = scene.Cylinder(12);
+  YaxPCurve* circle = scene.factory.CreatePCircle(YaxSurParam(3, 2), 1.0, scene.Cylinder(10));
+  ASSERT_NE(circle, nullptr) << scene.factory.GetLastError();
+  YaxTransformPCurveOpe carry(&scene.factory, scene.configuration.get());
+  carry.SetInitialPCurve(circle, circle->GetLimits());
+  carry.SetTargetSurface(to, Resize({2.0}));
+  ASSERT_EQ(carry.Run(), 0);
+  YaxPCurve* result = nullptr;
+  carry.GetTransformedPCurve(result);
+  ASSERT_NE(result, nullptr);
+  const double t0 = circle->GetLimits().GetFirst().GetParam(), t1 = circle->GetLimits().GetLast().GetParam();
+  for (int k = 0; k <= 12; ++k) {
+    const double t = t0 + k * (t1 - t0) / 12.0;
+    const YaxSurParam before = circle->GetSurParam(t);
+    // The circle's own parametrisation: (3 + cos t, 2 + sin t), of which u is scaled by 10/12.
+    ASSERT_NEAR(before.GetU(), 3 + std::cos(t), 1e-9);
+    YaxMathPoint got;
+    result->Eval(YaxCrvParam(t), YaxCrvEvalCommand::Point, got);
+    const YaxMathPoint wanted = to->GetPoint(YaxSurParam(5 * (3 + std::cos(t)) / 6, 2 + std::sin(t)));
+    EXPECT_LT((got - wanted).Norm(), scene.factory.GetResolution()) << "at t = " << t;
+  }
+}
+
 TEST(PCurveCarry, RangesMustBePureScalingsAndMissingInputIsRefused) {
   CarryScene scene;
   YaxSurface* first = scene.factory.CreateCylinder(scene.axis, 10, YaxSurLimits(0, 10, 0, 10));
   YaxSurface* scaled = scene.factory.CreateCylinder(scene.axis, 10, YaxSurLimits(0, 20, 0, 10));
   YaxSurface* offset = scene.factory.CreateCylinder(scene.axis, 10, YaxSurLimits(5, 15, 0, 10));
+  YaxSurface* offsetV = scene.factory.CreateCylinder(scene.axis, 10, YaxSurLimits(0, 10, 5, 15));
   YaxSurface* sphere = scene.Sphere(5);
   YaxTransformPCurveOpe carry(&scene.factory, scene.configuration.get());
   YaxNoxOutput output;
@@ -147,17 +232,29 @@ TEST(PCurveCarry, RangesMustBePureScalingsAndMissingInputIsRefused) {
   carry.SetInitialPCurve(line, line->GetLimits());
   EXPECT_EQ(carry.CheckInput(output), YaxCheckDiagnostic_Error) << "no target";
   EXPECT_EQ(carry.Run(), 1);
+  carry.Dump(output);
+  EXPECT_NE(output.Get().find(" is a Pline"), std::string::npos) << "the curve is dumped without a target";
   carry.SetTargetSurface(scaled, YaxVariationalTransformation());
   EXPECT_TRUE(carry.CheckSurfaceCompatibility(first, scaled));
   EXPECT_FALSE(carry.CheckSurfaceCompatibility(first, offset));
   EXPECT_FALSE(carry.CheckSurfaceCompatibility(first, nullptr));
   EXPECT_EQ(carry.CheckInput(output), YaxCheckDiagnostic_Fine);
   EXPECT_EQ(carry.CheckOutput(output), YaxCheckDiagnostic_Error);
+  ASSERT_EQ(carry.Run(), 0);
+  EXPECT_EQ(carry.CheckOutput(output), YaxCheckDiagnostic_Fine);
+  // Each refusal also forgets the result of the run before.
+  const std::vector<std::pair<const char*, YaxSurface*>> refused = {
+      {"another kind", sphere}, {"u range offset", offset}, {"v range offset", offsetV}};
+  for (const auto& [name, target] : refused) {
+    SCOPED_TRACE(name);
+    carry.SetTargetSurface(target, YaxVariationalTransformation());
+    EXPECT_EQ(carry.Run(), 1);
+    YaxPCurve* result = nullptr;
+    carry.GetTransformedPCurve(result);
+    EXPECT_EQ(result, nullptr);
+  }
   carry.SetTargetSurface(sphere, YaxVariationalTransformation());
   EXPECT_EQ(carry.CheckInput(output), YaxCheckDiagnostic_Error) << "another kind";
-  EXPECT_EQ(carry.Run(), 1);
-  carry.SetTargetSurface(offset, YaxVariationalTransformation());
-  EXPECT_EQ(carry.Run(), 1);
   carry.DumpOutput(output);
   EXPECT_NE(output.Get().find(" The result curve have not been created"), std::string::npos);
 }
