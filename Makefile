@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Recursive, so that a target's own PRESET (bench) picks its own build folder.
 BUILD = build/$(PRESET)
 
-.PHONY: all deps configure build test demo bench fuzz format clean
+.PHONY: all deps configure build test demo bench install-check fuzz format clean
 
 all: build
 
@@ -32,6 +32,19 @@ demo: build
 	$(BUILD)/bin/torvane-move-face $(BUILD)/move_face.svg
 	$(BUILD)/bin/torvane-fold-carton $(BUILD)
 	$(BUILD)/bin/torvane-diagnose
+
+# Installs the build into a temporary prefix, checks that libTorvane.so exports only what the
+# installed headers declare, then configures, builds and runs examples/host against the installed
+# package alone.
+install-check: build
+	@prefix=$$(mktemp -d) && trap 'rm -rf "$$prefix"' EXIT && \
+	cmake --install $(BUILD) --prefix "$$prefix/install" && \
+	cmake -DLIBRARY="$$prefix/install/lib/libTorvane.so" -DHEADERS="$$prefix/install/include/Torvane" \
+	  -P cmake/CheckExports.cmake && \
+	cmake -S examples/host -B "$$prefix/host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_PREFIX_PATH="$$prefix/install" && \
+	cmake --build "$$prefix/host" -j $(JOBS) && \
+	"$$prefix/host/torvane-host"
 
 bench: override PRESET = release
 bench: build

@@ -1,5 +1,10 @@
 # Shared build settings and the helpers that declare the project's targets.
 
+include(GNUInstallDirs)
+# Every public header, the library's and the platform's, goes into one folder: they include each
+# other by bare name.
+set(TORVANE_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/Torvane)
+
 add_library(torvane_options INTERFACE)
 target_compile_options(torvane_options INTERFACE
   -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wno-unused-parameter
@@ -24,7 +29,7 @@ function(torvane_platform_area area)
   add_library(${target} SHARED ${sources})
   add_library(Torvane::${area} ALIAS ${target})
   target_include_directories(${target}
-    PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+    PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:${TORVANE_INSTALL_INCLUDEDIR}>
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   set(deps)
   foreach(dep IN LISTS ARG_DEPENDS)
@@ -35,6 +40,20 @@ function(torvane_platform_area area)
     endif()
   endforeach()
   target_link_libraries(${target} PUBLIC ${deps} PRIVATE torvane_options ${ARG_PRIVATE})
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${area})
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
+  torvane_install(${target} HEADERS ${headers})
+endfunction()
+
+# torvane_install(<target> HEADERS <files>...)
+# Installs a shared library of the package and its public headers; the library finds the package's
+# other libraries beside itself.
+function(torvane_install target)
+  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${target} EXPORT TorvaneTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${ARG_HEADERS} DESTINATION ${TORVANE_INSTALL_INCLUDEDIR})
 endfunction()
 
 # torvane_test(<area> SOURCES <files>... [LIBS <targets>...])
@@ -43,6 +62,12 @@ function(torvane_test area)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   set(target test-${area})
   add_executable(${target} ${ARG_SOURCES})
+  # A unit test reaches classes that libTorvane.so keeps hidden, so it links the library's objects
+  # instead; it then exports the library's loaders itself, where a replay looks them up.
+  list(TRANSFORM ARG_LIBS REPLACE "^Torvane::Torvane$" Torvane::Internal)
+  if(Torvane::Internal IN_LIST ARG_LIBS)
+    set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} torvane_test_support GTest::gmock_main torvane_options)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

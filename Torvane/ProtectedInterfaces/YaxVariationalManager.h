@@ -20,6 +20,7 @@
 // belong to the caller; everything else stays with the manager.
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxGMConstraint.h"
 #include "YaxGMEquation.h"
 #include "YaxGMRigidGroup.h"
@@ -63,7 +64,7 @@ enum YaxVariationalAutoConstrainingMode : int {
   YaxVariationalAutoConstraining_None = 2,
 };
 
-class YaxVariationalManager : public YaxNoxOperator {
+class TORVANE_API YaxVariationalManager : public YaxNoxOperator {
  public:
   explicit YaxVariationalManager(YaxGeoFactory* iFactory);
   ~YaxVariationalManager() override;
@@ -184,4 +185,4 @@ class YaxVariationalManager : public YaxNoxOperator {
 
 // A new manager on the factory and a copy of the top data, or null when either is missing. The
 // caller deletes it.
-YaxVariationalManager* YaxCreateVariationalManager(YaxGeoFactory* iFactory, YaxTopData* iTopData);
+TORVANE_API YaxVariationalManager* YaxCreateVariationalManager(YaxGeoFactory* iFactory, YaxTopData* iTopData);

@@ -1,0 +1,41 @@
+# cmake -DLIBRARY=<libTorvane.so> -DHEADERS=<installed include folder> -P CheckExports.cmake
+# Fails when the library exports a class that no installed header declares, or when a loader or
+# factory function that an installed header declares is missing from its exports.
+execute_process(COMMAND nm -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB headers ${HEADERS}/*.h)
+set(declared "")
+foreach(header IN LISTS headers)
+  file(READ ${header} text)
+  string(APPEND declared "${text}\n")
+endforeach()
+
+# Classes show through their members, typeinfo and vtables; the library's own start with Yax or Var.
+string(REGEX MATCHALL "(for |[ \n])(Yax|Var)[A-Za-z0-9_]*::" members "${symbols}")
+string(REGEX MATCHALL "(typeinfo|vtable) for (Yax|Var)[A-Za-z0-9_]*" tables "${symbols}")
+set(classes "")
+foreach(entry IN LISTS members tables)
+  string(REGEX REPLACE "^.*(for |[ \n])((Yax|Var)[A-Za-z0-9_]*).*$" "\\2" name "${entry}")
+  list(APPEND classes ${name})
+endforeach()
+list(REMOVE_DUPLICATES classes)
+set(hidden_leaks "")
+foreach(name IN LISTS classes)
+  if(NOT declared MATCHES "(class|struct) ([A-Z_]+ )?${name}[ \n:{]")
+    list(APPEND hidden_leaks ${name})
+  endif()
+endforeach()
+
+string(REGEX MATCHALL "extern \"C\" TORVANE_API [A-Za-z0-9_]+\\* (Yax[A-Za-z0-9_]+)\\(" loaders "${declared}")
+set(missing "")
+foreach(entry IN LISTS loaders)
+  string(REGEX REPLACE "^.* (Yax[A-Za-z0-9_]+)\\($" "\\1" name "${entry}")
+  if(NOT symbols MATCHES " ${name}\n")
+    list(APPEND missing ${name})
+  endif()
+endforeach()
+
+list(LENGTH classes count)
+if(hidden_leaks OR missing)
+  message(FATAL_ERROR "exported but not public: ${hidden_leaks}\npublic but not exported: ${missing}")
+endif()
+message(STATUS "${LIBRARY} exports ${count} classes, all declared in the installed headers")
