@@ -33,14 +33,14 @@ demo: build
 	$(BUILD)/bin/torvane-fold-carton $(BUILD)
 	$(BUILD)/bin/torvane-diagnose
 
-# Installs the build into a temporary prefix, checks that libTorvane.so exports only what the
-# installed headers declare, then configures, builds and runs examples/host against the installed
-# package alone.
+# Installs the build into a temporary prefix, checks that the libraries export only what the
+# installed headers declare (all but the solver's, whose tests link its core), then configures,
+# builds and runs examples/host against the installed package alone.
 install-check: build
 	@prefix=$$(mktemp -d) && trap 'rm -rf "$$prefix"' EXIT && \
 	cmake --install $(BUILD) --prefix "$$prefix/install" && \
-	cmake -DLIBRARY="$$prefix/install/lib/libTorvane.so" -DHEADERS="$$prefix/install/include/Torvane" \
-	  -P cmake/CheckExports.cmake && \
+	libraries=$$(ls "$$prefix"/install/lib/libTorvane*.so | grep -v PlatformSolver | paste -sd ';') && \
+	cmake "-DLIBRARIES=$$libraries" -DHEADERS="$$prefix/install/include/Torvane" -P cmake/CheckExports.cmake && \
 	cmake -S examples/host -B "$$prefix/host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_PREFIX_PATH="$$prefix/install" && \
 	cmake --build "$$prefix/host" -j $(JOBS) && \
