@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Recursive, so that a target's own PRESET (bench) picks its own build folder.
 BUILD = build/$(PRESET)
 
-.PHONY: all deps configure build test demo bench fuzz format clean
+.PHONY: all deps configure build test demo bench install-check fuzz format clean
 
 all: build
 
@@ -36,6 +36,19 @@ demo: build
 	$(BUILD)/bin/torvane-fold-carton $(BUILD)
 	$(BUILD)/bin/torvane-diagnose
 	$(BUILD)/bin/torvane-design-intent $(BUILD)/design_intent.svg
+
+# Installs the build into a temporary prefix, checks that the libraries export only what the
+# installed headers declare (all but the solver's, whose tests link its core), then configures,
+# builds and runs examples/host against the installed package alone.
+install-check: build
+	@prefix=$$(mktemp -d) && trap 'rm -rf "$$prefix"' EXIT && \
+	cmake --install $(BUILD) --prefix "$$prefix/install" && \
+	libraries=$$(ls "$$prefix"/install/lib/libTorvane*.so | grep -v PlatformSolver | paste -sd ';') && \
+	cmake "-DLIBRARIES=$$libraries" -DHEADERS="$$prefix/install/include/Torvane" -P cmake/CheckExports.cmake && \
+	cmake -S examples/host -B "$$prefix/host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_PREFIX_PATH="$$prefix/install" && \
+	cmake --build "$$prefix/host" -j $(JOBS) && \
+	"$$prefix/host/torvane-host"
 
 bench: override PRESET = release
 bench: build

@@ -1,4 +1,6 @@
 // The version of the loaded library, for hosts that log what they run against.
 #pragma once
 
-const char* TorvaneVersion();
+#include "TorvaneExport.h"
+
+TORVANE_API const char* TorvaneVersion();

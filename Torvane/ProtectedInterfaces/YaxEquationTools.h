@@ -8,6 +8,7 @@
 // fill are appended to.
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxList.h"
 #include "YaxRuxRelationEnum.h"
 #include "YaxUnicodeString.h"
@@ -19,7 +20,7 @@ class YaxWBFactory;
 class YaxWBModel;
 class YaxWBVarNode;
 
-class YaxEquationTools {
+class TORVANE_API YaxEquationTools {
  public:
   // Codes of IsValidEquation.
   enum Validity : int {
@@ -52,7 +53,7 @@ class YaxEquationTools {
   static HRESULT IsValidEquationText(YaxUnicodeString& iText, YaxRuxBaseServices* iServices);
 };
 
-class YaxEquationUtilities {
+class TORVANE_API YaxEquationUtilities {
  public:
   // Gives the variable the unit of the relation it names ("Distance", "Angle", "Unsolved").
   static void FillUnitType(YaxWBVarNode* ioNode, YaxRuxRelationEnum::RelType iType);

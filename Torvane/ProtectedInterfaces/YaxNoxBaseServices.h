@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "TorvaneExport.h"
 #include "YaxGMVolatileSetOfObjects.h"
 #include "YaxRuxBaseServices.h"
 #include "YaxRuxRelationEnum.h"
@@ -22,7 +23,7 @@
 class YaxGMConstraint;
 class YaxGMRelation;
 
-class YaxNoxBaseServices : public YaxRuxBaseServices {
+class TORVANE_API YaxNoxBaseServices : public YaxRuxBaseServices {
  public:
   YaxNoxBaseServices(YaxRuxBaseServices* iBaseServices, bool iOwnsBaseServices);
   ~YaxNoxBaseServices() override;
@@ -74,7 +75,7 @@ class YaxNoxBaseServices : public YaxRuxBaseServices {
 };
 
 // The volatile set that the readers of records make: a kind, and cells with the body of each.
-class YaxNoxVolatileSet : public YaxGMVolatileSetOfObjects {
+class TORVANE_API YaxNoxVolatileSet : public YaxGMVolatileSetOfObjects {
  public:
   YaxNoxVolatileSet(int iKind, const YaxListPtrYaxCell& iCells, const YaxListPtrYaxBody& iBodies)
       : _kind(iKind), _cells(iCells), _bodies(iBodies) {}

@@ -7,6 +7,7 @@
 // owns the geometries and bodies, which belong to the host's geometry factory.
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxTypes.h"
 
 class YaxBody;
@@ -14,7 +15,7 @@ class YaxGeoFactory;
 class YaxGeometry;
 class YaxNoxStream;
 
-class YaxRuxAutoConstrDescriptor {
+class TORVANE_API YaxRuxAutoConstrDescriptor {
  public:
   static constexpr int kNbSupports = 3;
 

@@ -4,7 +4,9 @@
 // the model updates its own configuration.
 #pragma once
 
+#include "TorvaneExport.h"
+
 class YaxSoftwareConfiguration;
 
-void AddTezLevelInSoftwareConfigurationWithPyrLevel(YaxSoftwareConfiguration* ioConfiguration);
-void ForceTezLevelInSoftwareConfigurationWithPyrLevel(YaxSoftwareConfiguration* ioConfiguration);
+TORVANE_API void AddTezLevelInSoftwareConfigurationWithPyrLevel(YaxSoftwareConfiguration* ioConfiguration);
+TORVANE_API void ForceTezLevelInSoftwareConfigurationWithPyrLevel(YaxSoftwareConfiguration* ioConfiguration);

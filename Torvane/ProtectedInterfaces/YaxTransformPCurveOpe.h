@@ -15,6 +15,7 @@
 // deletes its result: the factory owns it. It is recordable and replayable.
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxGeometryParams.h"
 #include "YaxNoxOperator.h"
 #include "YaxVariationalTransformation.h"
@@ -22,7 +23,7 @@
 class YaxPCurve;
 class YaxSurface;
 
-class YaxTransformPCurveOpe : public YaxNoxOperator {
+class TORVANE_API YaxTransformPCurveOpe : public YaxNoxOperator {
  public:
   YaxTransformPCurveOpe(YaxGeoFactory* iFactory, YaxSoftwareConfiguration* iConfiguration);
   ~YaxTransformPCurveOpe() override;
@@ -79,4 +80,5 @@ class YaxTransformPCurveOpe : public YaxNoxOperator {
 };
 
 // Rebuilds the operator from its input record (null when the record cannot be read).
-extern "C" YaxNoxOperator* YaxLoadYaxTransformPCurveOpe(YaxNoxStream& ioStream, short iLevel, short iVersion);
+extern "C" TORVANE_API YaxNoxOperator* YaxLoadYaxTransformPCurveOpe(YaxNoxStream& ioStream, short iLevel,
+                                                                    short iVersion);

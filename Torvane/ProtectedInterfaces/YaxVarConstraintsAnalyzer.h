@@ -21,6 +21,7 @@
 // and the lists it is given. GetError hands the caller a reference to release.
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxGMConstraint.h"
 #include "YaxGMRelation.h"
 #include "YaxList.h"
@@ -43,7 +44,7 @@ enum YaxVarAnalyzerMode : int {
   YaxVarAnalyzerMode_MultiConstraintValue = 3,
 };
 
-class YaxVarConstraintsAnalyzer : public YaxNoxOperator {
+class TORVANE_API YaxVarConstraintsAnalyzer : public YaxNoxOperator {
  public:
   ~YaxVarConstraintsAnalyzer() override;
 
@@ -89,10 +90,11 @@ class YaxVarConstraintsAnalyzer : public YaxNoxOperator {
 };
 
 // A new analyzer, or null unless all three are given. The caller deletes it.
-YaxVarConstraintsAnalyzer* YaxCreateVarConstraintsAnalyzer(YaxGeoFactory* iFactory, YaxTopData* iTopData,
-                                                           YaxRuxBaseServices* iServices);
+TORVANE_API YaxVarConstraintsAnalyzer* YaxCreateVarConstraintsAnalyzer(YaxGeoFactory* iFactory,
+                                                                       YaxTopData* iTopData,
+                                                                       YaxRuxBaseServices* iServices);
 
 // Rebuilds an analyzer from its input record; null when the record holds no body or its services
 // cannot be read. The analyzer owns the services it read.
-extern "C" YaxNoxOperator* YaxLoadYaxVarConstraintsAnalyzer(YaxNoxStream& ioStream, short iLevel,
-                                                            short iVersion);
+extern "C" TORVANE_API YaxNoxOperator* YaxLoadYaxVarConstraintsAnalyzer(YaxNoxStream& ioStream, short iLevel,
+                                                                        short iVersion);

@@ -9,6 +9,7 @@
 // from the connection is inactive (the values then no longer count).
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxList.h"
 #include "YaxMathAxis.h"
 #include "YaxMathLists.h"
@@ -20,7 +21,7 @@ class YaxGeometry;
 class YaxWBExpression;
 class YaxWBFactory;
 
-class YaxVarCrtConnection {
+class TORVANE_API YaxVarCrtConnection {
  public:
   virtual ~YaxVarCrtConnection() = default;
 

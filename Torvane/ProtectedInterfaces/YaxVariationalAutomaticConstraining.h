@@ -18,6 +18,7 @@
 // geometries and bodies; the operator copies the arrays and the top data, and owns its weight factory.
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxNoxOperator.h"
 #include "YaxTypes.h"
 
@@ -28,7 +29,7 @@ class YaxRuxBaseServices;
 class YaxTopData;
 class YaxWB_ACWeightFactory;
 
-class YaxVariationalAutomaticConstraining : public YaxNoxOperator {
+class TORVANE_API YaxVariationalAutomaticConstraining : public YaxNoxOperator {
  public:
   ~YaxVariationalAutomaticConstraining() override;
 
@@ -59,10 +60,10 @@ class YaxVariationalAutomaticConstraining : public YaxNoxOperator {
 };
 
 // A new operator, or null unless all three are given. The caller deletes it.
-YaxVariationalAutomaticConstraining* YaxCreateVariationalAutomaticConstraining(YaxGeoFactory* iFactory,
-                                                                               YaxTopData* iTopData,
-                                                                               YaxRuxBaseServices* iServices);
+TORVANE_API YaxVariationalAutomaticConstraining* YaxCreateVariationalAutomaticConstraining(
+    YaxGeoFactory* iFactory, YaxTopData* iTopData, YaxRuxBaseServices* iServices);
 
 // Rebuilds the operator from its input record; null without bodies or services.
-extern "C" YaxNoxOperator* YaxLoadYaxVariationalAutomaticConstraining(YaxNoxStream& ioStream, short iLevel,
-                                                                      short iVersion);
+extern "C" TORVANE_API YaxNoxOperator* YaxLoadYaxVariationalAutomaticConstraining(YaxNoxStream& ioStream,
+                                                                                  short iLevel,
+                                                                                  short iVersion);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 
+#include "TorvaneExport.h"
 #include "YaxError.h"
 
 // The catalogue that holds the library's messages.
@@ -53,7 +54,7 @@ inline constexpr std::array kAll = {ImpossibleMove_9000,
                                     PublishedConstraintIsInvalid};
 }  // namespace YaxVariationalErrorId
 
-class YaxVariationalError : public YaxTopOpInError {
+class TORVANE_API YaxVariationalError : public YaxTopOpInError {
  public:
   // The form the library uses: an identifier above and YaxVariationalCatalogue.
   YaxVariationalError(const char* iIdentifier, const char* iCatalogue);

@@ -16,6 +16,7 @@
 // relation, geometry and body; the operator copies the top data and the lists it is given.
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxGMConstraint.h"
 #include "YaxGMEquation.h"
 #include "YaxGMRigidGroup.h"
@@ -29,7 +30,7 @@ class YaxTopData;
 using YaxListPtrYaxGMConstraint = YaxListPtr<YaxGMConstraint>;
 using YaxListPtrYaxGMEquation = YaxListPtr<YaxGMEquation>;
 
-class YaxVariationalImpactRequest : public YaxNoxOperator {
+class TORVANE_API YaxVariationalImpactRequest : public YaxNoxOperator {
  public:
   ~YaxVariationalImpactRequest() override;
 
@@ -63,9 +64,10 @@ class YaxVariationalImpactRequest : public YaxNoxOperator {
 };
 
 // A new request, or null unless all three are given. The caller deletes it.
-YaxVariationalImpactRequest* YaxCreateVariationalImpactRequest(YaxGeoFactory* iFactory, YaxTopData* iTopData,
-                                                               YaxRuxBaseServices* iServices);
+TORVANE_API YaxVariationalImpactRequest* YaxCreateVariationalImpactRequest(YaxGeoFactory* iFactory,
+                                                                           YaxTopData* iTopData,
+                                                                           YaxRuxBaseServices* iServices);
 
 // Rebuilds the request from its input record; null when the record yields no services.
-extern "C" YaxNoxOperator* YaxLoadYaxVariationalImpactRequest(YaxNoxStream& ioStream, short iLevel,
-                                                              short iVersion);
+extern "C" TORVANE_API YaxNoxOperator* YaxLoadYaxVariationalImpactRequest(YaxNoxStream& ioStream,
+                                                                          short iLevel, short iVersion);

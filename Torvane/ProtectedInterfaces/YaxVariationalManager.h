@@ -20,6 +20,7 @@
 // belong to the caller; everything else stays with the manager.
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxGMConstraint.h"
 #include "YaxGMEquation.h"
 #include "YaxGMRigidGroup.h"
@@ -63,7 +64,7 @@ enum YaxVariationalAutoConstrainingMode : int {
   YaxVariationalAutoConstraining_None = 2,
 };
 
-class YaxVariationalManager : public YaxNoxOperator {
+class TORVANE_API YaxVariationalManager : public YaxNoxOperator {
  public:
   explicit YaxVariationalManager(YaxGeoFactory* iFactory);
   ~YaxVariationalManager() override;
@@ -184,8 +185,9 @@ class YaxVariationalManager : public YaxNoxOperator {
 
 // A new manager on the factory and a copy of the top data, or null when either is missing. The
 // caller deletes it.
-YaxVariationalManager* YaxCreateVariationalManager(YaxGeoFactory* iFactory, YaxTopData* iTopData);
+TORVANE_API YaxVariationalManager* YaxCreateVariationalManager(YaxGeoFactory* iFactory, YaxTopData* iTopData);
 
 // Replay's loader: rebuilds a manager from the input of its first recorded run (null for any other
 // input, or when the input cannot be read). The replay owns the manager.
-extern "C" YaxNoxOperator* YaxLoadYaxVariationalManager(YaxNoxStream& ioStream, short iLevel, short iVersion);
+extern "C" TORVANE_API YaxNoxOperator* YaxLoadYaxVariationalManager(YaxNoxStream& ioStream, short iLevel,
+                                                                    short iVersion);

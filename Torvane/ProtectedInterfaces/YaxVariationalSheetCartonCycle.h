@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "TorvaneExport.h"
 #include "YaxList.h"
 #include "YaxMathPoint.h"
 #include "YaxTypes.h"
@@ -18,7 +19,7 @@ class YaxVarCrtConnection;
 
 using YaxListPtrYaxVarCrtConnection = YaxListPtr<YaxVarCrtConnection>;
 
-class YaxVariationalSheetCartonCycle {
+class TORVANE_API YaxVariationalSheetCartonCycle {
  public:
   virtual ~YaxVariationalSheetCartonCycle() = default;
   YaxVariationalSheetCartonCycle& operator=(const YaxVariationalSheetCartonCycle&) = delete;

@@ -21,6 +21,7 @@
 
 #include <memory>
 
+#include "TorvaneExport.h"
 #include "YaxList.h"
 #include "YaxNoxOperator.h"
 #include "YaxVarSheetCartonTypes.h"
@@ -33,7 +34,7 @@ class YaxNoxStream;
 class YaxTopData;
 class YaxVarCrtConnection;
 
-class YaxVariationalSheetCartonOperator : public YaxNoxOperator {
+class TORVANE_API YaxVariationalSheetCartonOperator : public YaxNoxOperator {
  public:
   ~YaxVariationalSheetCartonOperator() override;
 
@@ -83,10 +84,10 @@ class YaxVariationalSheetCartonOperator : public YaxNoxOperator {
 };
 
 // A new operator, or null when either argument is null.
-extern "C" YaxVariationalSheetCartonOperator* YaxCreateYaxVariationalSheetCartonOperator(
+extern "C" TORVANE_API YaxVariationalSheetCartonOperator* YaxCreateYaxVariationalSheetCartonOperator(
     YaxGeoFactory* iFactory, YaxTopData* iTopData);
 
 // The replay loader: a new sheet-carton operator rebuilt from its input record, which the caller
 // owns, or null when the record holds no body or ends early. The level is not used.
-extern "C" YaxNoxOperator* YaxLoadYaxVariationalSheetCartonOperator(YaxNoxStream& ioStream, short iLevel,
-                                                                    short iVersion);
+extern "C" TORVANE_API YaxNoxOperator* YaxLoadYaxVariationalSheetCartonOperator(YaxNoxStream& ioStream,
+                                                                                short iLevel, short iVersion);

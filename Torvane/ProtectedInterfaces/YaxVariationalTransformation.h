@@ -11,6 +11,7 @@
 // and the parameters. The 2D part is not recorded; the enclosing record carries the version.
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxList.h"
 #include "YaxMathLine.h"
 #include "YaxMathPoint.h"
@@ -22,7 +23,7 @@
 class YaxMathStream;
 class YaxNoxOutput;
 
-class YaxVariationalTransformation {
+class TORVANE_API YaxVariationalTransformation {
  public:
   YaxVariationalTransformation() = default;
   YaxVariationalTransformation(const YaxVariationalTransformation& iOther);

@@ -10,6 +10,7 @@
 // whether a transformation leaves a geometry where it is.
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxMathTransformation.h"
 #include "YaxTopologyTypes.h"
 #include "YaxTypes.h"
@@ -21,7 +22,7 @@ class YaxNoxStream;
 class YaxRuxBaseServices;
 class YaxSoftwareConfiguration;
 
-class YaxVariationalUtilities {
+class TORVANE_API YaxVariationalUtilities {
  public:
   static constexpr std::int16_t kOldStreamVersion = 1;
   static constexpr std::int16_t kStreamVersion = 2;

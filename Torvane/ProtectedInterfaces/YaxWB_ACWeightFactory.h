@@ -19,6 +19,7 @@
 // factory's and dies with it.
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxRuxRelationEnum.h"
 #include "YaxString.h"
 #include "YaxWBFactory.h"
@@ -26,7 +27,7 @@
 class YaxNoxStream;
 class YaxUnicodeString;
 
-class YaxWB_ACWeightFactory : public YaxWBFactory {
+class TORVANE_API YaxWB_ACWeightFactory : public YaxWBFactory {
  public:
   YaxWB_ACWeightFactory() = default;
   ~YaxWB_ACWeightFactory() override = default;
@@ -72,4 +73,4 @@ class YaxWB_ACWeightFactory : public YaxWBFactory {
 };
 
 // A new initialised factory, or null when memory runs out. The caller deletes it.
-YaxWB_ACWeightFactory* YaxCreateACWeightFactory();
+TORVANE_API YaxWB_ACWeightFactory* YaxCreateACWeightFactory();

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "TorvaneExport.h"
 #include "YaxList.h"
 #include "YaxMathLists.h"
 #include "YaxMathPoint.h"
@@ -118,5 +119,5 @@ class YaxVarConstraintsToolsOperator : public YaxNoxOperator {
 };
 
 // Rebuilds the operator from its recorded input; null for a record that cannot be read.
-extern "C" YaxNoxOperator* YaxLoadYaxVarConstraintsToolsOperator(YaxNoxStream& ioStream, short iLevel,
-                                                                 short iVersion);
+extern "C" TORVANE_API YaxNoxOperator* YaxLoadYaxVarConstraintsToolsOperator(YaxNoxStream& ioStream,
+                                                                             short iLevel, short iVersion);
