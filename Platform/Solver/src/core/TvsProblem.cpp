@@ -364,6 +364,27 @@ ConstraintId Problem::End() {
   return static_cast<ConstraintId>(_impl->constraints.size()) - 1;
 }
 
+void Problem::DropLastConstraint() {
+  _impl->Touch();
+  if (_impl->constraints.empty() || _impl->solved) return;
+  _impl->constraints.pop_back();
+}
+
+void Problem::DropUnitsFrom(UnitId iFirst) {
+  _impl->Touch();
+  Impl& p = *_impl;
+  if (iFirst < 0 || iFirst >= UnitCount() || p.solved || p.building) return;
+  for (const core::ConstraintData& c : p.constraints)
+    for (UnitId u : LinkedUnits(c))
+      if (u >= iFirst) return;
+  for (size_t u = 0; u < static_cast<size_t>(iFirst); ++u)
+    if (p.units[u].body >= iFirst || p.units[u].sketch >= iFirst) return;
+  p.units.resize(iFirst);
+  p.start.resize(iFirst);
+  p.moveStatus.resize(iFirst);
+  p.changed.resize(iFirst);
+}
+
 void Problem::SetPriority(ConstraintId iConstraint, Priority iPriority) {
   _impl->Touch();
   if (iConstraint >= 0 && iConstraint < ConstraintCount() && std::isfinite(iPriority.rank))

@@ -45,7 +45,8 @@ void YaxVarMovePropagator::PropagateMoves() {
     _model.FindNavigatorFromBody(geometry->GetBody());
     PropagateFromGeometry(geometry);
   }
-  if (!YaxVarSwitches().Mep_AdvancedStamp) AddDrafts();
+  // On unless its variable is defined: the drafts of a moved neutral face are added by default.
+  if (YaxVarSwitches().Mep_AdvancedStamp) AddDrafts();
   for (int i = 0; i < _model.NumberOfGeometries(); ++i)
     if (YaxVariationalGeometry* geometry = _model.GetGeometry(i)) geometry->PostTreatSmoothVertex();
 }

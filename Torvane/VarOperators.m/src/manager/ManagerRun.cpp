@@ -1,4 +1,6 @@
 // The manager's run: building or re-seeding the model, the kind of run, and the per-level steps.
+#include <algorithm>
+
 #include "YaxBody.h"
 #include "YaxGlobalDRepModification.h"
 #include "YaxMathPlane.h"
@@ -308,10 +310,14 @@ int YaxVariationalManagerImpl::DiagnoseLevel(YaxVarGroupLevelCursor& ioCursor) {
 
 bool YaxVariationalManagerImpl::IsLevelEmpty(YaxVarGroupLevelCursor& ioCursor) {
   if (_autoConstrainingMode != YaxVariationalAutoConstraining_None) return false;
-  for (int i = 0; i < _model->NumberOfGeometries(); ++i) {
-    YaxVariationalGeometry* geometry = _model->GetGeometry(i);
-    if (geometry && geometry->IsActive() && geometry->CountLinksAtLevel(&ioCursor, true) != 0) return false;
-  }
+  const auto linked = [&](int iPosition) {
+    YaxVariationalGeometry* geometry = _model->GetGeometry(iPosition);
+    return geometry && geometry->IsActive() && geometry->CountLinksAtLevel(&ioCursor, true) != 0;
+  };
+  const int sorted = _levelBuckets.IsBuilt() ? _levelBuckets.GeometriesAtBuild() : 0;
+  if (std::ranges::any_of(_levelBuckets.LinkedGeometries(), linked)) return false;
+  for (int i = sorted; i < _model->NumberOfGeometries(); ++i)
+    if (linked(i)) return false;
   // Active, with solver constraints, and of this level for the cursor's sub-step.
   const auto solvedHere = [&](YaxVarBaseConstraint* iConstraint) {
     return iConstraint && iConstraint->NumberOfVarTezConstraints() != 0 &&
