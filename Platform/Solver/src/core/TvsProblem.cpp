@@ -297,6 +297,11 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::PointOnShape: return {true, false, false, false, false, false};
     case PrimitiveKind::Linear:
     case PrimitiveKind::Function: return {false, false, false, false, false, false};
+    case PrimitiveKind::RotatedPoint: return {true, true, true, true, false, false};
+    case PrimitiveKind::RotatedDirection: return {false, false, true, true, true, false};
+    case PrimitiveKind::MirroredParallel: return {false, false, true, true, true, false};
+    case PrimitiveKind::MirroredPointPlaneOffset:
+    case PrimitiveKind::MirroredPointOnLine: return {true, true, true, true, true, false};
   }
   return {};
 }

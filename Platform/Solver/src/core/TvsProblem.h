@@ -150,6 +150,13 @@ enum class PrimitiveKind : std::uint8_t {
   PointOnShape,        // p == the shape of a Curve/Surface unit at its help parameters [3]
   Linear,              // sum coefficient_i * value_i + constant == 0 over scalars [1]
   Function,            // a caller's function of scalars, with its gradient        [1]
+  RotatedPoint,        // p == q + R(d, dim) (e - q): e (a point) turned by dim about the line (q, d) [3]
+  RotatedDirection,    // e along R(axis, dim) d, the sense kept                   [2]
+  // Mirror images through a plane of normal axis: R d = d - 2 (d . axis) axis for a direction and, with
+  // the plane's origin in e, R p = p - 2 ((p - e) . axis) axis for a point.
+  MirroredParallel,          // e parallel to R d, the sense as at the start                  [2]
+  MirroredPointPlaneOffset,  // (R p - q) . d == 0                                            [1]
+  MirroredPointOnLine,       // R p on the line (q, d)                                        [2]
 };
 
 // The caller's function for PrimitiveKind::Function: value and gradient at the given scalar values.
