@@ -7,6 +7,7 @@
 
 #include "CartonScene.h"
 #include "CheckFailureCounter.h"
+#include "YaxITezVariable.h"
 #include "carton/YaxVarConcurrentCycle.h"
 #include "model/YaxVarCrtConnectionImp.h"
 
@@ -117,6 +118,26 @@ TEST(AnalyticCycle, ABendWithoutTopologyMakesTheBendsConsistent) {
   strip.Bend(1)->ClearTopology();
   EXPECT_TRUE(cycle->AreBendsConsistent());
   EXPECT_TRUE(strip.Cycle({})->AreBendsConsistent());
+}
+
+// The bends are walked once: those before the bend without topology have their altitudes measured
+// again, those after it are left alone.
+TEST(AnalyticCycle, BendsBeforeOneWithoutTopologyAreMeasuredAgain) {
+  for (const bool topologyLessFirst : {false, true}) {
+    Strip strip;
+    strip.InitializeBends();
+    strip.Load();
+    YaxITezVariable* altitude = strip.Bend(0)->GetAltitudeVariable();
+    ASSERT_NE(altitude, nullptr);
+    const double measured = altitude->GetValue();
+    altitude->SetValue(measured + 0.5);
+    strip.Bend(1)->ClearTopology();
+    const auto cycle = topologyLessFirst ? strip.Cycle({strip.Bend(1), strip.Bend(0)})
+                                         : strip.Cycle({strip.Bend(0), strip.Bend(1)});
+    EXPECT_TRUE(cycle->AreBendsConsistent());
+    EXPECT_NEAR(altitude->GetValue(), topologyLessFirst ? measured + 0.5 : measured, 1e-9)
+        << topologyLessFirst;
+  }
 }
 
 TEST(AnalyticCycle, ACopyStartsWithoutOwnerPositionOrConnections) {

@@ -6,13 +6,16 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 
 #include "CartonScene.h"
 #include "YaxDesignDeclarations.h"
+#include "YaxNoxOutput.h"
 #include "YaxTopData.h"
 #include "YaxVarCrtConnection.h"
 #include "YaxVariationalSheetCartonCycle.h"
 #include "YaxVariationalSheetCartonOperator.h"
+#include "carton/YaxVariationalSheetCartonOperatorImpl.h"
 
 namespace {
 
@@ -120,6 +123,11 @@ TEST(CurvedBendVertex, CurvedFoldDescribedAtTheApexCountsAsAGivenAngle) {
   connection->AddCurvedBendAxis({0, 0, kThickness / 2}, LeftFrame(180), vertex.sectors[kCurved],
                                 RightFrame(180), vertex.sectors[kCurved - 1]);
   ASSERT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_Solved);
+  // The closed form of the vertex took the fold's angle at the apex and placed the walls.
+  const std::string trace =
+      static_cast<const YaxVariationalSheetCartonOperatorImpl&>(*vertex.fold).GetTraceOutput().Get();
+  EXPECT_NE(trace.find("résolution analytique du cycle 1 OK"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("Exact update without presolving"), std::string::npos);
   int status = 0, dof = 0;
   std::vector<YaxListPtr<YaxGeometry>> cells;
   std::vector<YaxMathPoint> apexes;

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 
 #include "CartonScene.h"
+#include "YaxNoxOutput.h"
 #include "YaxTopData.h"
 #include "YaxVariationalSheetCartonCycle.h"
 #include "YaxVariationalSheetCartonOperator.h"
@@ -38,12 +40,14 @@ std::vector<CartonPanel> Miura(int iN) {
   return panels;
 }
 
-// A blank with its bends measured, each its own representative, run through a finder.
+// A blank with its bends measured, each its own representative, in a solver as the operator loads
+// them before it looks for cycles, run through a finder.
 struct Found : CartonScene {
   explicit Found(const std::vector<CartonPanel>& iPanels,
                  const std::function<void(CartonScene&)>& iDeclareMore = {})
       : CartonScene(iPanels, 2.0, YaxAltitudeLawKind::Standard, iDeclareMore) {
     InitializeBends();
+    Load();
   }
   int Run() {
     const int result = finder.RunCycleFinder();
@@ -166,6 +170,31 @@ TEST(CycleFinder, GluedTubeIsAParallelCycleHoldingItsGlue) {
   EXPECT_EQ(tube.model.GetNumberOfCycles(), 1);
 }
 
+// The glued tube's strip with a second row of panels below it: each crease of the tube runs on into
+// the second row, and the four crossings are vertices that share their creases along the row. The
+// tube's ring of parallel creases adds no bend to their group, so it is dropped.
+TEST(CycleFinder, AParallelRingWhoseBendsTheVerticesHoldIsDropped) {
+  const std::vector<double> xs{0, 80, 130, 210, 260, 275};
+  std::vector<CartonPanel> panels = torvane_test::PanelStrip(xs, 60);
+  for (size_t k = 0; k + 1 < xs.size(); ++k)
+    panels.push_back({{xs[k], -40, 0}, {xs[k + 1], -40, 0}, {xs[k + 1], 0, 0}, {xs[k], 0, 0}});
+  Found sheet(panels, [](CartonScene& ioScene) {
+    ioScene.DeclareGlue(4, 0, ioScene.Edge([](const YaxMathPoint& p) {
+      return std::abs(p.GetX() - 275) < 1e-6 && p.GetY() > 0;
+    }));
+  });
+  ASSERT_EQ(sheet.model.GetNumberOfGlues(), 1);
+  ASSERT_EQ(sheet.model.GetNumberOfBends(), 13);
+  std::ostringstream trace;
+  YaxNoxOutput::AttachOut(&trace);
+  ASSERT_EQ(sheet.Run(), YaxVarCartonCycleFinder::kFound);
+  YaxNoxOutput::AttachOut(nullptr);
+  EXPECT_EQ(sheet.Count(YaxVarAnalyticCycle_Parallel), 0);
+  EXPECT_EQ(sheet.Count(YaxVarAnalyticCycle_Concurrent), 4);
+  EXPECT_NE(trace.str().find("Jette cycle car redondant"), std::string::npos);
+  EXPECT_EQ(sheet.model.GetNumberOfCycles(), 1);
+}
+
 // The vertex with its 45 degree crease widened into a strip 4 wide: the strip's two creases are a
 // pair of parallel bends round a narrow wall, and the other three creases meet at the hinge. The
 // panels stop 6 short of the vertex, so that the strip's ends are free edges.
@@ -210,6 +239,76 @@ TEST(CycleFinder, NarrowWallBetweenParallelBendsGivesWayToAnInternalBend) {
   vertex.analytic[0]->GetBends(bends);
   EXPECT_TRUE(bends.Contains(internal));
   EXPECT_EQ(vertex.model.GetNumberOfInputConnections(), 1);
+}
+
+// A ring of five walls round a hole: A (bottom left) meets C (top) along y = 100; a narrow wall W1
+// between the creases x = 40 and x = 44 joins A to B (right), and a narrow wall W2 between two
+// creases along (1, 1) joins B to C. Those creases cross y = 100 at 42 + s and 47 + s. Only the
+// crease A-C is left beside the two pairs, so the apex is the middle of the stretch of its axis
+// that lies between the axes of both pairs. With a tab, W2 carries a third crease, to a small
+// panel T on its top edge.
+std::vector<CartonPanel> TwoPairRing(double iShift, bool iTab = false) {
+  const double s = iShift;
+  CartonPanel narrow2{{52 + s, 110, 0}, {57 + s, 110, 0}, {77 + s, 130, 0}, {72 + s, 130, 0}};
+  if (iTab) narrow2 = {{52, 110, 0}, {57, 110, 0}, {77, 130, 0}, {76, 130, 0}, {73, 130, 0}, {72, 130, 0}};
+  std::vector<CartonPanel> panels{
+      {{0, 0, 0}, {40, 0, 0}, {40, 90, 0}, {40, 100, 0}, {0, 100, 0}},                                  // A
+      {{40, 0, 0}, {44, 0, 0}, {44, 90, 0}, {40, 90, 0}},                                               // W1
+      {{44, 0, 0}, {100, 0, 0}, {100, 130, 0}, {77 + s, 130, 0}, {57 + s, 110, 0}, {44, 90, 0}},        // B
+      narrow2,                                                                                          // W2
+      {{0, 100, 0}, {40, 100, 0}, {52 + s, 110, 0}, {72 + s, 130, 0}, {72 + s, 150, 0}, {0, 150, 0}}};  // C
+  if (iTab) panels.push_back({{73, 130, 0}, {76, 130, 0}, {76, 133, 0}, {73, 133, 0}});                 // T
+  return panels;
+}
+
+TEST(CycleFinder, ABendBesideTwoPairsMeetsThemWhereBothPairsCrossIt) {
+  // The pairs' axes cross y = 100 over [40, 44] and [42, 47]: the apex is (43, 100) at hinge height.
+  Found ring(TwoPairRing(0));
+  ASSERT_EQ(ring.model.GetNumberOfBends(), 5);
+  ASSERT_EQ(ring.Run(), YaxVarCartonCycleFinder::kFound);
+  ASSERT_EQ(ring.analytic.size(), 1u);
+  EXPECT_TRUE(ring.analytic[0]->ContainsPairsOfParallelBends());
+  for (int narrow : {1, 3}) EXPECT_FALSE(ring.Wall(narrow)->IsActive()) << narrow;
+  YaxMathPoint apex;
+  ASSERT_TRUE(ring.analytic[0]->GetApex(apex));
+  EXPECT_NEAR(apex.DistanceTo({43, 100, 1}), 0.0, 1e-6);
+
+  // Over [40, 44] and [46, 51] the pairs share no stretch of the axis: no cycle.
+  Found apart(TwoPairRing(4));
+  apart.Run();
+  EXPECT_TRUE(apart.analytic.empty());
+}
+
+// With A and C one wall, the ring is two pairs and nothing else: no axis is left to place an apex
+// on, and the cycle keeps the apex it starts with, the origin.
+TEST(CycleFinder, ARingOfPairsAloneKeepsTheOriginAsApex) {
+  std::vector<CartonPanel> panels = TwoPairRing(0);
+  panels[0] = {{0, 0, 0},    {40, 0, 0},   {40, 90, 0},  {40, 100, 0},
+               {52, 110, 0}, {72, 130, 0}, {72, 150, 0}, {0, 150, 0}};
+  panels.pop_back();
+  Found ring(panels);
+  ASSERT_EQ(ring.model.GetNumberOfBends(), 4);
+  ASSERT_EQ(ring.Run(), YaxVarCartonCycleFinder::kFound);
+  ASSERT_EQ(ring.analytic.size(), 1u);
+  EXPECT_TRUE(ring.analytic[0]->ContainsPairsOfParallelBends());
+  YaxMathPoint apex(1, 1, 1);
+  ASSERT_TRUE(ring.analytic[0]->GetApex(apex));
+  EXPECT_EQ(apex, YaxMathPoint(0, 0, 0));
+}
+
+// The tab gives W2 a third crease: its pair cannot become an internal bend, and the cycle goes.
+// The first pair keeps what it did: its bends and W1 stay inactive, and the description made for
+// it is forgotten by the model before it is freed.
+TEST(CycleFinder, APairRoundAWallWithThreeCreasesDropsTheCycleAndItsDescription) {
+  Found ring(TwoPairRing(0, true));
+  ASSERT_EQ(ring.model.GetNumberOfBends(), 6);
+  ASSERT_EQ(ring.Run(), YaxVarCartonCycleFinder::kFound);
+  EXPECT_TRUE(ring.analytic.empty());
+  EXPECT_FALSE(ring.Wall(1)->IsActive());
+  EXPECT_TRUE(ring.Wall(3)->IsActive());
+  ASSERT_EQ(ring.model.GetNumberOfInputConnections(), 1);
+  EXPECT_EQ(ring.model.GetInputConnection(1), nullptr);
+  EXPECT_EQ(ring.model.GetNumberOfBends(), 6);
 }
 
 }  // namespace

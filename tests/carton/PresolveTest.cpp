@@ -6,12 +6,17 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "CartonScene.h"
 #include "YaxNoxOutput.h"
 #include "YaxTopData.h"
 #include "YaxVariationalSheetCartonOperator.h"
+#include "carton/YaxVarAnalyticCycle.h"
+#include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalSheetCartonOperatorImpl.h"
+#include "carton/YaxVariationalWall.h"
+#include "cycles/YaxVariationalSheetCartonCycleImpl.h"
 
 using namespace torvane_test;
 
@@ -74,6 +79,33 @@ TEST(Presolve, VertexIsPlacedByItsClosedForm) {
   EXPECT_NEAR(vertex.Angle(1), -0.580818, kAngleTolerance);
   EXPECT_NEAR(vertex.Angle(2), kPi / 3, kAngleTolerance);
   EXPECT_NEAR(vertex.Angle(3), 0.580818, kAngleTolerance);
+}
+
+// After the presolve the walls of the vertex's closed form are welded one to the next, so that later
+// cycles see it as one body; with every crease in the vertex the first complementary update
+// succeeds and says nothing.
+TEST(Presolve, ThePresolvedVertexIsWeldedWallAfterWall) {
+  Vertex vertex;
+  vertex.fold->AddTargetAngle(vertex.C(0), kPi / 3);
+  vertex.fold->AddOrientation(vertex.C(2), 1);
+  ASSERT_EQ(vertex.fold->Run(), 0);
+  YaxVariationalCartonModel& model =
+      static_cast<YaxVariationalSheetCartonOperatorImpl&>(*vertex.fold).Model();
+  std::vector<YaxVarAnalyticCycle*> subCycles;
+  YaxVariationalSheetCartonCycleImpl::OfModel(model, 1)->GetAnalyticCycles(subCycles);
+  ASSERT_EQ(subCycles.size(), 1u);
+  YaxListPtrYaxVariationalWall walls;
+  subCycles.front()->GetWalls(walls);
+  ASSERT_EQ(walls.Size(), 4);
+  ASSERT_GE(model.GetNumberOfGlues(), 3);
+  for (int g = 0; g < 3; ++g) {
+    const YaxVariationalGlue* glue = model.GetGlue(g);
+    EXPECT_EQ(glue->GetKind(), YaxVarGlue_FromSolver);
+    YaxListPtrYaxVariationalWall welded;
+    glue->GetWalls(welded);
+    EXPECT_EQ(welded, (YaxListPtrYaxVariationalWall{walls[g + 1], walls[g + 2]})) << g;
+  }
+  EXPECT_EQ(vertex.Trace().find("solve complementary of analytic cycles"), std::string::npos);
 }
 
 // A corner of a webbed tray: a base, two flaps up its sides and a square between them split by its

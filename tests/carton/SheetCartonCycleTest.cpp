@@ -5,9 +5,11 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <unordered_set>
 
 #include "CartonScene.h"
 #include "carton/YaxVarConcurrentCycle.h"
+#include "carton/YaxVariationalWall.h"
 #include "cycles/YaxVariationalSheetCartonCycleImpl.h"
 
 namespace {
@@ -120,6 +122,45 @@ TEST(SheetCartonCycle, MergeTakesEverySubCycleAndRenumbers) {
   EXPECT_TRUE(second->IsEmpty());
   vertex.model.PurgeEmptyCycles();
   EXPECT_EQ(vertex.model.GetNumberOfCycles(), 1);
+}
+
+// Two strips apart, the reference in the first. The searches of a classification pass answer alike
+// when asked again, and keep which walls lead to the reference and which lead nowhere.
+TEST(SheetCartonCycle, SearchesForTheReferenceKeepWhatTheyLearnt) {
+  CartonScene scene({{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
+                     {{10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}},
+                     {{100, 0, 0}, {110, 0, 0}, {110, 10, 0}, {100, 10, 0}},
+                     {{110, 0, 0}, {120, 0, 0}, {120, 10, 0}, {110, 10, 0}}});
+  scene.Reference(1);
+  Cycle* near = Cycle::Create(&scene.model, YaxVarSheetCartonCycle_Unknown);
+  near->AddConnection(scene.BendBetween(0, 1));
+  Cycle* apart = Cycle::Create(&scene.model, YaxVarSheetCartonCycle_Unknown);
+  apart->AddConnection(scene.BendBetween(2, 3));
+  Cycle::WallReach reach;
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_TRUE(near->IsLinkedToReferenceWall(&reach)) << pass;
+    EXPECT_FALSE(apart->IsLinkedToReferenceWall(&reach)) << pass;
+  }
+  EXPECT_EQ(reach.linked, (std::unordered_set<const YaxVariationalWall*>{scene.Wall(0)}));
+  EXPECT_EQ(reach.unlinked, (std::unordered_set<const YaxVariationalWall*>{scene.Wall(2), scene.Wall(3)}));
+}
+
+// A bend comes with the bends of its class that no cycle holds yet, whatever the classes were when
+// the model last answered them.
+TEST(SheetCartonCycle, ABendBringsTheFreeBendsOfItsClass) {
+  Vertex vertex;
+  YaxListPtrYaxVariationalBend& b = vertex.bends;
+  Cycle* first = Cycle::Create(&vertex.model, YaxVarSheetCartonCycle_Unknown);
+  first->AddConnection(b[1]);
+  EXPECT_EQ(first->GetNumberOfBends(), 1);
+  for (int k : {2, 3, 4}) b[k]->SetEquivalentBend(b[1]);
+  Cycle* second = Cycle::Create(&vertex.model, YaxVarSheetCartonCycle_Unknown);
+  b[4]->SetCycleIndex(first->GetIndex());
+  second->AddConnection(b[3]);
+  // b[1] and b[4] were taken by the first cycle; b[2] was free.
+  EXPECT_EQ(second->GetNumberOfBends(), 2);
+  EXPECT_EQ(b[2]->GetCycleIndex(), second->GetIndex());
+  EXPECT_EQ(b[1]->GetCycleIndex(), first->GetIndex());
 }
 
 TEST(SheetCartonCycle, CopyKeepsIndexSolvabilityAndItsOwnSubCycles) {

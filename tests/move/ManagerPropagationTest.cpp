@@ -15,24 +15,12 @@ using namespace move_test;
 
 constexpr double kTolerance = 1e-6;
 
-// Hands the manager the move of a cell that stands for no manifold: an edge or a corner.
-void MoveCell(ManagerSession& ioSession, YaxCell* iCell, const YaxMathTransformation& iMove) {
-  YaxListPtrYaxGeometry cells;
-  cells.Append(iCell);
-  YaxListPtrYaxBody bodies;
-  bodies.Append(iCell->GetBody());
-  YaxVariationalTransformation move(iMove);
-  YaxListPtrYaxVariationalTransformation moves;
-  moves.Append(&move);
-  ioSession->SetUserMovedGeometries(cells, bodies, moves);
-}
-
 TEST(ManagerPropagation, ADraggedEdgeTranslatesItsTwoFaces) {
   MoveScene scene(false);
   YaxEdge* edge = EdgeBetween(scene.A.X1, scene.A.Z1);
   ASSERT_NE(edge, nullptr);
   ManagerSession session(scene);
-  MoveCell(session, edge, Translation(5, 0, 3));
+  session.Move(edge, Translation(5, 0, 3));
   ASSERT_EQ(session.Run(), 0);
   const MoveResult moves = session.Results();
   const PlaneEquation right = moves.PlaneOf(scene.A.X1);
@@ -54,7 +42,7 @@ TEST(ManagerPropagation, ADraggedCornerTranslatesItsThreeFaces) {
     if (vertex->GetMathPoint().DistanceTo(YaxMathPoint(100, 60, 40)) < kTolerance) corner = vertex;
   ASSERT_NE(corner, nullptr);
   ManagerSession session(scene);
-  MoveCell(session, corner, Translation(5, 4, 3));
+  session.Move(corner, Translation(5, 4, 3));
   ASSERT_EQ(session.Run(), 0);
   const MoveResult moves = session.Results();
   struct Expected {

@@ -12,6 +12,7 @@
 
 #include "MoveMatchers.h"
 #include "MoveScene.h"
+#include "TopologyShapes.h"
 #include "YaxBody.h"
 #include "YaxRuxRelationEnum.h"
 
@@ -86,6 +87,51 @@ TEST(ManagerValues, AMeasuredValueTakesTheCachedOne) {
   ASSERT_EQ(session.Run(), 0);
   EXPECT_THAT(session.Results().PlaneOf(scene.A.X1), IsPlaneAtX(70));
   EXPECT_NEAR(scene.d->GetValue(), 70, 1e-9);
+}
+
+// The sheet [0,50]x[0,30] on z = 0: an angle between two of its edges is solved on the sheet's
+// plane as a sketch, between 2D lines. The solver holds such an angle with the sign the pair takes
+// on the sketch, so the pair (bottom, left) reaches it as -v: what it solved must be stored back as
+// v. A measured angle, cached at 2 pi/3, turns the second edge by pi/6 about z and is written back
+// as 2 pi/3 in either support order.
+struct SheetScene : SceneBase {
+  YaxBody* sheet = AddBody(torvane_test::RectangularSheet());
+  YaxEdge* EdgeThrough(const YaxMathPoint& iMiddle) const {
+    YaxListPtrYaxEdge edges;
+    sheet->GetEdges(edges);
+    for (YaxEdge* edge : edges) {
+      const YaxMathPoint start = edge->GetStartVertex()->GetMathPoint();
+      if ((start + 0.5 * (edge->GetEndVertex()->GetMathPoint() - start)).DistanceTo(iMiddle) < 1e-9)
+        return edge;
+    }
+    return nullptr;
+  }
+};
+
+TEST(ManagerValues, AMeasuredAngleOfASketchIsWrittenBackInTheRelationsTerms) {
+  const double open = 2 * M_PI / 3;
+  for (const bool bottomFirst : {true, false}) {
+    SCOPED_TRACE(bottomFirst ? "bottom first" : "left first");
+    SheetScene scene;
+    YaxEdge* bottom = scene.EdgeThrough({25, 0, 0});
+    YaxEdge* left = scene.EdgeThrough({0, 15, 0});
+    ASSERT_TRUE(bottom && left);
+    YaxRuxLiveConstraint* angle = bottomFirst ? scene.relations.AddAngle(bottom, left, M_PI / 2)
+                                              : scene.relations.AddAngle(left, bottom, M_PI / 2);
+    angle->SetValueMode(1);
+    angle->SetCache(YaxRuxRelationCacheData(open));
+    ManagerSession session(scene);
+    ASSERT_EQ(session.Run(), 0);
+    EXPECT_NEAR(angle->GetValue(), open, 1e-9);
+    EXPECT_EQ(angle->GetStatus(YaxRuxWorkingContext), kSatisfied);
+    const MoveResult moves = session.Results();
+    const YaxMathTransformation turned =
+        moves.MoveOf((bottomFirst ? left : bottom)->GetCellManifold()).value_or(YaxMathTransformation());
+    const YaxMathVector x = turned * YaxMathVector(1, 0, 0);
+    EXPECT_NEAR(x.GetX(), std::cos(M_PI / 6), 1e-6);
+    EXPECT_NEAR(std::fabs(x.GetY()), std::sin(M_PI / 6), 1e-6);
+    EXPECT_NEAR(x.GetZ(), 0.0, 1e-6);
+  }
 }
 
 // The angle between the top Z1 (frozen) and X1 opens from pi/2 to 2 pi/3 about their common edge

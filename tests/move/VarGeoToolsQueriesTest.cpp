@@ -337,6 +337,15 @@ TEST(VarGeoToolsQueries, AProjectionGivesTheNearestSolutionsParameters) {
   YaxSurParam untouched(-1, -1);
   EXPECT_EQ(YaxVarGeoTools::ComputeProjectedPoint(&factory, nullptr, nullptr, YaxMathPoint(), untouched), 0);
   EXPECT_EQ(untouched.GetU(), -1.0);
+
+  // The point each projection starts from is the factory's for the call only: the tags handed out
+  // between two points made around the calls belong to no object any more.
+  const YaxULONG32 before = factory.CreatePoint(YaxMathPoint())->GetPersistentTag();
+  for (const YaxMathPoint& at : {YaxMathPoint(3, 4, 7), YaxMathPoint(30, 4, 7)})
+    YaxVarGeoTools::ComputeProjectedPoint(&factory, nullptr, plane, at, parameter);
+  const YaxULONG32 after = factory.CreatePoint(YaxMathPoint())->GetPersistentTag();
+  EXPECT_EQ(after - before, 3u) << "each call makes one point";
+  for (YaxULONG32 tag = before + 1; tag < after; ++tag) EXPECT_EQ(factory.FindObjectFromTag(tag), nullptr);
 }
 
 TEST(VarGeoToolsQueries, AProjectionJoinsASelectionThatLiesOffTheOther) {

@@ -13,6 +13,7 @@
 #include "ChildProcess.h"
 #include "TopologyShapes.h"
 #include "YaxCurve.h"
+#include "YaxGMTopoSupport.h"
 #include "YaxGeoFactoryShapes.h"
 #include "YaxIProperty.h"
 #include "YaxMathConstants.h"
@@ -870,15 +871,11 @@ TEST(VariationalConstraintConstructions, ASharedStraightEdgeIsPlacedWhereTheFace
   }
 }
 
-// A relation whose property query succeeds without giving a property; it answers as its inner one
-// in everything else.
-class PropertylessConstraint : public YaxGMConstraint {
+// A relation that answers as its inner one; the tests below change one answer each.
+class DelegatingConstraint : public YaxGMConstraint {
  public:
-  explicit PropertylessConstraint(YaxGMConstraint& iInner) : _inner(iInner) {}
-  HRESULT GetProperty(YaxIProperty_var& oProperty) const override {
-    oProperty = YaxIProperty_var();
-    return S_OK;
-  }
+  explicit DelegatingConstraint(YaxGMConstraint& iInner) : _inner(iInner) {}
+  HRESULT GetProperty(YaxIProperty_var& oProperty) const override { return _inner.GetProperty(oProperty); }
   YaxULONG32 GetId() const override { return _inner.GetId(); }
   RelType GetType() const override { return _inner.GetType(); }
   YaxRuxRelationEnum::RelStatus GetStatus(YaxRuxContext iContext) const override {
@@ -926,6 +923,106 @@ class PropertylessConstraint : public YaxGMConstraint {
  private:
   YaxGMConstraint& _inner;
 };
+
+// A relation whose property query succeeds without giving a property.
+class PropertylessConstraint : public DelegatingConstraint {
+ public:
+  using DelegatingConstraint::DelegatingConstraint;
+  HRESULT GetProperty(YaxIProperty_var& oProperty) const override {
+    oProperty = YaxIProperty_var();
+    return S_OK;
+  }
+};
+
+// A topological support given as a list of cells with their orientations, and no manifold.
+class CellsSupport : public YaxGMTopoSupport {
+ public:
+  CellsSupport(std::vector<YaxCell*> iCells, std::vector<int> iOrientations)
+      : _cells(std::move(iCells)), _orientations(std::move(iOrientations)) {}
+  HRESULT GetSupportType(unsigned& oType) const override {
+    oType = 0;
+    return S_OK;
+  }
+  HRESULT GetNestedSupport(YaxGMSupport*& oSupport) const override {
+    oSupport = nullptr;
+    return S_OK;
+  }
+  HRESULT GetSupportCellManifolds(YaxListPtrNoxVoidP&, YaxListPtrYaxBody&) const override { return S_OK; }
+  HRESULT GetSupportCells(YaxListPtrYaxCell& oCells, YaxListPtrYaxBody& oBodies, YaxRawCollint* oOrientations,
+                          YaxListPtrYaxGeometry*) const override {
+    for (YaxCell* cell : _cells) {
+      oCells.Append(cell);
+      oBodies.Append(cell->GetBody());
+    }
+    if (oOrientations)
+      for (int orientation : _orientations) oOrientations->Append(orientation);
+    return S_OK;
+  }
+  HRESULT GetSupportGeometries(YaxListPtrYaxGeometry&, YaxListPtrYaxBody&, YaxRawCollint*,
+                               YaxListPtrYaxGeometry*) const override {
+    return S_OK;
+  }
+  HRESULT GetSupportFlag(bool& oFlag) const override {
+    oFlag = false;
+    return S_OK;
+  }
+
+ private:
+  std::vector<YaxCell*> _cells;
+  std::vector<int> _orientations;
+};
+
+// A relation whose first support is such a list of cells.
+class CellsSupportConstraint : public DelegatingConstraint {
+ public:
+  CellsSupportConstraint(YaxGMConstraint& iInner, std::vector<YaxCell*> iCells,
+                         std::vector<int> iOrientations)
+      : DelegatingConstraint(iInner), _cells(std::move(iCells)), _orientations(std::move(iOrientations)) {}
+  HRESULT GetGMSupport(int iIndex, YaxGMSupport*& oSupport) const override {
+    if (iIndex != 1) return DelegatingConstraint::GetGMSupport(iIndex, oSupport);
+    oSupport = new CellsSupport(_cells, _orientations);
+    return S_OK;
+  }
+
+ private:
+  std::vector<YaxCell*> _cells;
+  std::vector<int> _orientations;
+};
+
+// Cells of two chains, the first rim's two halves and an edge of the other rim: the support is the
+// chain of the first cell, by its representative edge, and takes the orientation that cell has in
+// the list. Without a cell tracker the cells turn as the support says, so a representative given
+// reversed stays reversed.
+TEST(VariationalConstraint, ASupportOfCellsOfSeveralChainsKeepsItsRepresentativesOrientation) {
+  // A scene for each orientation: the model keeps one user constraint per relation.
+  for (int given : {1, -1}) {
+    SCOPED_TRACE(given);
+    BoxScene scene(torvane_test::CylinderOfTwoHalves(10, 30));
+    std::vector<YaxEdge*> top, bottom;
+    for (YaxEdge* edge : scene.box.Cells<YaxEdge>(1)) {
+      YaxMathPoint middle;
+      YaxVarGeoTools::GetEdgeMidPoint(edge, middle);
+      if (std::fabs(middle.GetZ() - 30) < 1e-9) top.push_back(edge);
+      if (std::fabs(middle.GetZ()) < 1e-9) bottom.push_back(edge);
+    }
+    ASSERT_EQ(top.size(), 2u);
+    ASSERT_FALSE(bottom.empty());
+    YaxEdge* representative = scene.model.GetRepresentativeEdge(top[0], scene.box.body);
+    ASSERT_TRUE(representative == top[0] || representative == top[1]);
+    YaxEdge* other = representative == top[0] ? top[1] : top[0];
+    CellsSupportConstraint relation(*scene.relations.AddDistance(other, scene.Face(2, 0.0), 30.0),
+                                    {other, representative, bottom[0]}, {1, given, 1});
+    YaxVariationalConstraint* constraint = scene.Read(&relation);
+    YaxListPtrYaxBody bodies;
+    YaxListPtrYaxGeometry geometries;
+    YaxRawCollint contracts;
+    YaxRawCollint orientations;
+    constraint->GetSupports(bodies, geometries, contracts, orientations);
+    ASSERT_GE(geometries.Size(), 1);
+    EXPECT_EQ(geometries[1], representative);
+    EXPECT_EQ(orientations[1], given);
+  }
+}
 
 TEST(VariationalConstraint, ADistanceWhosePropertyIsGivenAsNoneStillGetsItsHelpPoints) {
   BoxScene scene;

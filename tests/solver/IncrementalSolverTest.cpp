@@ -15,6 +15,7 @@
 #include "YaxWBEquation.h"
 #include "YaxWBExpression.h"
 #include "YaxWBFactory.h"
+#include "incremental/HingePlacement.h"
 
 namespace {
 
@@ -284,6 +285,40 @@ INSTANTIATE_TEST_SUITE_P(AnglesOfEachHinge, ChainOfHinges,
                                            ChainCase{"TwoThirdsPi", {2 * kPi / 3}},
                                            ChainCase{"Mixed", {kPi, -kPi, 2 * kPi / 3, -2 * kPi / 3}}),
                          [](const auto& iInfo) { return std::string(iInfo.param.name); });
+
+// The point turned by iAngle right-handed about the line (iOrigin, unit iAxis) (Rodrigues).
+Vec TurnAbout(const Vec& iPoint, const Vec& iOrigin, const Vec& iAxis, double iAngle) {
+  const Vec v = {iPoint[0] - iOrigin[0], iPoint[1] - iOrigin[1], iPoint[2] - iOrigin[2]};
+  const Vec k = iAxis;
+  const Vec cross = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
+  const double dot = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
+  const double c = std::cos(iAngle), s = std::sin(iAngle);
+  Vec turned;
+  for (int i = 0; i < 3; ++i) turned[i] = iOrigin[i] + v[i] * c + cross[i] * s + k[i] * dot * (1 - c);
+  return turned;
+}
+
+// A fixed wall A, a wall B folded by 2.5 about the fold x = 10 along +y, and a wall C folded by 1 from
+// B about the fold y = 10 along -x. Once B has turned past a quarter turn, its fold line towards C
+// points against C's axis line, which has not moved yet; the placement must still take C's axis
+// along B's fold line in the sense that they shared before, or C comes out turned over.
+TEST(IncrementalSolver, HingePlacementKeepsTheSenseOfAnAxisAcrossATurnedWall) {
+  constexpr double kFirst = 2.5, kSecond = 1.0;
+  const Vec kAlongMinusX = {-1, 0, 0};
+  Blank blank;
+  YaxITezRigidSet* a = blank.Wall(true);
+  YaxITezRigidSet* b = blank.Wall();
+  YaxITezRigidSet* c = blank.Wall();
+  blank.Fold(a, b, {10, 0, 0}, kAlongY, kUp, kUp, 1.0, kFirst, nullptr, nullptr, {10, 0, 1});
+  blank.Fold(b, c, {20, 10, 0}, kAlongMinusX, kUp, kUp, 1.0, kSecond, nullptr, nullptr, {20, 10, 1});
+  ASSERT_TRUE(tezi::PlaceThroughHinges(blank.Solver()));
+  const Vec point = {15, 15, 0};
+  const Vec expected =
+      TurnAbout(TurnAbout(point, {20, 10, 1}, kAlongMinusX, kSecond), {10, 0, 1}, kAlongY, kFirst);
+  EXPECT_THAT(Image(*c, point), IsNear(expected, 1e-9));
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  EXPECT_THAT(Image(*c, point), IsNear(expected, 1e-6));
+}
 
 // A loop of four walls joined by four hinges with parallel axes: ground (fixed) A-D, crank A-B,
 // coupler B-C, rocker C-D, in the xz plane. Turning the crank moves the loop along its branch: C

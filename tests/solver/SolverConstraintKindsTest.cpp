@@ -53,6 +53,9 @@ double Apart(V3 o1, V3 d1, V3 o2, V3 d2) {
   return n.Norm() < 1e-12 ? ToLine(o2, o1, d1) : std::fabs((o2 - o1).Dot(n.Unit()));
 }
 double AngleOf(V3 a, V3 b) { return std::atan2(a.Cross(b).Norm(), a.Dot(b)); }
+// Through a mirror of normal m: a direction, and a point through the third leaf's plane.
+V3 Reflected(V3 d, V3 m) { return d - m * (2.0 * d.Dot(m)); }
+V3 Mirrored(V3 p, const Arrangement& u) { return p - u.D(2) * (2.0 * (p - u.O(2)).Dot(u.D(2))); }
 
 struct KindCase {
   const char* name;
@@ -444,6 +447,34 @@ std::vector<KindCase> Cases() {
        [](St u) {
          const V3 mid = (u.O(0) + u.O(1)) * 0.5;
          return ToPlane(mid, u.O(2), u.D(2)) + Sine(u.O(1) - u.O(0), u.D(2));
+       }},
+      {"symmetric planes",
+       [](S& s) {
+         return Make<YaxCSSymmetry>(
+             s, {Of(s.AddPlane({-2, 1, 0}, V3{-1, 0.2, 0}.Unit())),
+                 Of(s.AddPlane({2, 1, 0}, V3{1, 0.2, 0}.Unit())), Of(s.AddPlane({0, 0, 0}, kX))});
+       },
+       [](St u) {
+         return Sine(Reflected(u.D(0), u.D(2)), u.D(1)) + ToPlane(Mirrored(u.O(0), u), u.O(1), u.D(1));
+       }},
+      {"symmetric lines",
+       [](S& s) {
+         return Make<YaxCSSymmetry>(
+             s, {Of(s.AddLine({-2, 1, 0}, V3{1, 1, 0}.Unit())), Of(s.AddLine({2, 1, 0}, V3{-1, 1, 0}.Unit())),
+                 Of(s.AddPlane({0, 0, 0}, kX))});
+       },
+       [](St u) {
+         return Sine(Reflected(u.D(0), u.D(2)), u.D(1)) + ToLine(Mirrored(u.O(0), u), u.O(1), u.D(1));
+       }},
+      {"symmetric cylinders",
+       [](S& s) {
+         return Make<YaxCSSymmetry>(
+             s, {Of(s.AddCylinder({-2, 1, 0}, V3{1, 1, 0}.Unit(), 3)),
+                 Of(s.AddCylinder({2, 1, 0}, V3{-1, 1, 0}.Unit(), 3)), Of(s.AddPlane({0, 0, 0}, kX))});
+       },
+       [](St u) {
+         return Sine(Reflected(u.D(0), u.D(2)), u.D(1)) + ToLine(Mirrored(u.O(0), u), u.O(1), u.D(1)) +
+                std::fabs(u.R(0) - u.R(1));
        }},
   };
 }

@@ -126,6 +126,13 @@ std::vector<Case> Cases() {
   p = make(PrimitiveKind::SignedAngle);
   p.d = F::DirectionOf(P), p.e = F::DirectionOf(C), p.axis = F::DirectionOf(L), p.dim = Dimension::Bound(W);
   add("SignedAngle", p);
+  p = make(PrimitiveKind::RotatedPoint);
+  p.p = F::OriginOf(A), p.q = F::OriginOf(L), p.d = F::DirectionOf(L), p.e = F::OriginOf(B);
+  p.dim = Dimension::Bound(W, 2.0);
+  add("RotatedPoint", p);
+  p = make(PrimitiveKind::RotatedDirection);
+  p.d = F::DirectionOf(Y), p.e = F::DirectionOf(P), p.axis = F::DirectionOf(L), p.dim = Dimension::Bound(V);
+  add("RotatedDirection", p);
   p = make(PrimitiveKind::PointOnSphere);
   p.p = F::OriginOf(A), p.q = F::OriginOf(S), p.s0 = F::SizeOf(S);
   add("PointOnSphere", p);

@@ -24,6 +24,15 @@ TEST(SolverCoreTruss, DisturbedStartSolvesToTheExactHelix) {
   }
 }
 
+// Far from the origin each point is rounded more coarsely; solved block by block against rounded
+// predecessors, a long truss would pass that rounding on and drift from the helix.
+TEST(SolverCoreTruss, ALongTrussDoesNotInheritItsPredecessorsRounding) {
+  Problem p;
+  const scenes::Truss truss = scenes::MakeTruss(p, 20000);
+  ASSERT_EQ(p.Solve().code, 0);
+  EXPECT_LT(scenes::TrussError(p, truss), 1.5e-10);
+}
+
 TEST(SolverCoreLattice, RedundantButConsistentGridSolves) {
   Problem p;
   const scenes::Lattice lattice = scenes::MakeLattice(p, 3);

@@ -221,12 +221,8 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   YaxCSTangency planeCone, coneSphere;
   refused(planeCone, &pl, &co);
   refused(coneSphere, &co, &sp);
-  YaxCSSymmetry lines;
-  refused(lines, &l, &l, &pl);
-  YaxCSCircularPattern pattern;
-  YaxCSGeometryLeaf* leaves[] = {&p, &p};
-  pattern.SetGeometries(&l, 2, leaves, nullptr, nullptr);
-  EXPECT_EQ(scene.solver.AddPattern(&pattern), YaxConstraintSolver::kRefusedKind);
+  YaxCSSymmetry cones;
+  refused(cones, &co, &co, &pl);
 }
 
 }  // namespace

@@ -231,6 +231,38 @@ TEST(SolverAutoConstraining, ProposesWhatHoldsAndAddsWhatIsNotImplied) {
   EXPECT_EQ(nodes.Size(), 4) << "no node was added";
 }
 
+// Candidates are measured one after another in one problem: each distance between round leaves
+// (stated with sums of sizes) reads its own pair, whatever was measured before it.
+TEST(SolverAutoConstraining, EachCandidateDistanceReadsItsOwnPair) {
+  Scene s;
+  Cylinder& a = s.AddCylinder({0, 0, 0}, {0, 0, 1}, 2);
+  Cylinder& b = s.AddCylinder({10, 0, 0}, {0, 0, 1}, 3);
+  Sphere& c = s.AddSphere({0, 20, 0}, 1);
+  Sphere& d = s.AddSphere({10, 20, 0}, 4);
+  YaxCSEntity* leaves[] = {&a, &b, &c, &d};
+  s.solver.SetAutoConstrainingPattern(33, 0, 1, 1, 4, leaves);
+  int count = 0;
+  YaxCSConstraintDescr** list = nullptr;
+  ASSERT_EQ(s.solver.CreateListFoAutoConstraining(count, list, 0, 1), 0);
+  const auto valueOf = [&](YaxCSEntity* x, YaxCSEntity* y) {
+    for (int i = 0; i < count; ++i)
+      if ((list[i]->entities[0] == x && list[i]->entities[1] == y) ||
+          (list[i]->entities[0] == y && list[i]->entities[1] == x))
+        return list[i]->value;
+    return -1.0;
+  };
+  const struct {
+    YaxCSEntity* x;
+    YaxCSEntity* y;
+    double skin;
+  } pairs[] = {
+      {&a, &b, 10 - 5}, {&a, &c, 20 - 3}, {&a, &d, std::sqrt(500.0) - 6}, {&b, &c, std::sqrt(500.0) - 4},
+      {&b, &d, 20 - 7}, {&c, &d, 10 - 5}};
+  for (const auto& pair : pairs) EXPECT_NEAR(valueOf(pair.x, pair.y), pair.skin, 1e-9);
+  for (int i = 0; i < count; ++i) delete list[i];
+  delete[] list;
+}
+
 TEST(SolverAutoConstraining, CreateAndAddConstraintSpeaksTheHostsSense) {
   Scene s;
   Plane& a = s.AddPlane({0, 0, 0}, {0, 0, 1});

@@ -3,6 +3,8 @@
 // lines run along +y and are given by (x, z).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <numbers>
 
@@ -54,6 +56,35 @@ struct Holes {
     YaxCSVariable* steps[] = {spacing, spacing, spacing};
     pattern.SetGeometries(&line, 4, leaves, steps, nullptr);
     scene.lastCode = scene.solver.AddPattern(&pattern);
+  }
+};
+
+// Cylinders on radius 40 about z at 0, 30, 60 and 90 degrees, and radial planes through z with the
+// same turns: two circular patterns about a free line along z, each step one free spacing of 30
+// degrees, the first instance of each held.
+struct TurnedHoles {
+  static constexpr double kStep = std::numbers::pi / 6;
+  Scene scene;
+  Cylinder* holes[4];
+  Plane* planes[4];
+  YaxCSVariable* spacing;
+  TurnedHoles() {
+    for (int i = 0; i < 4; ++i) {
+      const double a = kStep * i;
+      holes[i] = &scene.AddCylinder({40 * std::cos(a), 40 * std::sin(a), 0}, {0, 0, 1}, 3);
+      planes[i] = &scene.AddPlane({0, 0, 0}, {-std::sin(a), std::cos(a), 0});
+    }
+    Line& line = scene.AddLine({0, 0, 0}, {0, 0, 1});
+    spacing = &scene.AddVariable(kStep);
+    YaxCSVariable* steps[] = {spacing, spacing, spacing};
+    for (auto leaves : {std::array<YaxCSGeometryLeaf*, 4>{holes[0], holes[1], holes[2], holes[3]},
+                        std::array<YaxCSGeometryLeaf*, 4>{planes[0], planes[1], planes[2], planes[3]}}) {
+      auto& pattern = scene.Own(std::make_unique<YaxCSCircularPattern>());
+      pattern.SetGeometries(&line, 4, leaves.data(), steps, nullptr);
+      scene.lastCode += scene.solver.AddPattern(&pattern);
+    }
+    scene.solver.FixGeometryToggle(holes[0]);
+    scene.solver.FixGeometryToggle(planes[0]);
   }
 };
 
@@ -268,6 +299,22 @@ std::vector<Example> Examples() {
          ExpectStill(holes[0]->calls, "H0");
          for (int i = 1; i < 4; ++i) ExpectMotion(holes[i]->calls, Translation(10.0 * i, 0, 0), "hole");
          EXPECT_NEAR(spacing.GetValue(), 30, 1e-9);
+       }},
+      {"turn one hole of a circular pattern, the first held",
+       [] {
+         TurnedHoles h;
+         Scene& s = h.scene;
+         EXPECT_EQ(s.lastCode, 0);
+         s.Move(*h.holes[1], Turn({0, 0, 0}, {0, 0, 1}, TurnedHoles::kStep / 3));
+         EXPECT_EQ(s.solver.Run(), 0);
+         ExpectStill(h.holes[0]->calls, "H0");
+         ExpectStill(h.planes[0]->calls, "P0");
+         for (int i = 1; i < 4; ++i) {
+           const Rigid turn = Turn({0, 0, 0}, {0, 0, 1}, i * TurnedHoles::kStep / 3);
+           ExpectMotion(h.holes[i]->calls, turn, "hole");
+           ExpectMotion(h.planes[i]->calls, turn, "plane");
+         }
+         EXPECT_NEAR(h.spacing->GetValue(), 4 * TurnedHoles::kStep / 3, 1e-9);
        }},
       {"conflict",
        [] {

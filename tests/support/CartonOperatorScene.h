@@ -91,6 +91,38 @@ inline std::vector<CartonPanel> MiuraBlank(int iN) {
   return panels;
 }
 
+// What a host reads of each cycle copy that the operator hands out (each deleted after reading).
+struct CycleView {
+  int status = 0;
+  int dof = 0;
+  int bends = 0;
+  int connections = 0;
+  int concurrent = 0;
+  std::vector<int> concurrentSizes;
+};
+inline std::vector<CycleView> ReadCycles(YaxVariationalSheetCartonOperator& iFold) {
+  YaxListPtrNoxVoidP copies;
+  iFold.GetCycles(copies);
+  std::vector<CycleView> views;
+  for (void* each : copies) {
+    std::unique_ptr<YaxVariationalSheetCartonCycle> cycle(static_cast<YaxVariationalSheetCartonCycle*>(each));
+    CycleView view{cycle->GetStatus(), cycle->GetDOF(), cycle->GetNumberOfBends(), 0, 0, {}};
+    YaxListPtrYaxVarCrtConnection connections;
+    cycle->GetConnections(connections);
+    view.connections = connections.Size();
+    for (YaxVarCrtConnection* description : connections) delete description;
+    std::vector<YaxListPtrYaxVarCrtConnection> lists;
+    std::vector<YaxMathPoint> apexes;
+    cycle->GetConcurrentCycles(view.concurrent, lists, apexes);
+    for (const YaxListPtrYaxVarCrtConnection& list : lists) {
+      view.concurrentSizes.push_back(list.Size());
+      for (YaxVarCrtConnection* description : list) delete description;
+    }
+    views.push_back(view);
+  }
+  return views;
+}
+
 struct FoldScene : CartonScene {
   explicit FoldScene(const std::vector<CartonPanel>& iPanels,
                      const std::function<void(CartonScene&)>& iDeclareMore = {})
@@ -127,33 +159,7 @@ struct FoldScene : CartonScene {
     return fold->GetBendAltitude(Crease(iPanelA, iPanelB), altitude) == S_OK ? altitude : kNoValue;
   }
 
-  // What a host reads of each cycle copy (each deleted after reading).
-  struct CycleView {
-    int status = 0;
-    int dof = 0;
-    int bends = 0;
-    int concurrent = 0;
-    std::vector<int> concurrentSizes;
-  };
-  std::vector<CycleView> Cycles() const {
-    YaxListPtrNoxVoidP copies;
-    fold->GetCycles(copies);
-    std::vector<CycleView> views;
-    for (void* each : copies) {
-      std::unique_ptr<YaxVariationalSheetCartonCycle> cycle(
-          static_cast<YaxVariationalSheetCartonCycle*>(each));
-      CycleView view{cycle->GetStatus(), cycle->GetDOF(), cycle->GetNumberOfBends(), 0, {}};
-      std::vector<YaxListPtrYaxVarCrtConnection> lists;
-      std::vector<YaxMathPoint> apexes;
-      cycle->GetConcurrentCycles(view.concurrent, lists, apexes);
-      for (const YaxListPtrYaxVarCrtConnection& list : lists) {
-        view.concurrentSizes.push_back(list.Size());
-        for (YaxVarCrtConnection* description : list) delete description;
-      }
-      views.push_back(view);
-    }
-    return views;
-  }
+  std::vector<CycleView> Cycles() const { return ReadCycles(*fold); }
 
   // How far the solved placements are from closing every loop: the largest distance, over every
   // bend and the corners of its second panel, between the second wall's image of a corner and the

@@ -55,6 +55,18 @@ inline YaxMathTransformation Rotation(double iAngle, const YaxMathPoint& iPoint,
 }
 inline double Degrees(double iDegrees) { return iDegrees * 3.14159265358979323846 / 180.0; }
 
+// Every coefficient of the motion within the tolerance; no motion is no match.
+inline bool SameMotion(const std::optional<YaxMathTransformation>& iMove,
+                       const YaxMathTransformation& iExpected, double iTolerance = 1e-6) {
+  if (!iMove) return false;
+  double a[12], b[12];
+  iMove->GetCoefficients(a, 12);
+  iExpected.GetCoefficients(b, 12);
+  for (int k = 0; k < 12; ++k)
+    if (std::fabs(a[k] - b[k]) > iTolerance) return false;
+  return true;
+}
+
 // An unoriented plane n . p = d with |n| = 1, made comparable: the sign is fixed by the largest
 // component of n being positive.
 struct PlaneEquation {
@@ -330,6 +342,7 @@ class ManagerSession {
 
   static YaxBody* BodyOf(YaxGeometry* iGeometry) {
     if (auto* manifold = dynamic_cast<YaxManifold*>(iGeometry)) return manifold->GetBody();
+    if (auto* cell = dynamic_cast<YaxCell*>(iGeometry)) return cell->GetBody();
     return nullptr;
   }
 

@@ -4,12 +4,14 @@
 //
 //   ScriptedAnalyticCycle vertex(&model, bends, {{0.1, 0.2, 0.3, 0.4}});
 //   vertex.closure = ...;   // rows over the bends, optional
+//   vertex.apex = ...;      // where its bends meet, optional
 //
 // Unit tests of the carton model include this with the library's private headers.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,12 +56,19 @@ class ScriptedAnalyticCycle : public YaxVarAnalyticCycle {
     return solutions;
   }
   void SetSolveStatus(int iStatus) { _solveStatus = iStatus; }
+  bool GetApex(YaxMathPoint& oApex) const override {
+    if (!apex) return false;
+    oApex = *apex;
+    return true;
+  }
 
   int solves = 0;
   YaxListPtrYaxVariationalBend lastInputs;
   std::vector<double> lastValues;
   // What GetClosureMatrix answers: rows over the bends, none by default.
   YaxMathMxNFullMatrix closure;
+  // What GetApex answers; none by default.
+  std::optional<YaxMathPoint> apex;
 
  private:
   std::vector<std::vector<double>> _rows;

@@ -24,6 +24,7 @@
 #include <gp_Trsf.hxx>
 
 #include <cmath>
+#include <vector>
 
 #include "YaxGeoFactoryShapes.h"
 #include "YaxTopology.h"
@@ -83,21 +84,29 @@ inline TopoDS_Shape Polyline() {
   return polygon.Wire();
 }
 
-// A plate of 10 x 10 cells per hole, with a round hole of radius 2 in every cell: a prism of one
-// face with iHoles inner wires (a boolean per hole would be far slower).
-inline TopoDS_Shape PlateWithHoles(int iHoles, double iThickness = 5) {
-  const int perRow = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(iHoles)))));
-  const int rows = (iHoles + perRow - 1) / perRow;
-  const double cell = 10.0;
-  BRepBuilderAPI_MakeFace face(gp_Pln(), 0.0, perRow * cell, 0.0, std::max(rows, 1) * cell);
-  for (int k = 0; k < iHoles; ++k) {
-    const gp_Pnt centre((k % perRow + 0.5) * cell, (k / perRow + 0.5) * cell, 0.0);
-    gp_Circ circle(gp_Ax2(centre, gp::DZ()), 2.0);
+// The plate [iX0, iX1] x [iY0, iY1] x [0, iThickness] with a round hole along z at each centre (taken
+// in z = 0): a prism of one face with inner wires (a boolean per hole would be far slower).
+inline TopoDS_Shape PlateWithHolesAt(double iX0, double iX1, double iY0, double iY1,
+                                     const std::vector<gp_Pnt>& iCentres, double iRadius, double iThickness) {
+  BRepBuilderAPI_MakeFace face(gp_Pln(), iX0, iX1, iY0, iY1);
+  for (const gp_Pnt& centre : iCentres) {
+    gp_Circ circle(gp_Ax2(gp_Pnt(centre.X(), centre.Y(), 0.0), gp::DZ()), iRadius);
     TopoDS_Wire wire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire();
     wire.Reverse();  // an inner loop runs clockwise seen from the normal
     face.Add(wire);
   }
   return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, iThickness)).Shape();
+}
+
+// A plate of 10 x 10 cells per hole, with a round hole of radius 2 in every cell.
+inline TopoDS_Shape PlateWithHoles(int iHoles, double iThickness = 5) {
+  const int perRow = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(iHoles)))));
+  const int rows = (iHoles + perRow - 1) / perRow;
+  const double cell = 10.0;
+  std::vector<gp_Pnt> centres;
+  for (int k = 0; k < iHoles; ++k)
+    centres.emplace_back((k % perRow + 0.5) * cell, (k / perRow + 0.5) * cell, 0.0);
+  return PlateWithHolesAt(0.0, perRow * cell, 0.0, std::max(rows, 1) * cell, centres, 2.0, iThickness);
 }
 
 inline TopoDS_Shape Transformed(const TopoDS_Shape& iShape, const gp_Trsf& iTrsf) {

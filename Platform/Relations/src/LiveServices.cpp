@@ -1,6 +1,7 @@
 // The live services: relations, names, references, walks and look-ups, states and the record.
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 
 #include "LiveChain.h"
 #include "LiveSupports.h"
@@ -58,12 +59,12 @@ bool YaxRuxLiveServices::CheckGeometry(const YaxGeometry* iGeometry) {
 }
 
 bool YaxRuxLiveServices::CheckBodies(const YaxListPtrYaxBody& iBodies) {
+  std::unordered_set<const YaxBody*> seen;
   for (int i = 1; i <= iBodies.Size(); ++i) {
     if (!CheckGeometry(iBodies[i])) return false;
     if (!iBodies[i]->IsATypeOf(YaxGeometryType::Body))
       return Refuse("a body list holds something else"), false;
-    for (int j = 1; j < i; ++j)
-      if (iBodies[j] == iBodies[i]) return Refuse("a body list names a body twice"), false;
+    if (!seen.insert(iBodies[i]).second) return Refuse("a body list names a body twice"), false;
   }
   return true;
 }

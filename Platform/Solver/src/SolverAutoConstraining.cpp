@@ -118,6 +118,7 @@ int YaxConstraintSolver::CreateListFoAutoConstraining(int& oCount, YaxCSConstrai
   for (const auto& node : _model->Nodes()) ReadStartPlace(*node);
   std::vector<YaxCSConstraintDescr*> found;
   std::set<std::tuple<int, int, int>> seen;
+  Evaluator evaluate(*_model);
   // Tests one candidate; a pair comes once per type, in either sense.
   const auto consider = [&](int iType, YaxCSEntity* iA, YaxCSEntity* iB,
                             const SolverModel::AutoPattern& iPattern) {
@@ -145,7 +146,7 @@ int YaxConstraintSolver::CreateListFoAutoConstraining(int& oCount, YaxCSConstrai
     probe.args = args;
     const std::unique_ptr<YaxCSGeomConstraint> constraint = MakeConstraint(engine);
     probe.entity = constraint.get();
-    const Evaluation evaluation = Evaluate(*_model, probe);
+    const Evaluation evaluation = evaluate(probe);
     probe.entity = nullptr;
     if (!evaluation.evaluable) return;
     double value = evaluation.value;
@@ -229,6 +230,8 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
         node->kind != NodeKind::Variable && node->kind != NodeKind::RigidSet)
       StateConstraint(problem, *node, {false, tvs::Priority::Hard(), true});
 
+  // Each candidate is judged against the rows kept so far, component by component.
+  tvs::ImplicationSeries series(problem);
   std::vector<YaxCSConstraintDescr*> kept;
   for (YaxCSConstraintDescr* candidate : candidates) {
     bool accepted = weightOf(candidate) >= 0.0;
@@ -249,8 +252,7 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
       probe.entity = constraint.get();
       const tvs::ConstraintId id = StateConstraint(problem, probe, {false, tvs::Priority::Hard(), true});
       probe.entity = nullptr;
-      if (id != tvs::kInvalid && problem.AnalysedDensely(id) &&
-          problem.Redundancy(id) == tvs::Implication::Wholly) {
+      if (id != tvs::kInvalid && series.WhollyImplied(id)) {
         problem.SetActive(id, false);
         accepted = false;
       }

@@ -133,7 +133,13 @@ bool MeasureDimension(const YaxCSNode& iNode, double& oValue) {
   return measured.ok;
 }
 
-Evaluation Evaluate(const SolverModel& iModel, const YaxCSNode& iNode) {
+Evaluation Evaluate(const SolverModel& iModel, const YaxCSNode& iNode) { return Evaluator(iModel)(iNode); }
+
+Evaluator::Evaluator(const SolverModel& iModel) {
+  _problem.SetTolerances(iModel.linearTolerance, iModel.angularTolerance);
+}
+
+Evaluation Evaluator::operator()(const YaxCSNode& iNode) {
   Evaluation result;
   for (const YaxCSNode* arg : iNode.args)
     if (!arg && iNode.kind != NodeKind::Pattern) return result;
@@ -141,44 +147,64 @@ Evaluation Evaluate(const SolverModel& iModel, const YaxCSNode& iNode) {
   result.hasValue = measured.ok;
   result.value = measured.value;
 
-  tvs::Problem problem;
-  problem.SetTolerances(iModel.linearTolerance, iModel.angularTolerance);
   LentUnits lent(iNode);
+  const auto fixedScalar = [&](const YaxCSNode& iVariable) {
+    const tvs::UnitId unit =
+        _problem.AddScalar(static_cast<const YaxCSVariable*>(iVariable.entity)->GetValue());
+    _problem.Fix(unit);
+    return unit;
+  };
   for (YaxCSNode* arg : iNode.args) {
     if (!arg || !arg->IsActive()) continue;
-    if (arg->kind == NodeKind::Variable) {
-      arg->unit = problem.AddScalar(static_cast<const YaxCSVariable*>(arg->entity)->GetValue());
-      problem.Fix(arg->unit);
-      continue;
+    auto [found, added] = _arguments.try_emplace(arg);
+    Units& units = found->second;
+    if (added && arg->kind == NodeKind::Variable) {
+      units.unit = fixedScalar(*arg);
+    } else if (added) {
+      const tvs::LeafState state = StateOf(PresentPlace(*arg));
+      units.unit =
+          AddLeafUnit(_problem, *arg, arg->kind == NodeKind::Sketch ? tvs::UnitKind::Plane : UnitKindOf(*arg),
+                      state, true);
+      units.plane = units.unit;
+      _problem.Fix(units.unit);
     }
-    const tvs::LeafState state = StateOf(PresentPlace(*arg));
-    arg->unit = AddLeafUnit(
-        problem, *arg, arg->kind == NodeKind::Sketch ? tvs::UnitKind::Plane : UnitKindOf(*arg), state, true);
-    arg->planeUnit = arg->unit;
-    problem.Fix(arg->unit);
+    arg->unit = units.unit;
+    if (arg->kind != NodeKind::Variable) arg->planeUnit = units.plane;
   }
   // Two 2D lines of one sketch measure their angle about its normal.
   for (YaxCSNode* arg : iNode.args) {
     if (!arg || !arg->sketch || !arg->sketch->IsActive()) continue;
     YaxCSNode* sketch = arg->sketch;
-    sketch->planeUnit = problem.AddLeaf(tvs::UnitKind::Plane, StateOf(PresentPlace(*sketch)));
-    problem.Fix(sketch->planeUnit);
+    auto [found, added] = _sketchPlanes.try_emplace(sketch, tvs::kInvalid);
+    if (added) {
+      found->second = _problem.AddLeaf(tvs::UnitKind::Plane, StateOf(PresentPlace(*sketch)));
+      _problem.Fix(found->second);
+    }
+    sketch->planeUnit = found->second;
   }
   if (iNode.variable && iNode.variable->IsActive()) {
-    iNode.variable->unit =
-        problem.AddScalar(static_cast<const YaxCSVariable*>(iNode.variable->entity)->GetValue());
-    problem.Fix(iNode.variable->unit);
+    auto [found, added] = _variables.try_emplace(iNode.variable, tvs::kInvalid);
+    if (added) found->second = fixedScalar(*iNode.variable);
+    iNode.variable->unit = found->second;
   }
+  // What the statements add (auxiliary and help scalars) goes with them.
+  const tvs::UnitId ownUnits = _problem.UnitCount();
   const StatementOptions full{false, tvs::Priority::Hard(), true};
-  const tvs::ConstraintId whole = StateConstraint(problem, iNode, full);
-  if (whole == tvs::kInvalid) return result;
+  const tvs::ConstraintId whole = StateConstraint(_problem, iNode, full);
+  if (whole == tvs::kInvalid) {
+    _problem.DropUnitsFrom(ownUnits);
+    return result;
+  }
   result.evaluable = true;
-  result.discrepancy = problem.Discrepancy(whole);
+  result.discrepancy = _problem.Discrepancy(whole);
   result.logicalHolds = result.discrepancy <= 1.0;
   if (!result.logicalHolds && IsDimensionType(iNode.type)) {
-    const tvs::ConstraintId logical = StateConstraint(problem, iNode, {true, tvs::Priority::Hard(), true});
-    result.logicalHolds = logical == tvs::kInvalid || problem.Discrepancy(logical) <= 1.0;
+    const tvs::ConstraintId logical = StateConstraint(_problem, iNode, {true, tvs::Priority::Hard(), true});
+    result.logicalHolds = logical == tvs::kInvalid || _problem.Discrepancy(logical) <= 1.0;
+    if (logical != tvs::kInvalid) _problem.DropLastConstraint();
   }
+  _problem.DropLastConstraint();
+  _problem.DropUnitsFrom(ownUnits);
   return result;
 }
 

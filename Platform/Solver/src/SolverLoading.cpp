@@ -128,7 +128,8 @@ int YaxConstraintSolver::AddPattern(YaxCSPattern* iPattern) {
   if (iPattern->GetNode()) return iPattern->GetNode()->owner == _model.get() ? kAccepted : kRefusedForeign;
   YaxCSNode* line = _model->NodeOf(iPattern->GetLine());
   if (!line || LeafKindOf(iPattern->GetLine()->GetType()) != LeafKind::Line) return kRefusedForeign;
-  if (iPattern->GetType() != YaxTezType::LinearPattern) return kRefusedKind;
+  if (iPattern->GetType() != YaxTezType::LinearPattern && iPattern->GetType() != YaxTezType::CircularPattern)
+    return kRefusedKind;
   std::vector<YaxCSNode*> args{line};
   for (YaxCSGeometryLeaf* leaf : iPattern->GetLeaves()) {
     YaxCSNode* node = leaf ? _model->NodeOf(leaf) : nullptr;

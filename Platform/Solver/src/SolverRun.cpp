@@ -373,19 +373,25 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
     return problem.Changed(iNode.unit) ? problem.MotionOf(iNode.unit) : tvs::Motion{};
   };
   for (const auto& node : _nodes) {
+    const bool circular = node->type == YaxTezType::CircularPattern;
     if (node->kind != NodeKind::Pattern || node->constraints.empty() ||
-        node->type != YaxTezType::LinearPattern)
+        (node->type != YaxTezType::LinearPattern && !circular))
       continue;
     const YaxCSNode& line = *node->args[0];
     const auto& steps = static_cast<const YaxCSPattern*>(node->entity)->GetSteps();
+    const Vec3 oldOrigin(line.start.state.origin);
+    const Vec3 newOrigin(problem.Leaf(line.unit).origin);
     const Vec3 oldDirection(line.start.state.direction);
     const Vec3 newDirection(problem.Leaf(line.unit).direction);
+    // A linear step slides along the line, a circular one turns about it.
     const auto step = [&](std::size_t k, bool iNew) {
       tvs::Motion t;
       const YaxCSNode* variable = k < steps.size() ? NodeOf(steps[k]) : nullptr;
       if (!variable) return t;
       const double value = iNew ? problem.Scalar(variable->unit) : variable->startValue;
-      ((iNew ? newDirection : oldDirection) * value).CopyTo(t.translation);
+      const Vec3& direction = iNew ? newDirection : oldDirection;
+      if (circular) return TurnAbout(iNew ? newOrigin : oldOrigin, direction, value);
+      (direction * value).CopyTo(t.translation);
       return t;
     };
     const std::size_t count = node->args.size() - 1;

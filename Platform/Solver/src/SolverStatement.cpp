@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "SolverPlaces.h"
 #include "SolverShapes.h"
@@ -613,8 +614,25 @@ bool SizeDimension(Statement& s, int iIndex) {
   return true;
 }
 
+// A plane, a line or a cylinder and its mirror image: the reflected direction along the image's, the
+// reflected origin on the image (a cylinder also keeps its radius). One leaf may be its own image.
+bool MirroredSymmetry(Statement& s, K iKind) {
+  Primitive direction = Dirs(P::MirroredParallel, s.D(0), s.D(1));
+  direction.axis = s.D(2);
+  Primitive place =
+      Two(iKind == K::Plane ? P::MirroredPointPlaneOffset : P::MirroredPointOnLine, s.O(0), s.O(1));
+  place.d = s.D(1);
+  place.e = s.O(2);
+  place.axis = s.D(2);
+  s.Add(std::move(direction));
+  s.Add(std::move(place));
+  if (iKind == K::Cylinder && s.Node().args[0] != s.Node().args[1]) s.Add(EqualSizes(s.S(0, 0), s.S(1, 0)));
+  return true;
+}
+
 bool Symmetry(Statement& s) {
   const K kind = s.KindOf(0);
+  if (kind == K::Plane || kind == K::Line || kind == K::Cylinder) return MirroredSymmetry(s, kind);
   if (kind != K::Point && kind != K::Sphere) return false;
   if (s.Node().args[0] == s.Node().args[1]) {
     s.Add(PlaneOffset(s.O(0), s.O(2), s.D(2), tvs::Dimension::Of(0), tvs::Sign::Auto));
@@ -658,6 +676,38 @@ bool StateGeometric(Statement& s) {
 
 bool Directed(LeafKind iKind) { return iKind != K::Point && iKind != K::Sphere; }
 
+// The sum of the pattern's steps between two instances (arguments iFrom < iTo): a step itself, or an
+// auxiliary scalar tied to the steps by an equation (none without a sink); nothing when no step lies
+// between them.
+std::optional<tvs::Dimension> StepsBetween(Statement& s, int iFrom, int iTo) {
+  const auto& steps = static_cast<const YaxCSPattern*>(s.Node().entity)->GetSteps();
+  // Steps iFrom-1 .. iTo-2 lie between the two instances.
+  std::vector<tvs::UnitId> between;
+  for (int k = iFrom - 1; k <= iTo - 2 && k < static_cast<int>(steps.size()); ++k)
+    if (steps[k] && steps[k]->GetNode()) between.push_back(steps[k]->GetNode()->unit);
+  if (between.empty()) return std::nullopt;
+  if (between.size() == 1) return tvs::Dimension::Bound(between.front());
+  ScalarSink* sink = s.Sink();
+  if (!sink) return tvs::Dimension{};
+  double start = 0.0;
+  for (tvs::UnitId unit : between) start += sink->ValueOf(unit);
+  const tvs::UnitId sum = sink->AddAuxiliary(start);
+  Primitive total = Make(P::Linear);
+  total.scalars = {sum};
+  total.coefficients = {1.0};
+  for (tvs::UnitId unit : between) total.scalars.push_back(unit), total.coefficients.push_back(-1.0);
+  s.Add(std::move(total));
+  return tvs::Dimension::Bound(sum);
+}
+
+void AddEqualInstanceSizes(Statement& s, int iFrom, int iTo) {
+  const LeafKind kind = s.KindOf(iTo);
+  const int sizes = kind == K::Torus
+                        ? 2
+                        : (kind == K::Circle || kind == K::Cylinder || kind == K::Cone || kind == K::Sphere);
+  for (int k = 0; k < sizes; ++k) s.Add(EqualSizes(s.S(iFrom, k), s.S(iTo, k)));
+}
+
 // Instance j is instance i translated by the steps between them along the pattern's line.
 bool LinearPattern(Statement& s) {
   const YaxCSNode& node = s.Node();
@@ -665,37 +715,49 @@ bool LinearPattern(Statement& s) {
   for (int i = 1; i < s.Count(); ++i) {
     if (!node.args[i] || !node.args[i]->IsActive()) continue;
     if (previous > 0) {
-      const auto* pattern = static_cast<const YaxCSPattern*>(node.entity);
-      const auto& steps = pattern->GetSteps();
-      // Steps previous-1 .. i-2 lie between the two instances.
-      std::vector<tvs::UnitId> between;
-      for (int k = previous - 1; k <= i - 2 && k < static_cast<int>(steps.size()); ++k)
-        if (steps[k] && steps[k]->GetNode()) between.push_back(steps[k]->GetNode()->unit);
-      if (between.empty()) return false;
       Primitive along = Two(P::AlongDirection, s.O(previous), s.O(i));
       along.d = s.D(0);
       along.sign = tvs::Sign::Plus;
-      if (between.size() == 1) {
-        along.dim = tvs::Dimension::Bound(between.front());
-      } else if (ScalarSink* sink = s.Sink()) {
-        double start = 0.0;
-        for (tvs::UnitId unit : between) start += sink->ValueOf(unit);
-        const tvs::UnitId sum = sink->AddAuxiliary(start);
-        Primitive total = Make(P::Linear);
-        total.scalars = {sum};
-        total.coefficients = {1.0};
-        for (tvs::UnitId unit : between) total.scalars.push_back(unit), total.coefficients.push_back(-1.0);
-        s.Add(std::move(total));
-        along.dim = tvs::Dimension::Bound(sum);
-      }
+      const std::optional<tvs::Dimension> steps = StepsBetween(s, previous, i);
+      if (!steps) return false;
+      along.dim = *steps;
       s.Add(std::move(along));
       s.Add(PointOnLine(s.O(i), s.O(previous), s.D(0)));
+      if (Directed(s.KindOf(i))) s.Add(Dirs(P::Parallel, s.D(previous), s.D(i)));
+      AddEqualInstanceSizes(s, previous, i);
+    }
+    previous = i;
+  }
+  return true;
+}
+
+// Instance j is instance i turned about the pattern's line by the steps between them.
+bool CircularPattern(Statement& s) {
+  const YaxCSNode& node = s.Node();
+  int previous = -1;
+  for (int i = 1; i < s.Count(); ++i) {
+    if (!node.args[i] || !node.args[i]->IsActive()) continue;
+    if (previous > 0) {
+      const std::optional<tvs::Dimension> steps = StepsBetween(s, previous, i);
+      if (!steps) return false;
+      const tvs::Dimension turn = *steps;
+      Primitive place = Make(P::RotatedPoint);
+      place.p = s.O(i);
+      place.q = s.O(0);
+      place.d = s.D(0);
+      place.e = s.O(previous);
+      place.dim = turn;
+      s.Add(std::move(place));
       const LeafKind kind = s.KindOf(i);
-      if (Directed(kind)) s.Add(Dirs(P::Parallel, s.D(previous), s.D(i)));
-      const int sizes = kind == K::Torus ? 2
-                                         : (kind == K::Circle || kind == K::Cylinder || kind == K::Cone ||
-                                            kind == K::Sphere);
-      for (int k = 0; k < sizes; ++k) s.Add(EqualSizes(s.S(previous, k), s.S(i, k)));
+      if (Directed(kind)) {
+        Primitive direction = Make(P::RotatedDirection);
+        direction.d = s.D(previous);
+        direction.e = s.D(i);
+        direction.axis = s.D(0);
+        direction.dim = turn;
+        s.Add(std::move(direction));
+      }
+      AddEqualInstanceSizes(s, previous, i);
     }
     previous = i;
   }
@@ -738,7 +800,9 @@ bool StatePrimitives(ScalarSink& ioSink, const YaxCSNode& iNode, const Statement
   switch (iNode.kind) {
     case NodeKind::Constraint: stated = StateGeometric(statement); break;
     case NodeKind::Pattern:
-      stated = iNode.type == YaxTezType::LinearPattern && LinearPattern(statement);
+      stated = iNode.type == YaxTezType::LinearPattern     ? LinearPattern(statement)
+               : iNode.type == YaxTezType::CircularPattern ? CircularPattern(statement)
+                                                           : false;
       break;
     case NodeKind::Equation: stated = Equation(statement); break;
     default: break;

@@ -63,6 +63,19 @@ inline tvs::Motion Inverse(const tvs::Motion& iM) {
   return m;
 }
 
+// The turn by iAngle (right-handed) about the line through iOrigin along the unit iAxis.
+inline tvs::Motion TurnAbout(const Vec3& iOrigin, const Vec3& iAxis, double iAngle) {
+  const double c = std::cos(iAngle), s = std::sin(iAngle), t = 1.0 - c;
+  const Vec3& a = iAxis;
+  tvs::Motion m;
+  const double rows[9] = {c + t * a.x * a.x,       t * a.x * a.y - s * a.z, t * a.x * a.z + s * a.y,
+                          t * a.x * a.y + s * a.z, c + t * a.y * a.y,       t * a.y * a.z - s * a.x,
+                          t * a.x * a.z - s * a.y, t * a.y * a.z + s * a.x, c + t * a.z * a.z};
+  for (int i = 0; i < 9; ++i) m.rotation[i] = rows[i];
+  (iOrigin - Rotate(m, iOrigin)).CopyTo(m.translation);
+  return m;
+}
+
 inline bool SameMotion(const tvs::Motion& a, const tvs::Motion& b) {
   for (int i = 0; i < 9; ++i)
     if (a.rotation[i] != b.rotation[i]) return false;

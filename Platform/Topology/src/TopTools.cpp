@@ -143,9 +143,17 @@ YaxMathPoint YaxGMDirectEditUtilities::ComputeCenter(const YaxListPtrYaxFace& iF
   try {
     for (const YaxFace* face : iFaces) {
       if (!face) continue;
-      GProp_GProps one;
-      BRepGProp::SurfaceProperties(face->GetBody()->GetData().faceShapes[face->GetIndex()], one);
-      total.Add(one);
+      const YaxBodyData& data = face->GetBody()->GetData();
+      const auto index = static_cast<std::size_t>(face->GetIndex());
+      if (data.faceProperties.size() != data.faceShapes.size())
+        data.faceProperties.resize(data.faceShapes.size());
+      std::optional<GProp_GProps>& known = data.faceProperties[index];
+      if (!known) {
+        GProp_GProps one;
+        BRepGProp::SurfaceProperties(data.faceShapes[index], one);
+        known = one;
+      }
+      total.Add(*known);
     }
   } catch (const Standard_Failure&) {
     return {};

@@ -2,6 +2,7 @@
 // surfaces, and the index of a body. Only the area's sources include this.
 #pragma once
 
+#include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
@@ -17,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "YaxBody.h"
@@ -86,6 +88,8 @@ struct YaxBodyData {
   std::vector<YaxSurLimits> faceLimits;
   std::vector<int> facePatch;
   std::vector<std::vector<int>> patches;
+  // Area, centroid and inertia of each face, integrated on first request (the faces never change).
+  mutable std::vector<std::optional<GProp_GProps>> faceProperties;
 
   // Chains of edges: each in body order, then in run order with its two end vertices (-1 when
   // closed). A run follows the own direction of the chain's first edge in body order.

@@ -19,8 +19,6 @@ using core::Vec3;
 
 namespace {
 
-// Up to this many dofs a component is analysed on dense matrices; above it on sparse ones.
-constexpr int kDenseAnalysisDofs = 600;
 constexpr double kRank = 1e-9;
 
 // The linearised hard constraints of a component, scaled as the solver scales them: dense for a
@@ -238,6 +236,7 @@ Eigen::MatrixXd LeftNullSpace(const Linearised& iLin) {
   const Eigen::Index m = static_cast<Eigen::Index>(iLin.rowOwner.size());
   if (m == 0) return Eigen::MatrixXd(0, 0);
   if (iLin.Dense()) {
+    if (iLin.dofs == 0) return Eigen::MatrixXd::Identity(m, m);  // nothing free: every row vanishes
     Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(iLin.j);
     qr.setThreshold(kRank);
     const Eigen::MatrixXd q = qr.householderQ();

@@ -62,15 +62,29 @@ bool Lexicographic::Solve(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, 
     w1 = rt.topRows(r).triangularView<Eigen::Lower>().solve(c.head(r));
     left = (c.tail(m.rows() - r) - rt.bottomRows(m.rows() - r) * w1).norm();
     if (left > kConsistency * (1.0 + rhs.norm())) return false;
+  } else if (r == m.rows()) {
+    w1 = rt.triangularView<Eigen::Lower>().solve(c);  // independent rows: R^T is square and triangular
   } else {
     w1 = rt.householderQr().solve(c);
     left = (rt * w1 - c).norm();
   }
   if (oResidual) *oResidual = left;
-  Eigen::MatrixXd turned = _basis * qr.householderQ();
-  Eigen::VectorXd z = turned.leftCols(r) * w1;
-  _x += z;
-  _basis = turned.rightCols(k - r);
+  // Only Q [w1; 0] and the last k - r columns of Q are needed: the reflectors are applied to those
+  // alone rather than to the whole basis.
+  Eigen::VectorXd w = Eigen::VectorXd::Zero(k);
+  w.head(r) = w1;
+  Eigen::MatrixXd rest = Eigen::MatrixXd::Zero(k, k - r);
+  rest.bottomRows(k - r).setIdentity();
+  const auto reflectors = qr.householderQ();
+  w.applyOnTheLeft(reflectors);
+  rest.applyOnTheLeft(reflectors);
+  if (_identity) {
+    _x += w;
+    _basis = std::move(rest);
+  } else {
+    _x += _basis * w;
+    _basis = _basis * rest;
+  }
   _identity = false;
   return true;
 }

@@ -166,10 +166,12 @@ void PointOnOffsetLine(const Operands& o, int sign, RowWriter& w) {
 }
 
 // e parallel to sign * d: the chord e - sign d, which is normal to the bisector m = (d + sign e)/|..|,
-// in the frame of m. Regular from any start but the opposite sense.
-void Parallel(const Operands& o, int sign, RowWriter& w) {
-  const Vec3 chord = o.e.v - sign * o.d.v;
-  const Vec3 sum = o.d.v + sign * o.e.v;
+// in the frame of m. Regular from any start but the opposite sense. iAddD writes a row's gradient in d,
+// which may be the image of another feature.
+template <class AddD>
+void ParallelRows(const Vec3& d, const FeatureValue& e, int sign, RowWriter& w, AddD iAddD) {
+  const Vec3 chord = e.v - sign * d;
+  const Vec3 sum = d + sign * e.v;
   const double n = std::max(sum.norm(), kTiny);
   const Vec3 m = sum / n;
   const TangentRows t = Tangent(chord, m);
@@ -177,10 +179,14 @@ void Parallel(const Operands& o, int sign, RowWriter& w) {
   for (int i = 0; i < 2; ++i) {
     const Vec3 gm = project * t.gradM[i];
     w.Begin(t.value[i], false);
-    w.Add(o.d, -sign * t.gradW[i] + gm);
-    w.Add(o.e, t.gradW[i] + sign * gm);
+    iAddD(-sign * t.gradW[i] + gm);
+    w.Add(e, t.gradW[i] + sign * gm);
     w.End();
   }
+}
+
+void Parallel(const Operands& o, int sign, RowWriter& w) {
+  ParallelRows(o.d.v, o.e, sign, w, [&](const Vec3& g) { w.Add(o.d, g); });
 }
 
 void Coincident(const Operands& o, RowWriter& w) {
@@ -207,6 +213,56 @@ void AlongDirection(const Operands& o, int sign, RowWriter& w) {
   Operands swapped = o;
   std::swap(swapped.p, swapped.q);
   PointPlaneOffset(swapped, sign, w);
+}
+
+// The mirror of a symmetry, normal axis and (for points) origin e: R x = x - 2 ((x - c) . m) m for a
+// point and R d = d - 2 (d . m) m for a direction. R is its own transpose.
+struct Mirror {
+  Vec3 c, m;
+  Mat3 reflection;
+  Vec3 Point(const Vec3& x) const { return x - 2.0 * (x - c).dot(m) * m; }
+};
+
+Mirror MirrorOf(const Operands& o) {
+  return {o.e.v, o.axis.v, Mat3::Identity() - 2.0 * o.axis.v * o.axis.v.transpose()};
+}
+
+// A gradient g on the image of a source point or direction, written on the source and the mirror.
+void AddThroughMirror(RowWriter& w, const Operands& o, const Mirror& r, const FeatureValue& iSource,
+                      const Vec3& g, bool iPoint) {
+  w.Add(iSource, r.reflection * g);
+  const Vec3 x = iPoint ? Vec3(iSource.v - r.c) : iSource.v;
+  w.Add(o.axis, -2.0 * (x.dot(r.m) * g + x * r.m.dot(g)));
+  if (iPoint) w.Add(o.e, 2.0 * r.m.dot(g) * r.m);
+}
+
+// e parallel to sign * R d, as Parallel states it for R d; the mirror's origin plays no part.
+void MirroredParallel(const Operands& o, int sign, RowWriter& w) {
+  const Mirror r = MirrorOf(o);
+  ParallelRows(r.reflection * o.d.v, o.e, sign, w,
+               [&](const Vec3& g) { AddThroughMirror(w, o, r, o.d, g, false); });
+}
+
+void MirroredPointPlaneOffset(const Operands& o, RowWriter& w) {
+  const Mirror r = MirrorOf(o);
+  const Vec3 gap = r.Point(o.p.v) - o.q.v;
+  w.Begin(gap.dot(o.d.v), true);
+  AddThroughMirror(w, o, r, o.p, o.d.v, true);
+  w.Add(o.q, -o.d.v);
+  w.Add(o.d, gap);
+  w.End();
+}
+
+void MirroredPointOnLine(const Operands& o, RowWriter& w) {
+  const Mirror r = MirrorOf(o);
+  const TangentRows t = Tangent(r.Point(o.p.v) - o.q.v, o.d.v);
+  for (int i = 0; i < 2; ++i) {
+    w.Begin(t.value[i], true);
+    AddThroughMirror(w, o, r, o.p, t.gradW[i], true);
+    w.Add(o.q, -t.gradW[i]);
+    w.Add(o.d, t.gradM[i]);
+    w.End();
+  }
 }
 
 // The unit of v, or the nudge's side of the fixed axis of the frame of iFallbackAxis when v vanishes.
@@ -299,6 +355,63 @@ void SignedAngle(const Operands& o, RowWriter& w) {
   w.Add(o.axis, x * d.cross(e) / rho2);
   w.AddScalar(o.dim, -o.scale);
   w.End();
+}
+
+// The turn R(a, t) v = c v + s (a x v) + (1 - c)(a . v) a and, for a gradient g of R v, the gradients
+// in v, in a and in t.
+struct Turn {
+  const Vec3& a;
+  double c, s;
+  Turn(const Vec3& iAxis, double iAngle) : a(iAxis), c(std::cos(iAngle)), s(std::sin(iAngle)) {}
+  Vec3 Of(const Vec3& v) const { return c * v + s * a.cross(v) + (1.0 - c) * a.dot(v) * a; }
+  Vec3 GradV(const Vec3& g) const { return c * g + s * g.cross(a) + (1.0 - c) * a.dot(g) * a; }
+  Vec3 GradA(const Vec3& v, const Vec3& g) const {
+    return s * v.cross(g) + (1.0 - c) * (a.dot(v) * g + a.dot(g) * v);
+  }
+  double GradT(const Vec3& v, const Vec3& g) const {
+    return g.dot(-s * v + c * a.cross(v) + s * a.dot(v) * a);
+  }
+};
+
+// p - q - R(d, dim)(e - q), e being the point turned about the line (q, d).
+void RotatedPoint(const Operands& o, RowWriter& w) {
+  const Turn turn(o.d.v, o.dimValue);
+  const Vec3 arm = o.e.v - o.q.v;
+  const Vec3 residual = o.p.v - o.q.v - turn.Of(arm);
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 g = Vec3::Unit(i);
+    const Vec3 gArm = turn.GradV(g);
+    w.Begin(residual[i], true);
+    w.Add(o.p, g);
+    w.Add(o.q, gArm - g);
+    w.Add(o.e, -gArm);
+    w.Add(o.d, -turn.GradA(arm, g));
+    w.AddScalar(o.dim, -o.scale * turn.GradT(arm, g));
+    w.End();
+  }
+}
+
+// e along m = R(axis, dim) d, the sense kept: the chord e - m in the frame of the bisector, as for
+// Parallel, with the gradients in m carried back to d, the axis and the angle.
+void RotatedDirection(const Operands& o, RowWriter& w) {
+  const Turn turn(o.axis.v, o.dimValue);
+  const Vec3 m = turn.Of(o.d.v);
+  const Vec3 chord = o.e.v - m;
+  const Vec3 sum = m + o.e.v;
+  const double n = std::max(sum.norm(), kTiny);
+  const Vec3 bisector = sum / n;
+  const TangentRows t = Tangent(chord, bisector);
+  const Mat3 project = (Mat3::Identity() - bisector * bisector.transpose()) / n;
+  for (int i = 0; i < 2; ++i) {
+    const Vec3 gb = project * t.gradM[i];
+    const Vec3 gm = gb - t.gradW[i];
+    w.Begin(t.value[i], false);
+    w.Add(o.e, t.gradW[i] + gb);
+    w.Add(o.d, turn.GradV(gm));
+    w.Add(o.axis, turn.GradA(o.d.v, gm));
+    w.AddScalar(o.dim, o.scale * turn.GradT(o.d.v, gm));
+    w.End();
+  }
 }
 
 // Angle between p - q (apex) and sign d equals the half-angle.
@@ -466,6 +579,11 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::PointOnShape: return PointOnShape(iPrimitive, o, iContext, w);
     case PrimitiveKind::Linear: return Linear(iPrimitive, iContext, w);
     case PrimitiveKind::Function: return Function(iPrimitive, iContext, w);
+    case PrimitiveKind::RotatedPoint: return RotatedPoint(o, w);
+    case PrimitiveKind::RotatedDirection: return RotatedDirection(o, w);
+    case PrimitiveKind::MirroredParallel: return MirroredParallel(o, sign, w);
+    case PrimitiveKind::MirroredPointPlaneOffset: return MirroredPointPlaneOffset(o, w);
+    case PrimitiveKind::MirroredPointOnLine: return MirroredPointOnLine(o, w);
   }
 }
 
@@ -474,7 +592,7 @@ namespace {
 bool HasSign(PrimitiveKind k) {
   return k == PrimitiveKind::PointPlaneOffset || k == PrimitiveKind::AlongDirection ||
          k == PrimitiveKind::LineLineDistance || k == PrimitiveKind::Parallel ||
-         k == PrimitiveKind::PointOnCone;
+         k == PrimitiveKind::PointOnCone || k == PrimitiveKind::MirroredParallel;
 }
 
 double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
@@ -485,6 +603,7 @@ double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
     case PrimitiveKind::LineLineDistance: return (o.q.v - o.p.v).dot(o.d.v.cross(o.e.v));
     case PrimitiveKind::Parallel: return o.d.v.dot(o.e.v);
     case PrimitiveKind::PointOnCone: return (o.p.v - o.q.v).dot(o.d.v);
+    case PrimitiveKind::MirroredParallel: return (MirrorOf(o).reflection * o.d.v).dot(o.e.v);
     default: return 1.0;
   }
 }
@@ -500,7 +619,8 @@ int StartSign(const Primitive& iPrimitive, const EvalContext& iContext) {
 bool KeepsSign(const Primitive& iPrimitive, int iSign, const EvalContext& iContext) {
   if (!HasSign(iPrimitive.kind)) return true;
   const double m = SignedMeasure(iPrimitive, iContext);
-  if (iPrimitive.kind == PrimitiveKind::Parallel) return m * iSign > 0;
+  if (iPrimitive.kind == PrimitiveKind::Parallel || iPrimitive.kind == PrimitiveKind::MirroredParallel)
+    return m * iSign > 0;
   const Operands o = Load(iPrimitive, iContext);
   // Parallel lines are measured without a side (their common perpendicular is not defined), and the
   // signed measure of nearly parallel ones is rounding.
@@ -537,11 +657,15 @@ double MeasuredValue(const Primitive& iPrimitive, int iSign, const EvalContext& 
 int RowCount(PrimitiveKind iKind) {
   switch (iKind) {
     case PrimitiveKind::Coincident:
+    case PrimitiveKind::RotatedPoint:
     case PrimitiveKind::PointOnShape: return 3;
     case PrimitiveKind::PointOnLine:
     case PrimitiveKind::PointOnOffsetLine:
+    case PrimitiveKind::RotatedDirection:
     case PrimitiveKind::Parallel:
-    case PrimitiveKind::PointOnCircle: return 2;
+    case PrimitiveKind::PointOnCircle:
+    case PrimitiveKind::MirroredParallel:
+    case PrimitiveKind::MirroredPointOnLine: return 2;
     default: return 1;
   }
 }

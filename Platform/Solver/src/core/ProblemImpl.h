@@ -7,6 +7,12 @@
 
 namespace tvs {
 
+// Up to this many dofs a component is analysed on dense matrices; above it on sparse ones.
+inline constexpr int kDenseAnalysisDofs = 600;
+
+// Every unit a constraint names, as the components link them (fixed ones too), with repeats.
+std::vector<UnitId> LinkedUnits(const core::ConstraintData& iConstraint);
+
 struct Problem::Impl {
   double linear = 1e-3;
   double angular = 1e-6;

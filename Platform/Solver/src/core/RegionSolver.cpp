@@ -803,8 +803,10 @@ void RegionSolver::Diagnose(RegionResult& result) {
     qr.setThreshold(1e-9);
     const int r = static_cast<int>(qr.rank());
     if (r < a.rows()) {
-      const Eigen::MatrixXd q = qr.householderQ();
-      const Eigen::MatrixXd left = q.rightCols(a.rows() - r);
+      // The last columns of Q alone: the reflectors applied to [0; I].
+      Eigen::MatrixXd left = Eigen::MatrixXd::Zero(a.rows(), a.rows() - r);
+      left.bottomRows(a.rows() - r).setIdentity();
+      left.applyOnTheLeft(qr.householderQ());
       for (int i = 0; i < a.rows(); ++i) redundant[i] = left.row(i).norm() > kLeftNullSupport;
     }
   }

@@ -112,6 +112,18 @@ double Problem::Impl::Discrepancy(const ConstraintData& iConstraint) const {
   return worst;
 }
 
+std::vector<UnitId> LinkedUnits(const core::ConstraintData& iConstraint) {
+  std::vector<UnitId> all;
+  for (const Primitive& p : iConstraint.primitives) {
+    for (const Feature* f : {&p.p, &p.q, &p.d, &p.e, &p.axis, &p.s0, &p.s1})
+      if (f->unit != kInvalid) all.push_back(f->unit);
+    if (p.dim.scalar != kInvalid) all.push_back(p.dim.scalar);
+    if (p.shape != kInvalid) all.push_back(p.shape);
+    for (UnitId s : p.scalars) all.push_back(s);
+  }
+  return all;
+}
+
 void Problem::Impl::BuildComponents() {
   // For the analyses: everything that constraints, bodies and sketches link, fixed units included.
   UnionFind uf(static_cast<int>(units.size()));
@@ -121,14 +133,7 @@ void Problem::Impl::BuildComponents() {
   }
   for (const ConstraintData& c : constraints) {
     if (!c.active) continue;
-    std::vector<UnitId> all;
-    for (const Primitive& p : c.primitives) {
-      for (const Feature* f : {&p.p, &p.q, &p.d, &p.e, &p.axis, &p.s0, &p.s1})
-        if (f->unit != kInvalid) all.push_back(f->unit);
-      if (p.dim.scalar != kInvalid) all.push_back(p.dim.scalar);
-      if (p.shape != kInvalid) all.push_back(p.shape);
-      for (UnitId s : p.scalars) all.push_back(s);
-    }
+    const std::vector<UnitId> all = LinkedUnits(c);
     for (size_t k = 1; k < all.size(); ++k) uf.Join(all[0], all[k]);
   }
   unitComponent.assign(units.size(), -1);

@@ -63,8 +63,11 @@ void SparseGaussNewton::ChooseNormalForm() {
 
 Eigen::VectorXd SparseGaussNewton::Step(double iDamping) {
   const int size = static_cast<int>(_normal.rows());
-  Sparse damped = _normal;
-  for (int k = 0; k < size; ++k) damped.coeffRef(k, k) += iDamping * std::max(_dampingScale, 1e-300);
+  // The damping goes in as a sparse diagonal: a dof that no row touches has no diagonal entry in
+  // the normal matrix, and inserting one into a compressed matrix moves every entry after it.
+  Sparse shift(size, size);
+  shift.setIdentity();
+  Sparse damped = _normal + iDamping * std::max(_dampingScale, 1e-300) * shift;
   damped.makeCompressed();
   const std::vector<int> outer(damped.outerIndexPtr(), damped.outerIndexPtr() + size + 1);
   const std::vector<int> inner(damped.innerIndexPtr(), damped.innerIndexPtr() + damped.nonZeros());

@@ -230,10 +230,9 @@ namespace {
 // A row's share of a circuit below this fraction of the largest is rounding.
 constexpr double kCircuitShare = 1e-9;
 
-std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>& hard,
-                               const std::vector<RowRef>& refs, const std::vector<int>& rowOfColumn,
-                               const std::vector<int>& extras, const std::vector<bool>& free,
-                               const std::vector<int>& offset, int n) {
+// The rows of the hard constraints, in their order, at the present place.
+RowBuffer HardRows(const Problem::Impl& p, const std::vector<ConstraintId>& hard,
+                   const std::vector<bool>& free) {
   RowBuffer rows;
   const EvalContext context{p.units, free};
   for (ConstraintId c : hard) {
@@ -241,6 +240,14 @@ std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>
     for (size_t k = 0; k < data.primitives.size(); ++k)
       EvaluatePrimitive(data.primitives[k], data.signs[k], context, rows);
   }
+  return rows;
+}
+
+std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>& hard,
+                               const std::vector<RowRef>& refs, const std::vector<int>& rowOfColumn,
+                               const std::vector<int>& extras, const std::vector<bool>& free,
+                               const std::vector<int>& offset, int n) {
+  const RowBuffer rows = HardRows(p, hard, free);
   // J_matched^T: column i is the row matched to dof i.
   std::vector<int> columnOfRow(rows.Count(), -1);
   for (int col = 0; col < n; ++col) columnOfRow[rowOfColumn[col]] = col;
@@ -277,6 +284,60 @@ std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>
     out.push_back(std::move(extra));
   }
   return out;
+}
+
+// One Newton step over the whole region once every block holds. Each block was solved against its
+// predecessors as they were rounded, and passed that rounding on: along a long chain it adds up. The
+// residuals at the blocks' answers are read from differences of nearby coordinates, which are exact,
+// and the step that takes them back is solved block by block through the same order, so each unit
+// is rounded once more but no longer inherits its predecessors' rounding. A step beyond the
+// tolerances, or one that cannot be solved, is not taken.
+void Refine(Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<ConstraintId>& hard,
+            const std::vector<std::vector<int>>& blocks, const std::vector<int>& rowOfColumn,
+            const std::vector<bool>& free, const std::vector<int>& offset, int n) {
+  const RowBuffer rows = HardRows(p, hard, free);
+  std::vector<int> blockOf(n, -1);
+  for (size_t b = 0; b < blocks.size(); ++b)
+    for (int col : blocks[b]) blockOf[col] = static_cast<int>(b);
+  Eigen::VectorXd step = Eigen::VectorXd::Zero(n);
+  BlockMatrix j;
+  BlockVector rhs;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const std::vector<int>& block = blocks[b];
+    const int m = static_cast<int>(block.size());
+    j.setZero(m, m);
+    rhs.resize(m);
+    for (int k = 0; k < m; ++k) {
+      const int row = rowOfColumn[block[k]];
+      rhs[k] = -rows.values[row];
+      for (int e = rows.begin[row]; e < rows.begin[row + 1]; ++e) {
+        const RowEntry& entry = rows.entries[e];
+        const int col = offset[entry.unit] + entry.dof;
+        if (blockOf[col] == static_cast<int>(b))
+          j(k, static_cast<int>(std::lower_bound(block.begin(), block.end(), col) - block.begin())) +=
+              entry.coefficient;
+        else
+          rhs[k] -= entry.coefficient * step[col];
+      }
+    }
+    const Eigen::PartialPivLU<BlockMatrix> lu(j);
+    if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return;
+    const BlockVector solved = lu.solve(rhs);
+    for (int k = 0; k < m; ++k) step[block[k]] = solved[k];
+  }
+  std::vector<double> unitStep;
+  for (UnitId u : units) {
+    const UnitData& unit = p.units[u];
+    for (int d = 0; d < OwnDofCount(unit); ++d) {
+      const double limit = p.Tolerance(DofTypeOf(unit, d) == DofType::Length);
+      if (!(std::abs(step[offset[u] + d]) <= limit)) return;
+    }
+  }
+  for (UnitId u : units) {
+    unitStep.assign(OwnDofCount(p.units[u]), 0.0);
+    for (size_t d = 0; d < unitStep.size(); ++d) unitStep[d] = step[offset[u] + static_cast<int>(d)];
+    ApplyStep(p.units[u], unitStep);
+  }
 }
 
 }  // namespace
@@ -344,6 +405,7 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
       return result;
     }
   }
+  Refine(ioProblem, iUnits, iHard, blocks, rowOfColumn, iFree, iOffset, iDofs);
   result.solved = true;
   if (!extras.empty())
     result.extras = Circuits(ioProblem, iHard, refs, rowOfColumn, extras, iFree, iOffset, iDofs);

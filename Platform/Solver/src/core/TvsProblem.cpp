@@ -297,6 +297,11 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::PointOnShape: return {true, false, false, false, false, false};
     case PrimitiveKind::Linear:
     case PrimitiveKind::Function: return {false, false, false, false, false, false};
+    case PrimitiveKind::RotatedPoint: return {true, true, true, true, false, false};
+    case PrimitiveKind::RotatedDirection: return {false, false, true, true, true, false};
+    case PrimitiveKind::MirroredParallel: return {false, false, true, true, true, false};
+    case PrimitiveKind::MirroredPointPlaneOffset:
+    case PrimitiveKind::MirroredPointOnLine: return {true, true, true, true, true, false};
   }
   return {};
 }
@@ -362,6 +367,27 @@ ConstraintId Problem::End() {
   _impl->pending.signs.assign(_impl->pending.primitives.size(), 0);
   _impl->constraints.push_back(std::move(_impl->pending));
   return static_cast<ConstraintId>(_impl->constraints.size()) - 1;
+}
+
+void Problem::DropLastConstraint() {
+  _impl->Touch();
+  if (_impl->constraints.empty() || _impl->solved) return;
+  _impl->constraints.pop_back();
+}
+
+void Problem::DropUnitsFrom(UnitId iFirst) {
+  _impl->Touch();
+  Impl& p = *_impl;
+  if (iFirst < 0 || iFirst >= UnitCount() || p.solved || p.building) return;
+  for (const core::ConstraintData& c : p.constraints)
+    for (UnitId u : LinkedUnits(c))
+      if (u >= iFirst) return;
+  for (size_t u = 0; u < static_cast<size_t>(iFirst); ++u)
+    if (p.units[u].body >= iFirst || p.units[u].sketch >= iFirst) return;
+  p.units.resize(iFirst);
+  p.start.resize(iFirst);
+  p.moveStatus.resize(iFirst);
+  p.changed.resize(iFirst);
 }
 
 void Problem::SetPriority(ConstraintId iConstraint, Priority iPriority) {

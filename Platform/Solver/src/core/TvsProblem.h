@@ -150,6 +150,13 @@ enum class PrimitiveKind : std::uint8_t {
   PointOnShape,        // p == the shape of a Curve/Surface unit at its help parameters [3]
   Linear,              // sum coefficient_i * value_i + constant == 0 over scalars [1]
   Function,            // a caller's function of scalars, with its gradient        [1]
+  RotatedPoint,        // p == q + R(d, dim) (e - q): e (a point) turned by dim about the line (q, d) [3]
+  RotatedDirection,    // e along R(axis, dim) d, the sense kept                   [2]
+  // Mirror images through a plane of normal axis: R d = d - 2 (d . axis) axis for a direction and, with
+  // the plane's origin in e, R p = p - 2 ((p - e) . axis) axis for a point.
+  MirroredParallel,          // e parallel to R d, the sense as at the start                  [2]
+  MirroredPointPlaneOffset,  // (R p - q) . d == 0                                            [1]
+  MirroredPointOnLine,       // R p on the line (q, d)                                        [2]
 };
 
 // The caller's function for PrimitiveKind::Function: value and gradient at the given scalar values.
@@ -266,6 +273,10 @@ class Problem {
   void SetActive(ConstraintId iConstraint, bool iActive);      // an inactive constraint is ignored
   void SetDimension(ConstraintId iConstraint, double iValue);  // every constant dimension of it
   int ConstraintCount() const;
+  // Forget the constraint stated last, and the units declared from iFirst on, before any Solve (for
+  // evaluating constraints one at a time in one problem). Units that a constraint still names stay.
+  void DropLastConstraint();
+  void DropUnitsFrom(UnitId iFirst);
 
   // Requests, counted from the start place and kept until replaced or cleared.
   // A move's goal is the moved locus (leaf) or the whole motion (body); sizes are absolute goals.
@@ -324,7 +335,32 @@ class Problem {
   struct Impl;
 
  private:
+  friend class ImplicationSeries;
   std::unique_ptr<Impl> _impl;
+};
+
+// Judges hard constraints one after another against the active hard constraints and those it kept
+// before, as Redundancy would: it keeps an orthonormal null space of the rows of each component and
+// tests a new constraint's rows against the null spaces of the components it touches, so a test costs
+// those null spaces and not a factorisation of the component. A component that grows above the size
+// of the dense analyses is no longer judged. Nothing may move and no constraint may change while the
+// series lasts; the problem may gain constraints (those judged) and scalars.
+class ImplicationSeries {
+ public:
+  explicit ImplicationSeries(Problem& ioProblem);
+  ~ImplicationSeries();
+  ImplicationSeries(const ImplicationSeries&) = delete;
+  ImplicationSeries& operator=(const ImplicationSeries&) = delete;
+
+  // True when the others wholly imply the constraint (stated, hard and active since the last call);
+  // otherwise it is kept, and later constraints are judged against it too. One that is implied but
+  // broken is judged by Redundancy on its whole component.
+  bool WhollyImplied(ConstraintId iConstraint);
+
+ private:
+  struct State;
+  Problem& _problem;
+  std::unique_ptr<State> _state;
 };
 
 }  // namespace tvs

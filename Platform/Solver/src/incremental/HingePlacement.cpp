@@ -66,13 +66,17 @@ bool IsFreeLine(const YaxITezObject* iObject) {
 bool IsPlane(const YaxITezObject* iObject) { return iObject && iObject->GetType() == YaxTezType::Plane; }
 
 // What ties the axis line to one side: a plane through the axis, the distance to the angle's plane
-// and, when there is one, a parallel line.
+// and, when there is one, a parallel line. The senses are read before anything moves: once a set has
+// turned, its line may point against the axis line, which has not moved yet, and a sense taken then
+// would turn the next set over.
 struct Side {
   YaxITezRigidSet* set = nullptr;
   const YaxITezGeometryLeaf* wall = nullptr;
   const YaxITezGeometryLeaf* line = nullptr;
   const YaxITezGeometryLeaf* cross = nullptr;
   const YaxITezDistance* distance = nullptr;
+  double sense = 1.0;       // of the axis along the side's line (or its planes' meet)
+  double heightSide = 1.0;  // of the axis from the side's wall, for an unoriented distance
 };
 
 struct Hinge {
@@ -81,6 +85,13 @@ struct Hinge {
   Side sides[2];
   const YaxITezGeometryLeaf* sections[2] = {nullptr, nullptr};
 };
+
+// The direction along which one side locates the axis: its parallel line, or else where its cross and
+// wall planes meet.
+Vec AlongSide(const Side& iSide) {
+  const Vec crossNormal = Direction(*iSide.cross), wallNormal = Direction(*iSide.wall);
+  return iSide.line ? Direction(*iSide.line) : Vec(crossNormal.cross(wallNormal).normalized());
+}
 
 // The constraints of the model, indexed for the hinge search.
 class HingeIndex {
@@ -124,6 +135,10 @@ class HingeIndex {
           !FindSide(constraints, axis, Leaf(args[1]), second, oHinge.sides[1]))
         continue;
       oHinge.axis = const_cast<YaxITezGeometryLeaf*>(Leaf(axis));
+      for (Side& side : oHinge.sides) {
+        side.sense = SignOf(AlongSide(side).dot(Direction(*oHinge.axis)));
+        side.heightSide = SignOf(Direction(*side.wall).dot(Origin(*oHinge.axis) - Origin(*side.wall)));
+      }
       FindSections(first, second, oHinge);
       return true;
     }
@@ -181,15 +196,14 @@ class HingeIndex {
 };
 
 // The axis as one side places it now: in its cross plane, at its signed distance from its wall, along
-// its parallel line (or else where the two planes meet) with the sense that the axis has now.
-bool AxisOfSide(const Side& iSide, const YaxITezGeometryLeaf& iAxis, Vec& oPoint, Vec& oDirection) {
+// its parallel line (or else where the two planes meet) with the sense that the axis had before anything
+// moved.
+bool AxisOfSide(const Side& iSide, Vec& oPoint, Vec& oDirection) {
   const Vec crossNormal = Direction(*iSide.cross), wallNormal = Direction(*iSide.wall);
-  const Vec along = iSide.line ? Direction(*iSide.line) : crossNormal.cross(wallNormal).normalized();
-  oDirection = along * SignOf(along.dot(Direction(iAxis)));
+  oDirection = AlongSide(iSide) * iSide.sense;
   const YaxITezVariable* variable = iSide.distance->GetVariable();
   double height = variable ? variable->GetValue() : iSide.distance->GetValue();
-  if (!iSide.distance->IsOriented())
-    height = std::abs(height) * SignOf(wallNormal.dot(Origin(iAxis) - Origin(*iSide.wall)));
+  if (!iSide.distance->IsOriented()) height = std::abs(height) * iSide.heightSide;
   // p = o + a crossNormal + b wallNormal with crossNormal . (p - cross) = 0, wallNormal . (p - wall) = h.
   const double c = crossNormal.dot(wallNormal);
   const double det = 1.0 - c * c;
@@ -222,8 +236,7 @@ bool CloseHinge(const Hinge& iHinge, int iMoving, Rigid& oMotion, Vec& oAxisPoin
   const Side& still = iHinge.sides[1 - iMoving];
   const Side& moving = iHinge.sides[iMoving];
   Vec fromPoint, fromDirection;
-  if (!AxisOfSide(still, *iHinge.axis, oAxisPoint, oAxisDirection) ||
-      !AxisOfSide(moving, *iHinge.axis, fromPoint, fromDirection))
+  if (!AxisOfSide(still, oAxisPoint, oAxisDirection) || !AxisOfSide(moving, fromPoint, fromDirection))
     return false;
   const Rot align = LeastTurn(fromDirection, oAxisDirection);
   Rigid motion{align, oAxisPoint - align * fromPoint};

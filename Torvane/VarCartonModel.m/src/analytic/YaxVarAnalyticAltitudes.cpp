@@ -9,9 +9,11 @@
 
 #include "YaxFailureReport.h"
 #include "YaxMathMxNMatrix.h"
+#include "YaxMathPoint.h"
 #include "YaxNoxOutput.h"
 #include "YaxVariationalSwitches.h"
 #include "analytic/YaxVarAltitudeProjection.h"
+#include "analytic/YaxVarConcurrentCycleApex.h"
 #include "carton/YaxVariationalBend.h"
 #include "cycles/YaxVariationalSheetCartonCycleImpl.h"
 
@@ -77,10 +79,44 @@ class AnalyticAltitudes {
           _entries.push_back({bend, cycle});
         double fixed = 0.0;
         if (bend->GetFixedAltitude(fixed)) _fixedAltitudes.emplace(bend, fixed);
+        if (IsConcurrent(*cycle) && bend->isCurvedBend()) NoteCurvedBendAtApex(*bend, *cycle);
       }
       if (YaxVarSwitches().DoNotSpecifyInputAltitudeForCurvedBends) _fixedAltitudes.clear();
       if (IsConcurrent(*cycle)) NoteTopologyLessBend(*cycle, active);
     }
+  }
+
+  static YaxMathPoint ApexOf(const YaxVarAnalyticCycle& iCycle) {
+    YaxMathPoint apex;
+    iCycle.GetApex(apex);
+    return apex;
+  }
+
+  // A curved fold stands in a concurrent cycle as it is at the apex: its altitude there is fixed and
+  // its angle there bounds the altitude when the switches ignore the fixed one.
+  void NoteCurvedBendAtApex(YaxVariationalBend& iBend, const YaxVarAnalyticCycle& iCycle) {
+    const YaxMathPoint apex = ApexOf(iCycle);
+    double altitude = 0.0, angle = 0.0;
+    const HRESULT altitudeAnswer = GetCurvedBendAltitudeAtApex(iBend, apex, altitude);
+    Note(iBend, altitudeAnswer, altitude, _fixedAltitudes,
+         " Impossible de trouver l'altitude du plis courbe ",
+         "ExpressionCheck:it == mapOfFixedAltitudes.end()");
+    const HRESULT angleAnswer = GetCurvedBendAngleAtApex(iBend, apex, angle);
+    Note(iBend, angleAnswer, angle, _fixedAngles, " Impossible de trouver l'angle du pli courbe ",
+         "ExpressionCheck:it == mapOfFixedAngle.end()");
+  }
+  // A value that the curved bend answered goes to the map (a value there already stays, reported);
+  // an answer that failed is traced and reported.
+  void Note(YaxVariationalBend& iBend, HRESULT iAnswer, double iValue,
+            std::unordered_map<const YaxVariationalBend*, double>& ioMap, const char* iMissing,
+            const char* iRepeated) {
+    if (iAnswer < 0) {
+      YaxNoxOutput::GetOut() << iMissing << iBend << "\n";
+      YaxSysCheckFailure("ExpressionCheck:0", __FILE__, __LINE__);
+      return;
+    }
+    if (ioMap.contains(&iBend)) YaxSysCheckFailure(iRepeated, __FILE__, __LINE__);
+    ioMap.emplace(&iBend, iValue);
   }
 
   // The first active bend without topology ties this concurrent cycle to the first one that met it.
@@ -133,6 +169,10 @@ class AnalyticAltitudes {
       if (isFixed) {
         lo = fixed->second - epsilon;
         hi = fixed->second + epsilon;
+      } else if (const auto angle = _fixedAngles.find(entry.bend);
+                 curvedSwitch && angle != _fixedAngles.end()) {
+        hi = _model.GetMaxAltitude(angle->second);
+        lo = _model.GetMinAltitude(angle->second);
       }
       _maxLo = std::max(_maxLo, lo);
       _minHi = std::min(_minHi, hi);
@@ -155,8 +195,16 @@ class AnalyticAltitudes {
     for (Entry& entry : _entries) {
       entry.theoretical = _t / 2;
       double a = 0.0;
-      if (!entry.bend->isCurvedBend() && entry.bend->GetAnalyticAngle(a))
+      if (!entry.bend->isCurvedBend()) {
+        if (entry.bend->GetAnalyticAngle(a)) entry.theoretical = entry.bend->EvaluateAltitudeLaw(a);
+      } else if (!IsConcurrent(*entry.cycle)) {
+        YaxSysCheckFailure("ExpressionCheck:0", __FILE__, __LINE__);
+      } else if (YaxVarSwitches().DoNotSpecifyInputAltitudeForCurvedBends) {
+        GetCurvedBendAngleAtApex(*entry.bend, ApexOf(*entry.cycle), a);
         entry.theoretical = entry.bend->EvaluateAltitudeLaw(a);
+      } else {
+        GetCurvedBendAltitudeAtApex(*entry.bend, ApexOf(*entry.cycle), entry.theoretical);
+      }
     }
   }
 
@@ -360,6 +408,7 @@ class AnalyticAltitudes {
   std::vector<Entry> _entries;
   std::unordered_map<const YaxVariationalBend*, int> _entryOf;  // linear bends
   std::unordered_map<const YaxVariationalBend*, double> _fixedAltitudes;
+  std::unordered_map<const YaxVariationalBend*, double> _fixedAngles;  // curved bends at their apex
   std::unordered_map<const YaxVariationalBend*, YaxVarAnalyticCycle*> _ownerOfTopologyLess;
   std::unordered_map<const YaxVariationalBend*, std::vector<int>> _classes;  // by equivalent bend
   std::vector<CyclePair> _pairs;

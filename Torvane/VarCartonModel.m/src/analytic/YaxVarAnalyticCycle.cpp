@@ -67,14 +67,17 @@ bool YaxVarAnalyticCycle::IsBendConsistent(YaxVariationalBend& iBend) const {
   return iBend.HasParallelWallLines();
 }
 
-// The first bend without topology settles the answer before any bend is tested; the test itself
-// stops at the first bend that fails it.
+// One walk: the bends before the first one without topology are tested (their altitudes measured
+// again, for a concurrent cycle), and that bend then settles the answer. The test is no longer made
+// once a bend has failed it.
 bool YaxVarAnalyticCycle::AreBendsConsistent() {
-  for (const YaxVariationalBend* bend : _listOfBends)
-    if (bend != nullptr && !bend->HasTopology()) return true;
-  for (YaxVariationalBend* bend : _listOfBends)
-    if (bend != nullptr && !IsBendConsistent(*bend)) return false;
-  return true;
+  bool consistent = true;
+  for (YaxVariationalBend* bend : _listOfBends) {
+    if (bend == nullptr) continue;
+    if (!bend->HasTopology()) return true;
+    consistent = consistent && IsBendConsistent(*bend);
+  }
+  return consistent;
 }
 
 int YaxVarAnalyticCycle::SharesBendWith(const YaxVarAnalyticCycle& iOther,

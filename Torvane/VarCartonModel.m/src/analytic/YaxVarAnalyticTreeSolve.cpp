@@ -5,7 +5,9 @@
 #include <numbers>
 
 #include "YaxFailureReport.h"
+#include "YaxMathPoint.h"
 #include "YaxNoxOutput.h"
+#include "analytic/YaxVarConcurrentCycleApex.h"
 #include "carton/YaxVariationalBend.h"
 #include "cycles/YaxVariationalSheetCartonCycleImpl.h"
 
@@ -193,6 +195,22 @@ bool YaxVarAnalyticTreeSolve::BuildCycleInputs(const YaxVarAnalyticCycle& iCycle
   return curved;
 }
 
+// A curved fold enters a concurrent cycle with the angle it shows at the cycle's apex.
+void YaxVarAnalyticTreeSolve::AddCurvedBendAnglesAtApex(const YaxVarAnalyticCycle& iCycle,
+                                                        YaxListPtrYaxVariationalBend& ioInputs,
+                                                        std::vector<double>& ioValues) const {
+  YaxMathPoint apex;
+  iCycle.GetApex(apex);
+  YaxListPtrYaxVariationalBend active;
+  iCycle.GetActiveBends(active);
+  for (YaxVariationalBend* bend : active) {
+    double angle = 0.0;
+    if (!bend->isCurvedBend() || GetCurvedBendAngleAtApex(*bend, apex, angle) < 0) continue;
+    ioInputs.Append(bend);
+    ioValues.push_back(angle);
+  }
+}
+
 void YaxVarAnalyticTreeSolve::PushNode(YaxVarAnalyticCycle* iCycle) {
   SolveTreeNode node;
   node.cycle = iCycle;
@@ -237,7 +255,9 @@ int YaxVarAnalyticTreeSolve::SolveAnalyticCycleTree() {
     YaxListPtrYaxVariationalBend inputs;
     std::vector<double> values;
     YaxListPtrYaxVariationalBend oriented;
-    BuildCycleInputs(*cycle, known, inputs, values, oriented);
+    if (BuildCycleInputs(*cycle, known, inputs, values, oriented) &&
+        cycle->GetType() == YaxVarAnalyticCycle_Concurrent)
+      AddCurvedBendAnglesAtApex(*cycle, inputs, values);
     const int status = cycle->Solve(inputs, values, oriented, 0);
     if (status == kCycleTooFewInputs) return kTooFewInputs;
     if (status == kCycleUnderSpecified || status == kCycleTooManyOrientations) {

@@ -64,6 +64,8 @@ class YaxVarAnalyticTreeSolve {
   bool BuildCycleInputs(const YaxVarAnalyticCycle& iCycle, const KnownAngles& iKnown,
                         YaxListPtrYaxVariationalBend& oInputs, std::vector<double>& oValues,
                         YaxListPtrYaxVariationalBend& oOriented) const;
+  void AddCurvedBendAnglesAtApex(const YaxVarAnalyticCycle& iCycle, YaxListPtrYaxVariationalBend& ioInputs,
+                                 std::vector<double>& ioValues) const;
   void PushNode(YaxVarAnalyticCycle* iCycle);
   void SetOwnerStatus(const YaxVarAnalyticCycle& iCycle, int iStatus) const;
   void WriteCurrentRows() const;

@@ -8,8 +8,13 @@ void AddCurvedBendToSolverAtApex(YaxVariationalBend& iBend, YaxITezAdvanced* iSo
   static_cast<YaxVariationalCurvedBend&>(iBend).AddToSolverAtPoint(iSolver, iApex);
 }
 
-bool GetCurvedBendAngleAtApex(const YaxVariationalBend& iBend, const YaxMathPoint& iApex, double& oAngle) {
-  return static_cast<const YaxVariationalCurvedBend&>(iBend).GetAngleAtPoint(iApex, oAngle) >= 0;
+HRESULT GetCurvedBendAngleAtApex(const YaxVariationalBend& iBend, const YaxMathPoint& iApex, double& oAngle) {
+  return static_cast<const YaxVariationalCurvedBend&>(iBend).GetAngleAtPoint(iApex, oAngle);
+}
+
+HRESULT GetCurvedBendAltitudeAtApex(const YaxVariationalBend& iBend, const YaxMathPoint& iApex,
+                                    double& oAltitude) {
+  return static_cast<const YaxVariationalCurvedBend&>(iBend).GetAltitudeAtPoint(iApex, oAltitude);
 }
 
 double GetCurvedBendCurrentAngleAtApex(const YaxVariationalBend& iBend, const YaxMathPoint& iApex) {

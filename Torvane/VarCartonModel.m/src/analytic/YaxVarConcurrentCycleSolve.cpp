@@ -32,7 +32,7 @@ double YaxVarConcurrentCycle::CurrentAngleOf(YaxVariationalBend& iBend) const {
 }
 
 bool YaxVarConcurrentCycle::AnalyticAngleOf(YaxVariationalBend& iBend, double& oAngle) const {
-  return iBend.isCurvedBend() ? GetCurvedBendAngleAtApex(iBend, _apex, oAngle)
+  return iBend.isCurvedBend() ? GetCurvedBendAngleAtApex(iBend, _apex, oAngle) >= 0
                               : iBend.GetAnalyticAngle(oAngle);
 }
 

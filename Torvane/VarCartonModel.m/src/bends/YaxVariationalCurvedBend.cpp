@@ -171,6 +171,11 @@ void YaxVariationalCurvedBend::InitializeFromGeometry(YaxITezAdvanced* iSolver) 
   ComputeAltitudes(iSolver, false);
 }
 
+void YaxVariationalCurvedBend::SetEquivalentBend(YaxVariationalBend* iBend) {
+  if (_model != nullptr) _model->NoteEquivalenceChanged();
+  _pEquivalentBend = iBend;
+}
+
 bool YaxVariationalCurvedBend::RecomputeAltitude() {
   ComputeAltitudes(nullptr, true);
   return true;

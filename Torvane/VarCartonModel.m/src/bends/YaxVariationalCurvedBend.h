@@ -108,7 +108,7 @@ class YaxVariationalCurvedBend : public YaxVariationalBend {
   double GetCurrentAngle() const override;
   void AllowAngleAgainstOrientation() override {}
   // Only the representative changes: the sign of a curved fold stays +1.
-  void SetEquivalentBend(YaxVariationalBend* iBend) override { _pEquivalentBend = iBend; }
+  void SetEquivalentBend(YaxVariationalBend* iBend) override;
   void SetAnalyticAngle(double iAngle) override;
   bool GetAnalyticAngle(double& oAngle) const override;
   void SetAnalyticAltitude(double iAltitude) override;

@@ -201,6 +201,7 @@ bool YaxVariationalLinearBend::HasParallelWallLines() const {
 }
 
 void YaxVariationalLinearBend::SetEquivalentBend(YaxVariationalBend* iBend) {
+  if (_model != nullptr) _model->NoteEquivalenceChanged();
   _sign = 1;
   if (iBend != nullptr && iBend != _pEquivalentBend && !iBend->isCurvedBend()) {
     // The two bends fold alike when their frames' normals agree on both sides.

@@ -114,12 +114,9 @@ void YaxVariationalSheetCartonCycleImpl::AddConnection(YaxVariationalConnection*
   }
   auto* bend = static_cast<YaxVariationalBend*>(iConnection);
   AddBend(bend);
-  const YaxVariationalBend* representative = bend->GetEquivalentBend();
   if (_pModel == nullptr) return;
-  for (int i = 0; i < _pModel->GetNumberOfBends(); ++i) {
-    YaxVariationalBend* other = _pModel->GetBend(i);
-    if (other == bend || other->GetEquivalentBend() != representative) continue;
-    if (other->GetCycleIndex() != YaxVariationalConnection::kNoCycle) continue;
+  for (YaxVariationalBend* other : _pModel->GetBendsEquivalentTo(bend->GetEquivalentBend())) {
+    if (other == bend || other->GetCycleIndex() != YaxVariationalConnection::kNoCycle) continue;
     other->SetCycleIndex(_index);
     AddBend(other);
   }

@@ -22,6 +22,12 @@ class YaxVariationalSheetCartonCycleImpl : public YaxVariationalSheetCartonCycle
  public:
   // Sets of bends given to ComputeStatus.
   using BendSet = std::unordered_set<const YaxVariationalBend*>;
+  // What the searches for a fixed wall learnt, for the cycles classified one after another while
+  // no wall and no connection changes: walls that lead to a fixed wall, and walls that lead to none.
+  struct WallReach {
+    std::unordered_set<const YaxVariationalWall*> linked;
+    std::unordered_set<const YaxVariationalWall*> unlinked;
+  };
 
   // A new cycle registered in the model (the model owns it); its index is the model's cycle count.
   static YaxVariationalSheetCartonCycleImpl* Create(YaxVariationalCartonModel* iModel, int iStatus);
@@ -74,11 +80,12 @@ class YaxVariationalSheetCartonCycleImpl : public YaxVariationalSheetCartonCycle
                     const YaxListPtrYaxVariationalBend& iOrientedBends,
                     const YaxListPtrYaxVariationalConnection& iInputConnections,
                     const YaxListPtrYaxVariationalBend& iSoftTargetBends,
-                    const BendSet& iOperatorTargetedBends);
+                    const BendSet& iOperatorTargetedBends, WallReach* ioReach = nullptr);
   // Adds the cycle's degrees of freedom to _dof.
   void ComputeDOF();
-  // Can a chain of connections, active or not, lead from the cycle to a fixed wall?
-  bool IsLinkedToReferenceWall() const;
+  // Can a chain of connections, active or not, lead from the cycle to a fixed wall? With a reach,
+  // the search stops at walls already known and records what it finds.
+  bool IsLinkedToReferenceWall(WallReach* ioReach = nullptr) const;
 
   void GetAnalyticCycles(std::vector<YaxVarAnalyticCycle*>& ioCycles) const;
   void GetConcurrentAnalyticCycles(std::vector<YaxVarAnalyticCycle*>& ioCycles) const;

@@ -87,7 +87,8 @@ WallSplit SplitWalls(const YaxVariationalConnection& iConnection, const Reach& i
 int YaxVariationalSheetCartonCycleImpl::ComputeStatus(
     const YaxListPtrYaxVariationalBend& iTargetBends, const YaxListPtrYaxVariationalBend& iOrientedBends,
     const YaxListPtrYaxVariationalConnection& iInputConnections,
-    const YaxListPtrYaxVariationalBend& iSoftTargetBends, const BendSet& iOperatorTargetedBends) {
+    const YaxListPtrYaxVariationalBend& iSoftTargetBends, const BendSet& iOperatorTargetedBends,
+    WallReach* ioReach) {
   const BendSet bends(_listOfBends.begin(), _listOfBends.end());
   const std::unordered_set<const YaxVariationalGlue*> glues(_listOfGlues.begin(), _listOfGlues.end());
   int nTarget = 0;
@@ -142,7 +143,7 @@ int YaxVariationalSheetCartonCycleImpl::ComputeStatus(
   }
   const int result = ClassifyByCounts(nTarget, nCurved, nOrient, nInputs, nSoft, iSoftTargetBends);
   if (_status == YaxVarSheetCartonCycle_Independent) return result;
-  if (!IsLinkedToReferenceWall()) _status = YaxVarSheetCartonCycle_NotConnected;
+  if (!IsLinkedToReferenceWall(ioReach)) _status = YaxVarSheetCartonCycle_NotConnected;
   return result;
 }
 
@@ -172,7 +173,10 @@ int YaxVariationalSheetCartonCycleImpl::ClassifyByCounts(
   return 1;
 }
 
-bool YaxVariationalSheetCartonCycleImpl::IsLinkedToReferenceWall() const {
+// Breadth first over the walls from the first wall of the first connection. A wall from which a
+// search found no fixed wall leads to none; the walls on the way from the start to a fixed wall
+// lead to one.
+bool YaxVariationalSheetCartonCycleImpl::IsLinkedToReferenceWall(WallReach* ioReach) const {
   if (_listOfConnections.IsEmpty()) {
     YaxSysCheckFailure("ExpressionCheck:_listOfConnections.Size()", __FILE__, __LINE__);
     return false;
@@ -184,19 +188,36 @@ bool YaxVariationalSheetCartonCycleImpl::IsLinkedToReferenceWall() const {
     YaxSysCheckFailure("ExpressionCheck:listOfWalls.Size()", __FILE__, __LINE__);
     return false;
   }
-  std::deque<YaxVariationalWall*> queue{roots[1]};
-  std::unordered_set<const YaxVariationalWall*> reached{roots[1]};
-  if (roots[1]->IsFixed()) return true;
+  const YaxVariationalWall* start = roots[1];
+  if (start->IsFixed()) return true;
+  auto known = [ioReach](const YaxVariationalWall* iWall, bool iLinked) {
+    return ioReach != nullptr && (iLinked ? ioReach->linked : ioReach->unlinked).contains(iWall);
+  };
+  if (known(start, true)) return true;
+  if (known(start, false)) return false;
+  std::deque<const YaxVariationalWall*> queue{start};
+  std::unordered_map<const YaxVariationalWall*, const YaxVariationalWall*> cameFrom{{start, nullptr}};
+  auto linkedThrough = [&](const YaxVariationalWall* iLast) {
+    if (ioReach != nullptr)
+      for (const YaxVariationalWall* wall = iLast; wall != nullptr; wall = cameFrom[wall])
+        ioReach->linked.insert(wall);
+    return true;
+  };
   while (!queue.empty()) {
     const YaxVariationalWall* wall = queue.front();
     queue.pop_front();
     for (const YaxVariationalConnection* connection : wall->Connections()) {
-      YaxVariationalWall* other = wall->GetOtherWall(connection);
+      const YaxVariationalWall* other = wall->GetOtherWall(connection);
       if (other == nullptr) continue;
-      if (other->IsFixed()) return true;
-      if (reached.insert(other).second) queue.push_back(other);
+      if (other->IsFixed()) return linkedThrough(wall);
+      if (known(other, true)) return linkedThrough(wall);
+      // Nothing fixed lies beyond a wall known to lead to none.
+      if (known(other, false) || !cameFrom.emplace(other, wall).second) continue;
+      queue.push_back(other);
     }
   }
+  if (ioReach != nullptr)
+    for (const auto& [wall, unused] : cameFrom) ioReach->unlinked.insert(wall);
   return false;
 }
 

@@ -118,6 +118,22 @@ void YaxVariationalCartonModel::ClearInputConnections() {
   _inputPositions.clear();
 }
 
+const std::vector<YaxVariationalBend*>& YaxVariationalCartonModel::GetBendsEquivalentTo(
+    const YaxVariationalBend* iRepresentative) {
+  if (!_bendClassesValid || _bendClassesBendCount != GetNumberOfBends()) {
+    _bendClasses.clear();
+    for (int i = 0; i < GetNumberOfBends(); ++i) {
+      YaxVariationalBend* bend = GetBend(i);
+      _bendClasses[bend->GetEquivalentBend()].push_back(bend);
+    }
+    _bendClassesBendCount = GetNumberOfBends();
+    _bendClassesValid = true;
+  }
+  static const std::vector<YaxVariationalBend*> kNone;
+  const auto found = _bendClasses.find(iRepresentative);
+  return found == _bendClasses.end() ? kNone : found->second;
+}
+
 void YaxVariationalCartonModel::ForgetInputConnection(const YaxVarCrtConnection* iInput) {
   std::replace_if(
       _inputConnections.begin(), _inputConnections.end(),

@@ -142,6 +142,10 @@ class YaxVariationalCartonModel {
   void ResetSolverObjects();
   // Called by a wall when it merges into another: face look-ups through roots start again.
   void NoteWallsMerged() { ++_mergeCount; }
+  // The bends whose equivalent bend is the given one, in model order. Built on demand and kept while
+  // no bend comes and no bend changes its equivalent bend (which the bend reports).
+  const std::vector<YaxVariationalBend*>& GetBendsEquivalentTo(const YaxVariationalBend* iRepresentative);
+  void NoteEquivalenceChanged() { _bendClassesValid = false; }
 
   // Connection inputs, not owned, in the order they were given (positions 1..n).
   void AddInputConnection(YaxVarCrtConnection* iInput);
@@ -235,6 +239,9 @@ class YaxVariationalCartonModel {
   YaxULONG32 _mergeCount = 0;
   YaxULONG32 _facePairsMergeCount = 0;
   bool _facePairsValid = false;
+  std::unordered_map<const YaxVariationalBend*, std::vector<YaxVariationalBend*>> _bendClasses;
+  int _bendClassesBendCount = 0;
+  bool _bendClassesValid = false;
   // Analytic cycles: the solver, merge count and wall count of the last complete pass.
   const YaxITezAdvanced* _pSolverWithAllRigidSets = nullptr;
   YaxULONG32 _rigidSetsMergeCount = 0;

@@ -139,6 +139,7 @@ class YaxVariationalBaseGeometry : public YaxVarEntity {
   void AddPattern(YaxVariationalPattern* iPattern);
   void GetPatterns(YaxListPtrYaxVariationalPattern& oPatterns) const;
   bool HasPatterns() const { return !_patterns.IsEmpty(); }
+  void RemovePattern(YaxVariationalPattern* iPattern) { _patterns.Remove(iPattern); }
 
   // Removes it from the group list, and clears the current group when it was that one.
   void RemoveGroup(YaxVariationalGroup* iGroup);

@@ -67,6 +67,9 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
 
   // The number of ties of the geometry at the cursor's level; the manager tests the sum for 0.
   int CountLinksAtLevel(YaxVarGroupLevelCursor* iCursor, bool iWithGroup);
+  // False when CountLinksAtLevel answers 0 at every level while the groups stay as they are: no
+  // neighbour of any kind, no move of its own, no draft, and a group outside moving sets and merges.
+  bool MayHaveLinks() const;
 
   // Implicit constraints with the neighbours.
   void AddImplicitTangency(YaxVariationalGeometry* iNeighbour, const YaxListPtrYaxEdge& iEdges,

@@ -195,6 +195,15 @@ int YaxVariationalGeometry::CountLinksAtLevel(YaxVarGroupLevelCursor* iCursor, b
   return links;
 }
 
+bool YaxVariationalGeometry::MayHaveLinks() const {
+  if (_isDraft || (_movedByUser && _userTransformation)) return true;
+  if (!_internalGeometries.IsEmpty() || !Partners().IsEmpty() || !_tangentNeighbours.IsEmpty() ||
+      !_symmetryAxes.empty() || !_postSolvingGeometries.IsEmpty())
+    return true;
+  YaxVariationalGroup* group = GetGroup();
+  return group && (group->GetMergeFlag() || group->GetMovingSetAncestor());
+}
+
 VarTezGeometry YaxVariationalGeometry::LineShadowOf(const YaxMathLine& iLine) const {
   const YaxMathPoint& origin = iLine.GetOrigin();
   const YaxMathVector direction = iLine.GetDirection();

@@ -196,6 +196,10 @@ void YaxVariationalModel::AppendImplicitConstraint(YaxVariationalInternalConstra
 YaxVariationalInternalConstraint* YaxVariationalModel::GetImplicitConstraint(int iPos) const {
   return _implicitConstraints[iPos + 1];
 }
+void YaxVariationalModel::AddPattern(YaxVariationalPattern* iPattern) { _patterns.Append(iPattern); }
+YaxVariationalPattern* YaxVariationalModel::GetVariationalPattern(int iPos) const {
+  return iPos >= 0 && iPos < _patterns.Size() ? _patterns[iPos + 1] : nullptr;
+}
 void YaxVariationalModel::InsertConstructionGeometry(YaxVariationalInternalGeometry* iGeometry) {
   _constructionGeometries.Append(iGeometry);
 }

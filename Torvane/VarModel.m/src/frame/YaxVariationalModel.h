@@ -36,6 +36,7 @@ class YaxDRepNavigatorBridge;
 class YaxGMMirror;
 class YaxGMRelation;
 class YaxGMRigidGroup;
+class YaxMathPlane;
 class YaxNavigatorBase;
 class YaxNoxDiagnosis;
 class YaxPGMLiveMirrorUtilities;
@@ -45,6 +46,7 @@ class YaxTransientCellTracker;
 class YaxVarMultiEdge;
 class YaxVariationalBody;
 class YaxVariationalBundleConstraint;
+class YaxVariationalDRepManager;
 class YaxVariationalError;
 class YaxVariationalTransformation;
 
@@ -57,9 +59,10 @@ class YaxVariationalModel {
   YaxVariationalModel(const YaxVariationalModel&) = delete;
   YaxVariationalModel& operator=(const YaxVariationalModel&) = delete;
 
-  // Deletes every registered entity, the multi-edges, navigators, bridges and user moves, and the
-  // diagnoses. Keeps the body set, the frozen geometries, the work and external bodies, the levels,
-  // the modes, the stiffnesses and the running counter. The navigator tables are gone afterwards.
+  // Deletes every registered entity, the multi-edges, navigators, bridges, design-representation
+  // managers and user moves, and the diagnoses. Keeps the body set, the frozen geometries, the work and
+  // external bodies, the levels, the modes, the stiffnesses and the running counter. The navigator tables are
+  // gone afterwards.
   void CleanAll();
   // Makes the navigator tables anew after CleanAll, for a model that is to be built again.
   void RestoreNavigationTables();
@@ -192,6 +195,10 @@ class YaxVariationalModel {
   int NumberOfConstructionGeometry() const { return _constructionGeometries.Size(); }
   // Forgets the first occurrence, and its place in the construction index; does not delete.
   void RemoveConstructionGeometry(YaxVariationalInternalGeometry* iGeometry);
+  // Patterns, in the order of addition; the model owns them.
+  void AddPattern(YaxVariationalPattern* iPattern);
+  YaxVariationalPattern* GetVariationalPattern(int iPos) const;
+  int NumberOfPatterns() const { return _patterns.Size(); }
   // The construction made for a constraint between two geometries, by the unordered pair: the first
   // one indexed for a pair stays. Null when none; forgotten by CleanAll.
   YaxVariationalInternalGeometry* FindConstraintConstruction(const YaxVariationalBaseGeometry* iFirst,
@@ -220,6 +227,9 @@ class YaxVariationalModel {
   // a body without live body.
   YaxNavigatorBase* FindNavigatorFromBody(YaxBody* iBody);
   YaxDRepNavigatorBridge* FindNavigatorBridgeFromBody(YaxBody* iBody);
+  // The body's design-representation manager, made on first demand and deleted by CleanAll; null for
+  // a null body or after CleanAll until RestoreNavigationTables.
+  YaxVariationalDRepManager* FindDRepManagerFromBody(YaxBody* iBody);
 
   // Edges. The representative stands for every edge of its chain; null when the body's bridge
   // cannot tell.
@@ -241,6 +251,25 @@ class YaxVariationalModel {
   // Appends the geometry, then every geometry of the model reached from it through mirrors.
   void GetAllConnectedBySymmetryGeometries(YaxVariationalGeometry* iGeometry,
                                            YaxListPtrYaxVariationalGeometry& ioList);
+  // The mirror image of the geometry through each bundle's mirror, made a geometry of the model
+  // when missing and tied to it: a symmetry for a plane, line, point and the like, symmetry axes for
+  // a free-form curve or surface. Each bundle and its image are appended in step to the two arrays.
+  // In light propagation an unmoved image takes the moved geometry's move, mirrored. Answers the
+  // number of symmetries made or found.
+  int AddSymmetricGeometries(YaxVariationalGeometry* iGeometry,
+                             std::vector<YaxVariationalBundleConstraint*>& ioBundles,
+                             std::vector<YaxVariationalGeometry*>& ioImages);
+  // Ties two geometries through the plane of a bundle by their symmetry axes (the plane's point and
+  // its two directions, one copy for each side), which they own, and makes each its own merged
+  // rigid group.
+  void AddAxesForSymmetry(YaxVariationalBaseGeometry* iPlane, YaxVariationalGeometry* iFirst,
+                          YaxVariationalGeometry* iSecond, YaxVariationalBundleConstraint* iBundle);
+  // A move seen in the mirror: R * U * R with R the reflection through the plane, and U's parameters.
+  static YaxVariationalTransformation MirroredMove(const YaxMathPlane& iPlane,
+                                                   const YaxVariationalTransformation& iMove);
+  // Appends each bundle whose mirror gives the geometry's cell or cell manifold an image.
+  void GetMirrorOfImages(YaxVariationalGeometry* iGeometry,
+                         std::vector<YaxVariationalBundleConstraint*>& ioBundles);
 
   // Work bodies, without duplicates; external fix bodies, as given.
   void SetWorkBodies(YaxListPtrYaxBody& iBodies);
@@ -315,6 +344,15 @@ class YaxVariationalModel {
   struct MultiEdges;
   struct Navigators;
 
+  struct MirrorOfBundle;
+  // The plane, math plane, mirror and live-mirror utilities of the i-th bundle; false when it has no
+  // plane, no services or no utilities, when the plane has no math plane, or without a body.
+  bool PrepareMirror(int iPos, const YaxBody* iBody, MirrorOfBundle& oMirror);
+  // One bundle's part of AddSymmetricGeometries; answers how far it went.
+  int AddSymmetricImage(YaxVariationalGeometry* iGeometry, const MirrorOfBundle& iMirror,
+                        YaxVariationalGeometry*& oImage,
+                        std::vector<YaxVariationalBundleConstraint*>& ioBundles,
+                        std::vector<YaxVariationalGeometry*>& ioImages);
   YaxGeometry* ConvertMovedOrFrozenCell(YaxGeometry* iGeometry, YaxBody* iBody, const char* iCaller) const;
   void IndexUserMoves();
   YaxNoxDiagnosis* MakeCellDiagnosis(const char* iKey, const YaxListPtrYaxCell& iCells) const;
@@ -336,6 +374,7 @@ class YaxVariationalModel {
   int _sheetMetalBodyCount = 0;
   YaxListPtrYaxVariationalInternalConstraint _implicitConstraints;
   YaxListPtrYaxVariationalInternalGeometry _constructionGeometries;
+  YaxListPtrYaxVariationalPattern _patterns;
   struct ConstructionIndex;
   std::unique_ptr<ConstructionIndex> _constructionIndex;
 

@@ -14,6 +14,7 @@
 #include "YaxVariationalTransformation.h"
 #include "constraints/YaxVariationalConstraint.h"
 #include "constraints/YaxVariationalInternalConstraint.h"
+#include "design/YaxVariationalPattern.h"
 #include "entities/YaxVarMultiEdge.h"
 #include "entities/YaxVariationalBody.h"
 #include "entities/YaxVariationalBundleConstraint.h"
@@ -64,12 +65,14 @@ void YaxVariationalModel::CleanAll() {
   DeleteAll(_variationalBodies);
   DeleteEach(_implicitConstraints);
   DeleteEach(_constructionGeometries);
+  DeleteEach(_patterns);
   _constructionIndex = std::make_unique<ConstructionIndex>();
   YaxListPtrYaxVariationalGroup internalGroups;
   for (int i = 0; i < _internalGroups.Size(); ++i) internalGroups.Append(_internalGroups.Get(i));
   _internalGroups.Empty();
   DeleteEach(internalGroups);
-  // The navigation objects are gone until the model is built again.
+  // The navigation objects and the design-representation managers are gone until the model is built
+  // again. The managers' group navigators may outlive the body navigators.
   _navigators.reset();
   _sheetMetalBodies.clear();
   _sheetMetalBodyCount = 0;
@@ -172,6 +175,13 @@ YaxNavigatorBase* YaxVariationalModel::FindNavigatorFromBody(YaxBody* iBody) {
   auto& made = navigators[iBody];
   made = std::make_unique<YaxDRepNavigator>(_topData, liveBody);
   return made.get();
+}
+
+YaxVariationalDRepManager* YaxVariationalModel::FindDRepManagerFromBody(YaxBody* iBody) {
+  if (!iBody || !_navigators) return nullptr;
+  auto& manager = _navigators->managers[iBody];
+  if (!manager) manager = std::make_unique<YaxVariationalDRepManager>(&_topData, _factory, iBody, this);
+  return manager.get();
 }
 
 YaxDRepNavigatorBridge* YaxVariationalModel::FindNavigatorBridgeFromBody(YaxBody* iBody) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "YaxDRepNavigator.h"
+#include "design/YaxVariationalDRepManager.h"
 #include "frame/YaxVariationalModel.h"
 
 // Multi-edges in the order they were made, found by their representative edge. The model deletes
@@ -16,10 +17,12 @@ struct YaxVariationalModel::MultiEdges {
   std::unordered_map<const YaxEdge*, YaxVarMultiEdge*> byRepresentative;
 };
 
-// The per-body navigators and bridges; a bridge may be stored null when the platform made none.
+// The per-body navigators, bridges and design-representation managers; a bridge may be stored null
+// when the platform made none.
 struct YaxVariationalModel::Navigators {
   std::unordered_map<const YaxBody*, std::unique_ptr<YaxNavigatorBase>> navigators;
   std::unordered_map<const YaxBody*, std::unique_ptr<YaxDRepNavigatorBridge>> bridges;
+  std::unordered_map<const YaxBody*, std::unique_ptr<YaxVariationalDRepManager>> managers;
 };
 
 // Constructions of constraints by their unordered pair of geometries, and the pairs of each.

@@ -285,12 +285,17 @@ int YaxVariationalGroup::GetDepth() const {
   return depth;
 }
 
+const YaxListPtrYaxVariationalGroup& YaxVariationalGroup::DependencyGroups() const {
+  static const YaxListPtrYaxVariationalGroup kNone;
+  return _dependencyGroups ? *_dependencyGroups : kNone;
+}
+
 int YaxVariationalGroup::GetGeneration() {
   if (_generation != -1) return _generation;
   // Stored before the parent and the dependencies are asked: a pattern group depends on itself.
   _generation = 0;
   if (_parent) _generation = _parent->GetGeneration() + 1;
-  for (YaxVariationalGroup* dependency : _dependencyGroups)
+  for (YaxVariationalGroup* dependency : DependencyGroups())
     if (dependency) _generation = std::max(_generation, dependency->GetGeneration());
   if (Traces()) {
     YaxNoxOutput& out = YaxNoxOutput::GetOut();

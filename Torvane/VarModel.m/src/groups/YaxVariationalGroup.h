@@ -76,8 +76,16 @@ class YaxVariationalGroup : public YaxVarEntity {
   bool IsRegistered() const { return _registered; }
   YaxVariationalInternalGeometry* GetNormalAxis() const { return _normalAxis; }
   void SetNormalAxis(YaxVariationalInternalGeometry* iAxis) { _normalAxis = iAxis; }
-  void GetDependencyGroups(YaxListPtrYaxVariationalGroup& oGroups) const { oGroups = _dependencyGroups; }
-  void SetDependencyGroups(const YaxListPtrYaxVariationalGroup& iGroups) { _dependencyGroups = iGroups; }
+  // The groups that must be solved at this group's index. The groups of one pattern share a single
+  // list, so that n instance groups do not hold n lists of n.
+  void GetDependencyGroups(YaxListPtrYaxVariationalGroup& oGroups) const { oGroups = DependencyGroups(); }
+  const YaxListPtrYaxVariationalGroup& DependencyGroups() const;
+  void SetDependencyGroups(const YaxListPtrYaxVariationalGroup& iGroups) {
+    _dependencyGroups = std::make_shared<const YaxListPtrYaxVariationalGroup>(iGroups);
+  }
+  void ShareDependencyGroups(std::shared_ptr<const YaxListPtrYaxVariationalGroup> iGroups) {
+    _dependencyGroups = std::move(iGroups);
+  }
   void GetTransformation(YaxVariationalTransformation& oTransformation) const {
     oTransformation = _transformation;
   }
@@ -166,8 +174,11 @@ class YaxVariationalGroup : public YaxVarEntity {
   // " Rigid Group <id>" or " Internal group of type <kind>", then " _idx_Group = <index>".
   friend YaxNoxOutput& operator<<(YaxNoxOutput& ioOutput, const YaxVariationalGroup* iGroup);
 
- private:
+  // The host rigid group's member cells as the tracker now gives them, with their bodies; oRead
+  // false when the members cannot be read. Only for a group made from a host rigid group.
   void ReadRigidGroupMembers(YaxListPtrYaxGeometry& oCells, YaxListPtrYaxBody& oBodies, bool& oRead) const;
+
+ private:
   // The cell manifold the tracker now gives for a member (the first, or the only one when
   // iSingleOnly); false when there is none. Without tracker the member stays.
   bool TranslateMember(YaxGeometry*& ioCell, YaxBody*& ioBody, bool iSingleOnly) const;
@@ -194,7 +205,7 @@ class YaxVariationalGroup : public YaxVarEntity {
   // The members of both lists, for the membership test.
   std::unordered_set<const YaxVariationalBaseGeometry*> _members;
   YaxListPtrYaxVariationalGroup _sons;
-  YaxListPtrYaxVariationalGroup _dependencyGroups;
+  std::shared_ptr<const YaxListPtrYaxVariationalGroup> _dependencyGroups;
   bool _implicit;
   YaxVariationalTransformation _transformation;
   bool _mergeFlag = false;

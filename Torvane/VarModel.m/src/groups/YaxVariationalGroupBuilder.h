@@ -60,6 +60,9 @@ class YaxVariationalGroupBuilder {
   void ConsolidateConstraint(YaxVarSharedGeometry& ioShared, YaxVarBaseConstraint* iConstraint);
   void MovePartnersToCopies(YaxVarSharedGeometry& ioShared);
   void AddGroupSymmetries();
+  // Members of a host rigid group that have no geometry yet but mirror images: made, put in the
+  // group, and tied to their images.
+  void AddMirroredMembers(YaxVariationalGroup* iGroup);
   void JoinImplicitGroupsSharingGeometries();
   void MergeMemberships();
   void GiveGroupsToAttachedConstraints();

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "YaxGeometry.h"
 #include "YaxNoxOutput.h"
@@ -97,6 +98,7 @@ int YaxVariationalGroupBuilder::ComputeResolutionIndex() {
 }
 
 void YaxVariationalGroupBuilder::AddGroupSymmetries() {
+  for (int i = 0; i < _model->NumberOfAllGroups(); ++i) AddMirroredMembers(_model->GetAllGroup(i));
   // A symmetry whose placed geometries all have one current group acts inside that group. The
   // answer does not depend on the group asked for, so the symmetries are walked once.
   for (int i = 0; i < _model->NumberOfBundleConstraints(); ++i) {
@@ -120,6 +122,28 @@ void YaxVariationalGroupBuilder::AddGroupSymmetries() {
       for (YaxVariationalBaseGeometry* geometry : geometries)
         if (geometry && geometry->GetGroup()) common->AddGeometry(geometry);
     }
+  }
+}
+
+void YaxVariationalGroupBuilder::AddMirroredMembers(YaxVariationalGroup* iGroup) {
+  if (!iGroup || !iGroup->GetRigidGroup()) return;
+  YaxListPtrYaxGeometry cells;
+  YaxListPtrYaxBody bodies;
+  bool read = false;
+  iGroup->ReadRigidGroupMembers(cells, bodies, read);
+  if (!read) return;
+  for (int i = 1; i <= cells.Size(); ++i) {
+    YaxListPtrYaxGeometry images;
+    if (!cells[i] || _model->LocateGeometry(cells[i]) || !_model->hasASymmetric(cells[i], bodies[i], images))
+      continue;
+    YaxVariationalGeometry* member =
+        _model->GetAssociatedVariationalGeometry(_model->GetFactory(), bodies[i], cells[i], false);
+    if (!member) continue;
+    member->SetActive(true);
+    iGroup->AddGeometry(static_cast<YaxVariationalBaseGeometry*>(member));
+    std::vector<YaxVariationalBundleConstraint*> mirrors;
+    std::vector<YaxVariationalGeometry*> memberImages;
+    _model->AddSymmetricGeometries(member, mirrors, memberImages);
   }
 }
 
@@ -231,9 +255,7 @@ int YaxVariationalGroupBuilder::NumberGroupsByDepth() {
   std::vector<std::vector<YaxVariationalGroup*>> buckets;
   for (YaxVariationalGroup* group : groups) {
     int bucket = depths.Of(group);
-    YaxListPtrYaxVariationalGroup dependencies;
-    group->GetDependencyGroups(dependencies);
-    for (const YaxVariationalGroup* dependency : dependencies)
+    for (const YaxVariationalGroup* dependency : group->DependencyGroups())
       if (dependency) bucket = std::max(bucket, depths.Of(dependency));
     if (static_cast<int>(buckets.size()) <= bucket) buckets.resize(static_cast<std::size_t>(bucket) + 1);
     buckets[static_cast<std::size_t>(bucket)].push_back(group);
@@ -242,19 +264,15 @@ int YaxVariationalGroupBuilder::NumberGroupsByDepth() {
   int index = 0;
   for (const std::vector<YaxVariationalGroup*>& bucket : buckets) {
     if (bucket.empty()) continue;
-    std::vector<YaxVariationalGroup*> waiting = bucket;
-    for (std::size_t i = 0; i < waiting.size(); ++i) {
-      YaxVariationalGroup* group = waiting[i];
-      if (!group) continue;
+    std::unordered_set<const YaxVariationalGroup*> taken;
+    for (YaxVariationalGroup* group : bucket) {
+      if (!group || taken.contains(group)) continue;
       group->SetResolutionIndex(index);
-      // A group and the groups it depends on share one index.
-      YaxListPtrYaxVariationalGroup dependencies;
-      group->GetDependencyGroups(dependencies);
-      for (YaxVariationalGroup* dependency : dependencies) {
+      // A group and the groups it depends on share one index; those later in the bucket are taken.
+      for (YaxVariationalGroup* dependency : group->DependencyGroups()) {
         if (!dependency) continue;
         dependency->SetResolutionIndex(index);
-        std::replace(waiting.begin() + static_cast<std::ptrdiff_t>(i) + 1, waiting.end(), dependency,
-                     static_cast<YaxVariationalGroup*>(nullptr));
+        taken.insert(dependency);
       }
       ++index;
     }

@@ -185,9 +185,11 @@ int YaxVariationalSheetCartonOperatorImpl::ClassifyCycles() {
   const YaxListPtrYaxVariationalBend oriented = OrientedBends();
   const YaxListPtrYaxVariationalBend soft = BendsOf(_softTargetBends);
   int notWellDefined = 0;
+  // The walls and their connections stay as they are while the cycles are classified.
+  Cycle::WallReach reach;
   for (int k = 0; k < _cartonModel.GetNumberOfCycles(); ++k) {
     Cycle* cycle = Cycle::OfModel(_cartonModel, k + 1);
-    cycle->ComputeStatus(targets, oriented, _listOfConnectionObjects, soft, _mergedTargetBends);
+    cycle->ComputeStatus(targets, oriented, _listOfConnectionObjects, soft, _mergedTargetBends, &reach);
     const int status = cycle->GetStatus();
     const char* word = StatusWord(status);
     if (word == nullptr) {

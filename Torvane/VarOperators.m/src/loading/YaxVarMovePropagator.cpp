@@ -2,6 +2,7 @@
 #include "loading/YaxVarMovePropagator.h"
 
 #include <memory>
+#include <vector>
 
 #include "YaxBody.h"
 #include "YaxCSConstraintDescr.h"
@@ -15,6 +16,7 @@
 #include "YaxVariationalTypes.h"
 #include "constraints/YaxVariationalConstraint.h"
 #include "constraints/YaxVariationalInternalConstraint.h"
+#include "design/YaxVariationalDRepManager.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "entities/YaxVariationalInternalGeometry.h"
 #include "frame/YaxVariationalModel.h"
@@ -36,6 +38,7 @@ bool YaxVarMovePropagator::IsLightMoved(YaxVariationalGeometry* iGeometry) const
 
 void YaxVarMovePropagator::PropagateMoves() {
   ActivateGeometriesAndConstraints();
+  AnalyzeDRepOfAllBodies();
   if (_model.isMoveMode()) CheckConstraintsBeforeMoving();
 
   // Geometries that a rule adds are appended to the model and propagated from in this same pass.
@@ -45,7 +48,9 @@ void YaxVarMovePropagator::PropagateMoves() {
     _model.FindNavigatorFromBody(geometry->GetBody());
     PropagateFromGeometry(geometry);
   }
-  if (!YaxVarSwitches().Mep_AdvancedStamp) AddDrafts();
+  AddSymmetriesOfInternalGeometries();
+  // On unless its variable is defined: the drafts of a moved neutral face are added by default.
+  if (YaxVarSwitches().Mep_AdvancedStamp) AddDrafts();
   for (int i = 0; i < _model.NumberOfGeometries(); ++i)
     if (YaxVariationalGeometry* geometry = _model.GetGeometry(i)) geometry->PostTreatSmoothVertex();
 }
@@ -95,6 +100,9 @@ void YaxVarMovePropagator::ActivateConstraintsOfGeometry(YaxVariationalGeometry*
 void YaxVarMovePropagator::PropagateFromGeometry(YaxVariationalGeometry* iGeometry) {
   if (!iGeometry) return;
   YaxGeometry* cell = iGeometry->GetGeometry();
+  std::vector<YaxVariationalBundleConstraint*> bundles;
+  std::vector<YaxVariationalGeometry*> images;
+  const int symmetries = _model.AddSymmetricGeometries(iGeometry, bundles, images);
   if (!cell) return;
 
   switch (YaxTezGMTools::GetDimension(cell)) {
@@ -106,6 +114,10 @@ void YaxVarMovePropagator::PropagateFromGeometry(YaxVariationalGeometry* iGeomet
       break;
     default: break;
   }
+  if (symmetries != 0 && iGeometry->IsActive())
+    for (YaxVariationalGeometry* image : images)
+      if (image) image->SetActive(true);
+  AnalyzeDRepOfAllBodies();
   ActivateConstraintsOfGeometry(iGeometry);
 }
 
@@ -134,6 +146,9 @@ void YaxVarMovePropagator::PropagateFromEdge(YaxVariationalGeometry* iEdge) {
   } else if (iEdge->IsMoving()) {
     if (AddNeighbours(iEdge, true)) AddEdgeVertices(iEdge);
   }
+  if (YaxVarSwitches().SHMLateralEdges)
+    if (YaxVariationalDRepManager* manager = _model.FindDRepManagerFromBody(iEdge->GetBody()))
+      manager->AddSHMLinkedEdges(iEdge);
 }
 
 bool YaxVarMovePropagator::AreTangenciesWanted() const {

@@ -12,6 +12,8 @@
 // takes over from a navigator are freed before each rule returns.
 #pragma once
 
+#include <vector>
+
 #include "YaxTopologyTypes.h"
 #include "manager/YaxVariationalManagerSettings.h"
 
@@ -20,6 +22,7 @@ class YaxDRepNavigator;
 class YaxNavigatorPseudoVertex;
 class YaxMathPoint;
 class YaxVarMultiEdge;
+class YaxVariationalDRepManager;
 class YaxVariationalGeometry;
 class YaxSoftwareConfiguration;
 class YaxVariationalModel;
@@ -53,6 +56,10 @@ class YaxVarMovePropagator {
 
   // Whole-model rules.
   void AddDrafts();
+  // Ties the points made on each geometry to those made on its mirror images.
+  void AddSymmetriesOfInternalGeometries();
+  // What the design representation of every body of the model declares.
+  void AnalyzeDRepOfAllBodies();
 
  private:
   void ActivateGeometriesAndConstraints();
@@ -82,4 +89,8 @@ class YaxVarMovePropagator {
 
   YaxVariationalModel& _model;
   YaxVariationalManagerSettings& _settings;
+  // The design-representation managers that may still add something, in body order, and how many
+  // of the model's bodies have been given one.
+  std::vector<YaxVariationalDRepManager*> _pendingManagers;
+  int _managedBodies = 0;
 };

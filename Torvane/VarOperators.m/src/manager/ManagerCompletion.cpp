@@ -17,6 +17,7 @@
 #include "bridge/VarTezSolverContext.h"
 #include "constraints/YaxVariationalConstraint.h"
 #include "constraints/YaxVariationalInternalConstraint.h"
+#include "design/YaxVariationalPattern.h"
 #include "entities/YaxVarMultiEdge.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "entities/YaxVariationalInternalGeometry.h"
@@ -248,7 +249,7 @@ void YaxVariationalManagerImpl::ApplyMovingSetTransformations() {
   for (int i = 0; i < _model->NbOfUserMovedGeometries(); ++i)
     if (!_settings.bodiesMovedWhole.contains(_model->GetUserMovedBody(i))) ++notWhole;
   if (notWhole != 0 || _model->NumberOfConstraints() != 0 || _model->NumberOfImplicitConstraints() != 0 ||
-      _model->NbOfFrozenGeometries() != 0)
+      _model->NumberOfPatterns() != 0 || _model->NbOfFrozenGeometries() != 0)
     return;
   for (int i = 0; i < _model->NumberOfAllGroups(); ++i) {
     _solveNeeded = false;
@@ -341,5 +342,40 @@ void YaxVariationalManagerImpl::ApplyNaturalityRules() {
     YaxVariationalConstraint* constraint = _model->GetConstraint(i);
     YaxVariationalBaseGeometry* sketch = constraint ? constraint->GetSketch() : nullptr;
     if (sketch && sketch->GetGroup()) constraint->ApplySupportFixity();
+  }
+  const int nbConstructions = _model->NumberOfConstructionGeometry();
+  for (int i = 0; i < nbConstructions; ++i) {
+    YaxVariationalInternalGeometry* construction = _model->GetConstructionGeometry(i);
+    if (!construction) continue;
+    const int nbPatterns = _model->NumberOfPatterns();
+    for (int p = 0; p < nbPatterns; ++p)
+      TieToCircularPattern(*construction, _model->GetVariationalPattern(p));
+  }
+}
+
+// A construction made on the instances of a circular pattern stays parallel to its axis, or on it,
+// when it starts so.
+void YaxVariationalManagerImpl::TieToCircularPattern(YaxVariationalInternalGeometry& ioConstruction,
+                                                     YaxVariationalPattern* iPattern) {
+  YaxVariationalBaseGeometry* axis = nullptr;
+  if (!iPattern || !iPattern->IsCircular() || !ioConstruction.AreSupportsIn(&iPattern->Geometries()) ||
+      !iPattern->GetReferenceGeometry(axis))
+    return;
+  for (const YaxTezType kind : {YaxTezType::Parallelism, YaxTezType::Coincidence}) {
+    auto tie = std::make_unique<VarTezConstraint>(kind, axis->GetVarTezGeometry(),
+                                                  ioConstruction.GetVarTezGeometry());
+    int status = 1;
+    {
+      VarTezSolverContext context(_model.get());
+      context.AddGeometry(axis->GetVarTezGeometry());
+      context.AddGeometry(ioConstruction.GetVarTezGeometry());
+      context.AddConstraint(tie.get());
+      double discrepancy = 0.0, value = 0.0;
+      context.EvalDiscrepancy(tie.get(), discrepancy, value, status);
+    }
+    if (status != 0) continue;
+    iPattern->AddInternalConstraint(
+        new YaxVariationalInternalConstraint(_model.get(), std::move(tie), axis, &ioConstruction));
+    return;
   }
 }

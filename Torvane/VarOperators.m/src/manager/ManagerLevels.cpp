@@ -7,6 +7,7 @@
 #include "bridge/VarTezSolverContext.h"
 #include "constraints/YaxVariationalConstraint.h"
 #include "constraints/YaxVariationalInternalConstraint.h"
+#include "design/YaxVariationalPattern.h"
 #include "entities/YaxVarUniqueList.h"
 #include "entities/YaxVariationalBundleConstraint.h"
 #include "entities/YaxVariationalGeometry.h"
@@ -89,6 +90,9 @@ void YaxVariationalManagerImpl::FillLevel(YaxVarGroupLevelCursor& ioCursor, bool
   for (int i = 0; i < nbConstructions; ++i)
     if (YaxVariationalInternalGeometry* construction = _model->GetConstructionGeometry(i))
       construction->AddToSolver(context, &ioCursor, false);
+  for (int i = 0; i < _model->NumberOfPatterns(); ++i)
+    if (YaxVariationalPattern* pattern = _model->GetVariationalPattern(i))
+      pattern->AddToSolver(context, &ioCursor);
   if (!iDiagnosisOnly) {
     YaxListPtrYaxVariationalConstraint fixities;
     CollectFixityConstraints(fixities);

@@ -12,6 +12,7 @@
 #include "YaxVariationalUtilities.h"
 #include "bridge/VarTezGeometry.h"
 #include "bridge/VarTezSolverContext.h"
+#include "design/YaxVariationalPattern.h"
 #include "entities/YaxVariationalBody.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
@@ -411,6 +412,33 @@ void YaxVariationalManagerImpl::StoreDegreesOfFreedom(int iCounts[3], const int 
 void YaxVariationalManagerImpl::FillGlobalModification() {
   if (_globalModificationFilled || !_globalModification) return;
   _globalModificationFilled = true;
+  AppendDraftPullingDirections();
+  AppendPatternSteps();
+}
+
+void YaxVariationalManagerImpl::AppendPatternSteps() {
+  YaxNoxOutput& out = YaxNoxOutput::GetOut();
+  for (int i = 0; i < _model->NumberOfPatterns(); ++i) {
+    YaxVariationalPattern* pattern = _model->GetVariationalPattern(i);
+    if (!pattern) continue;
+    YaxMathTransformation step;
+    if (!pattern->ComputeUnitaryTransformationChange(step)) {
+      out << " modif on pattern skipped \n";
+      continue;
+    }
+    YaxVariationalGeometry* first = pattern->GetFirstGeometry();
+    if (YaxManifold* manifold = pattern->GetManifold();
+        manifold && YaxFailed(_globalModification->AppendTransfo(manifold, first ? first->GetBody() : nullptr,
+                                                                 PatternUnitaryTransfoKey, step))) {
+      out << "Erreur d'ajout d'une modif de transfo unitaire sur le pattern " << manifold->GetPersistentTag()
+          << "\n";
+      continue;
+    }
+    out << "Ajout d'une modif de transfo unitaire sur le pattern = " << step;
+  }
+}
+
+void YaxVariationalManagerImpl::AppendDraftPullingDirections() {
   for (int i = 0; i < _model->NumberOfGeometries(); ++i) {
     YaxVariationalGeometry* geometry = _model->GetGeometry(i);
     if (!geometry || !geometry->IsDraft()) continue;

@@ -1,4 +1,6 @@
 // The manager's run: building or re-seeding the model, the kind of run, and the per-level steps.
+#include <algorithm>
+
 #include "YaxBody.h"
 #include "YaxGlobalDRepModification.h"
 #include "YaxMathPlane.h"
@@ -8,6 +10,8 @@
 #include "constraints/YaxVarBaseConstraint.h"
 #include "constraints/YaxVariationalConstraint.h"
 #include "constraints/YaxVariationalInternalConstraint.h"
+#include "design/YaxVariationalDRepManager.h"
+#include "design/YaxVariationalPattern.h"
 #include "entities/YaxVariationalBundleConstraint.h"
 #include "entities/YaxVariationalGeometry.h"
 #include "entities/YaxVariationalInternalGeometry.h"
@@ -90,6 +94,10 @@ int YaxVariationalManagerImpl::RunFirstLoad() {
   _loadedOnce = true;
   const int rc = LoadInputs() + _model->CheckModel();
   if (rc != 0) return rc;
+  if (CheckPrismInput() != 0) {
+    _settings.firstRunPending = false;
+    return YaxVariationalManagerRun_Error;
+  }
   _settings.hasSheetMetalBody = false;
   for (int i = 0; i < _model->NumberOfBodies() && !_settings.hasSheetMetalBody; ++i)
     _settings.hasSheetMetalBody = _model->IsSHMBody(_model->GetBody(i));
@@ -119,7 +127,11 @@ int YaxVariationalManagerImpl::ReseedLaterRun() {
       internal->UpdateSourceTransformation();
   for (int i = 0; i < _model->NumberOfConstraints(); ++i)
     if (YaxVariationalConstraint* constraint = _model->GetConstraint(i)) constraint->ResetSolved();
+  if (CheckPrismInput() != 0) return YaxVariationalManagerRun_Error;
   if (_model->isMoveMode()) AdjustMovesToLowestLevel();
+  for (int i = 0; i < _model->NumberOfBodies(); ++i)
+    if (YaxVariationalDRepManager* design = _model->FindDRepManagerFromBody(_model->GetBody(i)))
+      design->UpdatePatternsSpacing();
   return 0;
 }
 
@@ -151,6 +163,7 @@ int YaxVariationalManagerImpl::RunMoveOrUpdate() {
     if (_model->isMoveMode()) AdjustMovesToLowestLevel();
     if (YaxVarSwitches().NoNaturalityRules && _solveNeeded) ApplyNaturalityRules();
   } else {
+    MirrorUserMoves();
     ApplyMovingSetTransformations();
     _groupBuilder->ApplyUserMovesToCopies();
   }
@@ -202,7 +215,7 @@ int YaxVariationalManagerImpl::RunDiagnosis() {
   _nbGroupLevels = _groupBuilder->ComputeResolutionIndex();
   if (Tracing()) Trace() << "nb group recursion = " << _nbGroupLevels;
   if (_autoConstrainingMode == YaxVariationalAutoConstraining_None && _model->NumberOfConstraints() == 0 &&
-      _model->NumberOfImplicitConstraints() == 0)
+      _model->NumberOfImplicitConstraints() == 0 && _model->NumberOfPatterns() == 0)
     return 0;
   YaxVarGroupLevelCursor cursor(_model.get());
   if (_settings.hasSheetMetalBody) cursor.SetStepMode(1);
@@ -308,10 +321,14 @@ int YaxVariationalManagerImpl::DiagnoseLevel(YaxVarGroupLevelCursor& ioCursor) {
 
 bool YaxVariationalManagerImpl::IsLevelEmpty(YaxVarGroupLevelCursor& ioCursor) {
   if (_autoConstrainingMode != YaxVariationalAutoConstraining_None) return false;
-  for (int i = 0; i < _model->NumberOfGeometries(); ++i) {
-    YaxVariationalGeometry* geometry = _model->GetGeometry(i);
-    if (geometry && geometry->IsActive() && geometry->CountLinksAtLevel(&ioCursor, true) != 0) return false;
-  }
+  const auto linked = [&](int iPosition) {
+    YaxVariationalGeometry* geometry = _model->GetGeometry(iPosition);
+    return geometry && geometry->IsActive() && geometry->CountLinksAtLevel(&ioCursor, true) != 0;
+  };
+  const int sorted = _levelBuckets.IsBuilt() ? _levelBuckets.GeometriesAtBuild() : 0;
+  if (std::ranges::any_of(_levelBuckets.LinkedGeometries(), linked)) return false;
+  for (int i = sorted; i < _model->NumberOfGeometries(); ++i)
+    if (linked(i)) return false;
   // Active, with solver constraints, and of this level for the cursor's sub-step.
   const auto solvedHere = [&](YaxVarBaseConstraint* iConstraint) {
     return iConstraint && iConstraint->NumberOfVarTezConstraints() != 0 &&
@@ -330,6 +347,9 @@ bool YaxVariationalManagerImpl::IsLevelEmpty(YaxVarGroupLevelCursor& ioCursor) {
     for (int i = 0; i < _model->NumberOfImplicitConstraints(); ++i)
       if (solvedHere(_model->GetImplicitConstraint(i))) return false;
   }
+  for (int i = 0; i < _model->NumberOfPatterns(); ++i)
+    if (YaxVariationalPattern* pattern = _model->GetVariationalPattern(i); pattern && !pattern->IsSolved())
+      return false;
   for (int i = 0; i < _model->NumberOfBundleConstraints(); ++i)
     if (YaxVariationalBundleConstraint* bundle = _model->GetBundleConstraint(i);
         bundle && bundle->NumberOfSymmetryConstraintsAtLevel(&ioCursor) != 0)
@@ -361,6 +381,9 @@ void YaxVariationalManagerImpl::UpdateLevel(YaxVarGroupLevelCursor& ioCursor) {
       constraint->ResetLevelIf(level);
   for (int i = 0; i < _model->NumberOfAllGroups(); ++i)
     if (YaxVariationalGroup* group = _model->GetAllGroup(i)) group->ResetLevelIf(level);
+  for (int i = 0; i < _model->NumberOfPatterns(); ++i)
+    if (YaxVariationalPattern* pattern = _model->GetVariationalPattern(i))
+      pattern->UpdateGeometriesAtLevel(level);
 }
 
 int YaxVariationalManagerImpl::UpdateGeometryStatuses(YaxVarGroupLevelCursor&) {
@@ -389,6 +412,8 @@ void YaxVariationalManagerImpl::ResetForRun() {
   for (int i = 0; i < _model->NumberOfImplicitConstraints(); ++i)
     if (YaxVariationalInternalConstraint* constraint = _model->GetImplicitConstraint(i))
       constraint->ResetSolved();
+  for (int i = 0; i < _model->NumberOfPatterns(); ++i)
+    if (YaxVariationalPattern* pattern = _model->GetVariationalPattern(i)) pattern->Reset();
   for (int i = 0; i < _model->NumberOfAllGroups(); ++i)
     if (YaxVariationalGroup* group = _model->GetAllGroup(i)) group->ResetForRun();
   for (int i = _model->NumberOfConstructionGeometry() - 1; i >= 0; --i) {

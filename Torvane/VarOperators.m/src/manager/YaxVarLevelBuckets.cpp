@@ -4,6 +4,7 @@
 
 #include "constraints/YaxVariationalConstraint.h"
 #include "constraints/YaxVariationalInternalConstraint.h"
+#include "entities/YaxVariationalGeometry.h"
 #include "frame/YaxVariationalModel.h"
 
 void YaxVarLevelBuckets::Build(YaxVariationalModel& iModel) {
@@ -19,6 +20,10 @@ void YaxVarLevelBuckets::Build(YaxVariationalModel& iModel) {
     if (YaxVariationalInternalConstraint* constraint = iModel.GetImplicitConstraint(i))
       for (int bound = 0; bound < 2; ++bound)
         _implicitConstraints[bound][constraint->ComputeGroupLevel(bound != 0)].push_back(i);
+  _geometriesAtBuild = iModel.NumberOfGeometries();
+  for (int i = 0; i < _geometriesAtBuild; ++i)
+    if (const YaxVariationalGeometry* geometry = iModel.GetGeometry(i); geometry && geometry->MayHaveLinks())
+      _linkedGeometries.push_back(i);
   _built = true;
 }
 
@@ -28,6 +33,8 @@ void YaxVarLevelBuckets::Clear() {
     _implicitConstraints[bound].clear();
   }
   _matchConstraints.clear();
+  _linkedGeometries.clear();
+  _geometriesAtBuild = 0;
   _built = false;
 }
 

@@ -6,7 +6,7 @@
 // setters), ManagerRun.cpp (the run and the per-level steps), ManagerResults.cpp (getters and the
 // result walk), ManagerChecks.cpp (errors and warnings), ManagerDiagnosis.cpp (constraint cycles and
 // cluster diagnosis), ManagerCompletion.cpp (model completion after propagation), ManagerLevels.cpp
-// (filling a resolution level and storing its results).
+// (filling a resolution level and storing its results), ManagerDesignIntent.cpp (mirrors of moves).
 #pragma once
 
 #include <memory>
@@ -23,6 +23,7 @@
 class VarTezConstraint;
 class VarTezSolverContext;
 class YaxGlobalDRepModification;
+class YaxVariationalPattern;
 class YaxTopData;
 class YaxVarBaseConstraint;
 class YaxVarGroupLevelCursor;
@@ -178,6 +179,7 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   void ApplyMovingSetTransformations();
   void AdjustMovesToLowestLevel();
   void ApplyNaturalityRules();
+  void TieToCircularPattern(YaxVariationalInternalGeometry& ioConstruction, YaxVariationalPattern* iPattern);
 
   // Filling a resolution level (ManagerLevels.cpp).
   void FillLevel(YaxVarGroupLevelCursor& ioCursor, bool iDiagnosisOnly, bool iActivateAll);
@@ -203,6 +205,10 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   int ComputeDegreesOfFreedom();
   void StoreDegreesOfFreedom(int iCounts[3], const int iStatuses[6], const double iRows[6][7]);
   void FillGlobalModification();
+  // The two kinds of entries of the global modification: drafts' pulling directions (key 34) and
+  // patterns' new unitary steps (key 37).
+  void AppendDraftPullingDirections();
+  void AppendPatternSteps();
 
   // Errors and diagnoses (ManagerChecks.cpp).
   void CheckMovesInDegreesOfFreedom();
@@ -211,6 +217,13 @@ class YaxVariationalManagerImpl : public YaxVariationalManager {
   int CheckPublishedConstraints();
   bool AllResultsAreIdentity();
   void AddUserMovedCells(YaxListPtrYaxCell& ioCells) const;
+
+  // Mirrors and design intent (ManagerDesignIntent.cpp).
+  // In light propagation every user move must share the mirrors of the first; 1, with the error
+  // made, when one does not.
+  int CheckPrismInput();
+  // On a later run, each unmoved mirror image of a moved geometry takes the move seen in the mirror.
+  void MirrorUserMoves();
 
   // Constraint cycles and cluster diagnosis (ManagerDiagnosis.cpp).
   void FindConstraintCycles(YaxRawCollint& oOrder);
