@@ -161,9 +161,14 @@ TEST(AutoConstrainingSettings, OlderBlocksGiveTheDefaultsOfWhatTheyLack) {
     read.Read(saved, version);
     EXPECT_EQ(read.mode, Settings::kWeightFactoryMode);
     EXPECT_EQ(read.createImplicit, version < 11);
-    EXPECT_EQ(read.first.geometries, version >= 12 ? std::vector<YaxULONG32>{10} : std::vector<YaxULONG32>{});
-    EXPECT_EQ(read.first.bodies, version >= 12 ? std::vector<YaxULONG32>{11} : std::vector<YaxULONG32>{});
-    EXPECT_EQ(read.second.geometries, version >= 13 ? std::vector<YaxULONG32>{20} : std::vector<YaxULONG32>{});
+    // The recorded tag when the version holds the selection, else nothing.
+    const auto tags = [&](short iFrom, YaxULONG32 iTag) {
+      return version >= iFrom ? std::vector<YaxULONG32>{iTag} : std::vector<YaxULONG32>{};
+    };
+    EXPECT_EQ(read.first.geometries, tags(12, 10));
+    EXPECT_EQ(read.first.bodies, tags(12, 11));
+    EXPECT_EQ(read.second.geometries, tags(13, 20));
+    EXPECT_EQ(read.second.bodies, tags(13, 21));
     EXPECT_EQ(read.coaxiality, version >= 12);
     EXPECT_EQ(read.tangency, version >= 12);
     EXPECT_EQ(read.planeCoincidence, version >= 13);
