@@ -135,5 +135,48 @@ TEST(AutoConstrainingSettings, AVersionElevenBlockHoldsTheFlagAndNoSelection) {
   EXPECT_FALSE(saved.IsFailed());
 }
 
+// A weight-factory block as the writer of each version laid it out, with every recorded value off its
+// default: what a version lacks reads as the default (flag true, no selection, options false).
+TEST(AutoConstrainingSettings, OlderBlocksGiveTheDefaultsOfWhatTheyLack) {
+  for (const short version : {10, 11, 12, 13}) {
+    SCOPED_TRACE(testing::Message() << "version " << version);
+    YaxNoxStream stream;
+    stream.WriteShort(Settings::kWeightFactoryBlock);
+    if (version >= 11) stream.WriteBoolean(false);
+    for (int selection = 1; selection <= 2; ++selection) {
+      if (version < 11 + selection) continue;
+      stream.WriteLong(1);
+      stream.WriteLong(10 * selection);
+      stream.WriteLong(10 * selection + 1);
+    }
+    if (version >= 12) {
+      stream.WriteBoolean(true);
+      stream.WriteBoolean(true);
+    }
+    if (version >= 13) stream.WriteBoolean(true);
+    stream.WriteString("3;");
+    stream.WriteShort(0);
+    YaxNoxStream saved = Saved(stream);
+    Settings read;
+    read.Read(saved, version);
+    EXPECT_EQ(read.mode, Settings::kWeightFactoryMode);
+    EXPECT_EQ(read.createImplicit, version < 11);
+    // The recorded tag when the version holds the selection, else nothing.
+    const auto tags = [&](short iFrom, YaxULONG32 iTag) {
+      return version >= iFrom ? std::vector<YaxULONG32>{iTag} : std::vector<YaxULONG32>{};
+    };
+    EXPECT_EQ(read.first.geometries, tags(12, 10));
+    EXPECT_EQ(read.first.bodies, tags(12, 11));
+    EXPECT_EQ(read.second.geometries, tags(13, 20));
+    EXPECT_EQ(read.second.bodies, tags(13, 21));
+    EXPECT_EQ(read.coaxiality, version >= 12);
+    EXPECT_EQ(read.tangency, version >= 12);
+    EXPECT_EQ(read.planeCoincidence, version >= 13);
+    EXPECT_NE(read.weightFactory, nullptr);
+    EXPECT_EQ(saved.GetBytesLeft(), 0u);
+    EXPECT_FALSE(saved.IsFailed());
+  }
+}
+
 }  // namespace
 }  // namespace analyses_test

@@ -145,6 +145,14 @@ TEST(LibraryRecords, AnInputCutShortOrWithAnImpossibleCountRebuildsNothing) {
         refused += loaded.made || value == 0 ? 0 : 1;
       }
     }
+    // A record written without bodies ends at its count of 0: the loader stops there, reading
+    // nothing beyond it.
+    if (entries.size() > 1 && input[entries[0].start] == kLong) {
+      YaxNoxStreamBytes ended(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(entries[1].start));
+      PatchValue(ended, 0, 0u);
+      const Loaded loaded = Load(recorded.record, ended);
+      EXPECT_FALSE(loaded.made || loaded.failed) << "a record that ends at its body count of 0";
+    }
     // The body count at least, where the record has integers.
     if (integers > 0) {
       EXPECT_GE(refused, 2);

@@ -332,6 +332,29 @@ TEST(ManagerRecord, AFurtherRunRecordsItsTargetValueAndUpdatesTheRebuiltManager)
   EXPECT_EQ(replayed.result.runs, 2);
 }
 
+// A further run whose host took the moves back: its empty list replaces the first run's moves in the
+// rebuilt manager too, which then moves nothing, as the recorded run did.
+TEST(ManagerRecord, AFurtherRunWithoutMovesDropsTheMovesOfTheFirstRun) {
+  DistanceScene scene;
+  ManagerSession session(scene);
+  session.Move(scene.A.X1, Translation(15, 0, 0));
+  YaxNoxRecorder::Start();
+  ASSERT_EQ(session.Run(), 0);
+  session->SetUserMovedGeometries({}, {}, {});
+  ASSERT_EQ(session.Run(), 0);
+  const std::vector<YaxNoxRecord> records = TakeRecords();
+  ASSERT_EQ(records.size(), 1u);
+  const YaxNoxRecord& record = records.front();
+  ASSERT_EQ(record.runs.size(), 2u);
+  EXPECT_THAT(Labels(EntriesOf(record.runs[1].input), 0, 2),
+              ::testing::ElementsAre("Boolean  0", "Long NbMovedObject 0"));
+  EXPECT_THAT(Labels(EntriesOf(record.runs[1].output), 0, 1), ::testing::ElementsAre("Long NbMovedObject 0"));
+
+  const Replayed replayed = Replay(record);
+  EXPECT_TRUE(replayed.result.validated) << replayed.result.message << replayed.output;
+  EXPECT_EQ(replayed.result.runs, 2);
+}
+
 // A plate with two bosses in nested rigid groups, two named distances and an equation between them.
 struct GroupsScene : move_test::PlateScene {
   GroupsScene() {
