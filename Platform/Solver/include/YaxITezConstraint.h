@@ -5,6 +5,7 @@
 #pragma once
 
 #include "YaxITezObject.h"
+#include "YaxTypes.h"
 
 class YaxITezGeometry;
 class YaxITezPlane;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "YaxITezConstraint.h"
+#include "YaxTypes.h"
 
 class YaxWBEquation;
 class YaxWBExpression;
