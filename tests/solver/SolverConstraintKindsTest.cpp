@@ -53,6 +53,12 @@ double Apart(V3 o1, V3 d1, V3 o2, V3 d2) {
   return n.Norm() < 1e-12 ? ToLine(o2, o1, d1) : std::fabs((o2 - o1).Dot(n.Unit()));
 }
 double AngleOf(V3 a, V3 b) { return std::atan2(a.Cross(b).Norm(), a.Dot(b)); }
+// From p to the nearest point of the circle of centre c, unit normal n and radius r.
+double ToCircle(V3 p, V3 c, V3 n, double r) {
+  const V3 w = p - c;
+  const double h = w.Dot(n);
+  return std::hypot((w - n * h).Norm() - r, h);
+}
 // Through a mirror of normal m: a direction, and a point through the third leaf's plane.
 V3 Reflected(V3 d, V3 m) { return d - m * (2.0 * d.Dot(m)); }
 V3 Mirrored(V3 p, const Arrangement& u) { return p - u.D(2) * (2.0 * (p - u.O(2)).Dot(u.D(2))); }
@@ -196,6 +202,32 @@ std::vector<KindCase> Cases() {
          return Make<YaxCSDistance>(s, {Of(s.AddLine({0, 0, 0}, kX)), Of(s.AddPoint({1, 2, 0}))}, 2);
        },
        [](St u) { return std::fabs(ToLine(u.O(1), u.O(0), u.D(0)) - u.value); }},
+      {"distance point circle",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddPoint({5, 0, 4}))}, 5);
+       },
+       [](St u) { return std::fabs(ToCircle(u.O(1), u.O(0), u.D(0), u.R(0)) - u.value); }},
+      {"distance circle plane",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddCircle({1, 2, 3}, kZ, 2))}, 3);
+       },
+       [](St u) {
+         return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R(1) * Sine(u.D(0), u.D(1)) - u.value);
+       }},
+      {"distance tilted circle plane",
+       [](S& s) {
+         const V3 tilt = V3{0, 1, 1}.Unit();
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddCircle({1, 2, 3 + std::sqrt(2.0)}, tilt, 2))}, 3);
+       },
+       [](St u) {
+         return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R(1) * Sine(u.D(0), u.D(1)) - u.value);
+       }},
+      {"distance circle sphere",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddSphere({5, 0, 4}, 1))}, 4);
+       },
+       [](St u) { return std::fabs(ToCircle(u.O(1), u.O(0), u.D(0), u.R(0)) - u.R(1) - u.value); }},
       {"distance point plane",
        [](S& s) {
          return Make<YaxCSDistance>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddPoint({1, 2, 3}))}, 3);
@@ -341,6 +373,43 @@ std::vector<KindCase> Cases() {
          return Make<YaxCSTangency>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddTorus({0, 0, 1}, kZ, 5, 1))});
        },
        [](St u) { return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R1(1)) + Sine(u.D(0), u.D(1)); }},
+      {"plane tangent to cone",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddCone({1, 2, 0}, V3{1, 0, 1}.Unit(), kPi / 4))});
+       },
+       [](St u) {
+         return ToPlane(u.O(1), u.O(0), u.D(0)) + std::fabs(AngleOf(u.D(0), u.D(1)) - (kPi / 2 - u.R(1)));
+       }},
+      {"cone tangent to sphere",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 4)), Of(s.AddSphere({3, 0, 1}, std::sqrt(2.0)))});
+       },
+       [](St u) {
+         const double z = (u.O(1) - u.O(0)).Dot(u.D(0)), b = ToLine(u.O(1), u.O(0), u.D(0));
+         return std::fabs(b * std::cos(u.R(0)) - z * std::sin(u.R(0)) - u.R(1));
+       }},
+      {"sphere seated in a cone",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 4)), Of(s.AddSphere({0, 0, 3}, 1.5 * std::sqrt(2.0)))});
+       },
+       [](St u) {
+         const double z = (u.O(1) - u.O(0)).Dot(u.D(0)), b = ToLine(u.O(1), u.O(0), u.D(0));
+         return std::fabs(z * std::sin(u.R(0)) - b * std::cos(u.R(0)) - u.R(1));
+       }},
+      {"sphere tangent to torus",
+       [](S& s) {
+         return Make<YaxCSTangency>(s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddSphere({8, 0, 0}, 2))});
+       },
+       [](St u) { return std::fabs(ToCircle(u.O(1), u.O(0), u.D(0), u.R(0)) - u.R1(0) - u.R(1)); }},
+      {"sphere tangent inside a torus",
+       [](S& s) {
+         return Make<YaxCSTangency>(s,
+                                    {Of(s.AddTorus({0, 0, 0}, kZ, 5, 2)), Of(s.AddSphere({5.5, 0, 0}, 1.5))});
+       },
+       [](St u) { return std::fabs(u.R1(0) - u.R(1) - ToCircle(u.O(1), u.O(0), u.D(0), u.R(0))); }},
       {"cylinders tangent along a ruling",
        [](S& s) {
          return Make<YaxCSTangency>(
@@ -619,5 +688,19 @@ TEST_P(EveryConstraintKind, DerivativesMatchFiniteDifferences) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryConstraintKind, testing::ValuesIn(Cases()),
                          [](const auto& info) { return CaseName(info.param.name); });
+
+// A ball seated on the axis of a conical seat touches it along a circle and keeps that contact: a
+// larger ball rises along the axis to R / sin(half-angle), and does not roll to one side.
+TEST(SeatedBall, RisesAlongTheAxis) {
+  Scene s;
+  Cone& seat = s.AddCone({0, 0, 0}, kZ, kPi / 4);
+  Sphere& ball = s.AddSphere({0, 0, 3}, 1.5 * std::sqrt(2.0));
+  s.solver.FixGeometryToggle(&seat);
+  s.Constrain<YaxCSTangency>(&seat, &ball);
+  ASSERT_EQ(s.lastCode, 0);
+  s.Dimension<YaxCSRadius>(2 * std::sqrt(2.0), &ball);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR((ball.origin - V3{0, 0, 4}).Norm(), 0.0, 1e-9);
+}
 
 }  // namespace

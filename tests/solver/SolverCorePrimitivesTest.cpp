@@ -149,6 +149,16 @@ std::vector<Case> Cases() {
   p = make(PrimitiveKind::PointOnCircle);
   p.p = F::OriginOf(A), p.q = F::OriginOf(C), p.d = F::DirectionOf(C), p.s0 = F::SizeOf(C);
   add("PointOnCircle", p);
+  p = make(PrimitiveKind::CirclePlaneOffset);
+  p.p = F::OriginOf(C), p.e = F::DirectionOf(C), p.s0 = F::SizeOf(C), p.q = F::OriginOf(P),
+  p.d = F::DirectionOf(P), p.dim = Dimension::Bound(V);
+  add("CirclePlaneOffset", p);
+  add("CirclePlaneOffsetBehind", p, -1);
+  p = make(PrimitiveKind::PointConeOffset);
+  p.p = F::OriginOf(A), p.q = F::OriginOf(K), p.d = F::DirectionOf(K), p.s0 = F::SizeOf(K);
+  p.dim = Dimension::Bound(V);
+  add("PointConeOffset", p);
+  add("PointConeOffsetOtherNappe", p, -1);
   p = make(PrimitiveKind::SizeRelation);
   p.s0 = F::SizeOf(C), p.s1 = F::SizeOf(Y), p.dim = {0.1, kInvalid, 2.0};
   add("SizeRelationOfTwoSizes", p);

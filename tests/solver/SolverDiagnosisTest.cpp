@@ -60,6 +60,10 @@ TEST(SolverDiagnosis, NamesEachFaultAndSolvesTheRest) {
   YaxListPtrYaxCSEntity conflictDims, conflictLogical;
   EXPECT_EQ(m.s.solver.IsRedundant(&m.pointsBroken, conflictDims, conflictLogical), 3);
   EXPECT_EQ(conflictDims, (YaxListPtrYaxCSEntity{&m.pointsHeld}));
+  // The distance that holds is in the conflict as much as the broken one.
+  YaxListPtrYaxCSEntity heldDims, heldLogical;
+  EXPECT_EQ(m.s.solver.IsRedundant(&m.planesHeld, heldDims, heldLogical), 3);
+  EXPECT_EQ(heldDims, (YaxListPtrYaxCSEntity{&m.planesBroken}));
 
   // Undoing the run moves the healthy part back; the statuses stay those of the run.
   m.s.solver.UndoRun();
@@ -76,6 +80,22 @@ TEST(SolverDiagnosis, ComponentsLinkThroughConstraintsOnly) {
   YaxCSDistance loose;
   YaxListPtrYaxCSEntity nothing;
   EXPECT_EQ(m.s.solver.GetConnexComponentFromEntity(&loose, nothing), 1);
+}
+
+// Before a run nothing need hold: a pair of equal distances is a consistent redundancy wherever the
+// planes start, and a pair of different ones a conflict.
+TEST(SolverDiagnosis, ImplicationNeedsNoRun) {
+  for (const double second : {100.0, 90.0}) {
+    Scene s;
+    Plane& x0 = s.AddPlane({0, 0, 0}, {1, 0, 0});
+    Plane& x1 = s.AddPlane({50, 0, 0}, {1, 0, 0});
+    auto& first = s.Dimension<YaxCSDistance>(100, &x0, &x1);
+    auto& other = s.Dimension<YaxCSDistance>(second, &x0, &x1);
+    other.SetUserObj(&other);
+    YaxListPtrYaxCSEntity dims, logical;
+    EXPECT_EQ(s.solver.IsRedundant(&first, dims, logical), second == 100.0 ? 2 : 3) << second;
+    EXPECT_EQ(dims, (YaxListPtrYaxCSEntity{&other}));
+  }
 }
 
 // A discrepancy needs no run and moves nothing: 0 holds, 2 only the value is off, 1 otherwise.
@@ -137,3 +157,52 @@ TEST_P(LongChain, RedundancyAndFreedomsDoNotDependOnItsLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SolverDiagnosis, LongChain, testing::Values(20, 260));
+
+// Points along a free line in a pattern of one free spacing v, with v + w = 30; then the same with the
+// distance of two neighbours given twice, which fixes v and so w. A long pattern is analysed on sparse
+// matrices, block by block, and must read as a short one does.
+struct PatternStatuses {
+  int points;
+  bool distances;
+};
+
+class SpacedPoints : public testing::TestWithParam<PatternStatuses> {};
+
+TEST_P(SpacedPoints, StatusesDoNotDependOnTheLength) {
+  const PatternStatuses& c = GetParam();
+  Scene s;
+  std::vector<YaxCSGeometryLeaf*> points;
+  for (int i = 0; i < c.points; ++i) points.push_back(&s.AddPoint({10.0 * i, 0, 0}));
+  Line& line = s.AddLine({0, 0, 0}, {1, 0, 0});
+  YaxCSVariable& v = s.AddVariable(10);
+  YaxCSVariable& w = s.AddVariable(20);
+  auto& pattern = s.Own(std::make_unique<YaxCSLinearPattern>());
+  std::vector<YaxCSVariable*> steps(c.points - 1, &v);
+  pattern.SetGeometries(&line, c.points, points.data(), steps.data(), nullptr);
+  ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+  YaxCSVariable* const both[] = {&v, &w};
+  auto& sum = s.Own(std::make_unique<YaxCSLinearEquation>(2, both));
+  sum.SetLinear(1.0, 0);
+  sum.SetLinear(1.0, 1);
+  sum.SetConstant(-30);
+  ASSERT_EQ(s.solver.AddEquation(&sum), 0);
+  YaxCSDistance* twice[2] = {};
+  if (c.distances)
+    for (YaxCSDistance*& d : twice) d = &s.Dimension<YaxCSDistance>(10, points[1], points[2]);
+  ASSERT_EQ(s.solver.Run(), 0);
+  const int variables = c.distances ? 4 : 3;  // determined by the hard constraints, or can vary
+  EXPECT_EQ(s.solver.GetStatus(&v), variables);
+  EXPECT_EQ(s.solver.GetStatus(&w), variables);
+  if (c.distances) {
+    EXPECT_EQ(s.solver.GetStatus(twice[0]), 5) << "over-defined, the values agreeing";
+    EXPECT_EQ(s.solver.GetStatus(twice[1]), 5);
+    EXPECT_EQ(s.solver.GetStatus(&sum), 4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SolverDiagnosis, SpacedPoints,
+                         testing::Values(PatternStatuses{5, false}, PatternStatuses{5, true},
+                                         PatternStatuses{210, false}, PatternStatuses{210, true}),
+                         [](const testing::TestParamInfo<PatternStatuses>& i) {
+                           return std::to_string(i.param.points) + (i.param.distances ? "_twice" : "_free");
+                         });

@@ -135,9 +135,14 @@ TEST(SolverInvariance, VerdictsDoNotFollowTheOrderOfAddition) {
   EXPECT_EQ(forward, statuses({4, 3, 2, 1, 0}));
   EXPECT_EQ(forward, statuses({2, 0, 4, 1, 3}));
   EXPECT_EQ(forward[0], 3) << "the first distance holds, over-defined with the broken one";
-  EXPECT_EQ(forward[1], 2) << "which it is wholly implied by";
+  EXPECT_EQ(forward[1], 3) << "in conflict with the broken one, which implies another value";
   EXPECT_EQ(forward[2], -1);
   EXPECT_EQ(forward[3], 1) << "and depends on";
+  EXPECT_EQ(forward[4], 2) << "the broken distance";
+  EXPECT_EQ(forward[5], 3) << "is in conflict too";
+  EXPECT_EQ(forward[6], -1);
+  EXPECT_EQ(forward[7], 0);
+  EXPECT_EQ(forward[9], 2) << "the chain holds: each distance is wholly implied, not a conflict";
 }
 
 // The bracket at sizes from 0.1 to 100,000, plain and turned and shifted: every answer is the plain

@@ -198,7 +198,6 @@ namespace {
 // so that a caller never takes an ignored constraint for a solved one.
 TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   Scene scene;
-  Point& p = scene.AddPoint({0, 0, 0});
   Line& l = scene.AddLine({0, 0, 0}, {1, 0, 0});
   Circle& c = scene.AddCircle({0, 0, 0}, {0, 0, 1}, 1);
   Plane& pl = scene.AddPlane({0, 0, 0}, {0, 0, 1});
@@ -214,13 +213,8 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   refused(onSphere, &c, &sp);
   refused(onCone, &c, &co);
   refused(onTorus, &c, &to);
-  YaxCSDistance toCircle, lineCircle, circlePlane;
-  refused(toCircle, &p, &c);
+  YaxCSDistance lineCircle;
   refused(lineCircle, &l, &c);
-  refused(circlePlane, &c, &pl);
-  YaxCSTangency planeCone, coneSphere;
-  refused(planeCone, &pl, &co);
-  refused(coneSphere, &co, &sp);
   YaxCSSymmetry cones;
   refused(cones, &co, &co, &pl);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "SolverScene.h"
 
@@ -63,6 +64,44 @@ TEST(SolverPriorities, AStiffnessThatIsNotANumberIsRefused) {
   ASSERT_EQ(s.Move(b, Translation(0, 0, 1)), 0);
   EXPECT_EQ(s.solver.Run(), 0);
   EXPECT_NEAR(a.origin.z, 1.0, 1e-9) << "the refused call did not fix a";
+}
+
+}  // namespace
+
+namespace {
+
+// The worked angle change: Z1 (z = 40), X1 (x = 100) and the line H where they meet, an angle of
+// 120 degrees about H; X1 carries n lines along y. However many lines it carries (a large region
+// past the dense path's size), the priorities hold: X1 turns 30 degrees about H, Z1 and H stay, and
+// each line rides in X1 exactly as it does with few.
+std::vector<V3> AngleChangeWithLines(int iLines) {
+  Scene s;
+  Plane& z1 = s.AddPlane({0, 0, 40}, {0, 0, 1});
+  Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+  Line& h = s.AddLine({100, 0, 40}, {0, 1, 0});
+  s.Constrain<YaxCSCoincidence>(&h, &z1);
+  s.Constrain<YaxCSCoincidence>(&h, &x1);
+  s.Dimension<YaxCSAngle>(std::numbers::pi * 2 / 3, &z1, &x1, &h);
+  std::vector<Line*> lines;
+  for (int i = 0; i < iLines; ++i) {
+    lines.push_back(&s.AddLine({100, 3.0 * i, 10.0 + 0.1 * i}, {0, 1, 0}));
+    s.Constrain<YaxCSCoincidence>(lines.back(), &x1);
+  }
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR((x1.direction.Unit() - V3{std::sqrt(3.0) / 2, 0, -0.5}).Norm(), 0.0, 1e-9) << iLines;
+  EXPECT_NEAR((V3{100, 0, 40} - x1.origin).Dot(x1.direction.Unit()), 0.0, 1e-9) << "X1 turns about H";
+  EXPECT_EQ(z1.calls.Total(), 0) << iLines;
+  EXPECT_EQ(h.calls.Total(), 0) << iLines;
+  std::vector<V3> places;
+  for (const Line* line : lines) places.insert(places.end(), {line->origin, line->direction});
+  return places;
+}
+
+TEST(SolverPriorities, HoldOnARegionPastTheDensePathsSize) {
+  const std::vector<V3> few = AngleChangeWithLines(10);
+  const std::vector<V3> many = AngleChangeWithLines(100);  // 4 dofs each: 400 dofs with X1 and H
+  ASSERT_EQ(many.size(), 200u);
+  for (std::size_t i = 0; i < few.size(); ++i) EXPECT_NEAR((few[i] - many[i]).Norm(), 0.0, 1e-9) << i;
 }
 
 }  // namespace

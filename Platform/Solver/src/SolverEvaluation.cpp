@@ -31,6 +31,13 @@ double LinesApart(const Place& a, const Place& b) {
   return std::fabs((b.origin - a.origin).Dot(n * (1.0 / s)));
 }
 
+// From a point to the nearest point of a circle: hypot(rho - r, z).
+double DistanceToCircle(const Place& iPoint, const Place& iCircle) {
+  const Vec3 gap = iPoint.origin - iCircle.origin;
+  const double z = gap.Dot(iCircle.direction);
+  return std::hypot((gap - iCircle.direction * z).Norm() - iCircle.sizes[0], z);
+}
+
 // A skin distance to a round surface of radius r from a centre or axis distance c.
 double Skin(double iC, double iR) { return std::fabs(iC - iR); }
 
@@ -48,6 +55,7 @@ Measured MeasureDistance(const YaxCSNode& iNode) {
   const double ra = pa.sizes[0], rb = pb.sizes[0];
   if (ka == K::Point && kb == K::Point) return {true, (pa.origin - pb.origin).Norm()};
   if (ka == K::Point && kb == K::Line) return {true, DistanceToAxis(pa, pb)};
+  if (ka == K::Point && kb == K::Circle) return {true, DistanceToCircle(pa, pb)};
   if (ka == K::Point && kb == K::Plane) return {true, OffsetFromPlane(pa, pb)};
   if (ka == K::Point && kb == K::Cylinder) return {true, Skin(DistanceToAxis(pa, pb), rb)};
   if (ka == K::Point && kb == K::Sphere) return {true, Skin((pa.origin - pb.origin).Norm(), rb)};
@@ -55,6 +63,9 @@ Measured MeasureDistance(const YaxCSNode& iNode) {
   if (ka == K::Line && kb == K::Plane) return {true, OffsetFromPlane(pa, pb)};
   if (ka == K::Line && kb == K::Cylinder) return {true, Skin(LinesApart(pa, pb), rb)};
   if (ka == K::Line && kb == K::Sphere) return {true, Skin(DistanceToAxis(pb, pa), rb)};
+  if (ka == K::Circle && kb == K::Plane)
+    return {true, std::fabs(OffsetFromPlane(pa, pb) - ra * pa.direction.Cross(pb.direction).Norm())};
+  if (ka == K::Circle && kb == K::Sphere) return {true, Skin(DistanceToCircle(pb, pa), rb)};
   if (ka == K::Plane && kb == K::Plane) return {true, OffsetFromPlane(pb, pa)};
   if (ka == K::Plane && kb == K::Cylinder) return {true, Skin(OffsetFromPlane(pb, pa), rb)};
   if (ka == K::Plane && kb == K::Sphere) return {true, Skin(OffsetFromPlane(pb, pa), rb)};

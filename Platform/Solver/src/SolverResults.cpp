@@ -56,7 +56,7 @@ int ConstraintStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
   switch (problem.VerdictOf(id)) {
     case tvs::Verdict::Satisfied:
       // An imposed dimension that the others wholly imply is over-defined, its value agreeing.
-      if (IsOverDefinable(iNode) && problem.AnalysedDensely(id) &&
+      if (IsOverDefinable(iNode) && problem.AnalysedAffordably(id) &&
           problem.Redundancy(id) == tvs::Implication::Wholly)
         return YaxTezStatusOverDefined;
       return whenHolding();
@@ -122,7 +122,7 @@ int VariableStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
   // measured variable follows its geometry and can vary with it.
   if (!determined || iNode.measured) return YaxTezStatusOverDefinedWithBroken;
   tvs::Problem& problem = *iModel.LastProblem();
-  if (problem.UnitAnalysedDensely(iNode.unit) && !problem.IsDetermined(iNode.unit))
+  if (problem.UnitAnalysedAffordably(iNode.unit) && !problem.IsDetermined(iNode.unit))
     return YaxTezStatusOverDefinedWithBroken;
   return YaxTezStatusSatisfied;
 }

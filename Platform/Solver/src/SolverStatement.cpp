@@ -234,6 +234,13 @@ double LinesDistanceAt(const Place& a, const Place& b) {
   return std::fabs((b.origin - a.origin).Dot(normal));
 }
 
+// From a point to the nearest point of a circle (centre, normal, radius): hypot(rho - r, z).
+double DistanceToCircle(const Vec3& iPoint, const Place& iCircle) {
+  const Vec3 gap = iPoint - iCircle.origin;
+  const double z = gap.Dot(iCircle.direction);
+  return std::hypot((gap - iCircle.direction * z).Norm() - iCircle.sizes[0], z);
+}
+
 // Sorted argument positions: the lower kind first, so that each pair is written once.
 struct Pair {
   int a = 0, b = 1;
@@ -405,6 +412,17 @@ bool DistanceFromPoint(Statement& s, int a, int b, K kb) {
     case K::Plane:
       s.AddDimensioned(PlaneOffset(s.O(a), s.O(b), s.D(b), s.Dim(), HalfSpaceSign(s, b)));
       return true;
+    case K::Circle:
+      if (s.DimIsZero()) {
+        s.Add(OnSurface(P::PointOnCircle, s.O(a), s, b, s.S(b, 0)));
+      } else if (!s.LogicalOnly()) {
+        // The nearest point of the circle lies the distance away: the point is on the torus that the
+        // distance sweeps about the circle.
+        Primitive p = OnSurface(P::PointOnTorus, s.O(a), s, b, s.S(b, 0));
+        p.s1 = Feature::ValueOf(s.SizeSum({}, 0.0, 1.0).scalar);
+        s.Add(std::move(p));
+      }
+      return true;
     case K::Cylinder:
     case K::Sphere: {
       if (s.LogicalOnly()) return true;
@@ -470,6 +488,31 @@ bool DistanceFromPlane(Statement& s, int a, int b, K kb) {
   }
 }
 
+// From a circle to a plane: its nearest point. To a sphere: the sphere's centre lies on the torus
+// swept about the circle by the radius plus the distance, or, inside the sphere as it starts, by the
+// radius less the distance.
+bool DistanceFromCircle(Statement& s, int a, int b, K kb) {
+  if (kb == K::Plane) {
+    // From the circle's point nearest the plane, on the side where its centre starts.
+    Primitive p = Two(P::CirclePlaneOffset, s.O(a), s.O(b));
+    p.d = s.D(b);
+    p.e = s.D(a);
+    p.s0 = s.S(a, 0);
+    p.dim = s.Dim();
+    p.sign = HalfSpaceSign(s, b);
+    s.AddDimensioned(std::move(p));
+    return true;
+  }
+  if (kb != K::Sphere) return false;
+  if (s.LogicalOnly()) return true;
+  const double start = DistanceToCircle(s.Start(b).origin, s.Start(a));
+  const double side = SideOfSkin(start, s.Start(b).sizes[0]);
+  Primitive p = OnSurface(P::PointOnTorus, s.O(b), s, a, s.S(a, 0));
+  p.s1 = Feature::ValueOf(s.SizeSum({{b, 0, 1.0}}, 0.0, side).scalar);
+  s.Add(std::move(p));
+  return true;
+}
+
 // Between round surfaces the distance is that of their carriers less both radii, or, when one starts
 // wholly inside the other, the larger radius less the smaller, the carriers and the distance.
 bool DistanceBetweenRounds(Statement& s, int a, int b, K ka, K kb) {
@@ -507,6 +550,7 @@ bool Distance(Statement& s) {
   switch (ka) {
     case K::Point: return DistanceFromPoint(s, a, b, kb);
     case K::Line: return DistanceFromLine(s, a, b, kb);
+    case K::Circle: return DistanceFromCircle(s, a, b, kb);
     case K::Plane: return DistanceFromPlane(s, a, b, kb);
     case K::Cylinder:
     case K::Sphere: return DistanceBetweenRounds(s, a, b, ka, kb);
@@ -553,6 +597,17 @@ bool Tangency(Statement& s) {
       case K::Sphere:
         s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
         return true;
+      case K::Cone: {
+        // Along a ruling: the apex in the plane, the axis at a right angle less (or more) the
+        // half-angle from the normal, as it starts.
+        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), tvs::Dimension::Of(0), tvs::Sign::Auto));
+        const double start = AngleBetween(pa.direction, pb.direction);
+        const double beyond = start > std::numbers::pi / 2 ? 1.0 : -1.0;
+        Primitive angle = Dirs(P::Angle, s.D(a), s.D(b));
+        angle.dim = s.SizeSum({{b, 0, beyond}}, std::numbers::pi / 2, 0.0);
+        s.Add(std::move(angle));
+        return true;
+      }
       case K::Torus:
         // A torus touches a plane it lies on along a circle.
         s.Add(Dirs(P::Parallel, s.D(b), s.D(a)));
@@ -578,6 +633,40 @@ bool Tangency(Statement& s) {
   }
   if (ka == K::Sphere && kb == K::Sphere) {
     s.Add(PointDistance(s.O(a), s.O(b), roundSum((pa.origin - pb.origin).Norm())));
+    return true;
+  }
+  if (ka == K::Cone && kb == K::Sphere) {
+    // The sphere's centre at its radius from the nappe it faces, outside or inside as it starts.
+    // Inside on the axis the contact is a circle, and stays one: the centre keeps to the axis.
+    const Vec3 gap = pb.origin - pa.origin;
+    const double z = std::fabs(gap.Dot(pa.direction));
+    const double radial = gap.Cross(pa.direction).Norm();
+    const double skin = radial * std::cos(ra) - z * std::sin(ra);
+    const auto* constraint = static_cast<const YaxCSGeomConstraint*>(s.Node().entity);
+    const int set = constraint ? constraint->GetSurfaceOrientation() : 0;
+    const double side = set == YaxTezSurfaceOrientationInside    ? -1.0
+                        : set == YaxTezSurfaceOrientationOutside ? 1.0
+                        : skin >= 0.0                            ? 1.0
+                                                                 : -1.0;
+    if (side < 0 && radial <= 1e-9 * std::max(1.0, z)) s.Add(PointOnLine(s.O(b), s.O(a), s.D(a)));
+    Primitive p = Two(P::PointConeOffset, s.O(b), s.O(a));
+    p.d = s.D(a);
+    p.s0 = s.S(a, 0);
+    p.dim = s.SizeSum({{b, 0, side}}, 0.0, 0.0);
+    s.Add(std::move(p));
+    return true;
+  }
+  if (ka == K::Sphere && kb == K::Torus) {
+    // The sphere's centre lies on the torus of the same core circle whose tube is the minor radius
+    // plus the sphere's, or the difference when one is inside the other.
+    const double minor = pb.sizes[1];
+    const double side = ContactSide(s, DistanceToCircle(pa.origin, pb), ra, minor);
+    const double inner = minor >= ra ? 1.0 : -1.0;
+    Primitive p = OnSurface(P::PointOnTorus, s.O(a), s, b, s.S(b, 0));
+    p.s1 = Feature::ValueOf((side > 0 ? s.SizeSum({{a, 0, 1.0}, {b, 1, 1.0}}, 0.0, 0.0)
+                                      : s.SizeSum({{b, 1, inner}, {a, 0, -inner}}, 0.0, 0.0))
+                                .scalar);
+    s.Add(std::move(p));
     return true;
   }
   return false;

@@ -1,6 +1,8 @@
 // Analyses at the present place: components, redundancy, degrees of freedom, and motions to report.
 #include "core/ProblemImpl.h"
 
+#include "core/MatchedRows.h"
+
 #include <Eigen/QR>
 #include <Eigen/SVD>
 #include <Eigen/SparseCore>
@@ -27,6 +29,8 @@ struct Linearised {
   Eigen::MatrixXd j;
   Eigen::SparseMatrix<double> sparse;
   std::vector<ConstraintId> rowOwner;
+  std::vector<double> residual;   // of each row, in its tolerance
+  std::vector<double> tolerance;  // of each row
   std::vector<int> offset;
   std::vector<UnitId> units;
   int dofs = 0;
@@ -54,6 +58,10 @@ Linearised Linearise(Problem::Impl& p, int component) {
     for (size_t k = 0; k < data.primitives.size(); ++k)
       core::EvaluatePrimitive(data.primitives[k], data.signs[k] != 0 ? data.signs[k] : 1, context, rows);
     lin.rowOwner.insert(lin.rowOwner.end(), rows.Count() - before, static_cast<ConstraintId>(c));
+  }
+  for (int i = 0; i < rows.Count(); ++i) {
+    lin.tolerance.push_back(p.Tolerance(rows.lengths[i]));
+    lin.residual.push_back(rows.values[i] / lin.tolerance.back());
   }
   if (lin.Dense()) {
     lin.j.setZero(rows.Count(), lin.dofs);
@@ -211,15 +219,27 @@ namespace {
 
 Eigen::MatrixXd NullSpaceOfHardRows(const Linearised& iLin);
 
-// A constraint that the others wholly imply is in conflict with them when it alone is broken.
-Implication WhollyOrConflict(const Problem::Impl& p, ConstraintId iConstraint, int component) {
-  if (p.Discrepancy(p.constraints[iConstraint]) <= 1.0) return Implication::Wholly;
-  for (size_t c = 0; c < p.constraints.size(); ++c)
-    if (static_cast<int>(c) != iConstraint && p.constraintComponent[c] == component &&
-        p.constraints[c].active && p.constraints[c].priority.strength == Strength::Hard &&
-        p.Discrepancy(p.constraints[c]) > 1.0)
-      return Implication::Wholly;
-  return Implication::Conflict;
+// A constraint that the others wholly imply closes circuits with them: vanishing combinations y of
+// rows, y^T J = 0, that reach its rows. The linearised rows J dx = -r can hold only if y^T r = 0 on
+// each, so the constraint is in conflict with the others exactly when its circuits leave a residual
+// (read in tolerances, on the rows scaled by them) and one of their members is broken. A broken
+// constraint elsewhere in the component does not make it a conflict, nor does a consistent one
+// that merely has not been solved yet.
+Implication WhollyOrConflict(const Problem::Impl& p, const Eigen::MatrixXd& iCircuits,
+                             const std::vector<ConstraintId>& iOwner, const std::vector<double>& iResidual,
+                             const std::vector<double>& iTolerance, ConstraintId iConstraint) {
+  bool broken = p.Discrepancy(p.constraints[iConstraint]) > 1.0;
+  for (Eigen::Index i = 0; i < iCircuits.rows() && !broken; ++i)
+    broken = iCircuits.row(i).norm() > 1e-7 && p.Discrepancy(p.constraints[iOwner[i]]) > 1.0;
+  if (!broken || iCircuits.cols() == 0) return Implication::Wholly;
+  const Eigen::Map<const Eigen::VectorXd> residual(iResidual.data(),
+                                                   static_cast<Eigen::Index>(iResidual.size()));
+  const Eigen::Map<const Eigen::VectorXd> tolerance(iTolerance.data(),
+                                                    static_cast<Eigen::Index>(iTolerance.size()));
+  const Eigen::MatrixXd scaled = tolerance.asDiagonal() * iCircuits;
+  const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(scaled);
+  const Eigen::MatrixXd basis = Eigen::MatrixXd(qr.householderQ()).leftCols(qr.rank());
+  return (basis.transpose() * residual).norm() > 1.0 ? Implication::Conflict : Implication::Wholly;
 }
 
 // An orthonormal basis of the span of the columns of m.
@@ -274,44 +294,133 @@ void Problem::Impl::PrepareAnalyses() {
 
 namespace {
 
-// The component's null spaces, derived once while nothing changes.
-const Problem::Impl::NullSpaces& NullSpacesOf(Problem::Impl& p, int component) {
+// The component's null spaces, derived once while nothing changes. A large component whose matched
+// rows factor block by block gets its circuits; otherwise its left null space comes from a sparse
+// factorisation of the whole, made only when iWithLeft asks for it.
+Problem::Impl::NullSpaces& NullSpacesOf(Problem::Impl& p, int component, bool iWithLeft = true) {
   auto found = p.analysis.components.find(component);
-  if (found != p.analysis.components.end()) return found->second;
-  Linearised lin = Linearise(p, component);
-  Problem::Impl::NullSpaces spaces;
-  spaces.left = LeftNullSpace(lin);
-  spaces.dense = lin.Dense();
-  if (spaces.dense) spaces.right = NullSpaceOfHardRows(lin);
-  spaces.rowOwner = std::move(lin.rowOwner);
-  spaces.offset = std::move(lin.offset);
-  spaces.dofs = lin.dofs;
-  return p.analysis.components.emplace(component, std::move(spaces)).first->second;
+  if (found == p.analysis.components.end()) {
+    Linearised lin = Linearise(p, component);
+    Problem::Impl::NullSpaces spaces;
+    spaces.dense = lin.Dense();
+    if (spaces.dense) {
+      spaces.left = LeftNullSpace(lin);
+      spaces.right = NullSpaceOfHardRows(lin);
+      spaces.leftReady = true;
+    } else if (auto matched = std::make_shared<core::MatchedRows>(); matched->Factor(lin.sparse)) {
+      spaces.circuits = matched->Circuits();
+      spaces.circuitsByRow = spaces.circuits;
+      spaces.matched = std::move(matched);
+      spaces.leftReady = true;
+    }
+    spaces.rowOwner = std::move(lin.rowOwner);
+    spaces.residual = std::move(lin.residual);
+    spaces.tolerance = std::move(lin.tolerance);
+    spaces.offset = std::move(lin.offset);
+    spaces.dofs = lin.dofs;
+    found = p.analysis.components.emplace(component, std::move(spaces)).first;
+  }
+  Problem::Impl::NullSpaces& spaces = found->second;
+  if (iWithLeft && !spaces.leftReady) {
+    spaces.left = LeftNullSpace(Linearise(p, component));
+    spaces.leftReady = true;
+  }
+  return spaces;
 }
+
+// The circuits that reach rows [first, first + count), as dense columns over the rows they reach
+// (c's rows among them, in one run), so that a query costs what its circuits hold.
+struct LocalCircuits {
+  Eigen::MatrixXd columns;
+  std::vector<int> rows;  // ascending
+  int first = 0;          // of c's rows in `rows`
+};
+LocalCircuits CircuitsReaching(const Eigen::SparseMatrix<double>& iCircuits,
+                               const Eigen::SparseMatrix<double, Eigen::RowMajor>& iByRow, int iFirst,
+                               int iCount) {
+  std::vector<int> columns;
+  for (int r = iFirst; r < iFirst + iCount; ++r)
+    for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(iByRow, r); it; ++it)
+      columns.push_back(static_cast<int>(it.col()));
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  LocalCircuits local;
+  for (int r = iFirst; r < iFirst + iCount; ++r) local.rows.push_back(r);
+  for (int k : columns)
+    for (Eigen::SparseMatrix<double>::InnerIterator it(iCircuits, k); it; ++it)
+      local.rows.push_back(static_cast<int>(it.row()));
+  std::sort(local.rows.begin(), local.rows.end());
+  local.rows.erase(std::unique(local.rows.begin(), local.rows.end()), local.rows.end());
+  local.first =
+      static_cast<int>(std::lower_bound(local.rows.begin(), local.rows.end(), iFirst) - local.rows.begin());
+  local.columns = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(local.rows.size()),
+                                        static_cast<Eigen::Index>(columns.size()));
+  for (size_t k = 0; k < columns.size(); ++k)
+    for (Eigen::SparseMatrix<double>::InnerIterator it(iCircuits, columns[k]); it; ++it) {
+      const auto at = std::lower_bound(local.rows.begin(), local.rows.end(), static_cast<int>(it.row()));
+      local.columns(at - local.rows.begin(), static_cast<Eigen::Index>(k)) = it.value();
+    }
+  return local;
+}
+
+template <class T>
+std::vector<T> Picked(const std::vector<T>& iAll, const std::vector<int>& iRows) {
+  std::vector<T> out;
+  out.reserve(iRows.size());
+  for (int r : iRows) out.push_back(iAll[r]);
+  return out;
+}
+
+// The implication of c read on its circuits alone.
+int AddedRankOnCircuits(const Problem::Impl& p, const Eigen::SparseMatrix<double>& iCircuits,
+                        const Eigen::SparseMatrix<double, Eigen::RowMajor>& iByRow,
+                        const std::vector<ConstraintId>& iOwner, const std::vector<double>& iResidual,
+                        const std::vector<double>& iTolerance, int iFirst, int iCount,
+                        ConstraintId iConstraint, std::vector<ConstraintId>* oDependsOn,
+                        Implication& oImplication);
 
 // How much of c's rows [first, first + count) the other rows imply: a combination of them lies in
 // the span of the others exactly when some vanishing combination of all rows reaches it, so the
-// rank that c adds is count less the rank of the left null space read on c's rows. The others' rows
-// that such combinations reach are what c depends on.
+// rank that c adds is count less the rank of the left null space read on c's rows. Those
+// combinations (one column each) are c's circuits; the others' rows that they reach are what c
+// depends on.
 int AddedRank(const Problem::Impl& p, const Eigen::MatrixXd& iLeft, const std::vector<ConstraintId>& iOwner,
-              int iFirst, int iCount, std::vector<ConstraintId>* oDependsOn) {
+              int iFirst, int iCount, std::vector<ConstraintId>* oDependsOn, Eigen::MatrixXd& oCircuits) {
+  oCircuits.resize(static_cast<Eigen::Index>(iOwner.size()), 0);
   if (iLeft.cols() == 0) return iCount;
   const Eigen::MatrixXd leftMine = iLeft.middleRows(iFirst, iCount);
   Eigen::JacobiSVD<Eigen::MatrixXd> svd(leftMine, Eigen::ComputeFullV);
   int rank = 0;
   for (int k = 0; k < svd.singularValues().size(); ++k)
     if (svd.singularValues()[k] > kRank) ++rank;
-  if (oDependsOn && rank > 0) {
-    const Eigen::MatrixXd z = iLeft * svd.matrixV().leftCols(rank);
-    for (int i = 0; i < z.rows(); ++i) {
+  if (rank == 0) return iCount;
+  oCircuits = iLeft * svd.matrixV().leftCols(rank);
+  if (oDependsOn) {
+    for (int i = 0; i < oCircuits.rows(); ++i) {
       if (i >= iFirst && i < iFirst + iCount) continue;
       const ConstraintId c = iOwner[i];
-      if (z.row(i).norm() > 1e-7 && !p.constraints[c].internal) oDependsOn->push_back(c);
+      if (oCircuits.row(i).norm() > 1e-7 && !p.constraints[c].internal) oDependsOn->push_back(c);
     }
     std::sort(oDependsOn->begin(), oDependsOn->end());
     oDependsOn->erase(std::unique(oDependsOn->begin(), oDependsOn->end()), oDependsOn->end());
   }
   return iCount - rank;
+}
+
+int AddedRankOnCircuits(const Problem::Impl& p, const Eigen::SparseMatrix<double>& iCircuits,
+                        const Eigen::SparseMatrix<double, Eigen::RowMajor>& iByRow,
+                        const std::vector<ConstraintId>& iOwner, const std::vector<double>& iResidual,
+                        const std::vector<double>& iTolerance, int iFirst, int iCount,
+                        ConstraintId iConstraint, std::vector<ConstraintId>* oDependsOn,
+                        Implication& oImplication) {
+  const LocalCircuits local = CircuitsReaching(iCircuits, iByRow, iFirst, iCount);
+  const std::vector<ConstraintId> owner = Picked(iOwner, local.rows);
+  Eigen::MatrixXd circuits;
+  const int added = AddedRank(p, local.columns, owner, local.first, iCount, oDependsOn, circuits);
+  if (added == 0)
+    oImplication = WhollyOrConflict(p, circuits, owner, Picked(iResidual, local.rows),
+                                    Picked(iTolerance, local.rows), iConstraint);
+  return added;
 }
 
 }  // namespace
@@ -337,6 +446,18 @@ bool Problem::AnalysedDensely(ConstraintId iConstraint) {
   return ComponentAnalysedDensely(*_impl, _impl->constraintComponent[iConstraint]);
 }
 
+bool Problem::AnalysedAffordably(ConstraintId iConstraint) {
+  if (AnalysedDensely(iConstraint)) return true;
+  _impl->PrepareAnalyses();
+  return NullSpacesOf(*_impl, _impl->constraintComponent[iConstraint], false).matched != nullptr;
+}
+
+bool Problem::UnitAnalysedAffordably(UnitId iUnit) {
+  if (UnitAnalysedDensely(iUnit)) return true;
+  _impl->PrepareAnalyses();
+  return NullSpacesOf(*_impl, _impl->unitComponent[iUnit], false).matched != nullptr;
+}
+
 bool Problem::UnitAnalysedDensely(UnitId iUnit) {
   if (iUnit < 0 || iUnit >= UnitCount()) return true;
   _impl->EnsureComponents();
@@ -359,12 +480,22 @@ Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<Constraint
                                static_cast<int>(range.second - range.first));
   };
   int added = 0, count = 0;
+  Eigen::MatrixXd circuits;
+  Implication implication = Implication::Independent;
   if (p.constraints[iConstraint].priority.strength == Strength::Hard) {
     const Impl::NullSpaces& spaces = NullSpacesOf(p, component);
     const auto [first, n] = rowsOf(spaces.rowOwner);
     count = n;
     if (count == 0) return Implication::Independent;
-    added = AddedRank(p, spaces.left, spaces.rowOwner, first, count, oDependsOn);
+    if (spaces.matched) {
+      added = AddedRankOnCircuits(p, spaces.circuits, spaces.circuitsByRow, spaces.rowOwner, spaces.residual,
+                                  spaces.tolerance, first, count, iConstraint, oDependsOn, implication);
+    } else {
+      added = AddedRank(p, spaces.left, spaces.rowOwner, first, count, oDependsOn, circuits);
+      if (added == 0)
+        implication =
+            WhollyOrConflict(p, circuits, spaces.rowOwner, spaces.residual, spaces.tolerance, iConstraint);
+    }
   } else {
     const Priority saved = p.constraints[iConstraint].priority;
     p.constraints[iConstraint].priority = Priority::Hard();
@@ -373,13 +504,20 @@ Implication Problem::Redundancy(ConstraintId iConstraint, std::vector<Constraint
     const auto [first, n] = rowsOf(lin.rowOwner);
     count = n;
     if (count == 0) return Implication::Independent;
-    added = AddedRank(p, LeftNullSpace(lin), lin.rowOwner, first, count, oDependsOn);
+    if (core::MatchedRows matched; !lin.Dense() && matched.Factor(lin.sparse)) {
+      added = AddedRankOnCircuits(p, matched.Circuits(), matched.Circuits(), lin.rowOwner, lin.residual,
+                                  lin.tolerance, first, count, iConstraint, oDependsOn, implication);
+    } else {
+      added = AddedRank(p, LeftNullSpace(lin), lin.rowOwner, first, count, oDependsOn, circuits);
+      if (added == 0)
+        implication = WhollyOrConflict(p, circuits, lin.rowOwner, lin.residual, lin.tolerance, iConstraint);
+    }
   }
   if (added == count) {
     if (oDependsOn) oDependsOn->clear();
     return Implication::Independent;
   }
-  return added > 0 ? Implication::Partly : WhollyOrConflict(p, iConstraint, component);
+  return added > 0 ? Implication::Partly : implication;
 }
 
 namespace {
@@ -508,7 +646,7 @@ std::vector<FreeMotion> Problem::DegreesOfFreedom(UnitId iUnit) {
   const UnitData& unit = p.units[carrier];
   if (unit.kind == UnitKind::Scalar) return {};
   const int own = core::OwnDofCount(unit);
-  const Impl::NullSpaces& spaces = NullSpacesOf(p, p.unitComponent[carrier]);
+  const Impl::NullSpaces& spaces = NullSpacesOf(p, p.unitComponent[carrier], false);
   const Eigen::MatrixXd mine =
       spaces.dense ? Eigen::MatrixXd(spaces.right.middleRows(spaces.offset[carrier], own))
                    : SparseMotionsOf(Linearise(p, p.unitComponent[carrier]), spaces.offset[carrier], own);
@@ -523,9 +661,10 @@ bool Problem::IsDetermined(UnitId iScalar) {
   p.PrepareAnalyses();
   if (p.units[iScalar].kind != UnitKind::Scalar || !p.IsLinked(iScalar)) return false;
   const int component = p.unitComponent[iScalar];
-  const Impl::NullSpaces& spaces = NullSpacesOf(p, component);
+  const Impl::NullSpaces& spaces = NullSpacesOf(p, component, false);
   const int offset = spaces.offset[iScalar];
   if (spaces.dense) return spaces.right.cols() == 0 || spaces.right.row(offset).norm() <= kMotionRank;
+  if (spaces.matched) return spaces.matched->Determined(offset);
   return SparseMotionsOf(Linearise(p, component), offset, 1).cols() == 0;
 }
 

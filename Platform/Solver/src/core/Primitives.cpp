@@ -433,6 +433,27 @@ void PointOnCone(const Operands& o, int sign, const SizeOperand& s, RowWriter& w
   w.End();
 }
 
+// From p to the nappe along the normal of its rulings: with z = (p - q) . axis and the radial part
+// r = (p - q) - z axis, b = |r|, the distance is b cos s - z sin s; db = r^ . dp and, for a turn of
+// the axis, db = -z r^ . daxis.
+void PointConeOffset(const Operands& o, int sign, RowWriter& w) {
+  const Vec3 gap = o.p.v - o.q.v;
+  const Vec3 axis = sign * o.d.v;
+  const double z = gap.dot(axis);
+  const Vec3 radial = gap - z * axis;
+  const double b = radial.norm();
+  const Vec3 out = SafeUnit(radial, axis);
+  const double c = std::cos(o.s0.v.x()), s = std::sin(o.s0.v.x());
+  const Vec3 gGap = c * out - s * axis;
+  w.Begin(b * c - z * s - o.dimValue, true);
+  w.Add(o.p, gGap);
+  w.Add(o.q, -gGap);
+  w.Add(o.d, sign * (-c * z * out - s * gap));
+  w.AddScalar(o.s0, -b * s - z * c);
+  w.AddScalar(o.dim, -o.scale);
+  w.End();
+}
+
 void PointOnTorus(const Operands& o, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
   const Vec3& n = o.d.v;
@@ -453,6 +474,25 @@ void PointOnTorus(const Operands& o, RowWriter& w) {
   w.Add(o.d, -gRho * z * hu + gZ * gap);
   w.AddScalar(o.s0, -gRho);
   w.AddScalar(o.s1, -1.0);
+  w.End();
+}
+
+// sign (p - q) . d - s |d x e|: the centre's height over the plane less the reach of the tilted
+// circle towards it; with w = d x e, d|w| = dd . (e x w^) + de . (w^ x d). At a parallel circle the
+// reach has a kink, where the frame of d stands in for w^.
+void CirclePlaneOffset(const Operands& o, int sign, RowWriter& w) {
+  const Vec3 gap = o.p.v - o.q.v;
+  const Vec3 cross = o.d.v.cross(o.e.v);
+  const double reach = cross.norm();
+  const Vec3 unit = SafeUnit(cross, o.d.v);
+  const double radius = o.s0.v.x();
+  w.Begin(sign * gap.dot(o.d.v) - radius * reach - o.dimValue, true);
+  w.Add(o.p, sign * o.d.v);
+  w.Add(o.q, -sign * o.d.v);
+  w.Add(o.d, sign * gap - radius * o.e.v.cross(unit));
+  w.Add(o.e, -radius * unit.cross(o.d.v));
+  w.AddScalar(o.s0, -reach);
+  w.AddScalar(o.dim, -o.scale);
   w.End();
 }
 
@@ -572,6 +612,8 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::PointOnCone: return PointOnCone(o, sign, SizeFor(iPrimitive, o), w);
     case PrimitiveKind::PointOnTorus: return PointOnTorus(o, w);
     case PrimitiveKind::PointOnCircle: return PointOnCircle(o, SizeFor(iPrimitive, o), w);
+    case PrimitiveKind::CirclePlaneOffset: return CirclePlaneOffset(o, sign, w);
+    case PrimitiveKind::PointConeOffset: return PointConeOffset(o, sign, w);
     case PrimitiveKind::SizeRelation: {
       const bool angle = iContext.units[iPrimitive.s0.unit].kind == UnitKind::Cone;
       return SizeRelation(iPrimitive, o, w, !angle);
@@ -592,17 +634,20 @@ namespace {
 bool HasSign(PrimitiveKind k) {
   return k == PrimitiveKind::PointPlaneOffset || k == PrimitiveKind::AlongDirection ||
          k == PrimitiveKind::LineLineDistance || k == PrimitiveKind::Parallel ||
-         k == PrimitiveKind::PointOnCone || k == PrimitiveKind::MirroredParallel;
+         k == PrimitiveKind::PointOnCone || k == PrimitiveKind::MirroredParallel ||
+         k == PrimitiveKind::CirclePlaneOffset || k == PrimitiveKind::PointConeOffset;
 }
 
 double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
   const Operands o = Load(iPrimitive, c);
   switch (iPrimitive.kind) {
-    case PrimitiveKind::PointPlaneOffset: return (o.p.v - o.q.v).dot(o.d.v);
+    case PrimitiveKind::PointPlaneOffset:
+    case PrimitiveKind::CirclePlaneOffset: return (o.p.v - o.q.v).dot(o.d.v);
     case PrimitiveKind::AlongDirection: return (o.q.v - o.p.v).dot(o.d.v);
     case PrimitiveKind::LineLineDistance: return (o.q.v - o.p.v).dot(o.d.v.cross(o.e.v));
     case PrimitiveKind::Parallel: return o.d.v.dot(o.e.v);
-    case PrimitiveKind::PointOnCone: return (o.p.v - o.q.v).dot(o.d.v);
+    case PrimitiveKind::PointOnCone:
+    case PrimitiveKind::PointConeOffset: return (o.p.v - o.q.v).dot(o.d.v);
     case PrimitiveKind::MirroredParallel: return (MirrorOf(o).reflection * o.d.v).dot(o.e.v);
     default: return 1.0;
   }
@@ -647,6 +692,8 @@ double MeasuredValue(const Primitive& iPrimitive, int iSign, const EvalContext& 
                                                 iPrimitive.kind == PrimitiveKind::LineLineDistance
                                             ? o.dimValue
                                             : iSign * o.dimValue));
+    case PrimitiveKind::CirclePlaneOffset:
+    case PrimitiveKind::PointConeOffset:
     case PrimitiveKind::Angle: return rows.values[0] + o.dimValue;
     case PrimitiveKind::SignedAngle: return Wrap(rows.values[0] + o.dimValue);
     case PrimitiveKind::SizeRelation: return o.s0.v.x();

@@ -3,7 +3,14 @@
 
 #include "core/Primitives.h"
 
+#include <Eigen/SparseCore>
+
 #include <map>
+#include <memory>
+
+namespace tvs::core {
+class MatchedRows;
+}
 
 namespace tvs {
 
@@ -56,11 +63,20 @@ struct Problem::Impl {
   // a status query per constraint then costs what its component's answer costs once, not each time.
   struct NullSpaces {
     std::vector<ConstraintId> rowOwner;  // of the hard rows, ascending
+    std::vector<double> residual;        // of each hard row at the present place, in its tolerance
+    std::vector<double> tolerance;       // of each hard row
     Eigen::MatrixXd left;                // orthonormal basis of the combinations of rows that vanish
     std::vector<int> offset;             // of each unit's dofs, -1 outside
     int dofs = 0;
     bool dense = true;
     Eigen::MatrixXd right;  // on a dense component: orthonormal basis of the motions the rows leave
+    // On a large component: the rows split by a matching when its blocks are regular, and one circuit
+    // per row it leaves over, spanning what `left` spans; else `left` comes from a factorisation of
+    // the whole, made only when asked for.
+    std::shared_ptr<const core::MatchedRows> matched;
+    Eigen::SparseMatrix<double> circuits;
+    Eigen::SparseMatrix<double, Eigen::RowMajor> circuitsByRow;
+    bool leftReady = false;
   };
   struct AnalysisCache {
     bool prepared = false;  // signs, pivots and components are current

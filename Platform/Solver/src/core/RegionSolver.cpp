@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tvs::core {
 namespace {
@@ -940,8 +941,147 @@ RegionResult RegionSolver::Run() {
 
 }  // namespace
 
+namespace {
+
+// A follower of a large region: a unit whose hard constraints in the region tie it to one other unit
+// of the region only, whose rows its own dofs can always meet, and that asks for nothing. It never
+// holds its parent back, so the region is solved without its followers, with strict priorities, and
+// each follower then follows its parent in a solve of its own.
+struct Follower {
+  UnitId unit = kInvalid;
+  std::vector<ConstraintId> constraints;
+};
+
+struct Split {
+  std::vector<UnitId> core;
+  std::vector<ConstraintId> coreConstraints;
+  std::vector<Follower> followers;
+};
+
+bool AsksForSomething(const Problem::Impl& p, UnitId iCarrier) {
+  for (UnitId u : p.leavesOf[iCarrier]) {
+    const UnitData& unit = p.units[u];
+    if (unit.hasMove || unit.sizeGoalCount > 0 || unit.hasTarget || unit.softFixRank > 0 || unit.leader ||
+        !unit.hingeOf.empty())
+      return true;
+  }
+  return false;
+}
+
+// The follower's rows on its own dofs have full row rank: whatever its parent does, it can follow.
+bool CanAlwaysFollow(const Problem::Impl& p, UnitId iUnit, const std::vector<ConstraintId>& iConstraints) {
+  std::vector<bool> free(p.units.size(), false);
+  free[iUnit] = true;
+  const EvalContext context{p.units, free};
+  RowBuffer rows;
+  for (ConstraintId c : iConstraints) {
+    const ConstraintData& data = p.constraints[c];
+    for (size_t k = 0; k < data.primitives.size(); ++k)
+      EvaluatePrimitive(data.primitives[k], data.signs[k], context, rows);
+  }
+  const int own = OwnDofCount(p.units[iUnit]);
+  if (rows.Count() == 0 || rows.Count() > own) return rows.Count() == 0;
+  Eigen::MatrixXd j = Eigen::MatrixXd::Zero(rows.Count(), own);
+  for (int i = 0; i < rows.Count(); ++i)
+    for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k)
+      if (rows.entries[k].unit == iUnit) j(i, rows.entries[k].dof) += rows.entries[k].coefficient;
+  Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(j);
+  qr.setThreshold(1e-9);
+  return qr.rank() == rows.Count();
+}
+
+std::optional<Split> SplitFollowers(const Problem::Impl& p, const std::vector<UnitId>& iUnits,
+                                    const std::vector<ConstraintId>& iConstraints) {
+  std::vector<int> index(p.units.size(), -1);
+  for (size_t i = 0; i < iUnits.size(); ++i) index[iUnits[i]] = static_cast<int>(i);
+  // Per unit: its constraints and the one other unit they reach (-1 none yet, -2 more than one).
+  std::vector<std::vector<ConstraintId>> own(iUnits.size());
+  std::vector<UnitId> parent(iUnits.size(), -1);
+  std::vector<bool> candidate(iUnits.size(), true);
+  for (ConstraintId c : iConstraints) {
+    const std::vector<UnitId>& carriers = p.freeCarriers[c];
+    const bool hard = p.constraints[c].priority.strength == Strength::Hard;
+    for (UnitId u : carriers) {
+      const int i = index[u];
+      own[i].push_back(c);
+      if (!hard || carriers.size() > 2) candidate[i] = false;
+      for (UnitId other : carriers)
+        if (other != u) parent[i] = parent[i] == -1 || parent[i] == other ? other : -2;
+    }
+  }
+  for (size_t i = 0; i < iUnits.size(); ++i)
+    candidate[i] = candidate[i] && parent[i] >= 0 && !AsksForSomething(p, iUnits[i]);
+  Split split;
+  std::vector<bool> follows(iUnits.size(), false);
+  int coreDofs = 0;
+  for (size_t i = 0; i < iUnits.size(); ++i) {
+    follows[i] = candidate[i] && !candidate[index[parent[i]]];
+    if (!follows[i]) coreDofs += OwnDofCount(p.units[iUnits[i]]);
+  }
+  // The rank test below only takes followers away: a core already too large stays on the whole path.
+  if (coreDofs > kDenseDofLimit) return std::nullopt;
+  for (size_t i = 0; i < iUnits.size(); ++i) follows[i] = follows[i] && CanAlwaysFollow(p, iUnits[i], own[i]);
+  coreDofs = 0;
+  for (size_t i = 0; i < iUnits.size(); ++i) {
+    if (follows[i]) {
+      split.followers.push_back({iUnits[i], own[i]});
+      continue;
+    }
+    split.core.push_back(iUnits[i]);
+    coreDofs += OwnDofCount(p.units[iUnits[i]]);
+  }
+  if (split.followers.empty() || coreDofs > kDenseDofLimit) return std::nullopt;
+  for (ConstraintId c : iConstraints) {
+    const std::vector<UnitId>& carriers = p.freeCarriers[c];
+    if (std::none_of(carriers.begin(), carriers.end(), [&](UnitId u) { return follows[index[u]]; }))
+      split.coreConstraints.push_back(c);
+  }
+  return split;
+}
+
+void Merge(RegionResult& ioAll, const RegionResult& iPart) {
+  ioAll.iterations += iPart.iterations;
+  for (auto [all, part] :
+       {std::pair{&ioAll.conflicts, &iPart.conflicts}, std::pair{&ioAll.redundant, &iPart.redundant},
+        std::pair{&ioAll.dropped, &iPart.dropped}}) {
+    all->insert(all->end(), part->begin(), part->end());
+    std::sort(all->begin(), all->end());
+    all->erase(std::unique(all->begin(), all->end()), all->end());
+  }
+}
+
+// The core with strict priorities, then each follower; if any part fails, the whole region as one.
+std::optional<RegionResult> SolveCoreThenFollowers(Problem::Impl& p, const Split& iSplit) {
+  RegionResult all;
+  {
+    RegionSolver core(p, iSplit.core, iSplit.coreConstraints);
+    all = core.Run();
+  }
+  if (!all.solved) return std::nullopt;
+  std::vector<UnitId> one(1);
+  for (const Follower& follower : iSplit.followers) {
+    one[0] = follower.unit;
+    RegionSolver solver(p, one, follower.constraints);
+    const RegionResult part = solver.Run();
+    if (!part.solved) return std::nullopt;
+    Merge(all, part);
+  }
+  return all;
+}
+
+}  // namespace
+
 RegionResult SolveRegion(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
                          const std::vector<ConstraintId>& iConstraints) {
+  int dofs = 0;
+  for (UnitId u : iUnits) dofs += OwnDofCount(ioProblem.units[u]);
+  if (dofs > kDenseDofLimit)
+    if (const std::optional<Split> split = SplitFollowers(ioProblem, iUnits, iConstraints)) {
+      std::vector<UnitState> saved;
+      for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
+      if (std::optional<RegionResult> result = SolveCoreThenFollowers(ioProblem, *split)) return *result;
+      for (size_t i = 0; i < iUnits.size(); ++i) LoadState(ioProblem.units[iUnits[i]], saved[i]);
+    }
   RegionSolver solver(ioProblem, iUnits, iConstraints);
   return solver.Run();
 }

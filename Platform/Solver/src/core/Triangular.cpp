@@ -175,6 +175,10 @@ bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>&
 
 }  // namespace
 
+std::vector<std::vector<int>> StrongComponents(const std::vector<std::vector<int>>& iNeeds) {
+  return Components(iNeeds);
+}
+
 std::vector<int> MatchRows(const RowColumns& iRows, int iColumns) {
   const int m = iRows.Rows();
   std::vector<int> rowMatch(m, -1), colMatch(iColumns, -1);

@@ -37,4 +37,8 @@ struct RowColumns {
 // A maximum matching of rows to columns; -1 where a row is unmatched.
 std::vector<int> MatchRows(const RowColumns& iRows, int iColumns);
 
+// The strongly connected components of a dependency graph (node j needs the nodes iNeeds[j]), each
+// sorted, emitted dependencies first.
+std::vector<std::vector<int>> StrongComponents(const std::vector<std::vector<int>>& iNeeds);
+
 }  // namespace tvs::core

@@ -293,6 +293,8 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::Angle: return {false, false, true, true, false, false};
     case PrimitiveKind::SignedAngle: return {false, false, true, true, true, false};
     case PrimitiveKind::PointOnTorus: return {true, true, true, false, false, true};
+    case PrimitiveKind::CirclePlaneOffset: return {true, true, true, true, false, true};
+    case PrimitiveKind::PointConeOffset: return {true, true, true, false, false, true};
     case PrimitiveKind::SizeRelation: return {false, false, false, false, false, true};
     case PrimitiveKind::PointOnShape: return {true, false, false, false, false, false};
     case PrimitiveKind::Linear:

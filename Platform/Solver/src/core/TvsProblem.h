@@ -146,6 +146,10 @@ enum class PrimitiveKind : std::uint8_t {
   PointOnCone,         // angle between (p - q) and sign * d == s (the half-angle) [1]
   PointOnTorus,        // point on the torus (q centre, d normal, sizes s0, s1)    [1]
   PointOnCircle,       // p in the plane (q, d) and |p - q| == s                   [2]
+  PointConeOffset,     // b cos s - z sin s == dim, z = (p - q) . sign d, b = |(p - q) x d|: the signed
+                       // distance from p to the nappe (apex q, axis d, half-angle s) along its normal [1]
+  CirclePlaneOffset,   // sign (p - q) . d - s |d x e| == dim: the nearest point of the circle
+                       // (centre p, normal e, radius s) to the plane (q, d), on its side    [1]
   SizeRelation,        // s == dim  (or s0 == scale * s1 + constant)               [1]
   PointOnShape,        // p == the shape of a Curve/Surface unit at its help parameters [3]
   Linear,              // sum coefficient_i * value_i + constant == 0 over scalars [1]
@@ -327,6 +331,10 @@ class Problem {
   // component, which per-constraint checks (statuses, automatic constraining) do not pay.
   bool AnalysedDensely(ConstraintId iConstraint);
   bool UnitAnalysedDensely(UnitId iUnit);
+  // Whether the analyses of the component cost about what its solve does: it is small, or its
+  // matched rows factor block by block (see core/MatchedRows.h).
+  bool AnalysedAffordably(ConstraintId iConstraint);
+  bool UnitAnalysedAffordably(UnitId iUnit);
   // A free scalar that no motion left by the hard constraints changes.
   bool IsDetermined(UnitId iScalar);
   std::vector<FreeMotion> DegreesOfFreedom(UnitId iUnit);
