@@ -444,16 +444,14 @@ class DesignedBodies : public move_test::SceneBase {
   // A block across the mirror plane x = 0.
   static DesignedScene Mirrored() {
     auto scene = std::make_unique<DesignedBodies>();
-    const move_test::BoxFaces block =
-        scene->Box(scene->AddBody(move_test::BoxShape(-50, 0, 0, 50, 60, 40)), -50, 50, 0, 60, 0, 40);
+    const move_test::BoxFaces block = scene->AddBox(-50, 50, 60, 40);
     scene->relations.AddMirror(YaxMathPlane(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0)));
     return {std::move(scene), block.X1, &AlongX};
   }
   // A plate 2 thick declared a sheet-metal wall, dragged by its top.
   static DesignedScene SheetMetal() {
     auto scene = std::make_unique<DesignedBodies>();
-    const move_test::BoxFaces plate =
-        scene->Box(scene->AddBody(move_test::BoxShape(0, 0, 0, 100, 60, 2)), 0, 100, 0, 60, 0, 2);
+    const move_test::BoxFaces plate = scene->AddBox(0, 100, 60, 2);
     YaxSheetMetalWallDeclaration wall;
     wall.tops = {plate.Z1};
     wall.bottoms = {plate.Z0};
@@ -464,8 +462,7 @@ class DesignedBodies : public move_test::SceneBase {
   // Box A whose long sides are drafted from its floor along z; the floor tilts.
   static DesignedScene Drafted() {
     auto scene = std::make_unique<DesignedBodies>();
-    const move_test::BoxFaces box =
-        scene->Box(scene->AddBody(move_test::BoxShape(0, 0, 0, 100, 60, 40)), 0, 100, 0, 60, 0, 40);
+    const move_test::BoxFaces box = scene->AddBox(0, 100, 60, 40);
     YaxDraftDeclaration draft;
     draft.faces = {box.Y0, box.Y1};
     draft.neutrals = {box.Z0};
@@ -474,8 +471,10 @@ class DesignedBodies : public move_test::SceneBase {
     return {std::move(scene), box.Z0, &TiltedFloor};
   }
 
-  using SceneBase::AddBody;
-  using SceneBase::Box;
+  // The box [iX0, iX1] x [0, iY] x [0, iZ].
+  move_test::BoxFaces AddBox(double iX0, double iX1, double iY, double iZ) {
+    return Box(AddBody(move_test::BoxShape(iX0, 0, 0, iX1, iY, iZ)), iX0, iX1, 0, iY, 0, iZ);
+  }
 };
 
 // The plate with two bosses, the second a linear pattern image of the first, 50 along x; the image
