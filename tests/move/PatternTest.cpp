@@ -246,6 +246,33 @@ TEST(ManagerPattern, ADeviatedHoleKeepsItsOffset) {
   ExpectPointNear(scene.CentreAfter(moves, 3), YaxMathPoint(85, 0, 0));
 }
 
+// The second hole sits 2 further along than its nominal place: the pattern uses the copy at the
+// nominal place, and the new step, in this run and in a later one, is read from there.
+TEST(ManagerPattern, ADeviatedSecondHoleGivesTheStepFromItsNominalPlace) {
+  YaxPatternDeclaration declaration = Linear();
+  declaration.deviations = {YaxMathTransformation(), Translation(2, 0, 0), YaxMathTransformation(),
+                            YaxMathTransformation()};
+  HolePattern scene({{10, 0, 0}, {32, 0, 0}, {50, 0, 0}, {70, 0, 0}}, 90.0, declaration);
+  ManagerSession session(scene);
+  for (const double drag : {10.0, 20.0}) {
+    SCOPED_TRACE(drag);
+    const double spacing = 20 + drag / 2;
+    session.Move(scene.holes[0], YaxMathTransformation());
+    session.Move(scene.holes[2], Translation(drag, 0, 0));
+    ASSERT_EQ(session.Run(), 0);
+    const MoveResult moves = session.Results();
+    ExpectPointNear(scene.CentreAfter(moves, 1), YaxMathPoint(12 + spacing, 0, 0));
+    ExpectPointNear(scene.CentreAfter(moves, 3), YaxMathPoint(10 + 3 * spacing, 0, 0));
+    const std::unique_ptr<YaxGlobalDRepModification> record = GlobalModificationOf(session);
+    ASSERT_TRUE(record);
+    const YaxGlobalDRepModification::Entry* step = nullptr;
+    for (int i = 1; i <= record->GetNumberOfEntries(); ++i)
+      if (record->GetEntry(i)->manifold == scene.group) step = record->GetEntry(i);
+    ASSERT_TRUE(step);
+    ExpectPointNear(step->transformation * YaxMathPoint(0, 0, 0), YaxMathPoint(spacing, 0, 0));
+  }
+}
+
 // ---- Circular pattern
 
 TEST(ManagerPattern, TurningTheFirstHolesOpensTheCircularStep) {
@@ -458,6 +485,59 @@ TEST(VariationalPattern, ANewSpacingIsHandedOverAtItsGeometrysLevelOnly) {
   }
 }
 
+// A whole-pattern move is asked of the axis only at the level of the geometry that made it; the
+// axis then turns with it, the instances free to follow.
+TEST(VariationalPattern, AWholePatternMoveIsHandedToTheAxisAtItsGeometrysLevelOnly) {
+  const YaxMathTransformation tilt = Rotation(Degrees(10), {0, 0, 0}, {0, 1, 0});
+  for (const int level : {0, 1}) {
+    SCOPED_TRACE(level);
+    TwoInstances two(YaxTezType::LinearPattern, {1, 0, 0}, 1);
+    two.model.SetMaxGroupLevel(1);
+    YaxVariationalBaseGeometry* reference = nullptr;
+    ASSERT_TRUE(two.pattern->GetReferenceGeometry(reference));
+    two.pattern->SetTransformationModification(YaxVariationalTransformation(tilt), reference);
+    VarTezSolverContext context(&two.model);
+    for (VarTezGeometry* shadow : {reference->GetVarTezGeometry(), &two.a, &two.b})
+      context.AddGeometry(shadow);
+    YaxVarGroupLevelCursor cursor(&two.model);
+    cursor.SetCurrentLevel(level);
+    two.pattern->AddToSolver(&context, &cursor);
+    EXPECT_EQ(context.Solve(), 0);
+    context.SaveResults();
+    double coordinates[6];
+    reference->GetVarTezGeometry()->GetCoord(coordinates);
+    const YaxMathVector direction =
+        YaxMathVector(coordinates[3], coordinates[4], coordinates[5]).GetNormalized();
+    const YaxMathVector expected = level == 1 ? tilt * YaxMathVector(1, 0, 0) : YaxMathVector(1, 0, 0);
+    EXPECT_NEAR((direction - expected).Norm(), 0.0, kTolerance);
+  }
+}
+
+// On its first loading only, the pattern's axis joins the parent group that all its instance groups
+// share; instances of different parents give it none.
+TEST(VariationalPattern, TheAxisJoinsTheInstancesCommonParentOnTheFirstLoadingOnly) {
+  for (const bool common : {true, false}) {
+    SCOPED_TRACE(common);
+    TwoInstances two(YaxTezType::LinearPattern, {1, 0, 0}, 1);
+    // The groups register themselves with the model, which deletes them.
+    auto* first = new YaxVariationalGroup(&two.model);
+    auto* second = new YaxVariationalGroup(&two.model);
+    two.pattern->GetInstanceGroup(0)->SetParent(first);
+    two.pattern->GetInstanceGroup(1)->SetParent(common ? first : second);
+    two.pattern->AddToSolver(nullptr, nullptr);
+    for (int j = 0; j < 2; ++j) two.pattern->GetInstanceGroup(j)->SetParent(second);
+    two.pattern->AddToSolver(nullptr, nullptr);
+    YaxVariationalBaseGeometry* reference = nullptr;
+    ASSERT_TRUE(two.pattern->GetReferenceGeometry(reference));
+    YaxListPtrYaxVariationalGroup groups;
+    reference->GetGroups(groups);
+    ASSERT_EQ(groups.Size(), common ? 1 : 0);
+    if (common) {
+      EXPECT_EQ(groups[1], first);
+    }
+  }
+}
+
 TEST(VariationalPattern, WithoutASolvedInstanceThereIsNoNewStep) {
   TwoInstances two(YaxTezType::LinearPattern, {1, 0, 0}, 1);
   two.pattern->SetUnitaryTransformation(Translation(20, 0, 0));
@@ -469,9 +549,10 @@ TEST(VariationalPattern, WithoutASolvedInstanceThereIsNoNewStep) {
 
 // ---- Spacing update
 
-// The first three holes of a scene in a model of their own, user-moved as given, a fourth user
-// move (the identity on the fourth hole) keeping the moves from being all the same, a pattern of
-// the type over the three about the line through the origin along iAxis, and its design manager.
+// The first three holes of a scene in a model of their own, user-moved as given (the second's move
+// also changing its radius by iSecondDelta when that is not 0), a fourth user move (the identity on
+// the fourth hole) keeping the moves from being all the same, a pattern of the type over the three
+// about the line through the origin along iAxis, and its design manager.
 struct SpacingModel {
   HolePattern scene;
   YaxTopData topData;
@@ -481,14 +562,17 @@ struct SpacingModel {
 
   // iScene makes the scene (a scene cannot be moved).
   SpacingModel(HolePattern (*iScene)(), const std::vector<YaxMathTransformation>& iMoves, YaxTezType iType,
-               const YaxMathVector& iAxis)
+               const YaxMathVector& iAxis, double iSecondDelta = 0.0)
       : scene(iScene()) {
     std::vector<YaxVariationalGeometry*> holes;
     for (int k = 0; k < 4; ++k) {
       YaxCellManifold* hole = scene.holes[static_cast<std::size_t>(k)];
       holes.push_back(model.GetAssociatedVariationalGeometry(&scene.factory, scene.plate, hole, 0));
-      YaxVariationalTransformation move(k < 3 ? iMoves[static_cast<std::size_t>(k)]
-                                              : YaxMathTransformation());
+      const YaxMathTransformation rigid =
+          k < 3 ? iMoves[static_cast<std::size_t>(k)] : YaxMathTransformation();
+      YaxRawColldouble deltas;
+      if (k == 1 && iSecondDelta != 0.0) deltas.Append(iSecondDelta);
+      YaxVariationalTransformation move(rigid, deltas);
       model.AppendUserMovedGeometries(hole, scene.plate, &move);
       holes.back()->SetUserTransformation(move);
     }
@@ -543,6 +627,51 @@ TEST(PatternSpacing, ATurnedAndShiftedCircleMovesThePatternRigidlyOntoItsNewAxis
   EXPECT_NEAR((whole * oldAxis.GetDirection() - newAxis.GetDirection()).Norm(), 0.0, kTolerance);
   ASSERT_TRUE(circle.pattern->IsSpacingChanged());
   EXPECT_NEAR(circle.pattern->GetNewSpacing(), Degrees(30), kTolerance);
+}
+
+// Moves that cannot be measured leave the pattern's spacing and place as they are: a second hole
+// that also changes its size, or circular instances that give no circle (the first two ending
+// together, or the first three ending on one line).
+TEST(PatternSpacing, MovesThatCannotBeMeasuredLeaveThePatternAsItIs) {
+  const auto onto = [](double iDegrees, const YaxMathPoint& iTarget) {
+    const YaxMathPoint centre(40 * std::cos(Degrees(iDegrees)), 40 * std::sin(Degrees(iDegrees)), 0);
+    return Translation(iTarget.GetX() - centre.GetX(), iTarget.GetY() - centre.GetY(), 0);
+  };
+  HolePattern (*const linear)() = [] { return LinearHoles(); };
+  const struct Case {
+    const char* name;
+    HolePattern (*scene)();
+    YaxTezType type;
+    YaxMathVector axis;
+    std::vector<YaxMathTransformation> moves;
+    double secondDelta;
+  } cases[] = {
+      {"the second moved aside and widened",
+       linear,
+       YaxTezType::LinearPattern,
+       {1, 0, 0},
+       {YaxMathTransformation(), Translation(0, 5, 0), Translation(0, 10, 0)},
+       1.0},
+      {"the second turned onto the first",
+       CircularHoles,
+       YaxTezType::CircularPattern,
+       {0, 0, 1},
+       {YaxMathTransformation(), TurnAboutZ(-30), TurnAboutZ(10)},
+       0.0},
+      {"the first three on the line x = 40",
+       CircularHoles,
+       YaxTezType::CircularPattern,
+       {0, 0, 1},
+       {YaxMathTransformation(), onto(30, {40, 10, 0}), onto(60, {40, 20, 0})},
+       0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpacingModel update(c.scene, c.moves, c.type, c.axis, c.secondDelta);
+    update.manager.UpdatePatternSpacing(update.pattern.get());
+    EXPECT_FALSE(update.pattern->IsSpacingChanged());
+    EXPECT_FALSE(update.pattern->IsTransformationChanged());
+  }
 }
 
 // ---- Patterns from the design representation
