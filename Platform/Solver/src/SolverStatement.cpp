@@ -798,8 +798,8 @@ void AddEqualInstanceSizes(Statement& s, int iFrom, int iTo) {
 }
 
 // Instance j is instance i translated by the steps between them along the pattern's line. The
-// translation carries the locus, not the origin: a line or cylinder may slide along itself, so its
-// origin lies on the translated axis wherever along it.
+// translation carries the locus, not the origin: a line or cylinder may slide along itself and a
+// plane within itself, so an origin lies on the translated axis or plane wherever on it.
 bool LinearPattern(Statement& s) {
   const YaxCSNode& node = s.Node();
   int previous = -1;
@@ -816,6 +816,13 @@ bool LinearPattern(Statement& s) {
         axis.dim = *steps;
         axis.sign = tvs::Sign::Plus;
         s.Add(std::move(axis));
+      } else if (s.KindOf(i) == K::Plane && s.KindOf(previous) == K::Plane) {
+        Primitive plane = Two(P::PointOnOffsetPlane, s.O(i), s.O(previous));
+        plane.d = s.D(previous);
+        plane.axis = s.D(0);
+        plane.dim = *steps;
+        plane.sign = tvs::Sign::Plus;
+        s.Add(std::move(plane));
       } else {
         Primitive along = Two(P::AlongDirection, s.O(previous), s.O(i));
         along.d = s.D(0);
