@@ -208,6 +208,19 @@ void PointPlaneOffset(const Operands& o, int sign, RowWriter& w) {
   w.End();
 }
 
+// (p - q - sign dim a) . d: p on the plane (q, d) translated by dim along a.
+void PointOnOffsetPlane(const Operands& o, int sign, RowWriter& w) {
+  const double offset = sign * o.dimValue;
+  const Vec3 gap = o.p.v - o.q.v - offset * o.axis.v;
+  w.Begin(gap.dot(o.d.v), true);
+  w.Add(o.p, o.d.v);
+  w.Add(o.q, -o.d.v);
+  w.Add(o.axis, -offset * o.d.v);
+  w.Add(o.d, gap);
+  w.AddScalar(o.dim, -sign * o.scale * o.axis.v.dot(o.d.v));
+  w.End();
+}
+
 // (q - p) . d: the plane offset read from the other end.
 void AlongDirection(const Operands& o, int sign, RowWriter& w) {
   Operands swapped = o;
@@ -625,6 +638,7 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::RotatedDirection: return RotatedDirection(o, w);
     case PrimitiveKind::MirroredParallel: return MirroredParallel(o, sign, w);
     case PrimitiveKind::MirroredPointPlaneOffset: return MirroredPointPlaneOffset(o, w);
+    case PrimitiveKind::PointOnOffsetPlane: return PointOnOffsetPlane(o, sign, w);
     case PrimitiveKind::MirroredPointOnLine: return MirroredPointOnLine(o, w);
   }
 }

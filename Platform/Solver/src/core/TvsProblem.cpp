@@ -304,6 +304,7 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::MirroredParallel: return {false, false, true, true, true, false};
     case PrimitiveKind::MirroredPointPlaneOffset:
     case PrimitiveKind::MirroredPointOnLine: return {true, true, true, true, true, false};
+    case PrimitiveKind::PointOnOffsetPlane: return {true, true, true, false, true, false};
   }
   return {};
 }

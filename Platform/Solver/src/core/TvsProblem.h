@@ -161,6 +161,8 @@ enum class PrimitiveKind : std::uint8_t {
   MirroredParallel,          // e parallel to R d, the sense as at the start                  [2]
   MirroredPointPlaneOffset,  // (R p - q) . d == 0                                            [1]
   MirroredPointOnLine,       // R p on the line (q, d)                                        [2]
+  PointOnOffsetPlane,        // (p - q - sign * dim * axis) . d == 0: p on the plane (q, d) translated by dim
+                             // along axis                                                [1]
 };
 
 // The caller's function for PrimitiveKind::Function: value and gradient at the given scalar values.

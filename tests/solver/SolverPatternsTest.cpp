@@ -1,0 +1,114 @@
+// Linear patterns through YaxConstraintSolver: a step translates an instance's locus, so a line or a
+// cylinder may slide along itself, and a plane within itself, to follow a turned axis, wherever its
+// origin was given on it.
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <ostream>
+
+#include "SolverScene.h"
+
+using namespace solvertest;
+
+namespace {
+
+constexpr double kClose = 1e-6;
+constexpr double kTurn = 10 * std::numbers::pi / 180;
+
+enum class Instance { Point, Line, Cylinder, Plane };
+
+struct TurnCase {
+  const char* name;
+  Instance kind;
+  V3 direction;     // of both instances
+  V3 secondOrigin;  // the second instance; the first is at the world origin
+  V3 turnAxis;      // the pattern's axis, along x through the origin, is asked to turn about it
+};
+
+void PrintTo(const TurnCase& iCase, std::ostream* oStream) { *oStream << iCase.name; }
+
+class TurnedAxis : public testing::TestWithParam<TurnCase> {};
+
+// Two instances one free step of 20 apart along the axis. The axis is asked to turn by 10 degrees: it
+// does, the first instance stays, and the second lies one step further along the new axis, its locus
+// translated and its direction kept.
+TEST_P(TurnedAxis, IsReachedAndTheInstancesFollow) {
+  const TurnCase& c = GetParam();
+  Scene s;
+  Line& axis = s.AddLine({0, 0, 0}, {1, 0, 0});
+  YaxCSGeometryLeaf* leaves[2];
+  V3* origins[2];
+  V3* directions[2] = {nullptr, nullptr};
+  Calls* calls[2];
+  for (int i = 0; i < 2; ++i) {
+    const V3 o = i == 0 ? V3{} : c.secondOrigin;
+    switch (c.kind) {
+      case Instance::Point: {
+        Point& p = s.AddPoint(o);
+        leaves[i] = &p, origins[i] = &p.origin, calls[i] = &p.calls;
+        break;
+      }
+      case Instance::Line: {
+        Line& l = s.AddLine(o, c.direction);
+        leaves[i] = &l, origins[i] = &l.origin, directions[i] = &l.direction, calls[i] = &l.calls;
+        break;
+      }
+      case Instance::Cylinder: {
+        Cylinder& h = s.AddCylinder(o, c.direction, 3);
+        leaves[i] = &h, origins[i] = &h.origin, directions[i] = &h.direction, calls[i] = &h.calls;
+        break;
+      }
+      case Instance::Plane: {
+        Plane& p = s.AddPlane(o, c.direction);
+        leaves[i] = &p, origins[i] = &p.origin, directions[i] = &p.direction, calls[i] = &p.calls;
+        break;
+      }
+    }
+  }
+  YaxCSVariable& step = s.AddVariable(20);
+  auto& pattern = s.Own(std::make_unique<YaxCSLinearPattern>());
+  YaxCSVariable* steps[] = {&step};
+  pattern.SetGeometries(&axis, 2, leaves, steps, nullptr);
+  ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+
+  // Unasked, nothing moves, also where an origin lies elsewhere on its line.
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(axis.calls.Total() + calls[0]->Total() + calls[1]->Total(), 0);
+  EXPECT_NEAR(step.GetValue(), 20, kClose);
+
+  const Rigid turn = Turn({0, 0, 0}, c.turnAxis, kTurn);
+  ASSERT_EQ(s.Move(axis, turn), 0);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(s.solver.GetMoveStatus(&axis), 1);
+  const V3 along = turn.Vector({1, 0, 0});
+  EXPECT_NEAR((axis.direction - along).Norm(), 0.0, kClose);
+  EXPECT_NEAR(step.GetValue(), 20, kClose);
+  EXPECT_NEAR(origins[0]->Norm(), 0.0, kClose) << "the first instance stays";
+  // The second instance's origin, less the first's moved one step along the new axis, lies on the
+  // instance itself (nowhere else for a point).
+  const V3 offset = *origins[1] - (*origins[0] + along * 20);
+  if (!directions[1]) {
+    EXPECT_NEAR(offset.Norm(), 0.0, kClose);
+    return;
+  }
+  EXPECT_NEAR((directions[1]->Unit() - c.direction).Norm(), 0.0, kClose);
+  if (c.kind == Instance::Plane) {
+    EXPECT_NEAR(offset.Dot(*directions[1]), 0.0, kClose);
+  } else {
+    EXPECT_NEAR(offset.Cross(*directions[1]).Norm(), 0.0, kClose);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SolverPatterns, TurnedAxis,
+    testing::Values(
+        TurnCase{"lines turned about z", Instance::Line, {0, 1, 0}, {20, 0, 0}, {0, 0, 1}},
+        TurnCase{"lines turned about y", Instance::Line, {0, 1, 0}, {20, 0, 0}, {0, 1, 0}},
+        TurnCase{"cylinders turned about z", Instance::Cylinder, {0, 1, 0}, {20, 0, 0}, {0, 0, 1}},
+        TurnCase{"lines given apart along themselves", Instance::Line, {0, 1, 0}, {20, 7, 0}, {0, 0, 1}},
+        TurnCase{"planes across the axis", Instance::Plane, {1, 0, 0}, {20, 0, 0}, {0, 0, 1}},
+        TurnCase{"planes given apart within themselves", Instance::Plane, {1, 0, 0}, {20, 5, -3}, {0, 0, 1}},
+        TurnCase{"points turned about z", Instance::Point, {0, 0, 1}, {20, 0, 0}, {0, 0, 1}}),
+    [](const testing::TestParamInfo<TurnCase>& i) { return CaseName(i.param.name); });
+
+}  // namespace
