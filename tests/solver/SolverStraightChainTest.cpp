@@ -29,7 +29,8 @@ TEST_P(BentChain, EveryLinkHoldsAndTheEndsStay) {
   ASSERT_EQ(s.solver.Run(), 0);
   double worst = 0, across = 0;
   for (int i = 0; i + 1 < n; ++i) {
-    worst = std::max(worst, std::abs((points[i + 1]->origin - points[i]->origin).Norm() - links[i]->GetDimValue()));
+    worst = std::max(worst,
+                     std::abs((points[i + 1]->origin - points[i]->origin).Norm() - links[i]->GetDimValue()));
     across = std::max(across, std::hypot(points[i]->origin.y, points[i]->origin.z));
   }
   EXPECT_LT(worst, 1e-9);
