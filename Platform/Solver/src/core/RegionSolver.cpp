@@ -26,6 +26,7 @@ constexpr double kMaxTravel = 0.6;        // region sizes per Newton step
 constexpr double kConflictShare = 1e-5;   // of the largest residual at a stall: the row is in conflict
 constexpr double kLeftNullSupport = 1e-7;
 constexpr double kNearMissShare = 10.0;
+constexpr int kMaxEscapes = 4;  // saddles left per Newton loop
 constexpr double kRequestWeight =
     1e-2;  // of a request row against a hard row, in large regions  // tolerances: a violation this small may
            // yet be a least-squares answer  // a row this present in a left null vector is redundant
@@ -106,6 +107,7 @@ class RegionSolver {
   }
   void ApproachSparse(double lambda);
   Outcome NewtonDense(double lambda);
+  bool LeaveSaddle(double lambda);
   Outcome NewtonSparse(double lambda);
   void RunStages(Lexicographic& lex);
   double HardMerit(double lambda) const;
@@ -606,6 +608,7 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
   Eigen::MatrixXd a;
   Eigen::VectorXd b;
   int idle = 0;
+  int escapes = 0;
   for (int it = 0; it < kMaxNewton; ++it) {
     ++_iterations;
     _hardRows.Clear();
@@ -634,13 +637,81 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
       if (now <= kRowConverged * kRowConverged * std::max<double>(1, b.size())) return Outcome::Converged;
       // A vanishing gradient of the hard rows is a least-squares stall; a step that keeps coming back
       // is kept holds that the geometry cannot meet.
-      if (gradient < 1e-9 * std::sqrt(merit)) return Outcome::Stalled;
+      if (gradient < 1e-9 * std::sqrt(merit)) {
+        if (escapes++ < kMaxEscapes && LeaveSaddle(lambda)) {
+          idle = 0;
+          continue;
+        }
+        return Outcome::Stalled;
+      }
       if (++idle > 2) return Outcome::Failed;
     }
   }
-  const double now = HardMerit(lambda);
-  if (now <= 1e-16 * std::max<double>(1, b.size())) return Outcome::Converged;
-  return Outcome::Failed;
+  if (HardMerit(lambda) > 1e-16 * std::max<double>(1, b.size())) return Outcome::Failed;
+  // The holds may still creep along a curved set of answers, each step leaving the hard rows a
+  // little off; a few steps on the hard rows alone, of least norm, finish them.
+  for (int k = 0; k < 3; ++k) {
+    _hardRows.Clear();
+    for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
+    ToDense(_hardRows, &_hardInitial, lambda, a, b);
+    const double merit = b.squaredNorm();
+    Lexicographic lex(_n);
+    lex.LeastSquares(a, b);
+    std::vector<UnitState> saved;
+    Save(saved);
+    Apply(lex.Step(), 1.0);
+    if (!(HardMerit(lambda) < merit) || !LimitsHold()) {
+      Load(saved);
+      break;
+    }
+  }
+  return Outcome::Converged;
+}
+
+// A least-squares stall with rows still off may be a saddle of the merit rather than its minimum:
+// a straight chain whose links must lengthen has no rank sideways, yet bending it meets them. The
+// hard rows' gradient vanishes there, but the merit falls to second order along their null space.
+// Tries a fixed, well-spread direction of that null space, both ways and at sizes over five decades,
+// and keeps the place of least merit; a true minimum rises every way and is left as it was.
+bool RegionSolver::LeaveSaddle(double lambda) {
+  const double merit = HardMerit(lambda);
+  if (_hardRows.Count() == 0 || merit <= 0) return false;
+  Eigen::VectorXd spread(_n);
+  for (int j = 0; j < _n; ++j) spread[j] = std::cos(2.399963 * (j + 1));  // the golden angle: no pattern
+  // The part of the spread in the rows' span is the least-norm answer of J x = J spread; the rest is
+  // null for them.
+  RowBuffer rows = _hardRows;
+  for (int i = 0; i < rows.Count(); ++i) {
+    double value = 0;
+    for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k) {
+      const RowEntry& e = rows.entries[k];
+      const int col = _offset[e.unit] + e.dof;
+      value += e.coefficient * _colScale[col] * spread[col];
+    }
+    rows.values[i] = -value;
+  }
+  SparseGaussNewton gn(_n);
+  gn.Load(rows, _offset, _colScale, _length, nullptr, 1.0);
+  Eigen::VectorXd v = spread - gn.Step(1e-12);
+  const double largest = v.lpNorm<Eigen::Infinity>();
+  if (!(largest > 1e-6)) return false;
+  v /= largest;
+  std::vector<UnitState> saved;
+  Save(saved);
+  double best = merit * (1.0 - 1e-9), bestFactor = 0;
+  for (double size : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1})
+    for (double sign : {1.0, -1.0}) {
+      Apply(v, sign * size);
+      const double now = HardMerit(lambda);
+      if (now < best && KeepsSigns() && LimitsHold()) {
+        best = now;
+        bestFactor = sign * size;
+      }
+      Load(saved);
+    }
+  if (bestFactor == 0) return false;
+  Apply(v, bestFactor);
+  return true;
 }
 
 // The requests of a large region, as rows of a small weight after the hard rows: the moves, size
@@ -720,6 +791,7 @@ RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
   double damping = 1e-9;
   double merit = HardMerit(lambda);
   int idle = 0;
+  int escapes = 0;
   for (int it = 0; it < kMaxNewton; ++it) {
     ++_iterations;
     _hardRows.Clear();
@@ -747,7 +819,15 @@ RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
     }
     const double tiny = 1e-24 * std::max(1, _hardRows.Count());
     if (merit <= tiny) return Outcome::Converged;
-    if (!accepted || step.lpNorm<Eigen::Infinity>() < kStepConverged || idle > 2) return Outcome::Stalled;
+    if (!accepted || step.lpNorm<Eigen::Infinity>() < kStepConverged || idle > 2) {
+      if (escapes++ < kMaxEscapes && LeaveSaddle(lambda)) {
+        idle = 0;
+        damping = 1e-9;
+        merit = HardMerit(lambda);
+        continue;
+      }
+      return Outcome::Stalled;
+    }
   }
   return merit <= 1e-16 ? Outcome::Converged : Outcome::Failed;
 }
