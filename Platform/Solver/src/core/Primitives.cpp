@@ -103,15 +103,22 @@ FeatureValue Evaluate(const Feature& f, const EvalContext& c) {
   return EvaluateFeature(f, c.units, c.free);
 }
 
+// An unused operand (no unit, no local value) keeps its default: zero, with no freedom.
+void LoadOperand(FeatureValue& oValue, const Feature& f, const EvalContext& c) {
+  if (f.unit == kInvalid && f.role != Feature::Role::LocalPoint && f.role != Feature::Role::LocalDirection)
+    return;
+  oValue = Evaluate(f, c);
+}
+
 Operands Load(const Primitive& iPrimitive, const EvalContext& c) {
   Operands o;
-  o.p = Evaluate(iPrimitive.p, c);
-  o.q = Evaluate(iPrimitive.q, c);
-  o.d = Evaluate(iPrimitive.d, c);
-  o.e = Evaluate(iPrimitive.e, c);
-  o.axis = Evaluate(iPrimitive.axis, c);
-  o.s0 = Evaluate(iPrimitive.s0, c);
-  o.s1 = Evaluate(iPrimitive.s1, c);
+  LoadOperand(o.p, iPrimitive.p, c);
+  LoadOperand(o.q, iPrimitive.q, c);
+  LoadOperand(o.d, iPrimitive.d, c);
+  LoadOperand(o.e, iPrimitive.e, c);
+  LoadOperand(o.axis, iPrimitive.axis, c);
+  LoadOperand(o.s0, iPrimitive.s0, c);
+  LoadOperand(o.s1, iPrimitive.s1, c);
   o.nudge = c.nudge;
   if (iPrimitive.dim.scalar != kInvalid) {
     o.dim = Evaluate(Feature::ValueOf(iPrimitive.dim.scalar), c);
