@@ -272,17 +272,18 @@ void MirroredPointOnLine(const Operands& o, RowWriter& w) {
   }
 }
 
-// The unit of v, or the nudge's side of the fixed axis of the frame of iFallbackAxis when v vanishes.
-Vec3 NudgedUnit(const Vec3& v, const Vec3& iFallbackAxis, double iNudge) {
-  const Vec3 u = SafeUnit(v, iFallbackAxis);
-  return v.norm() < kTiny ? Vec3(iNudge * u) : u;
+// The unit of v (of length iNorm), or the nudge's side of the fixed axis of the frame of
+// iFallbackAxis when v vanishes.
+Vec3 NudgedUnit(const Vec3& v, double iNorm, const Vec3& iFallbackAxis, double iNudge) {
+  return iNorm < kTiny ? Vec3(iNudge * FrameOf(iFallbackAxis).e1) : Vec3(v / iNorm);
 }
 
 void Distance(const Operands& o, const SizeOperand& s, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
-  const Vec3 u = NudgedUnit(gap, Vec3::UnitZ(), o.nudge);
-  if (gap.norm() < kTiny) w.MarkNudged();
-  w.Begin(gap.norm() - s.value, true);
+  const double length = gap.norm();
+  const Vec3 u = NudgedUnit(gap, length, Vec3::UnitZ(), o.nudge);
+  if (length < kTiny) w.MarkNudged();
+  w.Begin(length - s.value, true);
   w.Add(o.p, u);
   w.Add(o.q, -u);
   w.AddScalar(*s.feature, -s.scale);
@@ -292,9 +293,10 @@ void Distance(const Operands& o, const SizeOperand& s, RowWriter& w) {
 void AxisDistance(const Operands& o, const SizeOperand& s, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
   const Vec3 h = gap - gap.dot(o.d.v) * o.d.v;
-  const Vec3 u = NudgedUnit(h, o.d.v, o.nudge);
-  if (h.norm() < kTiny) w.MarkNudged();
-  w.Begin(h.norm() - s.value, true);
+  const double length = h.norm();
+  const Vec3 u = NudgedUnit(h, length, o.d.v, o.nudge);
+  if (length < kTiny) w.MarkNudged();
+  w.Begin(length - s.value, true);
   w.Add(o.p, u);
   w.Add(o.q, -u);
   w.Add(o.d, -gap.dot(o.d.v) * u);
