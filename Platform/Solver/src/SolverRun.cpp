@@ -118,30 +118,35 @@ Vec3 ContactOn(const YaxCSNode& iLeaf, const YaxCSNode& iOther, const Vec3& iNea
   return NearestOn(iLeaf, NearestOn(iOther, CarrierPoint(iLeaf, towards)));
 }
 
-// Help points ride with the leaf that keys them, then settle on the contact.
+// Help points ride with the leaf that keys them, then settle on the contact. A point's contact is
+// the point itself. Each moved help point is updated where it stands.
 void MoveHelpPoints(YaxCSNode& ioConstraint, const std::vector<tvs::Motion>& iIncrements) {
   auto* constraint = GeometricOf(ioConstraint);
   if (!constraint) return;
-  std::vector<YaxCSGeomConstraint::HelpData> help = constraint->GetHelpData();
-  bool moved = false;
-  for (auto& data : help) {
+  const std::vector<YaxCSGeomConstraint::HelpData>& help = constraint->GetHelpData();
+  for (std::size_t h = 0; h < help.size(); ++h) {
+    const YaxCSGeomConstraint::HelpData& data = help[h];
     if (!data.hasPoint) continue;
     for (std::size_t i = 0; i < ioConstraint.args.size(); ++i) {
       const YaxCSNode* arg = ioConstraint.args[i];
       if (!arg || arg->entity != data.key) continue;
       Vec3 point(data.point);
-      if (!iIncrements[arg->order].IsIdentity()) point = Apply(iIncrements[arg->order], point);
       const YaxCSNode* other = ioConstraint.args.size() == 2 ? ioConstraint.args[1 - i] : nullptr;
-      if (other && other->IsActive() && HasNearestPoint(*arg) && HasNearestPoint(*other))
-        point = ContactOn(*arg, *other, point);
+      const bool settles = other && other->IsActive() && HasNearestPoint(*arg) && HasNearestPoint(*other);
+      if (settles && LeafKindOf(arg->type) == LeafKind::Point) {
+        point = PresentPlace(*arg).origin;
+      } else {
+        if (!iIncrements[arg->order].IsIdentity()) point = Apply(iIncrements[arg->order], point);
+        if (settles) point = ContactOn(*arg, *other, point);
+      }
       if (point.x != data.point[0] || point.y != data.point[1] || point.z != data.point[2]) {
-        point.CopyTo(data.point);
-        moved = true;
+        double moved[3];
+        point.CopyTo(moved);
+        constraint->UpdateHelpPoint(static_cast<const YaxCSGeometryLeaf*>(arg->entity), moved);
       }
       break;
     }
   }
-  if (moved) constraint->RestoreHelpData(std::move(help));
 }
 
 }  // namespace

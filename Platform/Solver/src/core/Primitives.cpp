@@ -103,15 +103,22 @@ FeatureValue Evaluate(const Feature& f, const EvalContext& c) {
   return EvaluateFeature(f, c.units, c.free);
 }
 
+// An unused operand (no unit, no local value) keeps its default: zero, with no freedom.
+void LoadOperand(FeatureValue& oValue, const Feature& f, const EvalContext& c) {
+  if (f.unit == kInvalid && f.role != Feature::Role::LocalPoint && f.role != Feature::Role::LocalDirection)
+    return;
+  oValue = Evaluate(f, c);
+}
+
 Operands Load(const Primitive& iPrimitive, const EvalContext& c) {
   Operands o;
-  o.p = Evaluate(iPrimitive.p, c);
-  o.q = Evaluate(iPrimitive.q, c);
-  o.d = Evaluate(iPrimitive.d, c);
-  o.e = Evaluate(iPrimitive.e, c);
-  o.axis = Evaluate(iPrimitive.axis, c);
-  o.s0 = Evaluate(iPrimitive.s0, c);
-  o.s1 = Evaluate(iPrimitive.s1, c);
+  LoadOperand(o.p, iPrimitive.p, c);
+  LoadOperand(o.q, iPrimitive.q, c);
+  LoadOperand(o.d, iPrimitive.d, c);
+  LoadOperand(o.e, iPrimitive.e, c);
+  LoadOperand(o.axis, iPrimitive.axis, c);
+  LoadOperand(o.s0, iPrimitive.s0, c);
+  LoadOperand(o.s1, iPrimitive.s1, c);
   o.nudge = c.nudge;
   if (iPrimitive.dim.scalar != kInvalid) {
     o.dim = Evaluate(Feature::ValueOf(iPrimitive.dim.scalar), c);
@@ -278,17 +285,18 @@ void MirroredPointOnLine(const Operands& o, RowWriter& w) {
   }
 }
 
-// The unit of v, or the nudge's side of the fixed axis of the frame of iFallbackAxis when v vanishes.
-Vec3 NudgedUnit(const Vec3& v, const Vec3& iFallbackAxis, double iNudge) {
-  const Vec3 u = SafeUnit(v, iFallbackAxis);
-  return v.norm() < kTiny ? Vec3(iNudge * u) : u;
+// The unit of v (of length iNorm), or the nudge's side of the fixed axis of the frame of
+// iFallbackAxis when v vanishes.
+Vec3 NudgedUnit(const Vec3& v, double iNorm, const Vec3& iFallbackAxis, double iNudge) {
+  return iNorm < kTiny ? Vec3(iNudge * FrameOf(iFallbackAxis).e1) : Vec3(v / iNorm);
 }
 
 void Distance(const Operands& o, const SizeOperand& s, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
-  const Vec3 u = NudgedUnit(gap, Vec3::UnitZ(), o.nudge);
-  if (gap.norm() < kTiny) w.MarkNudged();
-  w.Begin(gap.norm() - s.value, true);
+  const double length = gap.norm();
+  const Vec3 u = NudgedUnit(gap, length, Vec3::UnitZ(), o.nudge);
+  if (length < kTiny) w.MarkNudged();
+  w.Begin(length - s.value, true);
   w.Add(o.p, u);
   w.Add(o.q, -u);
   w.AddScalar(*s.feature, -s.scale);
@@ -298,9 +306,10 @@ void Distance(const Operands& o, const SizeOperand& s, RowWriter& w) {
 void AxisDistance(const Operands& o, const SizeOperand& s, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
   const Vec3 h = gap - gap.dot(o.d.v) * o.d.v;
-  const Vec3 u = NudgedUnit(h, o.d.v, o.nudge);
-  if (h.norm() < kTiny) w.MarkNudged();
-  w.Begin(h.norm() - s.value, true);
+  const double length = h.norm();
+  const Vec3 u = NudgedUnit(h, length, o.d.v, o.nudge);
+  if (length < kTiny) w.MarkNudged();
+  w.Begin(length - s.value, true);
   w.Add(o.p, u);
   w.Add(o.q, -u);
   w.Add(o.d, -gap.dot(o.d.v) * u);
