@@ -1,15 +1,17 @@
 // Generated parts moved through the public manager and judged with geometry of their own.
 //
 // Each seed gives a block of 1 to 10,000 units with some of: a through hole with a counterbore, a
-// fillet and a chamfer on two vertical edges. The faces carry the relations that hold as built:
-// the width X0-X1, the depth Y0-Y1 (Y0 frozen), a right angle X1-Z1 and, with a hole, a pin (a body
-// of its own) coincident with the hole's wall. Then X1 is pushed, turned about a vertical line on it,
-// slid within its own plane, the width gets a new value, or the pin slides and spins along its axis. The judge works on the surfaces the run moved: every relation reported
-// satisfied holds on them, faces that nothing ties to the change stay, a slide within the face's
-// plane changes nothing, and the same part turned and shifted anywhere in space gives the turned and
-// shifted answer.
+// fillet and a chamfer on two vertical edges, a bevel (an inclined face) along the top edge of Y1. The faces
+// carry the relations that hold as built: the width X0-X1, the depth Y0-Y1 (Y0 frozen), a right angle X1-Z1
+// and, with a hole, a pin (a body of its own) coincident with the hole's wall, and the angle between Z1 and
+// the bevel. Then X1 is pushed, turned about a vertical line on it, slid within its own plane, the width or
+// the bevel's angle gets a new value, or the pin slides and spins along its axis. The judge works on the
+// surfaces the run moved: every relation reported satisfied holds on them, faces that nothing ties to the
+// change stay, a slide within the face's plane changes nothing, and the same part turned and shifted anywhere
+// in space gives the turned and shifted answer.
 //
 // A fixed slice of seeds runs here; TORVANE_RANDOM_PARTS=<count> sweeps that many seeds instead.
+#include <gtest/gtest.h>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
@@ -22,7 +24,6 @@
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kFixedSlice = 30;
 
-enum class Change { Push, Turn, Slide, Width, SlidePin };
+enum class Change { Push, Turn, Slide, Width, SlidePin, Bevel };
 const char* NameOf(Change iChange) {
   switch (iChange) {
     case Change::Push: return "push X1";
@@ -49,6 +50,7 @@ const char* NameOf(Change iChange) {
     case Change::Slide: return "slide X1 in its plane";
     case Change::Width: return "new width";
     case Change::SlidePin: return "slide the pin along its axis";
+    case Change::Bevel: return "new bevel angle";
   }
   return "";
 }
@@ -57,8 +59,9 @@ const char* NameOf(Change iChange) {
 struct Recipe {
   unsigned seed = 0;
   double a = 0, b = 0, c = 0;
-  bool hole = false, counterbore = false, fillet = false, chamfer = false;
+  bool hole = false, counterbore = false, fillet = false, chamfer = false, bevel = false;
   double holeRadius = 0, boreRadius = 0, filletRadius = 0, chamferLength = 0;
+  double bevelDown = 0, bevelIn = 0;  // how far the bevel reaches down Y1 and into Z1
   Change change = Change::Push;
   double amount = 0;  // push: length; turn: radians; width: relative change
   double slideY = 0, slideZ = 0, spin = 0;
@@ -74,14 +77,17 @@ struct Recipe {
     std::ostringstream text;
     text << "seed " << seed << ": block " << a << " x " << b << " x " << c << (hole ? ", hole" : "")
          << (counterbore ? " with counterbore" : "") << (fillet ? ", fillet" : "")
-         << (chamfer ? ", chamfer" : "") << "; " << NameOf(change) << " (" << amount << ")";
+         << (chamfer ? ", chamfer" : "") << (bevel ? ", bevel" : "") << "; " << NameOf(change) << " ("
+         << amount << ")";
     return text.str();
   }
 };
 
 Recipe MakeRecipe(unsigned iSeed) {
   std::mt19937 generator(iSeed);
-  auto uniform = [&](double iLow, double iHigh) { return std::uniform_real_distribution<double>(iLow, iHigh)(generator); };
+  auto uniform = [&](double iLow, double iHigh) {
+    return std::uniform_real_distribution<double>(iLow, iHigh)(generator);
+  };
   auto coin = [&] { return uniform(0, 1) < 0.5; };
   Recipe recipe;
   recipe.seed = iSeed;
@@ -99,8 +105,11 @@ Recipe MakeRecipe(unsigned iSeed) {
   recipe.filletRadius = least * uniform(0.02, 0.15);
   recipe.chamfer = coin();
   recipe.chamferLength = least * uniform(0.02, 0.15);
-  recipe.change = static_cast<Change>(std::uniform_int_distribution<int>(0, 4)(generator));
+  recipe.change = static_cast<Change>(std::uniform_int_distribution<int>(0, 5)(generator));
   if (recipe.change == Change::SlidePin) recipe.hole = true;
+  recipe.bevel = recipe.change == Change::Bevel || coin();
+  recipe.bevelDown = recipe.c * uniform(0.05, 0.3);
+  recipe.bevelIn = recipe.b * uniform(0.05, 0.3);
   const double sign = coin() ? 1.0 : -1.0;
   switch (recipe.change) {
     case Change::Push: recipe.amount = sign * recipe.a * uniform(0.05, 0.3); break;
@@ -115,6 +124,7 @@ Recipe MakeRecipe(unsigned iSeed) {
       recipe.amount = sign * recipe.c * uniform(0.05, 0.5);
       recipe.spin = uniform(-kPi, kPi);
       break;
+    case Change::Bevel: recipe.amount = sign * uniform(2, 15) * kPi / 180; break;
   }
   YaxMathVector axis(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
   if (axis.Norm() < 1e-3) axis = YaxMathVector(0, 0, 1);
@@ -138,13 +148,38 @@ TopoDS_Edge VerticalEdgeAt(const TopoDS_Shape& iShape, double iX, double iY, dou
   return {};
 }
 
+// The edge of the block along x at (y, z).
+TopoDS_Edge TopEdgeAt(const TopoDS_Shape& iShape, double iY, double iZ, double iTolerance) {
+  for (TopExp_Explorer explorer(iShape, TopAbs_EDGE); explorer.More(); explorer.Next()) {
+    const TopoDS_Edge edge = TopoDS::Edge(explorer.Current());
+    const gp_Pnt first = BRep_Tool::Pnt(TopExp::FirstVertex(edge));
+    const gp_Pnt last = BRep_Tool::Pnt(TopExp::LastVertex(edge));
+    auto at = [&](const gp_Pnt& iPoint) {
+      return std::fabs(iPoint.Y() - iY) < iTolerance && std::fabs(iPoint.Z() - iZ) < iTolerance;
+    };
+    if (at(first) && at(last)) return edge;
+  }
+  return {};
+}
+
+// The face of the block whose vertices all lie at y.
+TopoDS_Face FaceAtY(const TopoDS_Shape& iShape, double iY, double iTolerance) {
+  for (TopExp_Explorer faces(iShape, TopAbs_FACE); faces.More(); faces.Next()) {
+    bool all = true;
+    for (TopExp_Explorer vertices(faces.Current(), TopAbs_VERTEX); vertices.More() && all; vertices.Next())
+      all = std::fabs(BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current())).Y() - iY) < iTolerance;
+    if (all) return TopoDS::Face(faces.Current());
+  }
+  return {};
+}
+
 TopoDS_Shape LocalShape(const Recipe& iRecipe) {
   const double a = iRecipe.a, b = iRecipe.b, c = iRecipe.c;
   const double tolerance = 1e-6 * std::max({a, b, c});
   TopoDS_Shape shape = BoxShape(0, 0, 0, a, b, c);
   if (iRecipe.fillet) {
     BRepFilletAPI_MakeFillet fillet(shape);
-    fillet.Add(iRecipe.filletRadius, VerticalEdgeAt(shape, a, b, tolerance));
+    fillet.Add(iRecipe.filletRadius, VerticalEdgeAt(shape, a, 0, tolerance));
     shape = fillet.Shape();
   }
   if (iRecipe.chamfer) {
@@ -152,13 +187,21 @@ TopoDS_Shape LocalShape(const Recipe& iRecipe) {
     chamfer.Add(iRecipe.chamferLength, VerticalEdgeAt(shape, 0, 0, tolerance));
     shape = chamfer.Shape();
   }
+  if (iRecipe.bevel) {
+    BRepFilletAPI_MakeChamfer bevel(shape);
+    bevel.Add(iRecipe.bevelDown, iRecipe.bevelIn, TopEdgeAt(shape, b, c, tolerance),
+              FaceAtY(shape, b, tolerance));
+    shape = bevel.Shape();
+  }
   if (iRecipe.hole) {
     const gp_Ax2 through(gp_Pnt(iRecipe.HoleX(), iRecipe.HoleY(), -0.1 * c), gp_Dir(0, 0, 1));
-    shape = BRepAlgoAPI_Cut(shape, BRepPrimAPI_MakeCylinder(through, iRecipe.holeRadius, 1.2 * c).Shape()).Shape();
+    shape = BRepAlgoAPI_Cut(shape, BRepPrimAPI_MakeCylinder(through, iRecipe.holeRadius, 1.2 * c).Shape())
+                .Shape();
   }
   if (iRecipe.counterbore) {
     const gp_Ax2 bore(gp_Pnt(iRecipe.HoleX(), iRecipe.HoleY(), 0.6 * c), gp_Dir(0, 0, 1));
-    shape = BRepAlgoAPI_Cut(shape, BRepPrimAPI_MakeCylinder(bore, iRecipe.boreRadius, 0.5 * c).Shape()).Shape();
+    shape =
+        BRepAlgoAPI_Cut(shape, BRepPrimAPI_MakeCylinder(bore, iRecipe.boreRadius, 0.5 * c).Shape()).Shape();
   }
   return shape;
 }
@@ -189,11 +232,14 @@ class RandomPartScene : public SceneBase {
   YaxCellManifold* hole = nullptr;
   YaxCellManifold* bore = nullptr;
   YaxCellManifold* pin = nullptr;
-  YaxMathLine axis;  // of the hole, its counterbore and the pin, placed
+  YaxCellManifold* bevel = nullptr;
+  double bevelAngle = 0;  // between the outward normals of Z1 and the bevel
+  YaxMathLine axis;       // of the hole, its counterbore and the pin, placed
   YaxRuxLiveConstraint* width = nullptr;
   YaxRuxLiveConstraint* depth = nullptr;
   YaxRuxLiveConstraint* square = nullptr;
   YaxRuxLiveConstraint* coaxial = nullptr;
+  YaxRuxLiveConstraint* incline = nullptr;
 
   RandomPartScene(const Recipe& iRecipe, const Placement& iPlacement) : _map(iPlacement.map) {
     const double a = iRecipe.a, b = iRecipe.b, c = iRecipe.c;
@@ -212,13 +258,19 @@ class RandomPartScene : public SceneBase {
     width = relations.AddDistance(box.X0, box.X1, a);
     depth = relations.AddDistance(box.Y0, box.Y1, b);
     square = relations.AddAngle(box.X1, box.Z1, kPi / 2);
+    if (iRecipe.bevel) {
+      const double down = iRecipe.bevelDown, in = iRecipe.bevelIn;
+      bevel = Face(body, At(a / 2, b - in / 2, c - down / 2), Along(0, down, in));
+      bevelAngle = std::atan2(down, in);
+      if (bevel) incline = relations.AddAngle(box.Z1, bevel, bevelAngle);
+    }
     if (hole) {
       // The pin stands out of the block below and above.
       const gp_Ax2 through(gp_Pnt(iRecipe.HoleX(), iRecipe.HoleY(), -0.25 * c), gp_Dir(0, 0, 1));
-      YaxBody* pinBody = AddBody(BRepBuilderAPI_Transform(
-                                     BRepPrimAPI_MakeCylinder(through, iRecipe.holeRadius, 1.5 * c).Shape(),
-                                     iPlacement.trsf, true)
-                                     .Shape());
+      YaxBody* pinBody = AddBody(
+          BRepBuilderAPI_Transform(BRepPrimAPI_MakeCylinder(through, iRecipe.holeRadius, 1.5 * c).Shape(),
+                                   iPlacement.trsf, true)
+              .Shape());
       pin = pinBody->FaceAt(At(iRecipe.HoleX() + iRecipe.holeRadius, iRecipe.HoleY(), -0.1 * c));
       if (pin) coaxial = relations.AddCoincidence(hole, pin);
     }
@@ -240,7 +292,7 @@ class RandomPartScene : public SceneBase {
 // The surfaces after a run, in the placed frame.
 struct Outcome {
   int status = -1;
-  std::vector<YaxMathPlane> planes;  // X0 X1 Y0 Y1 Z0 Z1
+  std::vector<YaxMathPlane> planes;  // X0 X1 Y0 Y1 Z0 Z1, then the bevel
   YaxMathLine hole, bore, pin;
   std::vector<std::string> faults;
 };
@@ -276,7 +328,8 @@ Outcome RunPart(const Recipe& iRecipe, const Placement& iPlacement) {
   RandomPartScene scene(iRecipe, iPlacement);
   Outcome outcome;
   auto fault = [&](const std::string& iText) { outcome.faults.push_back(iText); };
-  const std::vector<YaxCellManifold*> faces = scene.box.All();
+  std::vector<YaxCellManifold*> faces = scene.box.All();
+  if (iRecipe.bevel) faces.push_back(scene.bevel);
   for (YaxCellManifold* face : faces)
     if (!face) {
       fault("a face of the block was not found");
@@ -302,6 +355,7 @@ Outcome RunPart(const Recipe& iRecipe, const Placement& iPlacement) {
       wanted = a * (1 + iRecipe.amount);
       scene.width->SetValue(wanted);
       break;
+    case Change::Bevel: scene.incline->SetValue(scene.bevelAngle + iRecipe.amount); break;
     case Change::SlidePin:
       move = Translation(0, 0, iRecipe.amount) *
              Rotation(iRecipe.spin, {iRecipe.HoleX(), iRecipe.HoleY(), 0}, {0, 0, 1});
@@ -313,13 +367,14 @@ Outcome RunPart(const Recipe& iRecipe, const Placement& iPlacement) {
   session.Freeze({scene.box.Y0});
   if (iRecipe.change == Change::SlidePin)
     session.Move(scene.pin, placedMove);
-  else if (iRecipe.change != Change::Width)
+  else if (iRecipe.change != Change::Width && iRecipe.change != Change::Bevel)
     session.Move(scene.box.X1, placedMove);
   outcome.status = session.Run();
   // A move that stays within the pin's own surface may leave every result the identity, which the
   // manager reports as an impossible move: nothing changes either way.
   const bool inSurface = iRecipe.change == Change::SlidePin;
-  const bool changedNothing = inSurface && outcome.status == 2 && session.Error().id == "VariationalError_ImpossibleMove_9000";
+  const bool changedNothing =
+      inSurface && outcome.status == 2 && session.Error().id == "VariationalError_ImpossibleMove_9000";
   if (outcome.status != 0 && !changedNothing) {
     fault("the run returned " + std::to_string(outcome.status) + " (" + session.Error().id + ")");
     return outcome;
@@ -340,7 +395,7 @@ Outcome RunPart(const Recipe& iRecipe, const Placement& iPlacement) {
   enum { X0, X1, Y0, Y1, Z0, Z1 };
   const std::vector<YaxMathPlane>& after = outcome.planes;
   auto before = [&](int iFace) { return scene.PlaneOf(faces[iFace]); };
-  constexpr const char* kNames[] = {"X0", "X1", "Y0", "Y1", "Z0", "Z1"};
+  constexpr const char* kNames[] = {"X0", "X1", "Y0", "Y1", "Z0", "Z1", "the bevel"};
 
   if (changedNothing) {
     if (!moves.Moved().empty()) fault("an impossible move still moves geometries");
@@ -350,23 +405,40 @@ Outcome RunPart(const Recipe& iRecipe, const Placement& iPlacement) {
   // Every relation holds as built and every change can be met: each must be reported satisfied.
   auto satisfied = [&](YaxRuxLiveConstraint* iRelation, const char* iName) {
     const bool held = iRelation->GetStatus(YaxRuxWorkingContext) == YaxRuxRelationEnum::SATISFIED;
-    if (!held) fault(std::string("the ") + iName + " is not reported satisfied");
+    if (!held)
+      fault(std::string("the ") + iName + " is not reported satisfied (status " +
+            std::to_string(iRelation->GetStatus(YaxRuxWorkingContext)) + ", " +
+            std::to_string(moves.Moved().size()) + " moved, warning " + session.Warning().id + ")");
     return held;
   };
   if (satisfied(scene.width, "width") && std::fabs(Gap(after[X0], after[X1]) - wanted) > tolerance)
-    fault("the width is reported satisfied but the moved X0 and X1 are " + std::to_string(Gap(after[X0], after[X1])) +
-          " apart");
+    fault("the width is reported satisfied but the moved X0 and X1 are " +
+          std::to_string(Gap(after[X0], after[X1])) + " apart");
   if (satisfied(scene.depth, "depth") && std::fabs(Gap(after[Y0], after[Y1]) - b) > tolerance)
     fault("the depth is reported satisfied but does not hold on the moved Y0 and Y1");
   if (satisfied(scene.square, "right angle") &&
       std::fabs(EquationOf(after[X1]).normal * EquationOf(after[Z1]).normal) > 1e-7)
     fault("the right angle is reported satisfied but the moved X1 and Z1 are not square");
-  if (scene.coaxial && satisfied(scene.coaxial, "pin's coincidence") && !SameLine(outcome.hole, outcome.pin, tolerance))
+  if (scene.coaxial && satisfied(scene.coaxial, "pin's coincidence") &&
+      !SameLine(outcome.hole, outcome.pin, tolerance))
     fault("the pin's coincidence is reported satisfied but the moved pin and hole are not coaxial");
 
   // The faces nothing ties to the change stay where they were, and so do the holes.
+  if (scene.incline && satisfied(scene.incline, "bevel's angle")) {
+    const double angle = std::acos(
+        std::clamp(after[Z1].GetNormal().GetNormalized() * after[6].GetNormal().GetNormalized(), -1.0, 1.0));
+    const double wantedAngle = scene.bevelAngle + (iRecipe.change == Change::Bevel ? iRecipe.amount : 0.0);
+    if (std::fabs(angle - wantedAngle) > 1e-7)
+      fault("the bevel's angle is reported satisfied but does not hold");
+  }
+
   std::vector<int> staying = {Y0, Y1, Z0, Z1};
-  if (iRecipe.change == Change::Slide || iRecipe.change == Change::SlidePin) staying = {X0, X1, Y0, Y1, Z0, Z1};
+  if (iRecipe.change == Change::Bevel)
+    staying = {X0, X1, Y0, Z0};
+  else if (iRecipe.bevel)
+    staying.push_back(6);
+  if (iRecipe.change == Change::Slide || iRecipe.change == Change::SlidePin)
+    staying = {X0, X1, Y0, Y1, Z0, Z1};
   for (int face : staying)
     if (!SamePlane(after[face], before(face), tolerance)) fault(std::string(kNames[face]) + " moved");
   if (scene.hole && !SameLine(outcome.hole, scene.axis, tolerance)) fault("the hole moved");
@@ -391,10 +463,10 @@ std::vector<std::string> JudgeSeed(unsigned iSeed) {
   for (const std::string& fault : local.faults) faults.push_back("as built: " + fault);
   const Outcome copy = RunPart(recipe, placed);
   for (const std::string& fault : copy.faults) faults.push_back("placed: " + fault);
-  if (local.planes.size() == 6 && copy.planes.size() == 6) {
+  if (!local.planes.empty() && local.planes.size() == copy.planes.size()) {
     const double tolerance = 1e-8 * LengthScale(recipe, placed) + 1e-9;
-    constexpr const char* kNames[] = {"X0", "X1", "Y0", "Y1", "Z0", "Z1"};
-    for (int face = 0; face < 6; ++face)
+    constexpr const char* kNames[] = {"X0", "X1", "Y0", "Y1", "Z0", "Z1", "bevel"};
+    for (std::size_t face = 0; face < local.planes.size(); ++face)
       if (!SamePlane(copy.planes[face], placed.map * local.planes[face], tolerance))
         faults.push_back(std::string("the placed copy's ") + kNames[face] + " is not the placed answer");
     if (recipe.hole && (!SameLine(copy.hole, placed.map * local.hole, tolerance) ||
