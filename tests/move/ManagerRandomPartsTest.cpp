@@ -124,7 +124,12 @@ Recipe MakeRecipe(unsigned iSeed) {
       recipe.amount = sign * recipe.c * uniform(0.05, 0.5);
       recipe.spin = uniform(-kPi, kPi);
       break;
-    case Change::Bevel: recipe.amount = sign * uniform(2, 15) * kPi / 180; break;
+    case Change::Bevel:
+      recipe.amount = sign * uniform(2, 15) * kPi / 180;
+      // The new angle stays an angle: a shallow bevel only opens.
+      if (std::atan2(recipe.bevelDown, recipe.bevelIn) + recipe.amount < kPi / 90)
+        recipe.amount = -recipe.amount;
+      break;
   }
   YaxMathVector axis(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
   if (axis.Norm() < 1e-3) axis = YaxMathVector(0, 0, 1);
