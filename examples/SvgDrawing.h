@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "YaxMathTransformation.h"
+
 class SvgDrawing {
  public:
   // Each edge of the shape, moved by iMove, as a polyline.
@@ -119,3 +121,12 @@ class SvgDrawing {
   std::vector<Polyline> _lines;
   std::vector<std::string> _labels;
 };
+
+// A motion that a run answers, as the kernel's transformation, to draw where a face went.
+inline gp_Trsf ToKernel(const YaxMathTransformation& iMove) {
+  double c[12];
+  iMove.GetCoefficients(c, 12);
+  gp_Trsf trsf;
+  trsf.SetValues(c[0], c[3], c[6], c[9], c[1], c[4], c[7], c[10], c[2], c[5], c[8], c[11]);
+  return trsf;
+}

@@ -159,14 +159,6 @@ std::vector<Polygon> Miura(int iN, std::vector<Crease>& oCreases) {
   return panels;
 }
 
-gp_Trsf ToKernel(const YaxMathTransformation& iMove) {
-  double c[12];
-  iMove.GetCoefficients(c, 12);
-  gp_Trsf trsf;
-  trsf.SetValues(c[0], c[3], c[6], c[9], c[1], c[4], c[7], c[10], c[2], c[5], c[8], c[11]);
-  return trsf;
-}
-
 std::string Degrees(double iRadians) {
   char text[32];
   std::snprintf(text, sizeof text, "%8.3f", iRadians * 180 / kPi);

@@ -156,14 +156,6 @@ int Run(Part& ioPart, const std::vector<YaxCellManifold*>& iFrozen, YaxCellManif
   return answer;
 }
 
-gp_Trsf ToKernel(const YaxMathTransformation& iMove) {
-  double c[12];
-  iMove.GetCoefficients(c, 12);
-  gp_Trsf trsf;
-  trsf.SetValues(c[0], c[3], c[6], c[9], c[1], c[4], c[7], c[10], c[2], c[5], c[8], c[11]);
-  return trsf;
-}
-
 }  // namespace
 
 int main(int iArgc, char** iArgv) {

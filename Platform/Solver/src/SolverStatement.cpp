@@ -797,10 +797,10 @@ void AddEqualInstanceSizes(Statement& s, int iFrom, int iTo) {
   for (int k = 0; k < sizes; ++k) s.Add(EqualSizes(s.S(iFrom, k), s.S(iTo, k)));
 }
 
-// Instance j is instance i translated by the steps between them along the pattern's line. The
-// translation carries the locus, not the origin: a line or cylinder may slide along itself and a
-// plane within itself, so an origin lies on the translated axis or plane wherever on it.
-bool LinearPattern(Statement& s) {
+// Calls iTie(previous, i, steps) for each active instance of a pattern but the first, with the active
+// instance before it and the steps between them; false when the steps cannot be read.
+template <class Tie>
+bool TieInstancesInTurn(Statement& s, Tie iTie) {
   const YaxCSNode& node = s.Node();
   int previous = -1;
   for (int i = 1; i < s.Count(); ++i) {
@@ -808,68 +808,66 @@ bool LinearPattern(Statement& s) {
     if (previous > 0) {
       const std::optional<tvs::Dimension> steps = StepsBetween(s, previous, i);
       if (!steps) return false;
-      const auto slides = [&](int k) { return s.KindOf(k) == K::Line || s.KindOf(k) == K::Cylinder; };
-      if (slides(i) && slides(previous)) {
-        Primitive axis = PointOnLine(s.O(i), s.O(previous), s.D(previous));
-        axis.kind = P::PointOnOffsetLine;
-        axis.axis = s.D(0);
-        axis.dim = *steps;
-        axis.sign = tvs::Sign::Plus;
-        s.Add(std::move(axis));
-      } else if (s.KindOf(i) == K::Plane && s.KindOf(previous) == K::Plane) {
-        Primitive plane = Two(P::PointOnOffsetPlane, s.O(i), s.O(previous));
-        plane.d = s.D(previous);
-        plane.axis = s.D(0);
-        plane.dim = *steps;
-        plane.sign = tvs::Sign::Plus;
-        s.Add(std::move(plane));
-      } else {
-        Primitive along = Two(P::AlongDirection, s.O(previous), s.O(i));
-        along.d = s.D(0);
-        along.sign = tvs::Sign::Plus;
-        along.dim = *steps;
-        s.Add(std::move(along));
-        s.Add(PointOnLine(s.O(i), s.O(previous), s.D(0)));
-      }
-      if (Directed(s.KindOf(i))) s.Add(Dirs(P::Parallel, s.D(previous), s.D(i)));
-      AddEqualInstanceSizes(s, previous, i);
+      iTie(previous, i, *steps);
     }
     previous = i;
   }
   return true;
 }
 
+// Instance j is instance i translated by the steps between them along the pattern's line. The
+// translation carries the locus, not the origin: a line or cylinder may slide along itself and a
+// plane within itself, so an origin lies on the translated axis or plane wherever on it.
+bool LinearPattern(Statement& s) {
+  return TieInstancesInTurn(s, [&](int previous, int i, tvs::Dimension steps) {
+    const auto slides = [&](int k) { return s.KindOf(k) == K::Line || s.KindOf(k) == K::Cylinder; };
+    if (slides(i) && slides(previous)) {
+      Primitive axis = PointOnLine(s.O(i), s.O(previous), s.D(previous));
+      axis.kind = P::PointOnOffsetLine;
+      axis.axis = s.D(0);
+      axis.dim = steps;
+      axis.sign = tvs::Sign::Plus;
+      s.Add(std::move(axis));
+    } else if (s.KindOf(i) == K::Plane && s.KindOf(previous) == K::Plane) {
+      Primitive plane = Two(P::PointOnOffsetPlane, s.O(i), s.O(previous));
+      plane.d = s.D(previous);
+      plane.axis = s.D(0);
+      plane.dim = steps;
+      plane.sign = tvs::Sign::Plus;
+      s.Add(std::move(plane));
+    } else {
+      Primitive along = Two(P::AlongDirection, s.O(previous), s.O(i));
+      along.d = s.D(0);
+      along.sign = tvs::Sign::Plus;
+      along.dim = steps;
+      s.Add(std::move(along));
+      s.Add(PointOnLine(s.O(i), s.O(previous), s.D(0)));
+    }
+    if (Directed(s.KindOf(i))) s.Add(Dirs(P::Parallel, s.D(previous), s.D(i)));
+    AddEqualInstanceSizes(s, previous, i);
+  });
+}
+
 // Instance j is instance i turned about the pattern's line by the steps between them.
 bool CircularPattern(Statement& s) {
-  const YaxCSNode& node = s.Node();
-  int previous = -1;
-  for (int i = 1; i < s.Count(); ++i) {
-    if (!node.args[i] || !node.args[i]->IsActive()) continue;
-    if (previous > 0) {
-      const std::optional<tvs::Dimension> steps = StepsBetween(s, previous, i);
-      if (!steps) return false;
-      const tvs::Dimension turn = *steps;
-      Primitive place = Make(P::RotatedPoint);
-      place.p = s.O(i);
-      place.q = s.O(0);
-      place.d = s.D(0);
-      place.e = s.O(previous);
-      place.dim = turn;
-      s.Add(std::move(place));
-      const LeafKind kind = s.KindOf(i);
-      if (Directed(kind)) {
-        Primitive direction = Make(P::RotatedDirection);
-        direction.d = s.D(previous);
-        direction.e = s.D(i);
-        direction.axis = s.D(0);
-        direction.dim = turn;
-        s.Add(std::move(direction));
-      }
-      AddEqualInstanceSizes(s, previous, i);
+  return TieInstancesInTurn(s, [&](int previous, int i, tvs::Dimension turn) {
+    Primitive place = Make(P::RotatedPoint);
+    place.p = s.O(i);
+    place.q = s.O(0);
+    place.d = s.D(0);
+    place.e = s.O(previous);
+    place.dim = turn;
+    s.Add(std::move(place));
+    if (Directed(s.KindOf(i))) {
+      Primitive direction = Make(P::RotatedDirection);
+      direction.d = s.D(previous);
+      direction.e = s.D(i);
+      direction.axis = s.D(0);
+      direction.dim = turn;
+      s.Add(std::move(direction));
     }
-    previous = i;
-  }
-  return true;
+    AddEqualInstanceSizes(s, previous, i);
+  });
 }
 
 bool Equation(Statement& s) {
