@@ -558,18 +558,34 @@ bool Distance(Statement& s) {
   }
 }
 
-bool Tangency(Statement& s) {
-  const auto [a, b, ka, kb] = Sorted(s);
-  const Place pa = s.Start(a), pb = s.Start(b);
-  const double ra = pa.sizes[0], rb = pb.sizes[0];
-  if (ka == K::Line && kb == K::Circle) {
+// One radius of a round surface: a size of one argument, and its value at the start.
+struct Radius {
+  int arg;
+  int index;
+  double value;
+};
+
+// The size that two rounds in contact keep between their carriers, starting iStart apart: the sum of
+// their radii when they touch outside, the larger less the smaller when one holds the other (as the
+// constraint's orientation says, else as they start).
+tvs::Dimension ContactSize(Statement& s, double iStart, Radius iFirst, Radius iSecond) {
+  const double side = ContactSide(s, iStart, iFirst.value, iSecond.value);
+  const double larger = iFirst.value >= iSecond.value ? 1.0 : -1.0;
+  return side > 0 ? s.SizeSum({{iFirst.arg, iFirst.index, 1.0}, {iSecond.arg, iSecond.index, 1.0}}, 0.0, 0.0)
+                  : s.SizeSum({{iFirst.arg, iFirst.index, larger}, {iSecond.arg, iSecond.index, -larger}},
+                              0.0, 0.0);
+}
+
+// A line tangent to a circle touches it in its plane; one tangent to a cylinder lies along a ruling
+// when it starts parallel to the axis, and touches it in one point otherwise.
+bool LineTangency(Statement& s, int a, int b, K kb, const Place& pa, const Place& pb) {
+  if (kb == K::Circle) {
     s.Add(PlaneOffset(s.O(a), s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto));
     s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
     s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0)));
     return true;
   }
-  if (ka == K::Line && kb == K::Cylinder) {
-    // Contact along a ruling keeps that kind; otherwise one point.
+  if (kb == K::Cylinder) {
     if (StartParallel(pa, pb)) {
       s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
       s.Add(OnSurface(P::PointOnCylinder, s.O(a), s, b, s.S(b, 0)));
@@ -578,98 +594,110 @@ bool Tangency(Statement& s) {
     }
     return true;
   }
+  return false;
+}
+
+bool PlaneTangency(Statement& s, int a, int b, K kb, const Place& pa, const Place& pb) {
+  switch (kb) {
+    case K::Cylinder:
+      s.Add(Dirs(P::Perpendicular, s.D(b), s.D(a)));
+      s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
+      return true;
+    case K::Sphere:
+      s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
+      return true;
+    case K::Cone: {
+      // Along a ruling: the apex in the plane, the axis at a right angle less (or more) the
+      // half-angle from the normal, as it starts.
+      s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), tvs::Dimension::Of(0), tvs::Sign::Auto));
+      const double start = AngleBetween(pa.direction, pb.direction);
+      const double beyond = start > std::numbers::pi / 2 ? 1.0 : -1.0;
+      Primitive angle = Dirs(P::Angle, s.D(a), s.D(b));
+      angle.dim = s.SizeSum({{b, 0, beyond}}, std::numbers::pi / 2, 0.0);
+      s.Add(std::move(angle));
+      return true;
+    }
+    case K::Torus:
+      // A torus touches a plane it lies on along a circle.
+      s.Add(Dirs(P::Parallel, s.D(b), s.D(a)));
+      s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 1, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
+      return true;
+    default: return false;
+  }
+}
+
+// Circles in one plane, cylinders and spheres keep their carriers the contact size apart.
+bool RoundsTangency(Statement& s, int a, int b, K ka, K kb, const Place& pa, const Place& pb) {
+  const Radius ra{a, 0, pa.sizes[0]}, rb{b, 0, pb.sizes[0]};
   if (ka == K::Circle && kb == K::Circle) {
-    const double side = ContactSide(s, (pa.origin - pb.origin).Norm(), ra, rb);
-    const double inner = ra >= rb ? 1.0 : -1.0;
     s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
     s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), tvs::Dimension::Of(0), tvs::Sign::Auto));
-    s.Add(PointDistance(s.O(a), s.O(b),
-                        side > 0 ? s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 0.0)
-                                 : s.SizeSum({{a, 0, inner}, {b, 0, -inner}}, 0.0, 0.0)));
+    s.Add(PointDistance(s.O(a), s.O(b), ContactSize(s, (pa.origin - pb.origin).Norm(), ra, rb)));
     return true;
   }
-  if (ka == K::Plane) {
-    switch (kb) {
-      case K::Cylinder:
-        s.Add(Dirs(P::Perpendicular, s.D(b), s.D(a)));
-        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
-        return true;
-      case K::Sphere:
-        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
-        return true;
-      case K::Cone: {
-        // Along a ruling: the apex in the plane, the axis at a right angle less (or more) the
-        // half-angle from the normal, as it starts.
-        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), tvs::Dimension::Of(0), tvs::Sign::Auto));
-        const double start = AngleBetween(pa.direction, pb.direction);
-        const double beyond = start > std::numbers::pi / 2 ? 1.0 : -1.0;
-        Primitive angle = Dirs(P::Angle, s.D(a), s.D(b));
-        angle.dim = s.SizeSum({{b, 0, beyond}}, std::numbers::pi / 2, 0.0);
-        s.Add(std::move(angle));
-        return true;
-      }
-      case K::Torus:
-        // A torus touches a plane it lies on along a circle.
-        s.Add(Dirs(P::Parallel, s.D(b), s.D(a)));
-        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 1, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
-        return true;
-      default: return false;
-    }
-  }
-  const auto roundSum = [&](double iStart) {
-    const double side = ContactSide(s, iStart, ra, rb);
-    const double inner = ra >= rb ? 1.0 : -1.0;
-    return side > 0 ? s.SizeSum({{a, 0, 1.0}, {b, 0, 1.0}}, 0.0, 0.0)
-                    : s.SizeSum({{a, 0, inner}, {b, 0, -inner}}, 0.0, 0.0);
-  };
   if (ka == K::Cylinder && kb == K::Cylinder) {
     if (StartParallel(pa, pb)) s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
-    s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), roundSum(LinesDistanceAt(pa, pb))));
+    s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), ContactSize(s, LinesDistanceAt(pa, pb), ra, rb)));
     return true;
   }
   if (ka == K::Cylinder && kb == K::Sphere) {
-    s.Add(LineDistance(s.O(b), s.O(a), s.D(a), roundSum(AxisDistance(pb, pa))));
+    s.Add(LineDistance(s.O(b), s.O(a), s.D(a), ContactSize(s, AxisDistance(pb, pa), ra, rb)));
     return true;
   }
   if (ka == K::Sphere && kb == K::Sphere) {
-    s.Add(PointDistance(s.O(a), s.O(b), roundSum((pa.origin - pb.origin).Norm())));
-    return true;
-  }
-  if (ka == K::Cone && kb == K::Sphere) {
-    // The sphere's centre at its radius from the nappe it faces, outside or inside as it starts.
-    // Inside on the axis the contact is a circle, and stays one: the centre keeps to the axis.
-    const Vec3 gap = pb.origin - pa.origin;
-    const double z = std::fabs(gap.Dot(pa.direction));
-    const double radial = gap.Cross(pa.direction).Norm();
-    const double skin = radial * std::cos(ra) - z * std::sin(ra);
-    const auto* constraint = static_cast<const YaxCSGeomConstraint*>(s.Node().entity);
-    const int set = constraint ? constraint->GetSurfaceOrientation() : 0;
-    const double side = set == YaxTezSurfaceOrientationInside    ? -1.0
-                        : set == YaxTezSurfaceOrientationOutside ? 1.0
-                        : skin >= 0.0                            ? 1.0
-                                                                 : -1.0;
-    if (side < 0 && radial <= 1e-9 * std::max(1.0, z)) s.Add(PointOnLine(s.O(b), s.O(a), s.D(a)));
-    Primitive p = Two(P::PointConeOffset, s.O(b), s.O(a));
-    p.d = s.D(a);
-    p.s0 = s.S(a, 0);
-    p.dim = s.SizeSum({{b, 0, side}}, 0.0, 0.0);
-    s.Add(std::move(p));
-    return true;
-  }
-  if (ka == K::Sphere && kb == K::Torus) {
-    // The sphere's centre lies on the torus of the same core circle whose tube is the minor radius
-    // plus the sphere's, or the difference when one is inside the other.
-    const double minor = pb.sizes[1];
-    const double side = ContactSide(s, DistanceToCircle(pa.origin, pb), ra, minor);
-    const double inner = minor >= ra ? 1.0 : -1.0;
-    Primitive p = OnSurface(P::PointOnTorus, s.O(a), s, b, s.S(b, 0));
-    p.s1 = Feature::ValueOf((side > 0 ? s.SizeSum({{a, 0, 1.0}, {b, 1, 1.0}}, 0.0, 0.0)
-                                      : s.SizeSum({{b, 1, inner}, {a, 0, -inner}}, 0.0, 0.0))
-                                .scalar);
-    s.Add(std::move(p));
+    s.Add(PointDistance(s.O(a), s.O(b), ContactSize(s, (pa.origin - pb.origin).Norm(), ra, rb)));
     return true;
   }
   return false;
+}
+
+// The sphere's centre at its radius from the nappe it faces, outside or inside as it starts. Inside
+// on the axis the contact is a circle, and stays one: the centre keeps to the axis.
+bool SphereOnCone(Statement& s, int a, int b, const Place& pa, const Place& pb) {
+  const double halfAngle = pa.sizes[0];
+  const Vec3 gap = pb.origin - pa.origin;
+  const double z = std::fabs(gap.Dot(pa.direction));
+  const double radial = gap.Cross(pa.direction).Norm();
+  const double skin = radial * std::cos(halfAngle) - z * std::sin(halfAngle);
+  const auto* constraint = static_cast<const YaxCSGeomConstraint*>(s.Node().entity);
+  const int set = constraint ? constraint->GetSurfaceOrientation() : 0;
+  const double side = set == YaxTezSurfaceOrientationInside    ? -1.0
+                      : set == YaxTezSurfaceOrientationOutside ? 1.0
+                      : skin >= 0.0                            ? 1.0
+                                                               : -1.0;
+  if (side < 0 && radial <= 1e-9 * std::max(1.0, z)) s.Add(PointOnLine(s.O(b), s.O(a), s.D(a)));
+  Primitive p = Two(P::PointConeOffset, s.O(b), s.O(a));
+  p.d = s.D(a);
+  p.s0 = s.S(a, 0);
+  p.dim = s.SizeSum({{b, 0, side}}, 0.0, 0.0);
+  s.Add(std::move(p));
+  return true;
+}
+
+// The sphere's centre lies on the torus of the same core circle whose tube is the minor radius plus
+// the sphere's, or the difference when one is inside the other.
+bool SphereOnTorus(Statement& s, int a, int b, const Place& pa, const Place& pb) {
+  const Radius sphere{a, 0, pa.sizes[0]}, tube{b, 1, pb.sizes[1]};
+  Primitive p = OnSurface(P::PointOnTorus, s.O(a), s, b, s.S(b, 0));
+  p.s1 = Feature::ValueOf(ContactSize(s, DistanceToCircle(pa.origin, pb), tube, sphere).scalar);
+  s.Add(std::move(p));
+  return true;
+}
+
+bool Tangency(Statement& s) {
+  const auto [a, b, ka, kb] = Sorted(s);
+  const Place pa = s.Start(a), pb = s.Start(b);
+  switch (ka) {
+    case K::Line: return LineTangency(s, a, b, kb, pa, pb);
+    case K::Plane: return PlaneTangency(s, a, b, kb, pa, pb);
+    case K::Cone: return kb == K::Sphere && SphereOnCone(s, a, b, pa, pb);
+    case K::Sphere:
+      if (kb == K::Torus) return SphereOnTorus(s, a, b, pa, pb);
+      return RoundsTangency(s, a, b, ka, kb, pa, pb);
+    case K::Circle:
+    case K::Cylinder: return RoundsTangency(s, a, b, ka, kb, pa, pb);
+    default: return false;
+  }
 }
 
 bool SignedAbout(Statement& s, Feature iAxis) {
