@@ -345,6 +345,7 @@ class YaxVariationalModel {
   struct Navigators;
 
   struct MirrorOfBundle;
+  class SymmetricImage;
   // The plane, math plane, mirror and live-mirror utilities of the i-th bundle; false when it has no
   // plane, no services or no utilities, when the plane has no math plane, or without a body.
   bool PrepareMirror(int iPos, const YaxBody* iBody, MirrorOfBundle& oMirror);

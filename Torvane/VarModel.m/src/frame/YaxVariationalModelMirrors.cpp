@@ -218,92 +218,129 @@ void YaxVariationalModel::AddAxesForSymmetry(YaxVariationalBaseGeometry* iPlane,
   iSecond->CreateImplicitRigidGroup(true);
 }
 
+// The image of one geometry through one bundle's mirror: found, made a geometry, listed, and tied to
+// the geometry by a symmetry (or by symmetries of their axes for free-form shapes). Each Of… answers
+// how far it went.
+class YaxVariationalModel::SymmetricImage {
+ public:
+  SymmetricImage(YaxVariationalModel& ioModel, YaxVariationalGeometry* iGeometry,
+                 const MirrorOfBundle& iMirror, YaxVariationalGeometry*& oImage,
+                 std::vector<YaxVariationalBundleConstraint*>& ioBundles,
+                 std::vector<YaxVariationalGeometry*>& ioImages)
+      : _model(ioModel),
+        _geometry(iGeometry),
+        _mirror(iMirror),
+        _image(oImage),
+        _bundles(ioBundles),
+        _images(ioImages),
+        _lightMoved(ioModel._mode == kLightPropagation && iGeometry->IsMoved()) {}
+
+  int OfCellManifold(YaxCellManifold* iSubject) {
+    YaxCellManifold* image = GuardedMirrorCellManifold(*_mirror.mirrors, iSubject, _geometry->GetBody(),
+                                                       _mirror.mirror, _imageBody);
+    if (!image || YaxTezGMTools::GetCellManifoldCanonicity(image, _imageBody) !=
+                      YaxTezGMTools::GetCellManifoldCanonicity(iSubject, _geometry->GetBody()))
+      return kImageDone;
+    if (_lightMoved && image == iSubject) return kImageNextBundle;
+    if (!Enter(image, "\t Symmetric cell manifold ")) return kImageKnown;
+    const YaxVarGeoType canonicity =
+        YaxVarGeoTools::GetCanonicity(_image->GetGeometry(), _image->GetBody(), YaxVarSupportType::Skin);
+    if (canonicity != YaxVarGeoType::Surface && canonicity != YaxVarGeoType::Curve)
+      Symmetry(false);
+    else
+      Axes();
+    return kImageMade;
+  }
+
+  // A draft or a pattern axis: mirrored through its first face, held by its axis.
+  int OfDeclarativeManifold(YaxDeclarativeManifold* iSubject) {
+    const auto& manifolds = iSubject->GetCellManifolds();
+    YaxCellManifold* image =
+        manifolds.empty() ? nullptr
+                          : GuardedMirrorCellManifold(*_mirror.mirrors, manifolds.front(),
+                                                      _geometry->GetBody(), _mirror.mirror, _imageBody);
+    YaxDeclarativeManifold* declarative = image ? image->GetDeclarativeManifold() : nullptr;
+    if (!declarative) return kImageDone;
+    _image = _model.GetAssociatedVariationalGeometry(_model._factory, _imageBody, declarative, 0);
+    if (!_image) return kImageDone;
+    _image->ReplaceTezGeometryByAxis();
+    _image->SetActive(true);
+    List();
+    if (_geometry->IsMirrorSymmetric(_mirror.plane, _image)) return kImageKnown;
+    Symmetry(true);
+    return kImageMade;
+  }
+
+  int OfCell(YaxCell* iSubject) {
+    YaxCell* image = MirrorCell(*_mirror.mirrors, iSubject, _geometry->GetBody(), _mirror.mirror, _imageBody);
+    if (!image || YaxTezGMTools::GetCellCanonicity(image, _imageBody) !=
+                      YaxTezGMTools::GetCellCanonicity(iSubject, _geometry->GetBody()))
+      return kImageDone;
+    if (_lightMoved && image == iSubject) return kImageNextBundle;
+    if (!Enter(image, "\t Symmetric cell  ")) return kImageKnown;
+    if (YaxVarGeoTools::GetCanonicity(iSubject, _imageBody, YaxVarSupportType::Skin) !=
+        YaxVarGeoType::Curve) {
+      Symmetry(true);
+      return kImageMade;
+    }
+    Axes();
+    if (_geometry->IsMoving()) _image->SetMoving();
+    return kImageDone;
+  }
+
+ private:
+  void List() {
+    _images.push_back(_image);
+    _bundles.push_back(_mirror.bundle);
+  }
+  // The image found, made a geometry and listed; whether it is a new pair of this bundle.
+  bool Enter(YaxGeometry* iImage, const char* iTrace) {
+    if (Tracing()) YaxNoxOutput::GetOut() << iTrace << TagOf(iImage) << "\n";
+    _image = _model.GetAssociatedVariationalGeometry(_model._factory, _imageBody, iImage, 0);
+    List();
+    return !_geometry->IsMirrorSymmetric(_mirror.plane, _image);
+  }
+  void Symmetry(bool iWithGeometries) {
+    _image->SetActive(true);
+    std::unique_ptr<YaxVariationalInternalConstraint> made =
+        YaxVariationalInternalConstraint::MakeSymmetry(&_model, _geometry, _image, _mirror.plane);
+    TraceSymmetry(made.get(), _geometry, _image, iWithGeometries);
+    _mirror.bundle->AddPairSymmetryConstraint(made.release());
+  }
+  // Free-form shapes are mirrored through symmetries of their axes.
+  void Axes() {
+    YaxMathPlane plane;
+    if (_mirror.plane->GetMathPlane(plane))
+      _model.AddAxesForSymmetry(_mirror.plane, _geometry, _image, _mirror.bundle);
+    if (!Tracing()) return;
+    YaxNoxOutput::GetOut() << "\t Symmetry between curve or surface ";
+    TraceGeometry(_geometry);
+    YaxNoxOutput::GetOut() << " and ";
+    TraceGeometry(_image);
+    YaxNoxOutput::GetOut() << "\n";
+  }
+
+  YaxVariationalModel& _model;
+  YaxVariationalGeometry* _geometry;
+  const MirrorOfBundle& _mirror;
+  YaxVariationalGeometry*& _image;
+  std::vector<YaxVariationalBundleConstraint*>& _bundles;
+  std::vector<YaxVariationalGeometry*>& _images;
+  const bool _lightMoved;
+  YaxBody* _imageBody = nullptr;
+};
+
 int YaxVariationalModel::AddSymmetricImage(YaxVariationalGeometry* iGeometry, const MirrorOfBundle& iMirror,
                                            YaxVariationalGeometry*& oImage,
                                            std::vector<YaxVariationalBundleConstraint*>& ioBundles,
                                            std::vector<YaxVariationalGeometry*>& ioImages) {
+  SymmetricImage image(*this, iGeometry, iMirror, oImage, ioBundles, ioImages);
   YaxGeometry* cell = iGeometry->GetGeometry();
-  YaxBody* body = iGeometry->GetBody();
-  YaxPGMLiveMirrorUtilities& mirrors = *iMirror.mirrors;
-  YaxBody* imageBody = nullptr;
-  auto symmetry = [&](YaxVariationalGeometry* iImage, bool iWithGeometries) {
-    iImage->SetActive(true);
-    std::unique_ptr<YaxVariationalInternalConstraint> made =
-        YaxVariationalInternalConstraint::MakeSymmetry(this, iGeometry, iImage, iMirror.plane);
-    TraceSymmetry(made.get(), iGeometry, iImage, iWithGeometries);
-    iMirror.bundle->AddPairSymmetryConstraint(made.release());
-  };
-  auto axes = [&](YaxVariationalGeometry* iImage) {
-    YaxMathPlane plane;
-    if (iMirror.plane->GetMathPlane(plane))
-      AddAxesForSymmetry(iMirror.plane, iGeometry, iImage, iMirror.bundle);
-    if (!Tracing()) return;
-    YaxNoxOutput::GetOut() << "\t Symmetry between curve or surface ";
-    TraceGeometry(iGeometry);
-    YaxNoxOutput::GetOut() << " and ";
-    TraceGeometry(iImage);
-    YaxNoxOutput::GetOut() << "\n";
-  };
-  // The image found, made a geometry and listed; whether it is a new pair of this bundle.
-  auto enter = [&](YaxGeometry* iImage, const char* iTrace) {
-    if (Tracing()) YaxNoxOutput::GetOut() << iTrace << TagOf(iImage) << "\n";
-    oImage = GetAssociatedVariationalGeometry(_factory, imageBody, iImage, 0);
-    ioImages.push_back(oImage);
-    ioBundles.push_back(iMirror.bundle);
-    return !iGeometry->IsMirrorSymmetric(iMirror.plane, oImage);
-  };
-  const bool lightMoved = _mode == kLightPropagation && iGeometry->IsMoved();
-
-  if (cell->IsATypeOf(YaxGeometryType::CellManifold)) {
-    auto* subject = static_cast<YaxCellManifold*>(cell);
-    YaxCellManifold* image = GuardedMirrorCellManifold(mirrors, subject, body, iMirror.mirror, imageBody);
-    if (!image || YaxTezGMTools::GetCellManifoldCanonicity(image, imageBody) !=
-                      YaxTezGMTools::GetCellManifoldCanonicity(subject, body))
-      return kImageDone;
-    if (lightMoved && image == cell) return kImageNextBundle;
-    if (!enter(image, "\t Symmetric cell manifold ")) return kImageKnown;
-    const YaxVarGeoType canonicity =
-        YaxVarGeoTools::GetCanonicity(oImage->GetGeometry(), oImage->GetBody(), YaxVarSupportType::Skin);
-    if (canonicity != YaxVarGeoType::Surface && canonicity != YaxVarGeoType::Curve)
-      symmetry(oImage, false);
-    else
-      axes(oImage);
-    return kImageMade;
-  }
-  if (cell->IsATypeOf(YaxGeometryType::DeclarativeManifold)) {
-    // A draft or a pattern axis: mirrored through its first face, held by its axis.
-    const auto& manifolds = static_cast<YaxDeclarativeManifold*>(cell)->GetCellManifolds();
-    YaxCellManifold* image = manifolds.empty() ? nullptr
-                                               : GuardedMirrorCellManifold(mirrors, manifolds.front(), body,
-                                                                           iMirror.mirror, imageBody);
-    YaxDeclarativeManifold* declarative = image ? image->GetDeclarativeManifold() : nullptr;
-    if (!declarative) return kImageDone;
-    oImage = GetAssociatedVariationalGeometry(_factory, imageBody, declarative, 0);
-    if (!oImage) return kImageDone;
-    oImage->ReplaceTezGeometryByAxis();
-    oImage->SetActive(true);
-    ioImages.push_back(oImage);
-    ioBundles.push_back(iMirror.bundle);
-    if (iGeometry->IsMirrorSymmetric(iMirror.plane, oImage)) return kImageKnown;
-    symmetry(oImage, true);
-    return kImageMade;
-  }
-  if (cell->IsATypeOf(YaxGeometryType::Cell)) {
-    auto* subject = static_cast<YaxCell*>(cell);
-    YaxCell* image = MirrorCell(mirrors, subject, body, iMirror.mirror, imageBody);
-    if (!image ||
-        YaxTezGMTools::GetCellCanonicity(image, imageBody) != YaxTezGMTools::GetCellCanonicity(subject, body))
-      return kImageDone;
-    if (lightMoved && image == cell) return kImageNextBundle;
-    if (!enter(image, "\t Symmetric cell  ")) return kImageKnown;
-    if (YaxVarGeoTools::GetCanonicity(cell, imageBody, YaxVarSupportType::Skin) != YaxVarGeoType::Curve) {
-      symmetry(oImage, true);
-      return kImageMade;
-    }
-    axes(oImage);
-    if (iGeometry->IsMoving()) oImage->SetMoving();
-    return kImageDone;
-  }
+  if (cell->IsATypeOf(YaxGeometryType::CellManifold))
+    return image.OfCellManifold(static_cast<YaxCellManifold*>(cell));
+  if (cell->IsATypeOf(YaxGeometryType::DeclarativeManifold))
+    return image.OfDeclarativeManifold(static_cast<YaxDeclarativeManifold*>(cell));
+  if (cell->IsATypeOf(YaxGeometryType::Cell)) return image.OfCell(static_cast<YaxCell*>(cell));
   return kImageDone;
 }
 
