@@ -906,7 +906,7 @@ void RegionSolver::Diagnose(RegionResult& result) {
 // block by block, each extra row judged at that solution through its circuit. A violation too small
 // to be sure of is left to the least-squares path.
 bool RegionSolver::AcceptTriangular(RegionResult& result) {
-  const TriangularResult t = SolveTriangular(_p, _units, _hard, _hardRows, _free, _offset, _n);
+  const TriangularResult t = SolveTriangular(_p, _units, _hard, _hardRows, _free, _offset, _n, _length);
   // The block-by-block elimination knows no limits: an answer that crosses one goes to the
   // least-squares path, which holds the scalar on its limit.
   if (!t.solved || !KeepsSigns() || !LimitsHold()) return false;
