@@ -110,7 +110,7 @@ class BlockSolver {
   const std::vector<int>& _offset;
   std::vector<UnitId> _unitOfColumn;
   std::vector<int> _dofOfColumn;
-  double _length;                  // the region's size, which scales lengths as the whole-region path does
+  double _length;                 // the region's size, which scales lengths as the whole-region path does
   std::vector<bool> _lengthRows;  // of the rows last evaluated
   RowBuffer _buffer;
 };
