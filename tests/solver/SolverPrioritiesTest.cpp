@@ -2,6 +2,7 @@
 // counts, whichever it was, and a stiffness that is not a number is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -102,6 +103,63 @@ TEST(SolverPriorities, HoldOnARegionPastTheDensePathsSize) {
   const std::vector<V3> many = AngleChangeWithLines(100);  // 4 dofs each: 400 dofs with X1 and H
   ASSERT_EQ(many.size(), 200u);
   for (std::size_t i = 0; i < few.size(); ++i) EXPECT_NEAR((few[i] - many[i]).Norm(), 0.0, 1e-9) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The same angle change, each line now the edge where X1 meets a face of its own: the lines are tied
+// to two faces each, so none merely follows X1. The faces stay, whatever the region's size.
+struct EdgesOfFaces {
+  std::vector<V3> lines;
+  int faceMotions = 0;
+  double worstTilt = 0;
+};
+
+EdgesOfFaces AngleChangeWithEdges(int iEdges) {
+  Scene s;
+  Plane& z1 = s.AddPlane({0, 0, 40}, {0, 0, 1});
+  Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+  Line& h = s.AddLine({100, 0, 40}, {0, 1, 0});
+  s.Constrain<YaxCSCoincidence>(&h, &z1);
+  s.Constrain<YaxCSCoincidence>(&h, &x1);
+  s.Dimension<YaxCSAngle>(std::numbers::pi * 2 / 3, &z1, &x1, &h);
+  std::vector<Line*> lines;
+  std::vector<Plane*> faces;
+  for (int i = 0; i < iEdges; ++i) {
+    const double z = 10.0 + 0.1 * i;
+    lines.push_back(&s.AddLine({100, 3.0 * i, z}, {0, 1, 0}));
+    faces.push_back(&s.AddPlane({80.0 - i, 3.0 * i, z}, {0, 0, 1}));
+    s.Constrain<YaxCSCoincidence>(lines.back(), &x1);
+    s.Constrain<YaxCSCoincidence>(lines.back(), faces.back());
+  }
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR((x1.direction.Unit() - V3{std::sqrt(3.0) / 2, 0, -0.5}).Norm(), 0.0, 1e-9) << iEdges;
+  EXPECT_NEAR((V3{100, 0, 40} - x1.origin).Dot(x1.direction.Unit()), 0.0, 1e-9) << "X1 turns about H";
+  EXPECT_EQ(z1.calls.Total(), 0) << iEdges;
+  EXPECT_EQ(h.calls.Total(), 0) << iEdges;
+  EdgesOfFaces out;
+  for (const Line* line : lines) out.lines.insert(out.lines.end(), {line->origin, line->direction});
+  for (const Plane* face : faces) {
+    out.faceMotions += face->calls.Total();
+    out.worstTilt = std::max(out.worstTilt, (face->direction.Unit() - V3{0, 0, 1}).Norm());
+  }
+  return out;
+}
+
+TEST(SolverPriorities, FacesStayOnARegionPastTheDensePathsSizeThatDoesNotMerelyFollow) {
+  const EdgesOfFaces few = AngleChangeWithEdges(10);
+  EXPECT_EQ(few.faceMotions, 0);
+  // 50 edges: the lines and X1 alone would fit the dense path, the faces then following their lines;
+  // 100: 400 dofs of lines and 300 of faces.
+  for (int edges : {50, 100}) {
+    const EdgesOfFaces many = AngleChangeWithEdges(edges);
+    EXPECT_EQ(many.faceMotions, 0) << edges << " edges, worst tilt " << many.worstTilt;
+    ASSERT_EQ(many.lines.size(), 2u * edges);
+    for (std::size_t i = 0; i < few.lines.size(); ++i)
+      EXPECT_NEAR((few.lines[i] - many.lines[i]).Norm(), 0.0, 1e-9) << edges << " edges, " << i;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numeric>
 #include <optional>
 
 namespace tvs::core {
@@ -1042,20 +1043,26 @@ RegionResult RegionSolver::Run() {
 
 namespace {
 
-// A follower of a large region: a unit whose hard constraints in the region tie it to one other unit
-// of the region only, whose rows its own dofs can always meet, and that asks for nothing. It never
-// holds its parent back, so the region is solved without its followers, with strict priorities, and
-// each follower then follows its parent in a solve of its own.
+// Followers of a large region: units that ask for nothing, whose hard constraints tie them to other
+// units of the region, whose rows their own dofs can always meet, and whose holds never restrict
+// what those units may still do when the priorities come to them. Such a unit never holds the rest
+// back, so the rest is solved without it, component by component with strict priorities, and it then
+// follows in a solve of its own. Followers are set aside in rounds, the lowest hold groups first (the
+// points of edges, then the edges of faces), and follow in the reverse order. A follower takes along
+// the auxiliary scalars that only its own constraints use.
 struct Follower {
-  UnitId unit = kInvalid;
+  std::vector<UnitId> units;  // ascending
   std::vector<ConstraintId> constraints;
 };
 
 struct Split {
-  std::vector<UnitId> core;
-  std::vector<ConstraintId> coreConstraints;
-  std::vector<Follower> followers;
+  std::vector<std::vector<UnitId>> cores;  // the components of what remains, each with its constraints
+  std::vector<std::vector<ConstraintId>> coreConstraints;
+  std::vector<Follower> followers;  // in the order they follow
 };
+
+constexpr int kFollowerRounds = 4;
+constexpr double kFollowRank = 1e-9;  // pivot of a scaled follower's rows below which they are dependent
 
 bool AsksForSomething(const Problem::Impl& p, UnitId iCarrier) {
   for (UnitId u : p.leavesOf[iCarrier]) {
@@ -1067,74 +1074,261 @@ bool AsksForSomething(const Problem::Impl& p, UnitId iCarrier) {
   return false;
 }
 
-// The follower's rows on its own dofs have full row rank: whatever its parent does, it can follow.
-bool CanAlwaysFollow(const Problem::Impl& p, UnitId iUnit, const std::vector<ConstraintId>& iConstraints) {
-  std::vector<bool> free(p.units.size(), false);
-  free[iUnit] = true;
-  const EvalContext context{p.units, free};
+// One hold of staying in place: its group, its unit and the unit's dofs it selects.
+struct HoldItem {
+  int group;
+  UnitId unit;
+  std::vector<int> dofs;
+  bool operator<(const HoldItem& iOther) const {
+    return group != iOther.group ? group < iOther.group : unit < iOther.unit;
+  }
+};
+
+void AddHoldItems(const Problem::Impl& p, UnitId u, std::vector<HoldItem>& out) {
+  for (int group : HoldGroupsOf(p, u)) {
+    HoldItem item{group, u, {}};
+    for (const DofTarget& t : GoalTargets(p.units[u], p.start[u], kHoldGroups[group].part))
+      item.dofs.push_back(t.dof);
+    if (!item.dofs.empty()) out.push_back(std::move(item));
+  }
+}
+
+int RankOf(const Eigen::MatrixXd& iM) {
+  if (iM.rows() == 0 || iM.cols() == 0) return 0;
+  const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(iM);
+  const int pivots = static_cast<int>(std::min(iM.rows(), iM.cols()));
+  const double largest = std::abs(qr.matrixR()(0, 0));
+  int r = 0;
+  while (r < pivots && std::abs(qr.matrixR()(r, r)) > kFollowRank * std::max(1.0, largest)) ++r;
+  return r;
+}
+
+// Whether a follower can follow its neighbours: its rows (lengths over the size of what they reach,
+// length dofs times it) have full row rank on its own dofs, and at each hold of a neighbour, its own
+// holds met before (taken as kept) leave it dofs enough to follow whatever that neighbour and the
+// others may still do there. A neighbour's dofs are settled by the first group that settles them.
+bool CanFollow(const Problem::Impl& p, const Follower& iFollower, const std::vector<UnitId>& iNeighbours,
+               std::vector<bool>& ioFree) {
+  const std::vector<UnitId>& group = iFollower.units;
+  // More rows than dofs never follow: counted before anything is evaluated, as a statement over many
+  // units (a pattern's) would cost its size for each of them.
+  int own = 0, count = 0;
+  for (UnitId u : group) own += OwnDofCount(p.units[u]);
+  for (ConstraintId c : iFollower.constraints)
+    for (const Primitive& prim : p.constraints[c].primitives) count += RowCount(prim.kind);
+  if (count == 0 || count > own) return false;
+  const UnitId head = *std::find_if(group.begin(), group.end() - 1,
+                                    [&](UnitId u) { return p.units[u].kind != UnitKind::Scalar; });
+  std::vector<UnitId> all = group;  // the follower's units, then the neighbours: their columns in order
+  all.insert(all.end(), iNeighbours.begin(), iNeighbours.end());
+  std::vector<int> offset{0};
+  for (UnitId u : all) offset.push_back(offset.back() + OwnDofCount(p.units[u]));
+  for (UnitId u : all) ioFree[u] = true;
   RowBuffer rows;
-  for (ConstraintId c : iConstraints) {
+  const EvalContext context{p.units, ioFree};
+  for (ConstraintId c : iFollower.constraints) {
     const ConstraintData& data = p.constraints[c];
     for (size_t k = 0; k < data.primitives.size(); ++k)
       EvaluatePrimitive(data.primitives[k], data.signs[k], context, rows);
   }
-  const int own = OwnDofCount(p.units[iUnit]);
-  if (rows.Count() == 0 || rows.Count() > own) return rows.Count() == 0;
-  Eigen::MatrixXd j = Eigen::MatrixXd::Zero(rows.Count(), own);
-  for (int i = 0; i < rows.Count(); ++i)
-    for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k)
-      if (rows.entries[k].unit == iUnit) j(i, rows.entries[k].dof) += rows.entries[k].coefficient;
-  Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(j);
-  qr.setThreshold(1e-9);
-  return qr.rank() == rows.Count();
+  for (UnitId u : all) ioFree[u] = false;
+  const int m = rows.Count();
+  if (m == 0 || m > own) return false;
+  // The size of what the rows reach, from the follower's own place so that it does not depend on where
+  // the region lies.
+  double length = 1e-6;
+  const bool placed = p.units[head].kind != UnitKind::Scalar && p.units[head].kind != UnitKind::Body;
+  const Vec3 origin = placed ? WorldOrigin(head, p.units) : Vec3::Zero();
+  for (UnitId u : all) {
+    const UnitData& unit = p.units[u];
+    if (placed && unit.kind != UnitKind::Scalar && unit.kind != UnitKind::Body)
+      length = std::max(length, (WorldOrigin(u, p.units) - origin).norm());
+    if (unit.kind != UnitKind::Cone)
+      length = std::max({length, std::abs(unit.sizes[0]), std::abs(unit.sizes[1])});
+  }
+  const auto column = [&](UnitId u, int dof) {
+    return offset[std::find(all.begin(), all.end(), u) - all.begin()] + dof;
+  };
+  Eigen::MatrixXd j = Eigen::MatrixXd::Zero(m, offset.back());
+  for (int i = 0; i < m; ++i)
+    for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k) {
+      const RowEntry& e = rows.entries[k];
+      const bool lengthDof = DofTypeOf(p.units[e.unit], e.dof) == DofType::Length;
+      j(i, column(e.unit, e.dof)) +=
+          e.coefficient * (lengthDof ? length : 1.0) * (rows.lengths[i] ? 1.0 / length : 1.0);
+    }
+  if (RankOf(j.leftCols(own)) < m) return false;
+  std::vector<HoldItem> mine, theirs;
+  for (UnitId u : group) AddHoldItems(p, u, mine);
+  std::sort(mine.begin(), mine.end());
+  for (UnitId n : iNeighbours) AddHoldItems(p, n, theirs);
+  std::sort(theirs.begin(), theirs.end());
+  for (const HoldItem& at : theirs) {
+    // With none of its own holds met yet, the full row rank above answers.
+    if (mine.empty() || !(mine.front() < at)) continue;
+    std::vector<bool> held(own, false);
+    for (const HoldItem& item : mine)
+      if (item < at)
+        for (int dof : item.dofs) held[column(item.unit, dof)] = true;
+    // The neighbours' dofs not yet settled by a group before this one.
+    std::vector<bool> open(offset.back(), true);
+    std::fill(open.begin(), open.begin() + own, false);
+    for (const HoldItem& item : theirs)
+      if (item < at && kHoldGroups[item.group].mode == Mode::ExactThenSettle)
+        for (int dof : item.dofs) open[column(item.unit, dof)] = false;
+    std::vector<int> followCols, openCols;
+    for (int c = 0; c < own; ++c)
+      if (!held[c]) followCols.push_back(c);
+    for (int c = own; c < offset.back(); ++c)
+      if (open[c]) openCols.push_back(c);
+    Eigen::MatrixXd both(m, followCols.size() + openCols.size());
+    for (size_t c = 0; c < followCols.size(); ++c) both.col(static_cast<int>(c)) = j.col(followCols[c]);
+    for (size_t c = 0; c < openCols.size(); ++c)
+      both.col(static_cast<int>(followCols.size() + c)) = j.col(openCols[c]);
+    if (RankOf(both) > RankOf(both.leftCols(static_cast<int>(followCols.size())))) return false;
+  }
+  return true;
+}
+
+// The first hold group of a unit, for setting the lowest aside first.
+int FirstHoldGroup(const Problem::Impl& p, UnitId u) {
+  const std::vector<int> groups = HoldGroupsOf(p, u);
+  return groups.empty() ? kHoldGroupCount : groups.front();
 }
 
 std::optional<Split> SplitFollowers(const Problem::Impl& p, const std::vector<UnitId>& iUnits,
                                     const std::vector<ConstraintId>& iConstraints) {
+  const int count = static_cast<int>(iUnits.size());
   std::vector<int> index(p.units.size(), -1);
-  for (size_t i = 0; i < iUnits.size(); ++i) index[iUnits[i]] = static_cast<int>(i);
-  // Per unit: its constraints and the one other unit they reach (-1 none yet, -2 more than one).
-  std::vector<std::vector<ConstraintId>> own(iUnits.size());
-  std::vector<UnitId> parent(iUnits.size(), -1);
-  std::vector<bool> candidate(iUnits.size(), true);
-  for (ConstraintId c : iConstraints) {
-    const std::vector<UnitId>& carriers = p.freeCarriers[c];
-    const bool hard = p.constraints[c].priority.strength == Strength::Hard;
-    for (UnitId u : carriers) {
-      const int i = index[u];
-      own[i].push_back(c);
-      if (!hard || carriers.size() > 2) candidate[i] = false;
-      for (UnitId other : carriers)
-        if (other != u) parent[i] = parent[i] == -1 || parent[i] == other ? other : -2;
+  for (int i = 0; i < count; ++i) index[iUnits[i]] = i;
+  std::vector<std::vector<int>> touching(count);  // per unit, the constraints (as positions) on it
+  for (size_t k = 0; k < iConstraints.size(); ++k)
+    for (UnitId u : p.freeCarriers[iConstraints[k]]) touching[index[u]].push_back(static_cast<int>(k));
+  std::vector<bool> remaining(count, true), live(iConstraints.size(), true);
+  // The components of what remains, through the constraints that remain; empty when one is too large.
+  const auto cores = [&](std::vector<int>& oComponent) {
+    std::vector<int> parent(count);
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto find = [&](int x) {
+      while (parent[x] != x) x = parent[x] = parent[parent[x]];
+      return x;
+    };
+    for (size_t k = 0; k < iConstraints.size(); ++k) {
+      if (!live[k]) continue;
+      const std::vector<UnitId>& carriers = p.freeCarriers[iConstraints[k]];
+      for (size_t c = 1; c < carriers.size(); ++c) {
+        const int a = find(index[carriers[0]]), b = find(index[carriers[c]]);
+        if (a != b) parent[std::max(a, b)] = std::min(a, b);
+      }
     }
+    std::vector<int> dofs(count, 0);
+    oComponent.assign(count, -1);
+    bool fits = true;
+    for (int i = 0; i < count; ++i) {
+      if (!remaining[i]) continue;
+      oComponent[i] = find(i);
+      dofs[oComponent[i]] += OwnDofCount(p.units[iUnits[i]]);
+      fits = fits && dofs[oComponent[i]] <= kDenseDofLimit;
+    }
+    return fits;
+  };
+  std::vector<int> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<int> first(count);
+  for (int i = 0; i < count; ++i) first[i] = FirstHoldGroup(p, iUnits[i]);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return first[a] != first[b] ? first[a] > first[b] : a > b; });
+  // An auxiliary scalar of a statement, with no hold of its own, goes with the unit whose constraints
+  // alone use it.
+  const auto Auxiliary = [&](int i) {
+    const UnitData& unit = p.units[iUnits[i]];
+    return unit.kind == UnitKind::Scalar && unit.holdClass == HoldClass::Measured;
+  };
+  const auto FollowerOf = [&](int i) {
+    Follower f{{iUnits[i]}, {}};
+    for (int k : touching[i]) {
+      if (!live[k]) continue;
+      for (UnitId s : p.freeCarriers[iConstraints[k]]) {
+        const int j = index[s];
+        if (j == i || !remaining[j] || !Auxiliary(j)) continue;
+        bool own = true;
+        for (int other : touching[j])
+          own = own &&
+                (!live[other] || std::binary_search(p.freeCarriers[iConstraints[other]].begin(),
+                                                    p.freeCarriers[iConstraints[other]].end(), iUnits[i]));
+        if (own) f.units.push_back(s);
+      }
+    }
+    std::sort(f.units.begin(), f.units.end());
+    f.units.erase(std::unique(f.units.begin(), f.units.end()), f.units.end());
+    for (UnitId u : f.units)
+      for (int k : touching[index[u]])
+        if (live[k]) f.constraints.push_back(iConstraints[k]);
+    std::sort(f.constraints.begin(), f.constraints.end());
+    f.constraints.erase(std::unique(f.constraints.begin(), f.constraints.end()), f.constraints.end());
+    return f;
+  };
+  // Per constraint its rows and its auxiliary scalars, so that a unit with more rows than it and its
+  // auxiliaries have dofs is passed over at the cost of its own constraints.
+  std::vector<int> rowsOf(iConstraints.size(), 0), auxiliariesOf(iConstraints.size(), 0);
+  for (size_t k = 0; k < iConstraints.size(); ++k) {
+    for (const Primitive& prim : p.constraints[iConstraints[k]].primitives) rowsOf[k] += RowCount(prim.kind);
+    for (UnitId u : p.freeCarriers[iConstraints[k]]) auxiliariesOf[k] += Auxiliary(index[u]) ? 1 : 0;
   }
-  for (size_t i = 0; i < iUnits.size(); ++i)
-    candidate[i] = candidate[i] && parent[i] >= 0 && !AsksForSomething(p, iUnits[i]);
+  std::vector<bool> scratch(p.units.size(), false);
+  std::vector<std::vector<Follower>> rounds;
+  std::vector<int> component;
+  for (int round = 0; round < kFollowerRounds && !cores(component); ++round) {
+    std::vector<bool> blocked(count, false);
+    std::vector<Follower> taken;
+    for (int i : order) {
+      if (!remaining[i] || blocked[i] || Auxiliary(i) || AsksForSomething(p, iUnits[i])) continue;
+      int rows = 0, dofs = OwnDofCount(p.units[iUnits[i]]);
+      for (int k : touching[i])
+        if (live[k]) rows += rowsOf[k], dofs += auxiliariesOf[k];
+      if (rows == 0 || rows > dofs) continue;
+      const Follower follower = FollowerOf(i);
+      std::vector<UnitId> neighbours;
+      bool free = true;
+      for (ConstraintId c : follower.constraints) {
+        free = free && p.constraints[c].priority.strength == Strength::Hard;
+        for (UnitId u : p.freeCarriers[c])
+          if (!std::binary_search(follower.units.begin(), follower.units.end(), u)) neighbours.push_back(u);
+      }
+      for (UnitId u : follower.units) free = free && !blocked[index[u]] && !AsksForSomething(p, u);
+      std::sort(neighbours.begin(), neighbours.end());
+      neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
+      if (!free || neighbours.empty() || !CanFollow(p, follower, neighbours, scratch)) continue;
+      for (UnitId u : neighbours) blocked[index[u]] = true;
+      for (UnitId u : follower.units) blocked[index[u]] = true;
+      taken.push_back(follower);
+    }
+    if (taken.empty()) break;
+    for (const Follower& f : taken)
+      for (UnitId u : f.units) {
+        remaining[index[u]] = false;
+        for (int k : touching[index[u]]) live[k] = false;
+      }
+    rounds.push_back(std::move(taken));
+  }
+  if (rounds.empty() || !cores(component)) return std::nullopt;
   Split split;
-  std::vector<bool> follows(iUnits.size(), false);
-  int coreDofs = 0;
-  for (size_t i = 0; i < iUnits.size(); ++i) {
-    follows[i] = candidate[i] && !candidate[index[parent[i]]];
-    if (!follows[i]) coreDofs += OwnDofCount(p.units[iUnits[i]]);
-  }
-  // The rank test below only takes followers away: a core already too large stays on the whole path.
-  if (coreDofs > kDenseDofLimit) return std::nullopt;
-  for (size_t i = 0; i < iUnits.size(); ++i) follows[i] = follows[i] && CanAlwaysFollow(p, iUnits[i], own[i]);
-  coreDofs = 0;
-  for (size_t i = 0; i < iUnits.size(); ++i) {
-    if (follows[i]) {
-      split.followers.push_back({iUnits[i], own[i]});
-      continue;
+  std::vector<int> slot(count, -1);
+  for (int i = 0; i < count; ++i) {
+    if (!remaining[i]) continue;
+    if (slot[component[i]] < 0) {
+      slot[component[i]] = static_cast<int>(split.cores.size());
+      split.cores.emplace_back();
+      split.coreConstraints.emplace_back();
     }
-    split.core.push_back(iUnits[i]);
-    coreDofs += OwnDofCount(p.units[iUnits[i]]);
+    split.cores[slot[component[i]]].push_back(iUnits[i]);
   }
-  if (split.followers.empty() || coreDofs > kDenseDofLimit) return std::nullopt;
-  for (ConstraintId c : iConstraints) {
-    const std::vector<UnitId>& carriers = p.freeCarriers[c];
-    if (std::none_of(carriers.begin(), carriers.end(), [&](UnitId u) { return follows[index[u]]; }))
-      split.coreConstraints.push_back(c);
-  }
+  for (size_t k = 0; k < iConstraints.size(); ++k)
+    if (live[k])
+      split.coreConstraints[slot[component[index[p.freeCarriers[iConstraints[k]][0]]]]].push_back(
+          iConstraints[k]);
+  for (auto it = rounds.rbegin(); it != rounds.rend(); ++it)
+    for (Follower& f : *it) split.followers.push_back(std::move(f));
   return split;
 }
 
@@ -1149,18 +1343,19 @@ void Merge(RegionResult& ioAll, const RegionResult& iPart) {
   }
 }
 
-// The core with strict priorities, then each follower; if any part fails, the whole region as one.
+// Each component of the core with strict priorities, then each follower; if any part fails, the whole
+// region as one.
 std::optional<RegionResult> SolveCoreThenFollowers(Problem::Impl& p, const Split& iSplit) {
   RegionResult all;
-  {
-    RegionSolver core(p, iSplit.core, iSplit.coreConstraints);
-    all = core.Run();
+  all.solved = true;
+  for (size_t k = 0; k < iSplit.cores.size(); ++k) {
+    RegionSolver core(p, iSplit.cores[k], iSplit.coreConstraints[k]);
+    const RegionResult part = core.Run();
+    if (!part.solved) return std::nullopt;
+    Merge(all, part);
   }
-  if (!all.solved) return std::nullopt;
-  std::vector<UnitId> one(1);
   for (const Follower& follower : iSplit.followers) {
-    one[0] = follower.unit;
-    RegionSolver solver(p, one, follower.constraints);
+    RegionSolver solver(p, follower.units, follower.constraints);
     const RegionResult part = solver.Run();
     if (!part.solved) return std::nullopt;
     Merge(all, part);
