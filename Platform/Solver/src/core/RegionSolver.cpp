@@ -1163,7 +1163,11 @@ bool CanFollow(const Problem::Impl& p, const Follower& iFollower, const std::vec
   std::sort(mine.begin(), mine.end());
   for (UnitId n : iNeighbours) AddHoldItems(p, n, theirs);
   std::sort(theirs.begin(), theirs.end());
-  for (const HoldItem& at : theirs) {
+  // After every group, what no group settles is left to the least-norm step, which the follower's
+  // holds must not restrict either.
+  std::vector<HoldItem> points = theirs;
+  points.push_back({kHoldGroupCount, kInvalid, {}});
+  for (const HoldItem& at : points) {
     // With none of its own holds met yet, the full row rank above answers.
     if (mine.empty() || !(mine.front() < at)) continue;
     std::vector<bool> held(own, false);
