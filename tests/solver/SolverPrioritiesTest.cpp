@@ -117,7 +117,9 @@ struct EdgesOfFaces {
   double worstTilt = 0;
 };
 
-EdgesOfFaces AngleChangeWithEdges(int iEdges) {
+// iRods > 0: instead of edges, X1 carries rods (cylinders) at a distance from it, a relation stated
+// with auxiliary scalars of its own.
+EdgesOfFaces AngleChangeWithEdges(int iEdges, int iRods = 0) {
   Scene s;
   Plane& z1 = s.AddPlane({0, 0, 40}, {0, 0, 1});
   Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
@@ -127,6 +129,11 @@ EdgesOfFaces AngleChangeWithEdges(int iEdges) {
   s.Dimension<YaxCSAngle>(std::numbers::pi * 2 / 3, &z1, &x1, &h);
   std::vector<Line*> lines;
   std::vector<Plane*> faces;
+  std::vector<Cylinder*> rods;
+  for (int i = 0; i < iRods; ++i) {
+    rods.push_back(&s.AddCylinder({103, 3.0 * i, 10.0 + 0.1 * i}, {0, 1, 0}, 1));
+    s.Dimension<YaxCSDistance>(2, &x1, rods.back());
+  }
   for (int i = 0; i < iEdges; ++i) {
     const double z = 10.0 + 0.1 * i;
     lines.push_back(&s.AddLine({100, 3.0 * i, z}, {0, 1, 0}));
@@ -141,6 +148,7 @@ EdgesOfFaces AngleChangeWithEdges(int iEdges) {
   EXPECT_EQ(h.calls.Total(), 0) << iEdges;
   EdgesOfFaces out;
   for (const Line* line : lines) out.lines.insert(out.lines.end(), {line->origin, line->direction});
+  for (const Cylinder* rod : rods) out.lines.insert(out.lines.end(), {rod->origin, rod->direction});
   for (const Plane* face : faces) {
     out.faceMotions += face->calls.Total();
     out.worstTilt = std::max(out.worstTilt, (face->direction.Unit() - V3{0, 0, 1}).Norm());
@@ -160,6 +168,14 @@ TEST(SolverPriorities, FacesStayOnARegionPastTheDensePathsSizeThatDoesNotMerelyF
     for (std::size_t i = 0; i < few.lines.size(); ++i)
       EXPECT_NEAR((few.lines[i] - many.lines[i]).Norm(), 0.0, 1e-9) << edges << " edges, " << i;
   }
+}
+
+TEST(SolverPriorities, RodsRideOnARegionPastTheDensePathsSizeWithTheirOwnAuxiliaries) {
+  const EdgesOfFaces few = AngleChangeWithEdges(0, 5);
+  const EdgesOfFaces many = AngleChangeWithEdges(0, 60);  // 300 dofs of rods and their auxiliaries
+  ASSERT_EQ(many.lines.size(), 120u);
+  for (std::size_t i = 0; i < few.lines.size(); ++i)
+    EXPECT_NEAR((few.lines[i] - many.lines[i]).Norm(), 0.0, 1e-9) << i;
 }
 
 }  // namespace
