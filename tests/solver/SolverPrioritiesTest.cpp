@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "SolverScene.h"
 
@@ -118,8 +119,8 @@ struct EdgesOfFaces {
 };
 
 // iRods > 0: instead of edges, X1 carries rods (cylinders) at a distance from it, a relation stated
-// with auxiliary scalars of its own.
-EdgesOfFaces AngleChangeWithEdges(int iEdges, int iRods = 0) {
+// with auxiliary scalars of its own. iTies: how many times each edge is tied to each of its faces.
+EdgesOfFaces AngleChangeWithEdges(int iEdges, int iRods = 0, int iTies = 1) {
   Scene s;
   Plane& z1 = s.AddPlane({0, 0, 40}, {0, 0, 1});
   Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
@@ -138,8 +139,10 @@ EdgesOfFaces AngleChangeWithEdges(int iEdges, int iRods = 0) {
     const double z = 10.0 + 0.1 * i;
     lines.push_back(&s.AddLine({100, 3.0 * i, z}, {0, 1, 0}));
     faces.push_back(&s.AddPlane({80.0 - i, 3.0 * i, z}, {0, 0, 1}));
-    s.Constrain<YaxCSCoincidence>(lines.back(), &x1);
-    s.Constrain<YaxCSCoincidence>(lines.back(), faces.back());
+    for (int tie = 0; tie < iTies; ++tie) {
+      s.Constrain<YaxCSCoincidence>(lines.back(), &x1);
+      s.Constrain<YaxCSCoincidence>(lines.back(), faces.back());
+    }
   }
   EXPECT_EQ(s.solver.Run(), 0);
   EXPECT_NEAR((x1.direction.Unit() - V3{std::sqrt(3.0) / 2, 0, -0.5}).Norm(), 0.0, 1e-9) << iEdges;
@@ -161,8 +164,9 @@ TEST(SolverPriorities, FacesStayOnARegionPastTheDensePathsSizeThatDoesNotMerelyF
   EXPECT_EQ(few.faceMotions, 0);
   // 50 edges: the lines and X1 alone would fit the dense path, the faces then following their lines;
   // 100: 400 dofs of lines and 300 of faces.
-  for (int edges : {50, 100}) {
-    const EdgesOfFaces many = AngleChangeWithEdges(edges);
+  // Each edge tied twice to each face, as a caller that ties an edge from each of its faces does.
+  for (auto [edges, ties] : {std::pair{50, 1}, {100, 1}, {100, 2}}) {
+    const EdgesOfFaces many = AngleChangeWithEdges(edges, 0, ties);
     EXPECT_EQ(many.faceMotions, 0) << edges << " edges, worst tilt " << many.worstTilt;
     ASSERT_EQ(many.lines.size(), 2u * edges);
     for (std::size_t i = 0; i < few.lines.size(); ++i)

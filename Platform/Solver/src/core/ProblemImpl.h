@@ -83,6 +83,9 @@ struct Problem::Impl {
     bool componentsBuilt = false;
     std::map<int, NullSpaces> components;
     std::vector<int> componentDofs;  // of the units linked in a solve, per component
+    // Per unit, through which constraints a solve found whether it can follow its neighbours, and
+    // what it found (the places do not change between the passes of one solve that ask).
+    std::map<UnitId, std::pair<std::vector<ConstraintId>, bool>> follows;
   };
   AnalysisCache analysis;
   void Touch() { analysis = AnalysisCache{}; }

@@ -1062,6 +1062,9 @@ struct Split {
 };
 
 constexpr int kFollowerRounds = 4;
+// A unit with more rows than this per dof is not examined as a follower: a tie stated twice or
+// thrice still is, while a statement over many units (a pattern's) is passed over at no cost.
+constexpr int kFollowerRowsPerDof = 3;
 constexpr double kFollowRank = 1e-9;  // pivot of a scaled follower's rows below which they are dependent
 
 bool AsksForSomething(const Problem::Impl& p, UnitId iCarrier) {
@@ -1103,20 +1106,17 @@ int RankOf(const Eigen::MatrixXd& iM) {
   return r;
 }
 
-// Whether a follower can follow its neighbours: its rows (lengths over the size of what they reach,
-// length dofs times it) have full row rank on its own dofs, and at each hold of a neighbour, its own
-// holds met before (taken as kept) leave it dofs enough to follow whatever that neighbour and the
-// others may still do there. A neighbour's dofs are settled by the first group that settles them.
+// Whether a follower can follow its neighbours: on its rows (lengths over the size of what they reach,
+// length dofs times it) its own dofs reach whatever the neighbours' dofs reach, so that it can follow
+// any motion of theirs (rows it states twice are no hindrance, rows that tie the neighbours to each
+// other are), and at each hold of a neighbour, its own holds met before (taken as kept) leave it dofs
+// enough to follow whatever that neighbour and the others may still do there. A neighbour's dofs are
+// settled by the first group that settles them.
 bool CanFollow(const Problem::Impl& p, const Follower& iFollower, const std::vector<UnitId>& iNeighbours,
                std::vector<bool>& ioFree) {
   const std::vector<UnitId>& group = iFollower.units;
-  // More rows than dofs never follow: counted before anything is evaluated, as a statement over many
-  // units (a pattern's) would cost its size for each of them.
-  int own = 0, count = 0;
+  int own = 0;
   for (UnitId u : group) own += OwnDofCount(p.units[u]);
-  for (ConstraintId c : iFollower.constraints)
-    for (const Primitive& prim : p.constraints[c].primitives) count += RowCount(prim.kind);
-  if (count == 0 || count > own) return false;
   const UnitId head = *std::find_if(group.begin(), group.end() - 1,
                                     [&](UnitId u) { return p.units[u].kind != UnitKind::Scalar; });
   std::vector<UnitId> all = group;  // the follower's units, then the neighbours: their columns in order
@@ -1133,7 +1133,7 @@ bool CanFollow(const Problem::Impl& p, const Follower& iFollower, const std::vec
   }
   for (UnitId u : all) ioFree[u] = false;
   const int m = rows.Count();
-  if (m == 0 || m > own) return false;
+  if (m == 0) return false;
   // The size of what the rows reach, from the follower's own place so that it does not depend on where
   // the region lies.
   double length = 1e-6;
@@ -1157,7 +1157,7 @@ bool CanFollow(const Problem::Impl& p, const Follower& iFollower, const std::vec
       j(i, column(e.unit, e.dof)) +=
           e.coefficient * (lengthDof ? length : 1.0) * (rows.lengths[i] ? 1.0 / length : 1.0);
     }
-  if (RankOf(j.leftCols(own)) < m) return false;
+  if (RankOf(j) > RankOf(j.leftCols(own))) return false;
   std::vector<HoldItem> mine, theirs;
   for (UnitId u : group) AddHoldItems(p, u, mine);
   std::sort(mine.begin(), mine.end());
@@ -1200,7 +1200,7 @@ int FirstHoldGroup(const Problem::Impl& p, UnitId u) {
   return groups.empty() ? kHoldGroupCount : groups.front();
 }
 
-std::optional<Split> SplitFollowers(const Problem::Impl& p, const std::vector<UnitId>& iUnits,
+std::optional<Split> SplitFollowers(Problem::Impl& p, const std::vector<UnitId>& iUnits,
                                     const std::vector<ConstraintId>& iConstraints) {
   const int count = static_cast<int>(iUnits.size());
   std::vector<int> index(p.units.size(), -1);
@@ -1272,7 +1272,7 @@ std::optional<Split> SplitFollowers(const Problem::Impl& p, const std::vector<Un
     f.constraints.erase(std::unique(f.constraints.begin(), f.constraints.end()), f.constraints.end());
     return f;
   };
-  // Per constraint its rows and its auxiliary scalars, so that a unit with more rows than it and its
+  // Per constraint its rows and its auxiliary scalars, so that a unit with far more rows than it and its
   // auxiliaries have dofs is passed over at the cost of its own constraints.
   std::vector<int> rowsOf(iConstraints.size(), 0), auxiliariesOf(iConstraints.size(), 0);
   for (size_t k = 0; k < iConstraints.size(); ++k) {
@@ -1290,7 +1290,7 @@ std::optional<Split> SplitFollowers(const Problem::Impl& p, const std::vector<Un
       int rows = 0, dofs = OwnDofCount(p.units[iUnits[i]]);
       for (int k : touching[i])
         if (live[k]) rows += rowsOf[k], dofs += auxiliariesOf[k];
-      if (rows == 0 || rows > dofs) continue;
+      if (rows == 0 || rows > kFollowerRowsPerDof * dofs) continue;
       const Follower follower = FollowerOf(i);
       std::vector<UnitId> neighbours;
       bool free = true;
@@ -1302,7 +1302,13 @@ std::optional<Split> SplitFollowers(const Problem::Impl& p, const std::vector<Un
       for (UnitId u : follower.units) free = free && !blocked[index[u]] && !AsksForSomething(p, u);
       std::sort(neighbours.begin(), neighbours.end());
       neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
-      if (!free || neighbours.empty() || !CanFollow(p, follower, neighbours, scratch)) continue;
+      if (!free || neighbours.empty()) continue;
+      // A region that widens meets the same units again, at the same places, with the same constraints
+      // or more: what was found for them stands while they stay the same.
+      auto& known = p.analysis.follows[iUnits[i]];
+      if (known.first != follower.constraints)
+        known = {follower.constraints, CanFollow(p, follower, neighbours, scratch)};
+      if (!known.second) continue;
       for (UnitId u : neighbours) blocked[index[u]] = true;
       for (UnitId u : follower.units) blocked[index[u]] = true;
       taken.push_back(follower);
