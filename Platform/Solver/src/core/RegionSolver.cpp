@@ -1117,6 +1117,25 @@ bool CanFollow(const Problem::Impl& p, const Follower& iFollower, const std::vec
   const std::vector<UnitId>& group = iFollower.units;
   int own = 0;
   for (UnitId u : group) own += OwnDofCount(p.units[u]);
+  // Rows beyond the dofs can only follow when some are stated twice: counted over constraints of
+  // distinct form before anything is evaluated.
+  std::vector<std::vector<int>> forms;
+  int distinctRows = 0;
+  for (ConstraintId c : iFollower.constraints) {
+    std::vector<int> form;
+    int rows = 0;
+    for (const Primitive& prim : p.constraints[c].primitives) {
+      rows += RowCount(prim.kind);
+      form.push_back(static_cast<int>(prim.kind));
+      for (const Feature* f : {&prim.p, &prim.q, &prim.d, &prim.e, &prim.axis, &prim.s0, &prim.s1})
+        form.insert(form.end(), {f->unit, static_cast<int>(f->role)});
+      form.insert(form.end(), {prim.dim.scalar, prim.shape});
+    }
+    if (std::find(forms.begin(), forms.end(), form) != forms.end()) continue;
+    forms.push_back(std::move(form));
+    distinctRows += rows;
+  }
+  if (distinctRows > own) return false;
   const UnitId head = *std::find_if(group.begin(), group.end() - 1,
                                     [&](UnitId u) { return p.units[u].kind != UnitKind::Scalar; });
   std::vector<UnitId> all = group;  // the follower's units, then the neighbours: their columns in order
