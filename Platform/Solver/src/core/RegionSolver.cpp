@@ -127,7 +127,10 @@ class RegionSolver {
     }
   }
 
-  RegionResult Run();
+  // iTriangular: whether the block-by-block path is tried first (not when RunTriangular already has).
+  RegionResult Run(bool iTriangular = true);
+  // The block-by-block path alone: its answer when it serves, else none and the region as it was.
+  std::optional<RegionResult> RunTriangular();
 
  private:
   enum class Outcome : std::uint8_t { Converged, Stalled, Failed };
@@ -975,7 +978,21 @@ bool RegionSolver::DropLastHold() {
   return true;
 }
 
-RegionResult RegionSolver::Run() {
+std::optional<RegionResult> RegionSolver::RunTriangular() {
+  RegionResult result;
+  Index();
+  BuildStages();
+  if (_requestStages > 0) return std::nullopt;
+  _hardRows.Clear();
+  for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
+  std::vector<UnitState> initial;
+  Save(initial);
+  if (AcceptTriangular(result)) return result;
+  Load(initial);
+  return std::nullopt;
+}
+
+RegionResult RegionSolver::Run(bool iTriangular) {
   RegionResult result;
   Index();
   BuildStages();
@@ -986,7 +1003,7 @@ RegionResult RegionSolver::Run() {
 
   std::vector<UnitState> initial;
   Save(initial);
-  if (_requestStages == 0 && AcceptTriangular(result)) return result;
+  if (iTriangular && _requestStages == 0 && AcceptTriangular(result)) return result;
   Load(initial);
 
   std::vector<UnitState> good = initial;
@@ -1398,15 +1415,24 @@ RegionResult SolveRegion(Problem::Impl& ioProblem, const std::vector<UnitId>& iU
                          const std::vector<ConstraintId>& iConstraints) {
   int dofs = 0;
   for (UnitId u : iUnits) dofs += OwnDofCount(ioProblem.units[u]);
-  if (dofs > kDenseDofLimit)
-    if (const std::optional<Split> split = SplitFollowers(ioProblem, iUnits, iConstraints)) {
-      std::vector<UnitState> saved;
-      for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
-      if (std::optional<RegionResult> result = SolveCoreThenFollowers(ioProblem, *split)) return *result;
-      for (size_t i = 0; i < iUnits.size(); ++i) LoadState(ioProblem.units[iUnits[i]], saved[i]);
-    }
+  if (dofs <= kDenseDofLimit) {
+    RegionSolver solver(ioProblem, iUnits, iConstraints);
+    return solver.Run();
+  }
+  // A large region that the block-by-block path answers has no freedom left for priorities to decide:
+  // that path comes before the split, which would cost what the region holds for nothing.
+  {
+    RegionSolver solver(ioProblem, iUnits, iConstraints);
+    if (std::optional<RegionResult> result = solver.RunTriangular()) return *result;
+  }
+  if (const std::optional<Split> split = SplitFollowers(ioProblem, iUnits, iConstraints)) {
+    std::vector<UnitState> saved;
+    for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
+    if (std::optional<RegionResult> result = SolveCoreThenFollowers(ioProblem, *split)) return *result;
+    for (size_t i = 0; i < iUnits.size(); ++i) LoadState(ioProblem.units[iUnits[i]], saved[i]);
+  }
   RegionSolver solver(ioProblem, iUnits, iConstraints);
-  return solver.Run();
+  return solver.Run(false);
 }
 
 }  // namespace tvs::core
