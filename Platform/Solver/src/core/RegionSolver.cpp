@@ -1136,21 +1136,28 @@ bool CanFollow(const Problem::Impl& p, const Follower& iFollower, const std::vec
   for (UnitId u : group) own += OwnDofCount(p.units[u]);
   // Rows beyond the dofs can only follow when some are stated twice: counted over constraints of
   // distinct form before anything is evaluated.
-  std::vector<std::vector<int>> forms;
-  int distinctRows = 0;
-  for (ConstraintId c : iFollower.constraints) {
-    std::vector<int> form;
-    int rows = 0;
-    for (const Primitive& prim : p.constraints[c].primitives) {
-      rows += RowCount(prim.kind);
-      form.push_back(static_cast<int>(prim.kind));
-      for (const Feature* f : {&prim.p, &prim.q, &prim.d, &prim.e, &prim.axis, &prim.s0, &prim.s1})
-        form.insert(form.end(), {f->unit, static_cast<int>(f->role)});
-      form.insert(form.end(), {prim.dim.scalar, prim.shape});
+  const auto sameForm = [&](ConstraintId a, ConstraintId b) {
+    const std::vector<Primitive>& x = p.constraints[a].primitives;
+    const std::vector<Primitive>& y = p.constraints[b].primitives;
+    if (x.size() != y.size()) return false;
+    for (size_t k = 0; k < x.size(); ++k) {
+      if (x[k].kind != y[k].kind || x[k].dim.scalar != y[k].dim.scalar || x[k].shape != y[k].shape)
+        return false;
+      const Feature* fx[] = {&x[k].p, &x[k].q, &x[k].d, &x[k].e, &x[k].axis, &x[k].s0, &x[k].s1};
+      const Feature* fy[] = {&y[k].p, &y[k].q, &y[k].d, &y[k].e, &y[k].axis, &y[k].s0, &y[k].s1};
+      for (int f = 0; f < 7; ++f)
+        if (fx[f]->unit != fy[f]->unit || fx[f]->role != fy[f]->role) return false;
     }
-    if (std::find(forms.begin(), forms.end(), form) != forms.end()) continue;
-    forms.push_back(std::move(form));
-    distinctRows += rows;
+    return true;
+  };
+  int distinctRows = 0;
+  const std::vector<ConstraintId>& mineRows = iFollower.constraints;
+  for (size_t c = 0; c < mineRows.size(); ++c) {
+    bool repeated = false;
+    for (size_t before = 0; before < c && !repeated; ++before)
+      repeated = sameForm(mineRows[before], mineRows[c]);
+    if (repeated) continue;
+    for (const Primitive& prim : p.constraints[mineRows[c]].primitives) distinctRows += RowCount(prim.kind);
   }
   if (distinctRows > own) return false;
   const UnitId head = *std::find_if(group.begin(), group.end() - 1,
