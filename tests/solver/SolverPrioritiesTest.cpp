@@ -120,11 +120,13 @@ struct EdgesOfFaces {
 
 // iRods > 0: instead of edges, X1 carries rods (cylinders) at a distance from it, a relation stated
 // with auxiliary scalars of its own. iTies: how many times each edge is tied to each of its faces.
-EdgesOfFaces AngleChangeWithEdges(int iEdges, int iRods = 0, int iTies = 1) {
+EdgesOfFaces AngleChangeWithEdges(int iEdges, int iRods = 0, int iTies = 1, const Rigid& iPlace = Rigid{}) {
+  const auto P = [&](V3 p) { return iPlace.Point(p); };
+  const auto D = [&](V3 d) { return iPlace.Vector(d); };
   Scene s;
-  Plane& z1 = s.AddPlane({0, 0, 40}, {0, 0, 1});
-  Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
-  Line& h = s.AddLine({100, 0, 40}, {0, 1, 0});
+  Plane& z1 = s.AddPlane(P({0, 0, 40}), D({0, 0, 1}));
+  Plane& x1 = s.AddPlane(P({100, 0, 0}), D({1, 0, 0}));
+  Line& h = s.AddLine(P({100, 0, 40}), D({0, 1, 0}));
   s.Constrain<YaxCSCoincidence>(&h, &z1);
   s.Constrain<YaxCSCoincidence>(&h, &x1);
   s.Dimension<YaxCSAngle>(std::numbers::pi * 2 / 3, &z1, &x1, &h);
@@ -132,21 +134,21 @@ EdgesOfFaces AngleChangeWithEdges(int iEdges, int iRods = 0, int iTies = 1) {
   std::vector<Plane*> faces;
   std::vector<Cylinder*> rods;
   for (int i = 0; i < iRods; ++i) {
-    rods.push_back(&s.AddCylinder({103, 3.0 * i, 10.0 + 0.1 * i}, {0, 1, 0}, 1));
+    rods.push_back(&s.AddCylinder(P({103, 3.0 * i, 10.0 + 0.1 * i}), D({0, 1, 0}), 1));
     s.Dimension<YaxCSDistance>(2, &x1, rods.back());
   }
   for (int i = 0; i < iEdges; ++i) {
     const double z = 10.0 + 0.1 * i;
-    lines.push_back(&s.AddLine({100, 3.0 * i, z}, {0, 1, 0}));
-    faces.push_back(&s.AddPlane({80.0 - i, 3.0 * i, z}, {0, 0, 1}));
+    lines.push_back(&s.AddLine(P({100, 3.0 * i, z}), D({0, 1, 0})));
+    faces.push_back(&s.AddPlane(P({80.0 - i, 3.0 * i, z}), D({0, 0, 1})));
     for (int tie = 0; tie < iTies; ++tie) {
       s.Constrain<YaxCSCoincidence>(lines.back(), &x1);
       s.Constrain<YaxCSCoincidence>(lines.back(), faces.back());
     }
   }
   EXPECT_EQ(s.solver.Run(), 0);
-  EXPECT_NEAR((x1.direction.Unit() - V3{std::sqrt(3.0) / 2, 0, -0.5}).Norm(), 0.0, 1e-9) << iEdges;
-  EXPECT_NEAR((V3{100, 0, 40} - x1.origin).Dot(x1.direction.Unit()), 0.0, 1e-9) << "X1 turns about H";
+  EXPECT_NEAR((x1.direction.Unit() - D({std::sqrt(3.0) / 2, 0, -0.5})).Norm(), 0.0, 1e-9) << iEdges;
+  EXPECT_NEAR((P({100, 0, 40}) - x1.origin).Dot(x1.direction.Unit()), 0.0, 1e-9) << "X1 turns about H";
   EXPECT_EQ(z1.calls.Total(), 0) << iEdges;
   EXPECT_EQ(h.calls.Total(), 0) << iEdges;
   EdgesOfFaces out;
@@ -154,7 +156,7 @@ EdgesOfFaces AngleChangeWithEdges(int iEdges, int iRods = 0, int iTies = 1) {
   for (const Cylinder* rod : rods) out.lines.insert(out.lines.end(), {rod->origin, rod->direction});
   for (const Plane* face : faces) {
     out.faceMotions += face->calls.Total();
-    out.worstTilt = std::max(out.worstTilt, (face->direction.Unit() - V3{0, 0, 1}).Norm());
+    out.worstTilt = std::max(out.worstTilt, (face->direction.Unit() - D({0, 0, 1})).Norm());
   }
   return out;
 }
@@ -171,6 +173,22 @@ TEST(SolverPriorities, FacesStayOnARegionPastTheDensePathsSizeThatDoesNotMerelyF
     ASSERT_EQ(many.lines.size(), 2u * edges);
     for (std::size_t i = 0; i < few.lines.size(); ++i)
       EXPECT_NEAR((few.lines[i] - many.lines[i]).Norm(), 0.0, 1e-9) << edges << " edges, " << i;
+  }
+}
+
+// Which units are set aside to follow is read in each one's own scale: the region turned and shifted
+// gives the turned and shifted answer.
+TEST(SolverPriorities, FollowersOfATurnedAndShiftedRegionGiveTheTurnedAnswer) {
+  Rigid place = Turn({0, 0, 0}, V3{0.3, -0.8, 0.5}.Unit(), 1.9);
+  place.v[0] += 6200, place.v[1] -= 3100, place.v[2] += 870;
+  const EdgesOfFaces plain = AngleChangeWithEdges(100, 20, 2);
+  const EdgesOfFaces placed = AngleChangeWithEdges(100, 20, 2, place);
+  EXPECT_EQ(placed.faceMotions, 0);
+  ASSERT_EQ(placed.lines.size(), plain.lines.size());
+  for (std::size_t i = 0; i < plain.lines.size(); i += 2) {
+    EXPECT_NEAR((place.Point(plain.lines[i]) - placed.lines[i]).Norm(), 0.0, 1e-8) << i;
+    EXPECT_NEAR((place.Vector(plain.lines[i + 1].Unit()) - placed.lines[i + 1].Unit()).Norm(), 0.0, 1e-9)
+        << i;
   }
 }
 
