@@ -222,7 +222,7 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
                       node->kind == NodeKind::Sketch ? tvs::UnitKind::Plane : UnitKindOf(*node), state, true);
       node->planeUnit = node->unit;
     } else if (node->kind == NodeKind::Variable) {
-      node->unit = problem.AddScalar(node->written.value);
+      node->unit = problem.AddScalar(node->Placed().written.value);
     }
   }
   for (const auto& node : _model->Nodes())

@@ -76,6 +76,26 @@ void SolverModel::BindLater(const YaxCSEntity* iConstraint, YaxCSNode* iVariable
   _laterBindings.emplace_back(iConstraint, iVariable);
 }
 
+const std::vector<const YaxCSNode*>& SolverModel::StatementsOn(const YaxCSNode& iNode) const {
+  if (!_mentionsCurrent) {
+    _mentions.assign(_nodes.size(), {});
+    for (const auto& node : _nodes) {
+      if (node->kind != NodeKind::Constraint && node->kind != NodeKind::Pattern &&
+          node->kind != NodeKind::Equation)
+        continue;
+      const auto mention = [&](const YaxCSNode* iNamed) {
+        if (!iNamed) return;
+        std::vector<const YaxCSNode*>& statements = _mentions[iNamed->order];
+        if (statements.empty() || statements.back() != node.get()) statements.push_back(node.get());
+      };
+      for (const YaxCSNode* arg : node->args) mention(arg);
+      mention(node->variable);
+    }
+    _mentionsCurrent = true;
+  }
+  return _mentions[iNode.order];
+}
+
 YaxCSNode* SolverModel::TakeLaterBinding(const YaxCSEntity* iConstraint) {
   for (auto it = _laterBindings.begin(); it != _laterBindings.end(); ++it)
     if (it->first == iConstraint) {
@@ -121,7 +141,7 @@ int YaxConstraintSolver::ReplaceGeometry(YaxCSGeometryLeaf* iOld, YaxCSGeometryL
   node->entity = iNew;
   node->type = iNew->GetType();
   node->read = false;
-  node->written = {};
+  node->Placed().written = {};
   YaxCSNode::Bind(*iNew, node);
   _model->MarkChanged();
   return 0;

@@ -2,6 +2,7 @@
 // solve, and tell each entity that changed of its increment.
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "SolverPlaces.h"
 #include "SolverShapes.h"
@@ -52,35 +53,37 @@ void Tell(YaxCSEntity& ioEntity, const tvs::Motion& iIncrement) {
 
 // Moves a leaf from what it was told before to iTotal (from its start place), and its sizes.
 void WriteLeaf(YaxCSNode& ioNode, const tvs::Motion& iTotal, const double iSizes[2]) {
-  if (!SameMotion(iTotal, ioNode.written.total)) {
-    Tell(*ioNode.entity, Compose(iTotal, Inverse(ioNode.written.total)));
-    ioNode.written.total = iTotal;
-    ioNode.written.moved = true;
+  Written& written = ioNode.Placed().written;
+  if (!SameMotion(iTotal, written.total)) {
+    Tell(*ioNode.entity, Compose(iTotal, Inverse(written.total)));
+    written.total = iTotal;
+    written.moved = true;
     ioNode.changedByRun = true;
   }
   for (int k = 0; k < SizeCountOf(ioNode.type); ++k)
-    if (iSizes[k] != ioNode.written.sizes[k]) {
+    if (iSizes[k] != written.sizes[k]) {
       SetSize(*ioNode.entity, k, iSizes[k]);
-      ioNode.written.sizes[k] = iSizes[k];
-      ioNode.written.moved = true;
+      written.sizes[k] = iSizes[k];
+      written.moved = true;
       ioNode.changedByRun = true;
     }
 }
 
 // A set composes what it is told onto its own placement: undo the old total, then give the new one.
 void WriteSet(YaxCSNode& ioNode, const tvs::Motion& iTotal) {
-  if (SameMotion(iTotal, ioNode.written.total)) return;
-  if (!ioNode.written.total.IsIdentity()) Tell(*ioNode.entity, Inverse(ioNode.written.total));
+  Written& written = ioNode.Placed().written;
+  if (SameMotion(iTotal, written.total)) return;
+  if (!written.total.IsIdentity()) Tell(*ioNode.entity, Inverse(written.total));
   Tell(*ioNode.entity, iTotal);
-  ioNode.written.total = iTotal;
-  ioNode.written.moved = true;
+  written.total = iTotal;
+  written.moved = true;
   ioNode.changedByRun = true;
 }
 
 void WriteVariable(YaxCSNode& ioNode, double iValue) {
-  if (iValue == ioNode.written.value) return;
+  if (iValue == ioNode.Placed().written.value) return;
   static_cast<YaxCSVariable*>(ioNode.entity)->SetValue(iValue);
-  ioNode.written.value = iValue;
+  ioNode.Placed().written.value = iValue;
   ioNode.changedByRun = true;
 }
 
@@ -201,11 +204,11 @@ void SolverModel::AddUnits(tvs::Problem& problem) {
     if (!node->IsActive()) continue;
     switch (node->kind) {
       case NodeKind::Leaf:
-        node->unit = AddLeafUnit(problem, *node, UnitKindOf(*node), node->start.state, false);
+        node->unit = AddLeafUnit(problem, *node, UnitKindOf(*node), node->Placed().start.state, false);
         break;
       case NodeKind::Sketch:
         node->unit = problem.AddBody();
-        node->planeUnit = problem.AddLeaf(tvs::UnitKind::Plane, node->start.state);
+        node->planeUnit = problem.AddLeaf(tvs::UnitKind::Plane, node->Placed().start.state);
         problem.Attach(node->planeUnit, node->unit);
         break;
       case NodeKind::RigidSet: node->unit = problem.AddBody(); break;
@@ -310,7 +313,7 @@ void SolverModel::StateRequests() {
   problem.ClearRequests();
   for (const auto& node : _nodes) {
     if (!node->IsActive() || node->unit == tvs::kInvalid) continue;
-    if (node->hasMove) problem.SetMove(MovingUnit(*node), node->move);
+    if (node->hasMove) problem.SetMove(MovingUnit(*node), node->Placed().move);
     if (node->sizeGoalCount > 0) problem.SetSizeGoal(node->unit, node->sizeGoals, node->sizeGoalCount);
     if (node->kind == NodeKind::Variable && node->hasTarget) problem.SetTarget(node->unit, node->target);
   }
@@ -339,7 +342,7 @@ bool SolverModel::HardConstraintsHold(bool iAfterRun) const {
 
 int SolverModel::Run() {
   for (const auto& node : _nodes) {
-    node->beforeRun = node->written;
+    if (node->HasPlacement()) node->Placed().beforeRun = node->Placed().written;
     node->changedByRun = false;
     node->moveStatus = 0;
     if (auto* constraint = GeometricOf(*node)) node->helpBeforeRun = constraint->GetHelpData();
@@ -384,9 +387,9 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
       continue;
     const YaxCSNode& line = *node->args[0];
     const auto& steps = static_cast<const YaxCSPattern*>(node->entity)->GetSteps();
-    const Vec3 oldOrigin(line.start.state.origin);
+    const Vec3 oldOrigin(line.Placed().start.state.origin);
     const Vec3 newOrigin(problem.Leaf(line.unit).origin);
-    const Vec3 oldDirection(line.start.state.direction);
+    const Vec3 oldDirection(line.Placed().start.state.direction);
     const Vec3 newDirection(problem.Leaf(line.unit).direction);
     // A linear step slides along the line, a circular one turns about it.
     const auto step = [&](std::size_t k, bool iNew) {
@@ -435,14 +438,14 @@ void SolverModel::WriteBack() {
     for (const auto& node : _nodes) {
       if (!node->IsActive() || !IsLeafNode(*node) || (node->kind == NodeKind::Sketch) != iSketches) continue;
       if (node->unit == tvs::kInvalid) continue;
-      const tvs::Motion before = node->written.total;
+      const tvs::Motion before = node->Placed().written.total;
       const tvs::Motion total = patterned[node->order]        ? *patterned[node->order]
                                 : problem.Changed(node->unit) ? problem.MotionOf(node->unit)
                                                               : tvs::Motion{};
       const tvs::UnitId sized = node->planeUnit != tvs::kInvalid ? node->planeUnit : node->unit;
       const tvs::LeafState state = problem.Leaf(sized);
       WriteLeaf(*node, total, state.sizes);
-      increments[node->order] = Compose(node->written.total, Inverse(before));
+      increments[node->order] = Compose(node->Placed().written.total, Inverse(before));
       node->moveStatus = node->hasMove ? static_cast<int>(problem.MoveStatusOf(node->unit)) : 0;
     }
   };
@@ -464,7 +467,7 @@ int SolverModel::UndoRun() {
   if (!hasRun) return 0;
   for (const auto& node : _nodes) {
     if (!node->IsActive()) continue;
-    const Written before = node->beforeRun;
+    const Written before = std::as_const(*node).Placed().beforeRun;
     switch (node->kind) {
       case NodeKind::Leaf:
       case NodeKind::Sketch: WriteLeaf(*node, before.total, before.sizes); break;
@@ -474,7 +477,7 @@ int SolverModel::UndoRun() {
         if (auto* constraint = GeometricOf(*node)) constraint->RestoreHelpData(node->helpBeforeRun);
         break;
     }
-    node->written.moved = before.moved;
+    if (node->HasPlacement()) node->Placed().written.moved = before.moved;
   }
   // Statuses stay those of the run; the next run states the problem afresh.
   return 0;
