@@ -63,9 +63,9 @@ int YaxConstraintSolver::IsRedundant(YaxCSConstraint* iConstraint, YaxListPtrYax
   YaxCSNode* node = _model->NodeOf(iConstraint);
   if (!node) return 0;
   tvs::Problem& problem = _model->Problem();
-  if (node->constraints.empty()) return 0;
+  if (node->constraint == tvs::kInvalid) return 0;
   std::vector<tvs::ConstraintId> dependsOn;
-  const tvs::Implication implication = problem.Redundancy(node->constraints.front(), &dependsOn);
+  const tvs::Implication implication = problem.Redundancy(node->constraint, &dependsOn);
   std::vector<YaxCSEntity*> logical;
   for (tvs::ConstraintId id : dependsOn) {
     const YaxCSNode* other = _model->NodeOfConstraint(id);

@@ -98,9 +98,9 @@ struct YaxCSNode {
 
   // The core's ids in the problem being solved.
   tvs::UnitId unit = tvs::kInvalid;
-  tvs::UnitId planeUnit = tvs::kInvalid;  // a sketch's plane leaf, riding on its body unit
-  std::vector<tvs::ConstraintId> constraints;
-  bool stated = false;  // a statement node that the last stated problem holds
+  tvs::UnitId planeUnit = tvs::kInvalid;         // a sketch's plane leaf, riding on its body unit
+  tvs::ConstraintId constraint = tvs::kInvalid;  // the statement's constraint in that problem
+  bool stated = false;                           // a statement node that the last stated problem holds
 
   // Results.
   bool changedByRun = false;

@@ -39,9 +39,9 @@ bool InOneSet(const YaxCSNode& iNode) {
 int ConstraintStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
   // Statuses describe the last run: a statement added since has none.
   if (!iModel.hasRun || !iNode.stated || !iModel.LastProblem()) return YaxTezStatusNoRun;
-  if (iNode.constraints.empty()) return YaxTezStatusConflict;
+  if (iNode.constraint == tvs::kInvalid) return YaxTezStatusConflict;
   tvs::Problem& problem = *iModel.LastProblem();
-  const tvs::ConstraintId id = iNode.constraints.front();
+  const tvs::ConstraintId id = iNode.constraint;
   const bool holds = problem.Holds(id);
   const auto whenHolding = [&] {
     if (AllArgumentsFixed(iNode)) return YaxTezStatusFixed;

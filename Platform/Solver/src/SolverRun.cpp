@@ -185,7 +185,7 @@ void SolverModel::BuildProblem() {
 void SolverModel::MeasureBoundVariables() {
   for (const auto& node : _nodes) {
     if (node->kind == NodeKind::Variable) node->measured = false;
-    node->constraints.clear();
+    node->constraint = tvs::kInvalid;
   }
   for (const auto& node : _nodes)
     if (node->kind == NodeKind::Constraint && node->IsActive() && node->variable &&
@@ -260,7 +260,7 @@ void SolverModel::StateRelations(tvs::Problem& problem) {
     node->stated = node->IsActive();
     const tvs::ConstraintId id = StateConstraint(problem, *node, {false, PriorityOf(*node), false});
     if (id == tvs::kInvalid) continue;
-    node->constraints.push_back(id);
+    node->constraint = id;
     if (static_cast<int>(_byConstraint.size()) <= id) _byConstraint.resize(id + 1, nullptr);
     _byConstraint[id] = node.get();
   }
@@ -278,9 +278,9 @@ void SolverModel::MarkPatternHolds(tvs::Problem& problem, const YaxCSNode& patte
 // coincident with both arguments of an angular constraint.
 void SolverModel::StateHingesAndLeaders() {
   tvs::Problem& problem = *_problem;
-  std::vector<std::vector<const YaxCSNode*>> incident(_nodes.size());
+  std::vector<std::vector<const YaxCSNode*>> incident;  // by node, once a coincidence is met
   for (const auto& node : _nodes) {
-    if (node->kind != NodeKind::Constraint || node->constraints.empty()) continue;
+    if (node->kind != NodeKind::Constraint || node->constraint == tvs::kInvalid) continue;
     const auto* constraint = static_cast<const YaxCSGeomConstraint*>(node->entity);
     for (std::size_t i = 0; i < node->args.size(); ++i)
       if (constraint->IsArgLeading(static_cast<int>(i))) {
@@ -288,14 +288,17 @@ void SolverModel::StateHingesAndLeaders() {
         problem.SetLeader(node->args[i]->unit, true);
       }
     if (node->type == YaxTezType::Coincidence && node->args.size() == 2) {
+      if (incident.empty()) incident.resize(_nodes.size());
       incident[node->args[0]->order].push_back(node->args[1]);
       incident[node->args[1]->order].push_back(node->args[0]);
     }
   }
+  if (incident.empty()) return;  // no hinge without coincidences
   for (const auto& node : _nodes) {
     const bool angular = node->type == YaxTezType::Angle || node->type == YaxTezType::Parallelism ||
                          node->type == YaxTezType::Perpendicularity;
-    if (node->kind != NodeKind::Constraint || !angular || node->constraints.empty() || node->args.size() < 2)
+    if (node->kind != NodeKind::Constraint || !angular || node->constraint == tvs::kInvalid ||
+        node->args.size() < 2)
       continue;
     const auto& first = incident[node->args[0]->order];
     const auto& second = incident[node->args[1]->order];
@@ -303,7 +306,7 @@ void SolverModel::StateHingesAndLeaders() {
       const LeafKind kind = LeafKindOf(hinge->type);
       if ((kind == LeafKind::Line || kind == LeafKind::Point) &&
           std::find(second.begin(), second.end(), hinge) != second.end())
-        problem.SetHinge(hinge->unit, node->constraints.front());
+        problem.SetHinge(hinge->unit, node->constraint);
     }
   }
 }
@@ -328,11 +331,11 @@ bool SolverModel::HardConstraintsHold(bool iAfterRun) const {
     if (node->kind != NodeKind::Constraint && node->kind != NodeKind::Pattern &&
         node->kind != NodeKind::Equation)
       continue;
-    if (node->constraints.empty()) {
+    if (node->constraint == tvs::kInvalid) {
       if (ArgumentsLive(*node)) return false;  // could not be stated: it cannot hold
       continue;
     }
-    const tvs::ConstraintId id = node->constraints.front();
+    const tvs::ConstraintId id = node->constraint;
     if (iAfterRun && _problem->VerdictOf(id) == tvs::Verdict::NoUnknown && !checkUnsolvable) continue;
     if (!iAfterRun && checkUnsolvable == 0 && NoUnknown(*node)) continue;
     if (_problem->Discrepancy(id) > 1.0) return false;
@@ -375,6 +378,7 @@ bool SolverModel::AnyChangedByRun() const {
 // The motions of a linear pattern's instances as the pattern's owner derives its new step from them:
 // motion(i+1) = new step x motion(i) x inverse(old step), from the first instance that stays or
 // reaches its move (else the first). Instances with a reached move or in a set keep their own.
+// ioTotals stays empty until some pattern derives a motion; it is then indexed by node.
 void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTotals) const {
   const tvs::Problem& problem = *_problem;
   const auto motionOf = [&](const YaxCSNode& iNode) {
@@ -382,7 +386,7 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
   };
   for (const auto& node : _nodes) {
     const bool circular = node->type == YaxTezType::CircularPattern;
-    if (node->kind != NodeKind::Pattern || node->constraints.empty() ||
+    if (node->kind != NodeKind::Pattern || node->constraint == tvs::kInvalid ||
         (node->type != YaxTezType::LinearPattern && !circular))
       continue;
     const YaxCSNode& line = *node->args[0];
@@ -424,6 +428,7 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
       motion[i] = own(i) && node->args[i + 1]
                       ? motionOf(*node->args[i + 1])
                       : Compose(Compose(Inverse(step(i, true)), motion[i + 1]), step(i, false));
+    if (ioTotals.empty()) ioTotals.resize(_nodes.size());
     for (std::size_t i = 0; i < count; ++i)
       if (node->args[i + 1] && !own(i)) ioTotals[node->args[i + 1]->order] = motion[i];
   }
@@ -432,14 +437,15 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
 void SolverModel::WriteBack() {
   tvs::Problem& problem = *_problem;
   std::vector<tvs::Motion> increments(_nodes.size());
-  std::vector<std::optional<tvs::Motion>> patterned(_nodes.size());
+  std::vector<std::optional<tvs::Motion>> patterned;  // by node, when some pattern derives motions
   PatternMotions(patterned);
   const auto writeLeaves = [&](bool iSketches) {
     for (const auto& node : _nodes) {
       if (!node->IsActive() || !IsLeafNode(*node) || (node->kind == NodeKind::Sketch) != iSketches) continue;
       if (node->unit == tvs::kInvalid) continue;
       const tvs::Motion before = node->Placed().written.total;
-      const tvs::Motion total = patterned[node->order]        ? *patterned[node->order]
+      const bool derived = !patterned.empty() && patterned[node->order];
+      const tvs::Motion total = derived                       ? *patterned[node->order]
                                 : problem.Changed(node->unit) ? problem.MotionOf(node->unit)
                                                               : tvs::Motion{};
       const tvs::UnitId sized = node->planeUnit != tvs::kInvalid ? node->planeUnit : node->unit;
