@@ -207,7 +207,7 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
   };
   std::vector<Saved> saved;
   for (const auto& node : _model->Nodes()) {
-    saved.push_back({node.get(), node->unit, node->planeUnit});
+    saved.push_back({node, node->unit, node->planeUnit});
     node->unit = tvs::kInvalid;
     if (!node->IsActive()) continue;
     if (node->kind == NodeKind::Leaf || node->kind == NodeKind::Sketch) {

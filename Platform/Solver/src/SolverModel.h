@@ -162,7 +162,7 @@ class SolverModel {
   YaxCSNode* NodeOf(const YaxCSEntity* iEntity) const;
   YaxCSNode* Register(YaxCSEntity& iEntity, NodeKind iKind);
   void Forget(YaxCSNode& ioNode);
-  const std::vector<std::unique_ptr<YaxCSNode>>& Nodes() const { return _nodes; }
+  const std::vector<YaxCSNode*>& Nodes() const { return _nodes; }
   void MarkChanged() {
     _structureChanged = true;
     _mentionsCurrent = false;
@@ -227,7 +227,12 @@ class SolverModel {
   const std::vector<const YaxCSNode*>& StatementsOn(const YaxCSNode& iNode) const;
 
  private:
-  std::vector<std::unique_ptr<YaxCSNode>> _nodes;
+  // Nodes live in blocks that never move, so that entities may point to them; the blocks grow with
+  // the model, so that a small solver stays small and a large one makes few allocations.
+  std::vector<std::unique_ptr<YaxCSNode[]>> _blocks;
+  std::size_t _blockSize = 0;
+  std::size_t _blockUsed = 0;
+  std::vector<YaxCSNode*> _nodes;
   std::vector<YaxCSNode*> _byConstraint;
   std::vector<std::pair<const YaxCSEntity*, YaxCSNode*>> _laterBindings;  // in order of binding
   std::unique_ptr<tvs::Problem> _problem;

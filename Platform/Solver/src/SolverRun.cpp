@@ -262,7 +262,7 @@ void SolverModel::StateRelations(tvs::Problem& problem) {
     if (id == tvs::kInvalid) continue;
     node->constraint = id;
     if (static_cast<int>(_byConstraint.size()) <= id) _byConstraint.resize(id + 1, nullptr);
-    _byConstraint[id] = node.get();
+    _byConstraint[id] = node;
   }
 }
 
