@@ -166,7 +166,10 @@ class SolverModel {
   void MarkChanged() {
     _structureChanged = true;
     _mentionsCurrent = false;
+    _allRead = false;
   }
+  // Reads the start place of every node not yet read; nothing to do until the structure changes.
+  void ReadStartPlaces();
   // A variable bound to a constraint before the constraint is added, handed over when it is.
   void BindLater(const YaxCSEntity* iConstraint, YaxCSNode* iVariable);
   YaxCSNode* TakeLaterBinding(const YaxCSEntity* iConstraint);
@@ -203,7 +206,6 @@ class SolverModel {
   int autoWeightType = 0;
 
  private:
-  void ReadStartPlaces();
   void BuildProblem();
   void MeasureBoundVariables();
   void AddUnits(tvs::Problem& problem);
@@ -239,6 +241,7 @@ class SolverModel {
   bool _structureChanged = true;
   mutable std::vector<std::vector<const YaxCSNode*>> _mentions;
   mutable bool _mentionsCurrent = false;
+  bool _allRead = false;
 };
 
 }  // namespace torvane::solver
