@@ -646,9 +646,9 @@ TEST_P(EveryConstraintKind, DerivativesMatchFiniteDifferences) {
     tvs::core::UnitData unit;
     torvane::solver::ReadStartPlace(*node);
     unit.kind = torvane::solver::UnitKindOf(*node);
-    for (int k = 0; k < 3; ++k)
-      unit.origin[k] = node->start.state.origin[k], unit.direction[k] = node->start.state.direction[k];
-    unit.sizes[0] = node->start.state.sizes[0], unit.sizes[1] = node->start.state.sizes[1];
+    const tvs::LeafState& start = node->Placed().start.state;
+    for (int k = 0; k < 3; ++k) unit.origin[k] = start.origin[k], unit.direction[k] = start.direction[k];
+    unit.sizes[0] = start.sizes[0], unit.sizes[1] = start.sizes[1];
     node->unit = static_cast<tvs::UnitId>(core.units.size());
     core.units.push_back(unit);
     constraint.args.push_back(node.get());

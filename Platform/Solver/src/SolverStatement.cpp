@@ -49,7 +49,7 @@ class Statement {
   Feature O(int i) const { return Feature::OriginOf(Unit(i)); }
   Feature D(int i) const { return Feature::DirectionOf(Unit(i)); }
   Feature S(int i, int k) const { return Feature::SizeOf(Unit(i), k); }
-  Place Start(int i) const { return PlaceOf(_node.args[i]->start.state); }
+  Place Start(int i) const { return PlaceOf(_node.args[i]->Placed().start.state); }
   // The place from which the statement starts: the start place, or the present one.
   Place Initial(int i) const { return _options.present ? PresentPlace(*_node.args[i]) : Start(i); }
 
@@ -85,8 +85,8 @@ class Statement {
     std::vector<tvs::UnitId> scalars;
     std::vector<double> coefficients;
     for (const SizeTerm& term : iTerms) {
-      const double size = _options.present ? Arg(term.arg).written.sizes[term.index]
-                                           : Arg(term.arg).start.state.sizes[term.index];
+      const double size = _options.present ? Arg(term.arg).Placed().written.sizes[term.index]
+                                           : Arg(term.arg).Placed().start.state.sizes[term.index];
       startValue += term.coefficient * size;
       const tvs::UnitId mirror = _sink->AddAuxiliary(size);
       Primitive tie;
