@@ -925,20 +925,24 @@ bool TieInstancesInTurn(Statement& s, Tie iTie) {
   return true;
 }
 
+// Instances whose origin may slide along their direction, or within their plane: a pattern carries
+// their locus, not their origin.
+bool SlidesAlong(const Statement& s, int i) { return s.KindOf(i) == K::Line || s.KindOf(i) == K::Cylinder; }
+bool SlidesWithin(const Statement& s, int i) { return s.KindOf(i) == K::Plane; }
+
 // Instance j is instance i translated by the steps between them along the pattern's line. The
 // translation carries the locus, not the origin: a line or cylinder may slide along itself and a
 // plane within itself, so an origin lies on the translated axis or plane wherever on it.
 bool LinearPattern(Statement& s) {
   return TieInstancesInTurn(s, [&](int previous, int i, tvs::Dimension steps) {
-    const auto slides = [&](int k) { return s.KindOf(k) == K::Line || s.KindOf(k) == K::Cylinder; };
-    if (slides(i) && slides(previous)) {
+    if (SlidesAlong(s, i) && SlidesAlong(s, previous)) {
       Primitive axis = PointOnLine(s.O(i), s.O(previous), s.D(previous));
       axis.kind = P::PointOnOffsetLine;
       axis.axis = s.D(0);
       axis.dim = steps;
       axis.sign = tvs::Sign::Plus;
       s.Add(std::move(axis));
-    } else if (s.KindOf(i) == K::Plane && s.KindOf(previous) == K::Plane) {
+    } else if (SlidesWithin(s, i) && SlidesWithin(s, previous)) {
       Primitive plane = Two(P::PointOnOffsetPlane, s.O(i), s.O(previous));
       plane.d = s.D(previous);
       plane.axis = s.D(0);
@@ -958,10 +962,15 @@ bool LinearPattern(Statement& s) {
   });
 }
 
-// Instance j is instance i turned about the pattern's line by the steps between them.
+// Instance j is instance i turned about the pattern's line by the steps between them. As for a linear
+// pattern the turn carries the locus of a line or cylinder, which may slide along itself. A plane's
+// origin is still turned as a point: only that ties the axis to radial planes through it, until the
+// axis place is held before the spacing under a turned instance.
 bool CircularPattern(Statement& s) {
   return TieInstancesInTurn(s, [&](int previous, int i, tvs::Dimension turn) {
-    Primitive place = Make(P::RotatedPoint);
+    Primitive place =
+        Make(SlidesAlong(s, i) && SlidesAlong(s, previous) ? P::RotatedPointOnLine : P::RotatedPoint);
+    if (place.kind != P::RotatedPoint) place.axis = s.D(i);
     place.p = s.O(i);
     place.q = s.O(0);
     place.d = s.D(0);

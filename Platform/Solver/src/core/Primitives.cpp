@@ -406,20 +406,37 @@ struct Turn {
   }
 };
 
+// The gradients of g . (p - q - R(d, dim)(e - q)), e turned about the line (q, d).
+void AddRotatedResidual(const Operands& o, const Turn& iTurn, const Vec3& iArm, const Vec3& g, RowWriter& w) {
+  const Vec3 gArm = iTurn.GradV(g);
+  w.Add(o.p, g);
+  w.Add(o.q, gArm - g);
+  w.Add(o.e, -gArm);
+  w.Add(o.d, -iTurn.GradA(iArm, g));
+  w.AddScalar(o.dim, -o.scale * iTurn.GradT(iArm, g));
+}
+
 // p - q - R(d, dim)(e - q), e being the point turned about the line (q, d).
 void RotatedPoint(const Operands& o, RowWriter& w) {
   const Turn turn(o.d.v, o.dimValue);
   const Vec3 arm = o.e.v - o.q.v;
   const Vec3 residual = o.p.v - o.q.v - turn.Of(arm);
   for (int i = 0; i < 3; ++i) {
-    const Vec3 g = Vec3::Unit(i);
-    const Vec3 gArm = turn.GradV(g);
     w.Begin(residual[i], true);
-    w.Add(o.p, g);
-    w.Add(o.q, gArm - g);
-    w.Add(o.e, -gArm);
-    w.Add(o.d, -turn.GradA(arm, g));
-    w.AddScalar(o.dim, -o.scale * turn.GradT(arm, g));
+    AddRotatedResidual(o, turn, arm, Vec3::Unit(i), w);
+    w.End();
+  }
+}
+
+// p - q - R(d, dim)(e - q) along the direction axis, in its frame.
+void RotatedPointOnLine(const Operands& o, RowWriter& w) {
+  const Turn turn(o.d.v, o.dimValue);
+  const Vec3 arm = o.e.v - o.q.v;
+  const TangentRows t = Tangent(o.p.v - o.q.v - turn.Of(arm), o.axis.v);
+  for (int i = 0; i < 2; ++i) {
+    w.Begin(t.value[i], true);
+    AddRotatedResidual(o, turn, arm, t.gradW[i], w);
+    w.Add(o.axis, t.gradM[i]);
     w.End();
   }
 }
@@ -699,6 +716,7 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::MirroredParallel: return MirroredParallel(o, sign, w);
     case PrimitiveKind::MirroredPointPlaneOffset: return MirroredPointPlaneOffset(o, w);
     case PrimitiveKind::PointOnOffsetPlane: return PointOnOffsetPlane(o, sign, w);
+    case PrimitiveKind::RotatedPointOnLine: return RotatedPointOnLine(o, w);
     case PrimitiveKind::MirroredPointOnLine: return MirroredPointOnLine(o, w);
     case PrimitiveKind::MirroredCoincident: return MirroredCoincident(o, w);
     case PrimitiveKind::RimOnSphere: return RimOnSphere(o, w);
@@ -789,6 +807,7 @@ int RowCount(PrimitiveKind iKind) {
     case PrimitiveKind::PointOnShape: return 3;
     case PrimitiveKind::PointOnLine:
     case PrimitiveKind::PointOnOffsetLine:
+    case PrimitiveKind::RotatedPointOnLine:
     case PrimitiveKind::RotatedDirection:
     case PrimitiveKind::Parallel:
     case PrimitiveKind::PointOnCircle:

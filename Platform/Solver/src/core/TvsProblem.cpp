@@ -309,6 +309,7 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::RimOnSphere:
     case PrimitiveKind::RimOnCone:
     case PrimitiveKind::RimOnTorus: return {true, true, true, true, false, true};
+    case PrimitiveKind::RotatedPointOnLine: return {true, true, true, true, true, false};
   }
   return {};
 }
