@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <BinTools.hxx>
 #include <BinTools_Curve2dSet.hxx>
 #include <BinTools_CurveSet.hxx>
@@ -38,14 +39,20 @@
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Poly_Polygon3D.hxx>
+#include <Poly_PolygonOnTriangulation.hxx>
+#include <Poly_Triangulation.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
@@ -159,8 +166,10 @@ template <class Carrier, class Basis>
 KindCase Wrapped(const char* iName, YaxKernelGeometry iFamily, const Carrier& iCarrier, const Basis& iBasis,
                  const std::vector<CountAt>& iCounts) {
   KindCase c = Case(iName, iFamily, iCarrier);
-  const std::size_t bytes = c.binary.size() - Binary(iBasis).size(), words = Words(c.text) - Words(Text(iBasis));
-  for (const CountAt& count : iCounts) c.counts.push_back({count.byte + bytes, count.width, count.word + words});
+  const std::size_t bytes = c.binary.size() - Binary(iBasis).size(),
+                    words = Words(c.text) - Words(Text(iBasis));
+  for (const CountAt& count : iCounts)
+    c.counts.push_back({count.byte + bytes, count.width, count.word + words});
   return c;
 }
 
@@ -184,15 +193,15 @@ std::vector<KindCase> EveryKind() {
       Case("bspline", Curve, curve, kBSplineCurve),
       Wrapped("trimmed", Curve, Handle(Geom_TrimmedCurve)(new Geom_TrimmedCurve(curve, 0.2, 0.8)), curve,
               kBSplineCurve),
-      Wrapped("offset", Curve, Handle(Geom_OffsetCurve)(new Geom_OffsetCurve(curve, 0.5, gp_Dir(0, 0, 1))), curve,
-              kBSplineCurve),
+      Wrapped("offset", Curve, Handle(Geom_OffsetCurve)(new Geom_OffsetCurve(curve, 0.5, gp_Dir(0, 0, 1))),
+              curve, kBSplineCurve),
       Case("line 2d", Curve2d, Handle(Geom2d_Line)(new Geom2d_Line(gp_Pnt2d(1, 2), gp_Dir2d(1, 0)))),
       Case("circle 2d", Curve2d, Handle(Geom2d_Circle)(new Geom2d_Circle(frame2d, 2))),
       Case("ellipse 2d", Curve2d, Handle(Geom2d_Ellipse)(new Geom2d_Ellipse(frame2d, 3, 2))),
       Case("parabola 2d", Curve2d, Handle(Geom2d_Parabola)(new Geom2d_Parabola(frame2d, 2))),
       Case("hyperbola 2d", Curve2d, Handle(Geom2d_Hyperbola)(new Geom2d_Hyperbola(frame2d, 3, 2))),
-      Case("bezier 2d", Curve2d, Handle(Geom2d_BezierCurve)(new Geom2d_BezierCurve(BSplineCurve2d()->Poles())),
-           kBezierCurve),
+      Case("bezier 2d", Curve2d,
+           Handle(Geom2d_BezierCurve)(new Geom2d_BezierCurve(BSplineCurve2d()->Poles())), kBezierCurve),
       Case("bspline 2d", Curve2d, curve2d, kBSplineCurve),
       Wrapped("trimmed 2d", Curve2d, Handle(Geom2d_TrimmedCurve)(new Geom2d_TrimmedCurve(curve2d, 0.2, 0.8)),
               curve2d, kBSplineCurve),
@@ -203,25 +212,29 @@ std::vector<KindCase> EveryKind() {
       Case("cone", Surface, Handle(Geom_ConicalSurface)(new Geom_ConicalSurface(axes, 0.3, 2))),
       Case("sphere", Surface, Handle(Geom_SphericalSurface)(new Geom_SphericalSurface(axes, 2))),
       Case("torus", Surface, Handle(Geom_ToroidalSurface)(new Geom_ToroidalSurface(axes, 3, 1))),
-      Wrapped("extrusion", Surface,
-              Handle(Geom_SurfaceOfLinearExtrusion)(new Geom_SurfaceOfLinearExtrusion(curve, gp_Dir(0, 0, 1))),
-              curve, kBSplineCurve),
+      Wrapped(
+          "extrusion", Surface,
+          Handle(Geom_SurfaceOfLinearExtrusion)(new Geom_SurfaceOfLinearExtrusion(curve, gp_Dir(0, 0, 1))),
+          curve, kBSplineCurve),
       Wrapped("revolution", Surface,
               Handle(Geom_SurfaceOfRevolution)(
                   new Geom_SurfaceOfRevolution(curve, gp_Ax1(gp_Pnt(5, 0, 0), gp_Dir(0, 1, 0)))),
               curve, kBSplineCurve),
-      Case("bezier surface", Surface, Handle(Geom_BezierSurface)(new Geom_BezierSurface(Net())), kBezierSurface),
+      Case("bezier surface", Surface, Handle(Geom_BezierSurface)(new Geom_BezierSurface(Net())),
+           kBezierSurface),
       Case("bspline surface", Surface, surface, kBSplineSurface),
       Wrapped("trimmed surface", Surface,
-              Handle(Geom_RectangularTrimmedSurface)(new Geom_RectangularTrimmedSurface(surface, 0.1, 0.9, 0.2, 0.8)),
+              Handle(Geom_RectangularTrimmedSurface)(
+                  new Geom_RectangularTrimmedSurface(surface, 0.1, 0.9, 0.2, 0.8)),
               surface, kBSplineSurface),
-      Wrapped("offset surface", Surface, Handle(Geom_OffsetSurface)(new Geom_OffsetSurface(surface, 0.5)), surface,
-              kBSplineSurface),
+      Wrapped("offset surface", Surface, Handle(Geom_OffsetSurface)(new Geom_OffsetSurface(surface, 0.5)),
+              surface, kBSplineSurface),
   };
 }
 
 bool BinaryFits(YaxKernelGeometry iFamily, const Bytes& iBytes) {
-  return YaxKernelGeometryCountsFit(iFamily, reinterpret_cast<const std::uint8_t*>(iBytes.data()), iBytes.size());
+  return YaxKernelGeometryCountsFit(iFamily, reinterpret_cast<const std::uint8_t*>(iBytes.data()),
+                                    iBytes.size());
 }
 
 bool ShapeFits(const Bytes& iBytes) {
@@ -275,9 +288,9 @@ TopoDS_Shape ShapeOfEveryKind(const std::vector<KindCase>& iKinds) {
   return compound;
 }
 
-Bytes ShapeBytes(const TopoDS_Shape& iShape) {
+Bytes ShapeBytes(const TopoDS_Shape& iShape, bool iWithMeshes = false) {
   std::ostringstream bytes(std::ios::binary);
-  BinTools::Write(iShape, bytes, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+  BinTools::Write(iShape, bytes, iWithMeshes, iWithMeshes, BinTools_FormatVersion_CURRENT);
   return bytes.str();
 }
 
@@ -344,7 +357,8 @@ struct LocationTable {
   }
   static Bytes Integers(std::initializer_list<std::int32_t> iValues) {
     Bytes bytes;
-    for (const std::int32_t value : iValues) bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    for (const std::int32_t value : iValues)
+      bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
     return bytes;
   }
 };
@@ -387,4 +401,89 @@ TEST(KernelBounds, LocationsAreFollowedAsTheKernelFormsThem) {
   const Bytes genuine = table.With({twoMoves});
   const std::size_t head = genuine.find("Locations"), end = genuine.find("Curve2ds");
   for (std::size_t cut = head; cut < end; ++cut) EXPECT_FALSE(ShapeFits(genuine.substr(0, cut))) << cut;
+}
+
+namespace {
+
+// A compound with every representation of a vertex and of an edge, a face on a surface and one of
+// a mesh alone.
+TopoDS_Shape ShapeOfEveryRepresentation() {
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  const Handle(Geom_Surface) plane = new Geom_Plane(gp_Ax3());
+  const Handle(Geom_Surface) cylinder = new Geom_CylindricalSurface(gp_Ax3(), 1);
+  TopoDS_Face face, other, mesh;
+  builder.MakeFace(face, plane, 1e-7);
+  builder.MakeFace(other, cylinder, 1e-7);
+  TColgp_Array1OfPnt nodes(1, 3);
+  nodes(1) = gp_Pnt(0, 0, 0), nodes(2) = gp_Pnt(1, 0, 0), nodes(3) = gp_Pnt(0, 1, 0);
+  Poly_Array1OfTriangle triangles(1, 1);
+  triangles(1) = Poly_Triangle(1, 2, 3);
+  const Handle(Poly_Triangulation) triangulation = new Poly_Triangulation(nodes, triangles);
+  builder.MakeFace(mesh, triangulation);
+  builder.UpdateFace(face, triangulation);
+
+  TopoDS_Edge edge, seam;
+  builder.MakeEdge(edge, new Geom_Line(gp_Pnt(), gp_Dir(1, 0, 0)), 1e-7);
+  builder.UpdateEdge(edge, new Geom2d_Line(gp_Pnt2d(), gp_Dir2d(1, 0)), face, 1e-7);
+  builder.Continuity(edge, face, other, GeomAbs_C1);
+  builder.UpdateEdge(edge, new Poly_Polygon3D(nodes));
+  TColStd_Array1OfInteger indices(1, 2);
+  indices(1) = 1, indices(2) = 2;
+  builder.UpdateEdge(edge, new Poly_PolygonOnTriangulation(indices), triangulation, TopLoc_Location());
+  builder.MakeEdge(seam);
+  builder.UpdateEdge(seam, new Geom2d_Line(gp_Pnt2d(), gp_Dir2d(0, 1)),
+                     new Geom2d_Line(gp_Pnt2d(2 * M_PI, 0), gp_Dir2d(0, 1)), other, 1e-7);
+  builder.UpdateEdge(seam, new Poly_PolygonOnTriangulation(indices), new Poly_PolygonOnTriangulation(indices),
+                     triangulation, TopLoc_Location());
+  TopoDS_Vertex vertex;
+  builder.MakeVertex(vertex, gp_Pnt(), 1e-7);
+  builder.UpdateVertex(vertex, 0.0, edge, 1e-7);
+  builder.UpdateVertex(vertex, 0.0, seam, other, 1e-7);
+  builder.UpdateVertex(vertex, 0.5, 0.5, face, 1e-7);
+  builder.Add(edge, vertex);
+  for (const TopoDS_Shape& shape :
+       {TopoDS_Shape(edge), TopoDS_Shape(seam), TopoDS_Shape(face), TopoDS_Shape(other), TopoDS_Shape(mesh)})
+    builder.Add(compound, shape);
+  return compound;
+}
+
+TopoDS_Shape KernelRead(const Bytes& iBytes) {
+  std::istringstream in(iBytes, std::ios::binary);
+  TopoDS_Shape read;
+  BinTools::Read(read, in);
+  return read;
+}
+
+}  // namespace
+
+TEST(KernelBounds, ShapesAreWalkedToTheirRootWithEveryOrientationChecked) {
+  const TopoDS_Shape shape = ShapeOfEveryRepresentation();
+  for (const bool withMeshes : {false, true}) {
+    const Bytes bytes = ShapeBytes(shape, withMeshes);
+    EXPECT_TRUE(ShapeFits(bytes)) << withMeshes;
+    EXPECT_FALSE(KernelRead(bytes).IsNull()) << withMeshes;
+    for (std::size_t cut = bytes.find("TShapes"); cut < bytes.size(); ++cut)
+      EXPECT_FALSE(ShapeFits(bytes.substr(0, cut))) << cut;
+  }
+  // The last shape written is the compound: kind, seven flags, its five sub-shapes (orientation and
+  // two indices each) and the end mark; then the root, used as the compound is.
+  const Bytes bytes = ShapeBytes(shape);
+  constexpr std::size_t kUse = 9;
+  const std::size_t root = bytes.size() - kUse, lastSub = root - 1 - kUse, kind = root - 1 - 5 * kUse - 7 - 1;
+  ASSERT_EQ(bytes[kind], '\0');
+  ASSERT_EQ(bytes[root - 1], '*');
+  struct Case {
+    const char* what;
+    std::size_t at;
+    char value;
+  };
+  const Case cases[] = {
+      {"root orientation", root, 4}, {"sub-shape orientation", lastSub, '\x80'}, {"kind of shape", kind, 8}};
+  for (const Case& c : cases) {
+    Bytes crafted = bytes;
+    crafted[c.at] = c.value;
+    EXPECT_FALSE(ShapeFits(crafted)) << c.what;
+  }
 }

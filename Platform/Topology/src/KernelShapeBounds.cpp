@@ -410,6 +410,70 @@ constexpr Section kSections[] = {
     {"Triangulations", TriangulationFits},
 };
 
+// A list of representations that ends with kind 0, each kind followed by its reals, integers and
+// bytes (continuities) in the kernel's order, which the walk passes over whatever they hold.
+struct Representation {
+  std::uint8_t kind;
+  std::uint64_t reals, integers, bytes;
+};
+// Of a vertex: a point on a curve (parameter; curve), on a curve on a surface (parameter; 2D curve,
+// surface) or on a surface (two parameters; surface); then its location.
+constexpr Representation kPointRepresentations[] = {{1, 1, 2, 0}, {2, 1, 3, 0}, {3, 2, 2, 0}};
+// Of an edge: its curve (curve, location; range), a curve on a surface (2D curve, surface, location;
+// range), on a closed surface (two 2D curves, continuity, surface, location; range), a regularity
+// (continuity, then two surfaces each with its location), a polygon (polygon, location), a polygon on
+// a triangulation (polygon, triangulation, location) and on a closed one (two polygons, ...).
+constexpr Representation kCurveRepresentations[] = {{1, 2, 2, 0}, {2, 2, 3, 0}, {3, 2, 4, 1}, {4, 0, 4, 1},
+                                                    {5, 0, 2, 0}, {6, 0, 3, 0}, {7, 0, 4, 0}};
+
+bool RepresentationsFit(BinaryWalk& ioWalk, std::span<const Representation> iKinds) {
+  for (std::uint8_t kind = 0; ioWalk.Byte(kind);) {
+    if (kind == 0) return true;
+    const auto found =
+        std::find_if(iKinds.begin(), iKinds.end(), [&](const Representation& r) { return r.kind == kind; });
+    if (found == iKinds.end() ||
+        !ioWalk.Skip(1, found->reals * kReal + found->integers * kInteger + found->bytes * kFlag))
+      return false;
+  }
+  return false;
+}
+
+// Kinds of shapes, and the orientations a shape may be used in.
+enum ShapeKind : std::uint8_t { kFace = 4, kEdge = 6, kVertex = 7 };
+constexpr std::uint8_t kLastOrientation = 3, kNoShape = '*';
+
+// A shape used in another one, or as the root: its orientation, its index and its location; or the
+// mark of no shape, which ends a list of sub-shapes. The kernel checks the indices but takes the
+// orientation as it stands, and an unknown one makes any walk over the shape read out of bounds.
+bool UseFits(BinaryWalk& ioWalk, bool& oEnd) {
+  std::uint8_t orientation = 0;
+  if (!ioWalk.Byte(orientation)) return false;
+  oEnd = orientation == kNoShape;
+  return oEnd || (orientation <= kLastOrientation && ioWalk.Skip(2, kInteger));
+}
+
+// Kind, geometry by kind, seven flags, then the sub-shapes until the mark of no shape. A vertex: its
+// tolerance, point and point representations; an edge: its tolerance, three flags and curve
+// representations; a face: a flag, its tolerance, surface and location, and a triangulation byte,
+// followed by the triangulation's index when it is 2.
+bool TShapeFits(BinaryWalk& ioWalk) {
+  std::uint8_t kind = 0, triangulation = 0;
+  if (!ioWalk.Byte(kind) || kind > kVertex) return false;
+  bool fits = true;
+  if (kind == kVertex)
+    fits = ioWalk.Skip(4, kReal) && RepresentationsFit(ioWalk, kPointRepresentations);
+  else if (kind == kEdge)
+    fits =
+        ioWalk.Skip(1, kReal) && ioWalk.Skip(3, kFlag) && RepresentationsFit(ioWalk, kCurveRepresentations);
+  else if (kind == kFace)
+    fits = ioWalk.Skip(1, kFlag) && ioWalk.Skip(1, kReal) && ioWalk.Skip(2, kInteger) &&
+           ioWalk.Byte(triangulation) && (triangulation != 2 || ioWalk.Skip(1, kInteger));
+  if (!fits || !ioWalk.Skip(7, kFlag)) return false;
+  for (bool end = false; UseFits(ioWalk, end);)
+    if (end) return true;
+  return false;
+}
+
 std::string_view View(const std::uint8_t* iBytes, std::size_t iSize) {
   return {reinterpret_cast<const char*>(iBytes), iSize};
 }
@@ -429,7 +493,11 @@ bool YaxKernelShapeCountsFit(const std::uint8_t* iBytes, std::size_t iSize) {
       if (!section.itemFits(walk)) return false;
   }
   // The shapes refer to one another and to the items above by index, which the kernel checks.
-  return walk.Header("TShapes", count) && walk.Holds(count);
+  if (!walk.Header("TShapes", count) || !walk.Holds(count)) return false;
+  for (std::uint64_t k = 0; k < count; ++k)
+    if (!TShapeFits(walk)) return false;
+  bool end = false;
+  return UseFits(walk, end);
 }
 
 bool YaxKernelGeometryCountsFit(YaxKernelGeometry iFamily, const std::uint8_t* iBytes, std::size_t iSize) {
