@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -468,6 +469,46 @@ TEST(ConstraintSnapshotRecord, RenumbersSupportsAndOrientationsButKeepsHelpPoint
   EXPECT_EQ(read.GetHelpPoint(3, point), S_OK);
   EXPECT_EQ(point, YaxMathPoint(3, 0, 0));
   EXPECT_EQ(read.GetHelpPoint(2, point), E_FAIL);
+}
+
+// A bare line is no cell of a body: its support is a manifold support, written by its tag and label.
+TEST(ConstraintSnapshotRecord, AManifoldSupportReadsBackAsItsLineAndLabel) {
+  relations_test::BoxScene scene;
+  YaxLine* line = scene.factory.CreateLine(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1));
+  YaxRuxLiveConstraint* live =
+      scene.relations.AddAngle(YaxRuxDirectionOf(line), scene.Top(), std::numbers::pi / 2);
+  ASSERT_TRUE(live);
+  YaxGMConstraintImpl* copy = nullptr;
+  ASSERT_EQ(YaxGMConstraintImpl::CreateGMConstraintImpl(live, copy), S_OK);
+  const std::unique_ptr<YaxGMConstraintImpl> owned(copy);
+  YaxMathStream record;
+  ASSERT_EQ(owned->Stream(record), S_OK);
+
+  YaxGMConstraintImpl read;
+  read.SetRelationLevel(RuxBaseServicesSnapshotImpl::kCurrentVersion);
+  ASSERT_EQ(read.Unstream(&scene.factory, record), S_OK);
+  EXPECT_TRUE(record.IsAtEnd());
+  YaxGMSupport* support = nullptr;
+  ASSERT_EQ(read.GetGMSupport(1, support), S_OK);
+  const std::unique_ptr<YaxGMSupport> first(support);
+  YaxGMManifoldSupport* manifold = first->SafeCastToGMManifoldSupport();
+  ASSERT_TRUE(manifold);
+  EXPECT_FALSE(first->SafeCastToGMTopoSupport());
+  YaxGeometry* geometry = nullptr;
+  YaxBody* body = scene.box;
+  manifold->GetCellManifoldAndBody(geometry, body);
+  EXPECT_EQ(geometry, line);
+  EXPECT_EQ(body, nullptr);
+  unsigned label = 0;
+  first->GetSupportType(label);
+  EXPECT_EQ(label, static_cast<unsigned>(RuxLabelType::Direction));
+  YaxGMSupport* nested = first.get();  // a manifold support has nothing nested, and says so
+  EXPECT_NE(first->GetNestedSupport(nested), S_OK);
+  EXPECT_EQ(nested, nullptr);
+  // The face on the other side is still a topological support.
+  ASSERT_EQ(read.GetGMSupport(2, support), S_OK);
+  const std::unique_ptr<YaxGMSupport> second(support);
+  EXPECT_TRUE(second->SafeCastToGMTopoSupport());
 }
 
 TEST(ConstraintSnapshotRecord, PermanentCellsBelongToAFixOnly) {
