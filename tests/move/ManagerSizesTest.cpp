@@ -65,6 +65,21 @@ TEST(ManagerSizes, ACylinderTakesItsCachedRadiusInPlace) {
   EXPECT_NEAR(cylinder->Axis().Location().X(), 0, 1e-9);
   EXPECT_NEAR(cylinder->Axis().Location().Y(), 0, 1e-9);
   EXPECT_NEAR(std::fabs(cylinder->Axis().Direction().Z()), 1, 1e-9);
+
+  // The list form: each surface of the face once, beside the new surface made for it.
+  YaxListPtrYaxGeometry old, made;
+  ASSERT_TRUE(session->CreateTransformedGeometries(scene.face, old, made));
+  ASSERT_EQ(old.Size(), 1);
+  EXPECT_EQ(old[1], scene.face->GetCells()[0]->GetGeometry());
+  ASSERT_EQ(made.Size(), 1);
+  const auto listed = Handle(Geom_CylindricalSurface)::DownCast(YaxGetGeomSurface(dynamic_cast<YaxSurface*>(made[1])));
+  ASSERT_FALSE(listed.IsNull());
+  EXPECT_NEAR(listed->Radius(), 12, 1e-9);
+  // Only a face manifold has images.
+  YaxListPtrYaxEdge edges;
+  scene.body->GetEdges(edges);
+  EXPECT_FALSE(session->CreateTransformedGeometries(edges[1]->GetCellManifold(), old, made));
+  EXPECT_FALSE(session->CreateTransformedGeometries(nullptr, old, made));
 }
 
 TEST(ManagerSizes, ATorusMinorRadiusGrowsUntilItCutsItself) {
