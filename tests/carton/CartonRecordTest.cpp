@@ -206,6 +206,27 @@ TEST(CartonRecord, ConnectionsAndSettingsComeBackFromTheInputRecord) {
   EXPECT_TRUE(Validates(*loaded, OutputOf(*tray.fold)));
 }
 
+// A curved bend given as an input keeps its cell, its two walls and every axis point through the
+// record: the operator read back writes the same input again.
+TEST(CartonRecord, ACurvedBendInputComesBackWithItsAxes) {
+  TargetedTray tray;
+  const YaxNoxStreamBytes without = InputOf(*tray.fold);
+  YaxVarCrtConnection* curved = tray.fold->CreateConnection(tray.Crease(kBase, kBottom));
+  curved->SetType(YaxVarCrtConnection_CurvedBend);
+  const YaxMathAxis first(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0), YaxMathVector(0, 1, 0),
+                          YaxMathVector(0, 0, 1));
+  const YaxMathAxis second(YaxMathPoint(0, 0, 0), YaxMathVector(0, 1, 0), YaxMathVector(-1, 0, 0),
+                           YaxMathVector(0, 0, 1));
+  curved->AddCurvedBendAxis(YaxMathPoint(10, 0, 0), first, tray.WallFace(kBase), second, tray.WallFace(kBottom));
+  curved->AddCurvedBendAxis(YaxMathPoint(20, 0, 0), second, tray.WallFace(kBase), first, tray.WallFace(kBottom));
+
+  const YaxNoxStreamBytes input = InputOf(*tray.fold);
+  ASSERT_NE(input, without);
+  Loaded loaded = Load(input);
+  ASSERT_NE(loaded.fold, nullptr);
+  EXPECT_EQ(InputOf(*loaded), input);
+}
+
 TEST(CartonRecord, AnInterruptedRunRecordsItsStepAndItsReplayStopsThere) {
   TargetedTray tray;
   RefusingBar bar;
