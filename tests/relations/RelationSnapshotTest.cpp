@@ -812,6 +812,26 @@ TEST(SupportBodies, StartFromTheCurrentBodiesAndTakeEachBodyOnce) {
   EXPECT_EQ(bodies.Size(), 2);
 }
 
+// The bodies of one constraint are appended to what the list holds, each once; a bare line has none.
+TEST(SupportBodies, OfAConstraintAreAppendedOnce) {
+  SnapshotScene scene;
+  YaxBody* other = YaxCreateBodyFromShape(scene.factory, BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+  YaxListPtrYaxFace faces;
+  other->GetFaces(faces);
+  YaxRuxLiveConstraint* across = scene.relations.AddDistance(scene.Left(), faces[1], 5.0);
+  YaxLine* line = scene.factory.CreateLine(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1));
+  YaxRuxLiveConstraint* onLine = scene.relations.AddAngle(YaxRuxDirectionOf(line), faces[1], 0.0);
+  ASSERT_TRUE(across && onLine);
+  YaxListPtrYaxBody bodies{scene.box};
+  EXPECT_EQ(YaxVariationalUtilities::GetBodiesFromConstraint(across, bodies), S_OK);
+  EXPECT_THAT(bodies.Items(), testing::ElementsAre(scene.box, other));
+  YaxListPtrYaxBody alone;
+  YaxVariationalUtilities::GetBodiesFromConstraint(onLine, alone);
+  EXPECT_THAT(alone.Items(), testing::ElementsAre(other));
+  EXPECT_EQ(YaxVariationalUtilities::GetBodiesFromConstraint(nullptr, alone), S_OK);
+  EXPECT_EQ(alone.Size(), 1);
+}
+
 }  // namespace
 
 namespace {
