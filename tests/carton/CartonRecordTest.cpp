@@ -217,8 +217,10 @@ TEST(CartonRecord, ACurvedBendInputComesBackWithItsAxes) {
                           YaxMathVector(0, 0, 1));
   const YaxMathAxis second(YaxMathPoint(0, 0, 0), YaxMathVector(0, 1, 0), YaxMathVector(-1, 0, 0),
                            YaxMathVector(0, 0, 1));
-  curved->AddCurvedBendAxis(YaxMathPoint(10, 0, 0), first, tray.WallFace(kBase), second, tray.WallFace(kBottom));
-  curved->AddCurvedBendAxis(YaxMathPoint(20, 0, 0), second, tray.WallFace(kBase), first, tray.WallFace(kBottom));
+  curved->AddCurvedBendAxis(YaxMathPoint(10, 0, 0), first, tray.WallFace(kBase), second,
+                            tray.WallFace(kBottom));
+  curved->AddCurvedBendAxis(YaxMathPoint(20, 0, 0), second, tray.WallFace(kBase), first,
+                            tray.WallFace(kBottom));
 
   const YaxNoxStreamBytes input = InputOf(*tray.fold);
   ASSERT_NE(input, without);

@@ -72,7 +72,8 @@ TEST(ManagerSizes, ACylinderTakesItsCachedRadiusInPlace) {
   ASSERT_EQ(old.Size(), 1);
   EXPECT_EQ(old[1], scene.face->GetCells()[0]->GetGeometry());
   ASSERT_EQ(made.Size(), 1);
-  const auto listed = Handle(Geom_CylindricalSurface)::DownCast(YaxGetGeomSurface(dynamic_cast<YaxSurface*>(made[1])));
+  const auto listed =
+      Handle(Geom_CylindricalSurface)::DownCast(YaxGetGeomSurface(dynamic_cast<YaxSurface*>(made[1])));
   ASSERT_FALSE(listed.IsNull());
   EXPECT_NEAR(listed->Radius(), 12, 1e-9);
   // Only a face manifold has images.
