@@ -193,5 +193,38 @@ TEST(ManagerSizes, ABlendFollowsTheFaceItIsTangentTo) {
   }
 }
 
+// With implicit tangency, a blend beside a dragged face keeps touching it although no relation says so;
+// without it, the blend is left where it was.
+TEST(ManagerSizes, ImplicitTangencyKeepsABlendOnTheDraggedFace) {
+  for (const bool implicit : {true, false}) {
+    BlendScene scene;
+    ASSERT_NE(scene.blend, nullptr);
+    scene.relations.AddFix(scene.right);
+    ManagerSession session(scene);
+    session->SetImplicitTangency(implicit);
+    session.Move(scene.top, Translation(0, 0, 5));
+    ASSERT_EQ(session.Run(), 0) << implicit;
+    YaxVariationalTransformation blendMove;
+    const bool moved = session->GetTransformation(scene.blend, scene.body, blendMove);
+    if (!implicit) {
+      YaxMathTransformation rigid;
+      if (moved) blendMove.GetMathTransformation(rigid);
+      EXPECT_TRUE(!moved || rigid.IsIdentity());
+      continue;
+    }
+    ASSERT_TRUE(moved);
+    YaxGeometry* image = nullptr;
+    bool transformed = false;
+    YaxMathTransformation move;
+    session->CreateTransformedGeometry(scene.blend, image, transformed, move);
+    const auto cylinder =
+        Handle(Geom_CylindricalSurface)::DownCast(YaxGetGeomSurface(dynamic_cast<YaxSurface*>(image)));
+    ASSERT_FALSE(cylinder.IsNull());
+    // The axis runs along y; the moved top lies at z = 45.
+    EXPECT_NEAR(std::fabs(cylinder->Axis().Direction().Y()), 1, 1e-9);
+    EXPECT_NEAR(45 - cylinder->Axis().Location().Z(), cylinder->Radius(), 1e-6);
+  }
+}
+
 }  // namespace
 }  // namespace move_test
