@@ -3,13 +3,17 @@
 // no operator, and the dumps and checks say what the operator was given and what it found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CartonOperatorScene.h"
 #include "YaxExtNoxReplay.h"
+#include "YaxNoxDebug.h"
 #include "YaxNoxOutput.h"
 #include "YaxNoxRecorder.h"
 #include "YaxNoxReplayer.h"
@@ -334,6 +338,38 @@ TEST(CartonRecord, DumpListsTheInputsAndTheBodysCartonStructure) {
   EXPECT_NE(empty.Get().find("no wall in the model\nno bend in the model\nno glue in the model\n"),
             std::string::npos)
       << empty.Get();
+}
+
+// The dump of a result gives each bend's angle and altitude and draws the moved walls; the dump of a
+// recorded result prints nothing and reads the record through.
+TEST(CartonRecord, DumpOutputListsEveryBendResultAndDrawsTheMovedWalls) {
+  TargetedTray tray;
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  YaxNoxDebug::SetNoting(true);
+  YaxNoxOutput dump;
+  tray.fold->DumpOutput(dump);
+  const std::vector<YaxNoxDebugCall> calls = YaxNoxDebug::GetCalls();
+  YaxNoxDebug::SetNoting(false);
+  const std::string text = dump.Get();
+  for (Panel flap : kFlaps) {
+    const std::string head = "Bend " + std::to_string(tray.Crease(kBase, flap)->GetPersistentTag());
+    const std::size_t at = text.find(head + " angle = ");
+    ASSERT_NE(at, std::string::npos) << text;
+    // The output prints six significant digits.
+    EXPECT_NEAR(std::stod(text.substr(at + head.size() + 9)), -kPi / 2, 1e-5) << text;
+    EXPECT_NE(text.find(head + " altitude = "), std::string::npos) << text;
+  }
+  const auto coloured = std::count_if(calls.begin(), calls.end(), [](const YaxNoxDebugCall& iCall) {
+    return iCall.request == YaxNoxDebugRequest::PutColor && iCall.colourCount == 3 &&
+           iCall.colour == std::array<int, 3>{15, 9, 0};
+  });
+  EXPECT_GE(coloured, 4);
+
+  YaxNoxStream recorded(OutputOf(*tray.fold));
+  YaxNoxOutput silent;
+  tray.fold->DumpOutput(recorded, silent, kVersion);
+  EXPECT_EQ(silent.Get(), "");
+  EXPECT_FALSE(recorded.IsFailed());
 }
 
 TEST(CartonRecord, ChecksReportConflictingInputsAndAcceptASoundFold) {
