@@ -233,6 +233,34 @@ TEST(CartonRecord, ACurvedBendInputComesBackWithItsAxes) {
   EXPECT_EQ(InputOf(*loaded), input);
 }
 
+// A vertex whose 45 degree crease is widened into a strip 4 wide: the strip's creases are a pair of
+// parallel bends round a narrow wall. The recorded output carries the pair, and the fold read back
+// finds it again.
+TEST(CartonRecord, APairOfParallelBendsIsRecordedAndFoundAgain) {
+  const auto polar = [](double iRadius, double iDegrees) {
+    return torvane_test::PolarPoint(iRadius, iDegrees);
+  };
+  const YaxMathVector across = polar(2.0, 135.0) - YaxMathPoint(0, 0, 0);
+  const YaxMathPoint inner = polar(6.0, 45.0);
+  const YaxMathPoint outer = polar(50.0, 45.0);
+  FoldScene vertex(std::vector<torvane_test::CartonPanel>{
+      {polar(6, 0), polar(50, 0), outer - across, inner - across},
+      {inner - across, outer - across, outer + across, inner + across},
+      {inner + across, outer + across, polar(50, 82.5), polar(50, 120), polar(6, 120)},
+      {polar(6, 120), polar(50, 120), polar(50, 187.5), polar(50, 255), polar(6, 255)},
+      {polar(6, 255), polar(50, 255), polar(50, 307.5), polar(50, 360), polar(6, 360)}});
+  vertex.fold->SetReferenceWall(vertex.WallFace(3));
+  vertex.fold->AddTargetAngle(vertex.Crease(3, 4), kPi / 3);
+  const int run = vertex.fold->Run();
+  const YaxNoxStreamBytes output = OutputOf(*vertex.fold);
+  std::string differences;
+  EXPECT_TRUE(Validates(*vertex.fold, output, &differences)) << run << differences;
+  Loaded loaded = Load(InputOf(*vertex.fold));
+  ASSERT_NE(loaded.fold, nullptr);
+  EXPECT_EQ(loaded->Run(), run);
+  EXPECT_TRUE(Validates(*loaded, output, &differences)) << differences;
+}
+
 TEST(CartonRecord, AnInterruptedRunRecordsItsStepAndItsReplayStopsThere) {
   TargetedTray tray;
   RefusingBar bar;
