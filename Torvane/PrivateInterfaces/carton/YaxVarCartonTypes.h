@@ -41,10 +41,10 @@ enum YaxVarGlueKind : int {
   YaxVarGlue_Coplanar = 2,    // a coplanar glue given by a connection input
 };
 
-// What GetType of an analytic cycle answers; the cycle base names them varCONCURRENT and varPARALLEL.
+// What GetType of an analytic cycle answers.
 enum YaxVarAnalyticCycleKind : int {
-  YaxVarAnalyticCycle_Concurrent = 0,  // every bend axis through one apex
-  YaxVarAnalyticCycle_Parallel = 1,    // every bend axis along one direction
+  varCONCURRENT = 0,  // every bend axis through one apex
+  varPARALLEL = 1,    // every bend axis along one direction
 };
 
 // Answer of the closed-form solve of a concurrent cycle.

@@ -255,8 +255,7 @@ int YaxVarAnalyticTreeSolve::SolveAnalyticCycleTree() {
     YaxListPtrYaxVariationalBend inputs;
     std::vector<double> values;
     YaxListPtrYaxVariationalBend oriented;
-    if (BuildCycleInputs(*cycle, known, inputs, values, oriented) &&
-        cycle->GetType() == YaxVarAnalyticCycle_Concurrent)
+    if (BuildCycleInputs(*cycle, known, inputs, values, oriented) && cycle->GetType() == varCONCURRENT)
       AddCurvedBendAnglesAtApex(*cycle, inputs, values);
     const int status = cycle->Solve(inputs, values, oriented, 0);
     if (status == kCycleTooFewInputs) return kTooFewInputs;

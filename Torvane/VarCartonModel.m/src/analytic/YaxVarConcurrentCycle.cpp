@@ -6,7 +6,7 @@
 #include "carton/YaxVariationalBend.h"
 
 YaxVarConcurrentCycle::YaxVarConcurrentCycle(YaxVariationalCartonModel* iModel)
-    : YaxVarAnalyticCycle(iModel, YaxVarAnalyticCycle_Concurrent),
+    : YaxVarAnalyticCycle(iModel, varCONCURRENT),
       _apex(0.0, 0.0, 0.0),
       _maximumAltitude(iModel != nullptr ? iModel->GetThickness() : 0.0) {}
 

@@ -164,7 +164,7 @@ class BendChoice {
 }  // namespace
 
 YaxVarParallelCycle::YaxVarParallelCycle(YaxVariationalCartonModel* iModel)
-    : YaxVarAnalyticCycle(iModel, YaxVarAnalyticCycle_Parallel) {}
+    : YaxVarAnalyticCycle(iModel, varPARALLEL) {}
 
 YaxVarParallelCycle::YaxVarParallelCycle(const YaxVarAnalyticCycle& iOther) : YaxVarAnalyticCycle(iOther) {}
 

@@ -18,9 +18,7 @@ namespace {
 constexpr int kFewestAnalyticBends = 4;
 constexpr int kFewestTwoApexBends = 6;
 
-bool IsConcurrent(const YaxVarAnalyticCycle& iCycle) {
-  return iCycle.GetType() == YaxVarAnalyticCycle_Concurrent;
-}
+bool IsConcurrent(const YaxVarAnalyticCycle& iCycle) { return iCycle.GetType() == varCONCURRENT; }
 
 YaxVariationalBend* ClassOf(YaxVariationalBend* iBend) {
   YaxVariationalBend* equivalent = iBend->GetEquivalentBend();
