@@ -27,8 +27,6 @@ using Status = YaxRuxRelationEnum::RelStatus;
 
 // The canonicity of a draft's pulling direction, which no user move really moves.
 constexpr int kPullingDirectionCanonicity = 11;
-// The relation kind whose value follows the solve.
-constexpr int kDrivenKind = 2;
 // The relation mode that a constraint must keep.
 constexpr int kStrongMode = 1;
 
