@@ -26,10 +26,8 @@
 
 namespace {
 
-constexpr int kDraftCanonicity = 11;
 constexpr int kCurveCanonicity = static_cast<int>(YaxVarGeoType::Curve);
 constexpr int kSurfaceCanonicity = static_cast<int>(YaxVarGeoType::Surface);
-constexpr int kVertexDimension = 0;
 constexpr int kFaceDimension = 2;
 
 }  // namespace
@@ -48,7 +46,7 @@ YaxVariationalGeometry::YaxVariationalGeometry(YaxGeoFactory* iFactory, YaxBody*
     model->InsertBody(iBody);
     _navigator = model->FindNavigatorFromBody(iBody);
   }
-  if (iGeometry && YaxTezGMTools::GetCanonicity(iGeometry, iBody) == kDraftCanonicity) SetUpDraft();
+  if (iGeometry && YaxTezGMTools::GetCanonicity(iGeometry, iBody) == YaxTezGMGeoType_Draft) SetUpDraft();
 }
 
 // The ties before the geometries they hold.

@@ -23,8 +23,6 @@ constexpr double kRigidFixity = -1.0;
 constexpr double kSoftFixity = 1.0;
 // A rotation axis that moved by less than this share of the model size did not move.
 constexpr double kAxisMoveShare = 0.0001;
-// The solver's status of a geometry that moved.
-constexpr int kMoveStatusMoved = 2;
 // A constraint has at most three supports.
 constexpr int kMaxSupports = 3;
 
