@@ -161,12 +161,9 @@ bool YaxVariationalManagerImpl::SolvedStatus(YaxVariationalConstraint& ioConstra
     double value = 0.0;
     const int measured = ioConstraint.MeasureConstraintValue(value, false);
     const int kind = ioConstraint.GetRelationKind();
-    if (measured == 0)
-      k = kTezStatusOverDefined;
-    else if (kind == YaxGMDimension_Driving || (measured == 1 && kind == YaxGMDimension_Driven))
-      k = kTezStatusNotConsistent;
-    else
-      k = kTezStatusOverDefined;
+    const bool inconsistent =
+        measured != 0 && (kind == YaxGMDimension_Driving || (measured == 1 && kind == YaxGMDimension_Driven));
+    k = inconsistent ? kTezStatusNotConsistent : kTezStatusOverDefined;
   }
   YaxRuxRelationEnum::RelStatus status = Status::UNKNOWN;
   YaxVarGeoTools::ConvertStatusFromTezToRux(static_cast<YaxTezStatus>(k), status);
