@@ -21,7 +21,6 @@
 #include "YaxMathMxNMatrix.h"
 #include "YaxMathPoint.h"
 #include "carton/YaxVarCartonTypes.h"
-#include "model/YaxVariationalCartonModel.h"
 
 class YaxITezAdvanced;
 class YaxITezGeometryLeaf;

@@ -2,6 +2,7 @@
 // here never leave the library, except the altitude mode, which replay records hold as a number.
 #pragma once
 
+#include "YaxList.h"
 #include "YaxVarSheetCartonTypes.h"
 
 class YaxNoxProgressBar;
@@ -24,6 +25,12 @@ class YaxVariationalSheetCartonCycle;
 class YaxVariationalSheetCartonCycleImpl;
 class YaxVariationalSheetCartonOperatorImpl;
 class YaxVariationalWall;
+
+// The carton's typed lists: 1-based, borrowing; the carton model owns the elements.
+using YaxListPtrYaxVariationalBend = YaxListPtr<YaxVariationalBend>;
+using YaxListPtrYaxVariationalGlue = YaxListPtr<YaxVariationalGlue>;
+using YaxListPtrYaxVariationalWall = YaxListPtr<YaxVariationalWall>;
+using YaxListPtrYaxVariationalConnection = YaxListPtr<YaxVariationalConnection>;
 
 // How a bend ties its altitude to its angle in one solver update. The operator's solve mode is the
 // mode of every bend; 4 is never passed in, a bend takes it by itself in mid-surface mode.

@@ -10,6 +10,7 @@
 #include "analytic/YaxVarConcurrentCycleApex.h"
 #include "carton/YaxVariationalBend.h"
 #include "cycles/YaxVariationalSheetCartonCycleImpl.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "YaxITezAdvanced.h"
 #include "YaxITezConstraint.h"
 #include "carton/YaxVariationalBend.h"
+#include "model/YaxVariationalCartonModel.h"
 
 YaxVarConcurrentCycle::YaxVarConcurrentCycle(YaxVariationalCartonModel* iModel)
     : YaxVarAnalyticCycle(iModel, varCONCURRENT),

@@ -12,6 +12,7 @@
 #include "analytic/YaxVarSphericalPolygon.h"
 #include "carton/YaxVarConcurrentCycle.h"
 #include "carton/YaxVariationalWall.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 

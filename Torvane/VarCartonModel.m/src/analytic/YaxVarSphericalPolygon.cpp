@@ -161,7 +161,7 @@ int SolveSphericalQuadrilateral(double a, double b, double c, double d, double i
   }
   const double spread = R >= std::fabs(C) ? SafeArcCos(C / R) : 0.0;
 
-  std::array<std::array<double, 3>, 2> modes;
+  std::array<std::array<double, 3>, 2> modes{};
   const double turns[2] = {phi + spread, phi - spread};
   for (int k = 0; k < 2; ++k) {
     const double t = turns[k];

@@ -12,6 +12,7 @@
 #include "carton/YaxVariationalWall.h"
 #include "cycles/YaxVarCartonCycleFinder.h"
 #include "cycles/YaxVariationalSheetCartonCycleImpl.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalWall.h"
 #include "model/YaxVarCrtConnectionImp.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 
