@@ -7,10 +7,10 @@
 // quarter turn, judged closely, and with folds up to 150 degrees, judged to the factory's resolution
 // and angle check (and refused only where the trace says that no altitudes close them). A strip of
 // panels with slanted creases gets a random target on every crease. Each blank is folded as drawn and as a
-// copy turned and shifted in its plane. The judge reads the walls' placements: each is rigid, the reference
-// wall stays, every target is met, every hinge closes (one panel's placement is the other's turned about a
-// line straight over their crease, by the angle and at the altitude the operator reports), and the turned
-// copy folds into the turned result.
+// copy turned and shifted anywhere in space. The judge reads the walls' placements: each is rigid, the
+// reference wall stays, every target is met, every hinge closes (one panel's placement is the other's turned
+// about a line straight over their crease, by the angle and at the altitude the operator reports), and the
+// turned copy folds into the turned result.
 //
 // A fixed slice of seeds runs here; TORVANE_RANDOM_CARTONS=<count> sweeps that many seeds instead.
 #include <gtest/gtest.h>
@@ -67,7 +67,9 @@ struct Case {
   double length = 0, angle = 1e-7;
   // Beyond a quarter turn the altitude laws may leave a thick vertex no way to close.
   bool mayFindNoAltitudes = false;
-  // The in-plane copy: turned by this angle about the origin, then shifted.
+  YaxMathVector normal{0, 0, 1};  // of every panel of the blank
+  // The copy: turned by this angle about an axis through the origin, then shifted.
+  YaxMathVector axis{0, 0, 1};
   double turn = 0;
   YaxMathVector shift{0, 0, 0};
 };
@@ -129,6 +131,15 @@ std::optional<SphericalPolygon> DrawVertex(Generator& ioGenerator, int iCreases,
   return polygon;
 }
 
+// Where the copy of a blank goes: anywhere in space, turned any way.
+void DrawCopy(Generator& ioGenerator, Case& ioCase) {
+  YaxMathVector axis(Uniform(ioGenerator, -1, 1), Uniform(ioGenerator, -1, 1), Uniform(ioGenerator, -1, 1));
+  ioCase.axis = axis.Norm() < 1e-3 ? YaxMathVector(0, 0, 1) : Normalized(axis);
+  ioCase.turn = Uniform(ioGenerator, 0, 2 * kPi);
+  ioCase.shift = YaxMathVector(Uniform(ioGenerator, -500, 500), Uniform(ioGenerator, -500, 500),
+                               Uniform(ioGenerator, -500, 500));
+}
+
 // The fold at each crease k of a drawn vertex: panel k - 1 lies on the left of the crease's direction
 // into the vertex, and folded, panel j spans dj and dj+1.
 std::vector<double> FoldsOf(const SphericalPolygon& iPolygon) {
@@ -177,8 +188,7 @@ Case VertexCase(unsigned iSeed, double iLargestFold) {
     built.targets.push_back(k >= 1 && k + 2 < n ? std::optional(folds[k]) : std::nullopt);
   }
   built.reference = 0;
-  built.turn = Uniform(generator, 0, 2 * kPi);
-  built.shift = YaxMathVector(Uniform(generator, -500, 500), Uniform(generator, -500, 500), 0);
+  DrawCopy(generator, built);
   return built;
 }
 
@@ -206,19 +216,19 @@ Case StripCase(unsigned iSeed) {
   built.size = std::max({bottom.back(), top.back(), height});
   built.length = 1e-8 * built.size;
   built.reference = std::uniform_int_distribution<int>(0, n - 1)(generator);
-  built.turn = Uniform(generator, 0, 2 * kPi);
-  built.shift = YaxMathVector(Uniform(generator, -500, 500), Uniform(generator, -500, 500), 0);
+  DrawCopy(generator, built);
   return built;
 }
 
-YaxMathTransformation InPlane(const Case& iCase) {
+YaxMathTransformation CopyMap(const Case& iCase) {
   return YaxMathTransformation(iCase.shift) *
-         YaxMathTransformation(iCase.turn, YaxMathLine(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1)));
+         YaxMathTransformation(iCase.turn, YaxMathLine(YaxMathPoint(0, 0, 0), iCase.axis));
 }
 
 Case Turned(const Case& iCase) {
-  const YaxMathTransformation map = InPlane(iCase);
+  const YaxMathTransformation map = CopyMap(iCase);
   Case turned = iCase;
+  turned.normal = map * iCase.normal;
   for (CartonPanel& panel : turned.panels)
     for (YaxMathPoint& corner : panel) corner = map * corner;
   for (Crease& crease : turned.creases) {
@@ -263,7 +273,7 @@ class FoldJudge {
       const Crease& crease = _case.creases[i];
       const std::string name = "crease " + std::to_string(i) + " (" + std::to_string(crease.a) + "-" +
                                std::to_string(crease.b) + ")";
-      const YaxMathVector normal(0, 0, 1);
+      const YaxMathVector& normal = _case.normal;
       YaxMathVector u = Normalized(crease.end - crease.start);
       if (normal.Cross(u).Dot(Centroid(_case.panels[static_cast<size_t>(crease.a)]) - crease.start) < 0)
         u = -1.0 * u;
@@ -359,7 +369,7 @@ std::vector<std::string> JudgeCase(const Case& iCase, int& ioRefused) {
     faults.push_back("only one of the drawn and turned copies is refused");
   if (drawn.noAltitudes) ++ioRefused;
   if (!drawn.placements.empty() && !copy.placements.empty()) {
-    const YaxMathTransformation map = InPlane(iCase);
+    const YaxMathTransformation map = CopyMap(iCase);
     double gap = 0;
     for (size_t k = 0; k < iCase.panels.size(); ++k)
       for (const YaxMathPoint& corner : iCase.panels[k])
