@@ -108,7 +108,8 @@ struct YaxCSNode {
   int status = 0;
   std::vector<YaxCSGeomConstraint::HelpData> helpBeforeRun;
 
-  // A statement asked for its placement reads the start one; given one when it is first written.
+  // Geometry and variables get their placement on first use; read through a const node, one that
+  // has none answers a shared default.
   const torvane::solver::Placement& Placed() const { return _placement ? *_placement : kUnplaced; }
   torvane::solver::Placement& Placed() {
     if (!_placement) _placement = std::make_unique<torvane::solver::Placement>();
