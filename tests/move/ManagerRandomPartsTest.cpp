@@ -309,7 +309,7 @@ std::set<int> MayMove(Change iChange) {
     case Change::Turn:
     case Change::Width: return {X0, X1};
     case Change::Bevel: return {Y1, Z1, Bevel, Top, WallX1};
-    case Change::Height: return {Z1, Top};
+    case Change::Height:
     case Change::Lift: return {Z1, Top};
     // Z1 tilts about a line along x: the top keeps its height over it and the bevel its angle.
     case Change::Tilt: return {Z1, Top, Bevel, WallX1};
