@@ -182,12 +182,12 @@ int YaxVariationalManagerImpl::UndoneStatus(YaxVariationalConstraint& ioConstrai
   double discrepancy = 0.0;
   int d = 0;
   _solverContext->EvalDiscrepancy(&iShadow, discrepancy, oValue, d);
-  if (d == 0) {
+  if (d == VarTezDiscrepancy_Holds) {
     if (!_settings.diagnosticsOnly && status == 0) status = Status::SATISFIED;
   } else {
     // A driven value that is only off is measured, not inconsistent.
-    const bool onlyMeasured =
-        ioConstraint.GetRelationKind() == YaxGMDimension_Driven && d != 1 && !ioConstraint.GetEquation();
+    const bool onlyMeasured = ioConstraint.GetRelationKind() == YaxGMDimension_Driven &&
+                              d != VarTezDiscrepancy_Broken && !ioConstraint.GetEquation();
     if (!onlyMeasured && (status == Status::SATISFIED || status == 0)) status = Status::NOTCONSISTENT;
   }
   return status;
