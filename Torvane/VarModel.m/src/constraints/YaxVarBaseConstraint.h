@@ -120,15 +120,11 @@ class YaxVarBaseConstraint : public YaxVarEntity {
   void ReplaceInVarTezConstraints(VarTezGeometry* iOld, VarTezGeometry* iNew);
   // Takes ownership; null is kept as an entry.
   void AppendVarTezConstraint(std::unique_ptr<VarTezConstraint> iConstraint);
-  // Deletes the constraint and removes it from the list; nothing when it is not there.
-  void RemoveVarTezConstraint(VarTezConstraint* iConstraint);
   // Puts iConstraint in the place of the first solver-side constraint (appended when none).
   void ReplaceFirstVarTezConstraint(std::unique_ptr<VarTezConstraint> iConstraint);
   const std::vector<std::unique_ptr<VarTezConstraint>>& TezConstraints() const { return _tezConstraints; }
   void SetLevel(int iLevel) { _level = iLevel; }
   void SetSatisfied(bool iSatisfied) { _satisfied = iSatisfied; }
-  // Appends the geometry unless it is already among the geometries (null is ignored).
-  void AppendGeometryOnce(YaxVariationalBaseGeometry* iGeometry);
   // Appends without any test; the implicit constraint enters null supports this way.
   void AppendSupport(YaxVariationalBaseGeometry* iGeometry) { _geometries.Append(iGeometry); }
 

@@ -133,10 +133,6 @@ void YaxVariationalGeometry::AddSymmetryAxis(YaxVariationalInternalGeometry* iAx
                                std::to_string(_symmetryAxes.size())));
 }
 
-void YaxVariationalGeometry::GetSymmetryAxes(YaxListPtrYaxVariationalBaseGeometry& oAxes) const {
-  for (const auto& axis : _symmetryAxes) oAxes.Append(axis.get());
-}
-
 void YaxVariationalGeometry::GetSolverCopies(std::vector<VarTezGeometry*>& oCopies) const {
   oCopies.clear();
   for (const auto& copy : _solverCopies) oCopies.push_back(copy.get());

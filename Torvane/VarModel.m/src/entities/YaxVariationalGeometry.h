@@ -58,7 +58,6 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   VarTezGeometry* GetCenterTezGeometry(YaxVariationalBaseGeometry* iSketch);
   // The user geometry owns the axes from then on.
   void AddSymmetryAxis(YaxVariationalInternalGeometry* iAxis);
-  void GetSymmetryAxes(YaxListPtrYaxVariationalBaseGeometry& oAxes) const;
   // Both reshape the main shadow in place, so that every constraint tied to it follows.
   VarTezGeometry* ReplaceTezGeometryByAxis();
   // For an edge: a line through its two ends. Ends that coincide give no line: nothing changes.
