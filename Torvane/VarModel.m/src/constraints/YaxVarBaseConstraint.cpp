@@ -16,8 +16,8 @@
 namespace {
 
 // What MeasureConstraintValue answers.
-constexpr int kNotMeasured = 1;
-constexpr int kMeasuredBySolve = 2;
+constexpr int kNotMeasured = VarTezDiscrepancy_Broken;
+constexpr int kMeasuredBySolve = VarTezDiscrepancy_ValueOff;
 // The geometry types passed on to the conversion of a measured value.
 constexpr int kConvertedGeometryTypes = 3;
 

@@ -110,9 +110,9 @@ class YaxVarBaseConstraint : public YaxVarEntity {
   YaxVariationalModel* GetModel() const { return _model; }
 
   // Measures the value of the first solver-side constraint on the current geometry, in the
-  // relation's convention. 0 measured by evaluation, 2 by a solve with rigid curves (when
-  // iSolveRigidCurves), 1 not measured (oValue untouched without a solver-side constraint); other
-  // values are the evaluation's failure codes.
+  // relation's convention, and answers how the constraint stands (a VarTezDiscrepancy): Holds;
+  // Broken, also when nothing could be measured (oValue untouched without a solver-side constraint);
+  // ValueOff, also for a value found by a solve with rigid curves (when iSolveRigidCurves).
   int MeasureConstraintValue(double& oValue, bool iSolveRigidCurves);
 
  protected:

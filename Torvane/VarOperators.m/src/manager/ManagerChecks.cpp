@@ -107,13 +107,80 @@ void YaxVariationalManagerImpl::CheckMovesInDegreesOfFreedom() {
   _model->AddWarningDiagnosis("VariationalError_ImpossibleMove_9001", cells);
 }
 
+namespace {
+
+// What the check after a solve finds among the constraints that the solve satisfied although their
+// stored status is a failure.
+struct MendedFindings {
+  YaxRawCollYaxULONG32 failed;
+  YaxRawCollYaxULONG32 toReport;
+  YaxListPtrYaxCell cells;  // of the strong constraints that do not hold
+  bool hard = false;        // a strong constraint does not hold
+  bool published = false;   // one of them is imposed from outside
+};
+
+// One such constraint, measured on the solved geometry: when it does not hold, a strong one makes
+// the failure hard and gives its cells, another fails; otherwise it is reported when iCollect, or
+// fails when only its value is off.
+void SortMended(YaxVariationalConstraint& iConstraint, YaxGMConstraint& iRelation, bool iCollect,
+                MendedFindings& ioFindings) {
+  double value = 0.0;
+  const int measured = iConstraint.MeasureConstraintValue(value, false);
+  if (measured == VarTezDiscrepancy_Broken) {
+    if (iRelation.GetValueMode() == kStrongMode) {
+      ioFindings.hard = true;
+      YaxVariationalBaseGeometry* geometries[3] = {};
+      iConstraint.GetGeometryArray(geometries);
+      for (YaxVariationalBaseGeometry* geometry : geometries)
+        if (geometry) AppendCells(geometry->GetGeometry(), ioFindings.cells);
+    } else {
+      ioFindings.failed.Append(iRelation.GetId());
+    }
+  } else if (iCollect) {
+    ioFindings.toReport.Append(iRelation.GetId());
+  } else if (measured == VarTezDiscrepancy_ValueOff) {
+    ioFindings.failed.Append(iRelation.GetId());
+  }
+}
+
+// The warning or the error of the findings, and the check's answer.
+int ReportMended(YaxVariationalModel& ioModel, const MendedFindings& iFindings, bool iReturnUpdateErrors) {
+  if (iFindings.failed.IsEmpty() && iFindings.cells.IsEmpty()) {
+    if (!iFindings.toReport.IsEmpty()) {
+      const char* key = iFindings.hard ? "VariationalError_NotConsistentConstraint_9010"
+                                       : "VariationalError_NotConsistentConstraint_9007";
+      ioModel.CreateVariationalWarning(key);
+      ioModel.AddWarningDiagnosis(key, iFindings.toReport);
+    }
+    return 0;
+  }
+  const auto raise = [&](const char* iKey) {
+    ioModel.CreateVariationalError(iKey);
+    ioModel.AddErrorDiagnosis(iKey, iFindings.failed);
+  };
+  if (iFindings.published) {
+    raise("VariationalError_UpdateError_9002");
+    return 1;
+  }
+  if (iFindings.hard) {
+    raise("VariationalError_NotConsistentConstraint_9008");
+    ioModel.AddErrorDiagnosis("VariationalError_NotConsistentConstraint_9008", iFindings.cells);
+    return ErrorsAnswerTwo() || iReturnUpdateErrors ? 1 : 0;
+  }
+  if (iReturnUpdateErrors) {
+    raise("VariationalError_IncompatibleTopologicalOperation_9012");
+    return 1;
+  }
+  raise("VariationalError_NotConsistentConstraint_9007");
+  return ErrorsAnswerTwo() ? 1 : 0;
+}
+
+}  // namespace
+
 int YaxVariationalManagerImpl::CheckConstraintsAfterSolve(bool iMode) {
   if (!_model) return 2;
   const bool collect = !_forceDeactivationOfNotConsistentCst && !_returnUpdateErrors;
-  YaxRawCollYaxULONG32 failed, toReport;
-  YaxListPtrYaxCell cells;
-  bool hard = false;
-  bool published = false;
+  MendedFindings findings;
   for (int i = 0; i < _model->NumberOfConstraints(); ++i) {
     YaxVariationalConstraint* constraint = _model->GetConstraint(i);
     YaxGMConstraint* relation = constraint ? constraint->GetGMConstraint() : nullptr;
@@ -126,55 +193,10 @@ int YaxVariationalManagerImpl::CheckConstraintsAfterSolve(bool iMode) {
     const bool storedFailed = stored == Status::NOTCONSISTENT || stored == Status::OVERDEFINED;
     if (!solvedFine || !storedFailed) continue;
     if (!_solverContext) NewSolverContext();
-    if (_solverContext) {
-      double value = 0.0;
-      const int measured = constraint->MeasureConstraintValue(value, false);
-      if (measured == 1) {
-        if (relation->GetValueMode() == kStrongMode) {
-          hard = true;
-          YaxVariationalBaseGeometry* geometries[3] = {};
-          constraint->GetGeometryArray(geometries);
-          for (YaxVariationalBaseGeometry* geometry : geometries)
-            if (geometry) AppendCells(geometry->GetGeometry(), cells);
-        } else {
-          failed.Append(relation->GetId());
-        }
-      } else if (collect) {
-        toReport.Append(relation->GetId());
-      } else if (measured == 2) {
-        failed.Append(relation->GetId());
-      }
-    }
-    if (IsImposed(*constraint)) published = true;
+    if (_solverContext) SortMended(*constraint, *relation, collect, findings);
+    if (IsImposed(*constraint)) findings.published = true;
   }
-  if (failed.IsEmpty() && cells.IsEmpty()) {
-    if (!toReport.IsEmpty()) {
-      const char* key = hard ? "VariationalError_NotConsistentConstraint_9010"
-                             : "VariationalError_NotConsistentConstraint_9007";
-      _model->CreateVariationalWarning(key);
-      _model->AddWarningDiagnosis(key, toReport);
-    }
-    return 0;
-  }
-  const auto raise = [&](const char* iKey) {
-    _model->CreateVariationalError(iKey);
-    _model->AddErrorDiagnosis(iKey, failed);
-  };
-  if (published) {
-    raise("VariationalError_UpdateError_9002");
-    return 1;
-  }
-  if (hard) {
-    raise("VariationalError_NotConsistentConstraint_9008");
-    _model->AddErrorDiagnosis("VariationalError_NotConsistentConstraint_9008", cells);
-    return ErrorsAnswerTwo() || _returnUpdateErrors ? 1 : 0;
-  }
-  if (_returnUpdateErrors) {
-    raise("VariationalError_IncompatibleTopologicalOperation_9012");
-    return 1;
-  }
-  raise("VariationalError_NotConsistentConstraint_9007");
-  return ErrorsAnswerTwo() ? 1 : 0;
+  return ReportMended(*_model, findings, _returnUpdateErrors);
 }
 
 int YaxVariationalManagerImpl::CheckRunResult() {
