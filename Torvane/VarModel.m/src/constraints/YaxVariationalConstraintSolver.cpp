@@ -335,8 +335,8 @@ void YaxVariationalConstraint::HandCachedValueAtLevel(VarTezSolverContext& ioCon
   bool impose = model && !model->isMoveMode();
   if (!impose) {
     double measured = 0.0;
-    impose =
-        MeasureConstraintValue(measured, false) == 0 && std::abs(measured - target) < first->GetTolerance();
+    impose = MeasureConstraintValue(measured, false) == VarTezDiscrepancy_Holds &&
+             std::abs(measured - target) < first->GetTolerance();
   }
   if (impose) {
     first->ResetValueAsVariable();

@@ -212,7 +212,7 @@ int YaxVariationalManagerImpl::CheckRunResult() {
       if (YaxVariationalGeometry* user = geometry ? geometry->AsVariationalGeometry() : nullptr)
         moved = moved || user->HasTransformation();
     double value = 0.0;
-    if (!moved || constraint->MeasureConstraintValue(value, false) == 0) continue;
+    if (!moved || constraint->MeasureConstraintValue(value, false) == VarTezDiscrepancy_Holds) continue;
     if (Tracing()) Trace() << " Constrainte forte cassée, on ne renvoie aucun resultat. ";
     _resultsAllowed = false;
     break;
@@ -277,7 +277,7 @@ int YaxVariationalManagerImpl::CheckPublishedConstraints() {
     if (!constraint || !IsImposed(*constraint)) continue;
     if (!_solverContext) NewSolverContext();
     double value = 0.0;
-    if (constraint->MeasureConstraintValue(value, false) == 0) continue;
+    if (constraint->MeasureConstraintValue(value, false) == VarTezDiscrepancy_Holds) continue;
     const YaxULONG32 id = RelationId(*constraint);
     if (Tracing()) Trace() << "Update Error, constraint " << id << " is published and broken";
     _model->CreateVariationalError("VariationalError_UpdateError_9002");

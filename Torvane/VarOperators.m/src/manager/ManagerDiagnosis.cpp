@@ -161,8 +161,9 @@ bool YaxVariationalManagerImpl::SolvedStatus(YaxVariationalConstraint& ioConstra
     double value = 0.0;
     const int measured = ioConstraint.MeasureConstraintValue(value, false);
     const int kind = ioConstraint.GetRelationKind();
-    const bool inconsistent =
-        measured != 0 && (kind == YaxGMDimension_Driving || (measured == 1 && kind == YaxGMDimension_Driven));
+    const bool inconsistent = measured != VarTezDiscrepancy_Holds &&
+                              (kind == YaxGMDimension_Driving ||
+                               (measured == VarTezDiscrepancy_Broken && kind == YaxGMDimension_Driven));
     k = inconsistent ? kTezStatusNotConsistent : kTezStatusOverDefined;
   }
   YaxRuxRelationEnum::RelStatus status = Status::UNKNOWN;

@@ -32,10 +32,9 @@ bool NamesFixedSupport(const YaxVariationalConstraint& iConstraint) {
   return k >= 1 && k <= kMaxSupports;
 }
 
-// Measured status 0: the constraint holds.
 bool Holds(YaxVariationalConstraint& iConstraint) {
   double value = 0.0;
-  return iConstraint.MeasureConstraintValue(value, false) == 0;
+  return iConstraint.MeasureConstraintValue(value, false) == VarTezDiscrepancy_Holds;
 }
 
 bool IsMovedUserGeometry(YaxVariationalBaseGeometry* iGeometry) {
