@@ -64,7 +64,7 @@ YaxCheckDiagnostic YaxVariationalManagerImpl::CheckInput(YaxNoxOutput&) {
   if (!services) return YaxCheckDiagnostic_Fine;
   int answer = 0;
   for (YaxGMRelation* relation = nullptr; services->GetNextRelation(relation) == S_OK && relation;) {
-    if (relation->IsInactive(0)) continue;
+    if (relation->IsInactive(YaxRuxCommittedContext)) continue;
     YaxGMEquation* equation = relation->SafeCastToGMEquation();
     if (!equation) continue;
     YaxUnicodeString text;
@@ -184,8 +184,8 @@ int YaxVariationalManagerImpl::CheckConstraintsAfterSolve(bool iMode) {
   for (int i = 0; i < _model->NumberOfConstraints(); ++i) {
     YaxVariationalConstraint* constraint = _model->GetConstraint(i);
     YaxGMConstraint* relation = constraint ? constraint->GetGMConstraint() : nullptr;
-    if (!relation || relation->IsInactive(1)) continue;
-    const int stored = relation->GetStatus(1);
+    if (!relation || relation->IsInactive(YaxRuxWorkingContext)) continue;
+    const int stored = relation->GetStatus(YaxRuxWorkingContext);
     YaxRuxRelationEnum::RelStatus solved = Status::UNKNOWN;
     YaxVarGeoTools::ConvertStatusFromTezToRux(static_cast<YaxTezStatus>(constraint->GetSolveState()), solved);
     if (iMode && stored == Status::NOTCONSISTENT && solved != Status::NOTCONSISTENT) relation->Activate();

@@ -170,7 +170,8 @@ bool YaxVariationalManagerImpl::SolvedStatus(YaxVariationalConstraint& ioConstra
   YaxVarGeoTools::ConvertStatusFromTezToRux(static_cast<YaxTezStatus>(k), status);
   oStatus = status;
   if (oStatus == Status::BETWEENMEMBERS)
-    if (YaxGMRelation* relation = ioConstraint.GetGMConstraint()) oStatus = relation->GetStatus(1);
+    if (YaxGMRelation* relation = ioConstraint.GetGMConstraint())
+      oStatus = relation->GetStatus(YaxRuxWorkingContext);
   ioConstraint.UpdateHelpPointsFromSolver();
   return true;
 }
@@ -179,7 +180,7 @@ int YaxVariationalManagerImpl::UndoneStatus(YaxVariationalConstraint& ioConstrai
                                             double& oValue) {
   YaxGMRelation* relation = ioConstraint.GetGMConstraint();
   if (!relation) relation = ioConstraint.GetEquation();
-  int status = relation ? relation->GetStatus(1) : 0;
+  int status = relation ? relation->GetStatus(YaxRuxWorkingContext) : 0;
   double discrepancy = 0.0;
   int d = 0;
   _solverContext->EvalDiscrepancy(&iShadow, discrepancy, oValue, d);
