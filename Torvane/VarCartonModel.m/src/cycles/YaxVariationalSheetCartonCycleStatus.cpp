@@ -14,7 +14,7 @@
 
 namespace {
 
-// Closing a loop of hinged walls takes away the three rotations of a rigid wall.
+// The degrees of freedom that closing a loop of walls takes away.
 constexpr int kLoopClosureDof = 3;
 // A chain is short when it closes within this many walls.
 constexpr int kShortChainWalls = 3;
