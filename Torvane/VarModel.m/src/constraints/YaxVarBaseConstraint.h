@@ -62,7 +62,8 @@ class YaxVarBaseConstraint : public YaxVarEntity {
   virtual void CheckSatisfied() = 0;
   // Valid, active, and solved at the cursor's current index.
   virtual bool IsActiveAtLevel(const YaxVarGroupLevelCursor* iCursor);
-  // A free integer of the callers; 1 marks an implicit constraint that must hold.
+  // A free integer of the callers; kMustHoldMark marks an implicit constraint that must hold.
+  static constexpr int kMustHoldMark = 1;
   virtual void SetMark(int iMark) { _mark = iMark; }
   virtual int GetMark() const { return _mark; }
   // A relation status (YaxRuxRelationEnum::RelStatus numbering).

@@ -25,9 +25,6 @@ namespace {
 
 using Status = YaxRuxRelationEnum::RelStatus;
 
-// The relation mode that a constraint must keep.
-constexpr int kStrongMode = 1;
-
 // The cells that stand for a geometry in a diagnosis: a cell itself, or a cell manifold's cells.
 void AppendCells(YaxGeometry* iGeometry, YaxListPtrYaxCell& ioCells) {
   if (!iGeometry) return;
@@ -114,20 +111,20 @@ namespace {
 struct MendedFindings {
   YaxRawCollYaxULONG32 failed;
   YaxRawCollYaxULONG32 toReport;
-  YaxListPtrYaxCell cells;  // of the strong constraints that do not hold
-  bool hard = false;        // a strong constraint does not hold
+  YaxListPtrYaxCell cells;  // of those with a measured value that do not hold
+  bool hard = false;        // one with a measured value does not hold
   bool published = false;   // one of them is imposed from outside
 };
 
-// One such constraint, measured on the solved geometry: when it does not hold, a strong one makes
-// the failure hard and gives its cells, another fails; otherwise it is reported when iCollect, or
-// fails when only its value is off.
+// One such constraint, measured on the solved geometry: when it does not hold, one whose value is
+// measured on the geometry makes the failure hard and gives its cells, another fails; otherwise it is
+// reported when iCollect, or fails when only its value is off.
 void SortMended(YaxVariationalConstraint& iConstraint, YaxGMConstraint& iRelation, bool iCollect,
                 MendedFindings& ioFindings) {
   double value = 0.0;
   const int measured = iConstraint.MeasureConstraintValue(value, false);
   if (measured == VarTezDiscrepancy_Broken) {
-    if (iRelation.GetValueMode() == kStrongMode) {
+    if (iRelation.GetValueMode() == YaxGMValue_Measured) {
       ioFindings.hard = true;
       YaxVariationalBaseGeometry* geometries[3] = {};
       iConstraint.GetGeometryArray(geometries);
@@ -204,7 +201,9 @@ int YaxVariationalManagerImpl::CheckRunResult() {
   if (_autoConstrainingMode != YaxVariationalAutoConstraining_None) return 0;
   for (int i = 0; i < _model->NumberOfImplicitConstraints(); ++i) {
     YaxVariationalInternalConstraint* constraint = _model->GetImplicitConstraint(i);
-    if (!constraint || !constraint->IsActive() || constraint->GetMark() != kStrongMode) continue;
+    if (!constraint || !constraint->IsActive() ||
+        constraint->GetMark() != YaxVarBaseConstraint::kMustHoldMark)
+      continue;
     YaxVariationalBaseGeometry* geometries[3] = {};
     constraint->GetGeometryArray(geometries);
     bool moved = false;

@@ -24,8 +24,6 @@ namespace {
 
 using Status = YaxRuxRelationEnum::RelStatus;
 
-// The relation mode of a value that the solve writes back.
-constexpr int kWrittenBackMode = 1;
 // Solver constraint statuses read here.
 constexpr int kTezStatusUnsolved = 1;
 constexpr int kTezStatusOverDefined = 4;
@@ -203,7 +201,7 @@ void YaxVariationalManagerImpl::WriteBackConstraint(YaxVariationalConstraint& io
   if (relation && status != Status::NOTCONSISTENT) {
     const bool written = relation->GetDimensionMode() == YaxGMDimension_Driven ||
                          ioConstraint.HasCachedValue() ||
-                         (relation->GetValueMode() == kWrittenBackMode && ioConstraint.IsDimensional());
+                         (relation->GetValueMode() == YaxGMValue_Measured && ioConstraint.IsDimensional());
     // The stored value carries the constraint's value factor; the relation's value does not.
     const double factor = ioConstraint.GetValueFactor();
     const double stored = StoredValue(iShadow, ioConstraint.GetVarTezValue());
