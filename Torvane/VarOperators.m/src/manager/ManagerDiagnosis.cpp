@@ -71,12 +71,13 @@ void YaxVariationalManagerImpl::FindConstraintCycles(YaxRawCollint& oOrder) {
       return;
     }
     const int fixed = constraint->GetFixedSupportIndex();
-    edges[e] = YaxTezEdge{bodies[0]->GetIndex(),
-                          bodies[1]->GetIndex(),
-                          0,
-                          indices[e],
-                          -1,
-                          fixed == 1 ? -1 : fixed == 2 ? 1 : 0};
+    // The orientation is -1 when the first support is the fixed one, 1 when the second is.
+    edges[e] = YaxTezEdge{.vertex1 = bodies[0]->GetIndex(),
+                          .vertex2 = bodies[1]->GetIndex(),
+                          .index = indices[e],
+                          .orientation = fixed == 1   ? -1
+                                         : fixed == 2 ? 1
+                                                      : 0};
   }
   std::vector<int> answers(indices.size(), -1);
   const bool found = FindCycles(_model->NumberOfVariationalBodies(), static_cast<int>(edges.size()),
