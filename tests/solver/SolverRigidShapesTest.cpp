@@ -101,6 +101,28 @@ double ToTube(const YaxCSSurfaceGM& iTube, V3 iPoint) {
   return std::fabs(std::hypot(local.x, local.y) - kRadius);
 }
 
+// The smallest distance from the line (o, unit d) to a rigid curve: a search along the curve, then
+// golden sections about its best sample.
+double CurveToLine(const YaxCSCurve& iCurve, V3 o, V3 d) {
+  const auto at = [&](double t) {
+    double p[3], tangent[3];
+    iCurve.EvaluateAt(t, p, tangent);
+    return (Of(p) - o).Cross(d).Norm();
+  };
+  constexpr int kSteps = 2000;
+  const double length = iCurve.GetParameterLength();
+  int best = 0;
+  for (int i = 1; i <= kSteps; ++i)
+    if (at(length * i / kSteps) < at(length * best / kSteps)) best = i;
+  double low = length * std::max(0, best - 1) / kSteps, high = length * std::min(kSteps, best + 1) / kSteps;
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  for (int k = 0; k < 100; ++k) {
+    const double a = high - ratio * (high - low), b = low + ratio * (high - low);
+    (at(a) < at(b) ? high : low) = at(a) < at(b) ? b : a;
+  }
+  return at(0.5 * (low + high));
+}
+
 double Worst(const std::vector<V3>& iPoints, const std::function<double(V3)>& iDistance) {
   double worst = 0.0;
   for (const V3& p : iPoints) worst = std::max(worst, iDistance(p));
@@ -193,6 +215,24 @@ std::vector<PairCase> PairCases() {
          return std::pair<YaxCSGeometry*, std::function<double()>>{
              &curve, [&] { return Worst(Samples(curve), [&](V3 p) { return ToTube(tube, p); }); }};
        }},
+      {"distance from a line to a rigid arc",
+       [=](Shapes& s) {
+         auto& line = s.scene.AddLine({8, 0, 0}, kZ);
+         auto& curve = s.Arc(-1.0, 1.0);
+         s.scene.Dimension<YaxCSDistance>(3, &line, &curve);
+         s.scene.solver.FixGeometryToggle(&line);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] { return std::fabs(CurveToLine(curve, line.origin, line.direction) - 3); }};
+       }},
+      {"line crossing a rigid curve",
+       [=](Shapes& s) {
+         auto& line = s.scene.AddLine({10, 4, -3}, kZ);
+         auto& curve = s.Chain(ell);
+         s.scene.Dimension<YaxCSDistance>(0, &line, &curve);
+         s.scene.solver.FixGeometryToggle(&line);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] { return CurveToLine(curve, line.origin, line.direction); }};
+       }},
       {"rigid surfaces on one locus",
        [=](Shapes& s) {
          auto& host = s.Tube();
@@ -275,6 +315,18 @@ TEST(RigidShapes, ComposeAPlacementOfTheirOwnAndLeaveTheModelerGeometry) {
 
 // A rigid curve lies in a plane and on a rigid tube about z. Dragging the plane up lifts the curve
 // along the tube, which stays: surfaces hold their places before curves.
+// A placed arc of radius 5 spread over t in [0, 1]: its second derivative in t is the angle's squared
+// span times the pull towards the placed centre.
+TEST(RigidShapes, APlacedChainGivesItsSecondDerivative) {
+  Shapes s;
+  YaxCSCurveGM& arc = s.Arc(0.5, 2.5);
+  const Rigid turn = Turn({1, 0, 0}, {0, 1, 1}, 0.4);
+  arc.ApplyTransformation(turn.m, turn.v);
+  double p[3], d[3], dd[3];
+  ASSERT_TRUE(arc.EvaluateAt(0.3, p, d, dd));
+  EXPECT_NEAR((Of(dd) + (Of(p) - turn.Point({0, 0, 0})) * 4.0).Norm(), 0.0, 1e-9);
+}
+
 TEST(RigidShapes, ACurveFollowsADraggedPlaneAlongAStillSurface) {
   Shapes s;
   auto& plane = s.scene.AddPlane({0, 0, 0}, {0, 0, 1});

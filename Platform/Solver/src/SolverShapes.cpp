@@ -41,6 +41,16 @@ class EntityShape : public tvs::ParametricShape {
     for (int k = 0; k < 2; ++k) Rotate(back, Vec3(d[k])).CopyTo(oDerivatives[k]);
   }
 
+  bool SecondDerivative(double iT, double oSecond[3]) const override {
+    double p[3], d[3], dd[3];
+    if (!_node.entity || _node.type == YaxTezType::RigidSurface ||
+        !static_cast<const YaxCSCurve*>(_node.entity)->EvaluateAt(iT, p, d, dd))
+      return false;
+    const tvs::Motion back = _present ? tvs::Motion{} : Inverse(_node.written.total);
+    Rotate(back, Vec3(dd)).CopyTo(oSecond);
+    return true;
+  }
+
   void ParameterRange(int iParam, double& oLow, double& oHigh) const override {
     oLow = oHigh = 0.0;
     if (!_node.entity) return;
@@ -137,6 +147,32 @@ void NearestParameters(const tvs::ParametricShape& iShape, const Vec3& iPoint, d
   }
   oParams[0] = best[0];
   oParams[1] = count > 1 ? best[1] : 0.0;
+}
+
+// A search along the curve, then Newton steps on the stationarity h . C' = 0 of the distance to the
+// line, h the part of C(t) - origin across it.
+double NearestToLine(const tvs::ParametricShape& iCurve, const Vec3& iOrigin, const Vec3& iDirection) {
+  double low = 0, high = 0;
+  iCurve.ParameterRange(0, low, high);
+  const int steps = std::max(1, static_cast<int>(std::ceil(high - low)) * kCurveSamples);
+  const auto across = [&](const Vec3& v) { return v - iDirection * v.Dot(iDirection); };
+  double best = low, bestValue = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= steps; ++i) {
+    const double t = low + (high - low) * i / steps;
+    const double value = across(PointAt(iCurve, t, 0) - iOrigin).Norm();
+    if (value < bestValue) best = t, bestValue = value;
+  }
+  for (int step = 0; step < kNewtonSteps; ++step) {
+    Vec3 tangent;
+    const Vec3 h = across(PointAt(iCurve, best, 0, &tangent) - iOrigin);
+    double second[3];
+    if (!iCurve.SecondDerivative(best, second)) break;
+    const Vec3 tp = across(tangent);
+    const double slope = tp.Dot(tangent) + h.Dot(Vec3(second));
+    if (!(std::fabs(slope) > 0.0)) break;
+    best = std::clamp(best - h.Dot(tangent) / slope, low, high);
+  }
+  return best;
 }
 
 std::vector<Vec3> SamplePoints(const tvs::ParametricShape& iShape) {

@@ -27,6 +27,9 @@ tvs::UnitId AddLeafUnit(tvs::Problem& ioProblem, const YaxCSNode& iNode, tvs::Un
 // The shape's parameters (t, or u and v) of the point nearest to iPoint, in the same frame.
 void NearestParameters(const tvs::ParametricShape& iShape, const Vec3& iPoint, double oParams[2]);
 
+// The parameter of a rigid curve where its distance to the line (origin, unit direction) is smallest.
+double NearestToLine(const tvs::ParametricShape& iCurve, const Vec3& iOrigin, const Vec3& iDirection);
+
 // Points of a rigid curve (piece ends and middles) or surface (a small grid), in the frame asked for.
 std::vector<Vec3> SamplePoints(const tvs::ParametricShape& iShape);
 

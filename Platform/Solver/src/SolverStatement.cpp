@@ -257,8 +257,8 @@ Pair Sorted(const Statement& iS) {
 
 // The help parameters of a contact on the rigid shape argument iShape: those stored on the
 // constraint for it, else those of the shape's point nearest to iNear.
-void HelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
-                    const Vec3& iNear, double oParams[2]) {
+bool StoredHelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
+                          double oParams[2]) {
   const auto* constraint = static_cast<const YaxCSGeomConstraint*>(iS.Node().entity);
   const YaxCSEntity* leaf = iS.Arg(iShape).entity;
   if (constraint)
@@ -266,9 +266,14 @@ void HelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape&
       if (help.key == leaf && help.parameterCount >= iEvaluator.ParameterCount()) {
         oParams[0] = help.parameters[0];
         oParams[1] = help.parameters[1];
-        return;
+        return true;
       }
-  NearestParameters(iEvaluator, iNear, oParams);
+  return false;
+}
+
+void HelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
+                    const Vec3& iNear, double oParams[2]) {
+  if (!StoredHelpParameters(iS, iShape, iEvaluator, oParams)) NearestParameters(iEvaluator, iNear, oParams);
 }
 
 // A point (a leaf's origin, or a point fixed on a rigid shape) lies on the leaf argument b; iNear is
@@ -499,8 +504,29 @@ bool DistanceFromPoint(Statement& s, int a, int b, K kb) {
   }
 }
 
+// From line a to rigid curve b: at the help parameter where the distance is stationary (as stored,
+// else where it is smallest), or where the line crosses the curve at distance zero.
+bool DistanceToCurve(Statement& s, int a, int b) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape) return false;
+  Primitive p = Make(s.DimIsZero() ? P::CurvePointOnLine : P::LineCurveDistance);
+  p.p = s.O(a);
+  p.d = s.D(a);
+  p.shape = s.Unit(b);
+  p.dim = s.Dim();
+  if (!StoredHelpParameters(s, b, *shape, p.helpParameters))
+    p.helpParameters[0] = NearestToLine(*shape, s.Initial(a).origin, s.Initial(a).direction);
+  if (s.DimIsZero())
+    s.Add(std::move(p));
+  else
+    s.AddDimensioned(std::move(p));
+  return true;
+}
+
 bool DistanceFromLine(Statement& s, int a, int b, K kb) {
   switch (kb) {
+    case K::Curve: return DistanceToCurve(s, a, b);
     case K::Line: s.AddDimensioned(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.Dim())); return true;
     case K::Plane:
       s.AddDimensioned(PlaneOffset(s.O(a), s.O(b), s.D(b), s.Dim(), HalfSpaceSign(s, b)));

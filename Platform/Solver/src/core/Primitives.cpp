@@ -664,6 +664,80 @@ void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalCont
   }
 }
 
+// The rigid curve of a shape unit at its help parameter (the scalar in e): its point and tangent as
+// features carried by the frame's motion, and its second derivative in the world.
+struct CurveAt {
+  FeatureValue point, tangent, t;
+  Vec3 second = Vec3::Zero();
+};
+
+CurveAt EvaluateCurve(const Primitive& iPrimitive, const EvalContext& c) {
+  const UnitData& shapeUnit = c.units[iPrimitive.shape];
+  const UnitData& frame = c.units[CarrierOf(iPrimitive.shape, c.units)];
+  CurveAt at;
+  at.t = Evaluate(Feature::ValueOf(iPrimitive.e.unit), c);
+  const double params[2] = {at.t.v.x(), 0.0};
+  double point[3], derivatives[2][3], second[3] = {0, 0, 0};
+  shapeUnit.shape->Evaluate(params, point, derivatives);
+  shapeUnit.shape->SecondDerivative(params[0], second);
+  Feature local;
+  local.unit = iPrimitive.shape;
+  local.role = Feature::Role::LocalPoint;
+  for (int i = 0; i < 3; ++i) local.local[i] = point[i];
+  at.point = Evaluate(local, c);
+  local.role = Feature::Role::LocalDirection;
+  for (int i = 0; i < 3; ++i) local.local[i] = derivatives[0][i];
+  at.tangent = Evaluate(local, c);
+  at.second = frame.rotation * Eigen::Map<const Vec3>(second);
+  return at;
+}
+
+// With w = C - p and h = w - (w . d) d: the distance |h|, whose gradient is h^ in C, -h^ in p and
+// -(w . d) h^ in d; and g = h . u with u = C' / |C'|, whose gradient is (I - d d^T) u in C, minus that
+// in p, -(d . u) w - (w . d) u in d, and (I - u u^T) h / |C'| in C'. Along t, C moves by C' and C' by C''.
+void LineCurveDistance(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w) {
+  const CurveAt at = EvaluateCurve(iPrimitive, c);
+  const Vec3& d = o.d.v;
+  const Vec3 gap = at.point.v - o.p.v;
+  const double along = gap.dot(d);
+  const Vec3 h = gap - along * d;
+  const double length = h.norm();
+  const Vec3 hu = NudgedUnit(h, length, d, o.nudge);
+  if (length < kTiny) w.MarkNudged();
+  w.Begin(length - o.dimValue, true);
+  w.Add(at.point, hu);
+  w.Add(o.p, -hu);
+  w.Add(o.d, -along * hu);
+  w.AddScalar(at.t, hu.dot(at.tangent.v));
+  w.AddScalar(o.dim, -o.scale);
+  w.End();
+  const double speed = std::max(at.tangent.v.norm(), kTiny);
+  const Vec3 u = at.tangent.v / speed;
+  const Vec3 across = u - d.dot(u) * d;
+  const Vec3 gTangent = (h - h.dot(u) * u) / speed;
+  w.Begin(h.dot(u), true);
+  w.Add(at.point, across);
+  w.Add(o.p, -across);
+  w.Add(o.d, -d.dot(u) * gap - along * u);
+  w.Add(at.tangent, gTangent);
+  w.AddScalar(at.t, across.dot(at.tangent.v) + gTangent.dot(at.second));
+  w.End();
+}
+
+// C - p across d, in the frame of d.
+void CurvePointOnLine(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w) {
+  const CurveAt at = EvaluateCurve(iPrimitive, c);
+  const TangentRows t = Tangent(at.point.v - o.p.v, o.d.v);
+  for (int i = 0; i < 2; ++i) {
+    w.Begin(t.value[i], true);
+    w.Add(at.point, t.gradW[i]);
+    w.Add(o.p, -t.gradW[i]);
+    w.Add(o.d, t.gradM[i]);
+    w.AddScalar(at.t, t.gradW[i].dot(at.tangent.v));
+    w.End();
+  }
+}
+
 }  // namespace
 
 void RowBuffer::Clear() {
@@ -722,6 +796,8 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::RimOnSphere: return RimOnSphere(o, w);
     case PrimitiveKind::RimOnCone: return RimOnCone(o, sign, w);
     case PrimitiveKind::RimOnTorus: return RimOnTorus(o, w);
+    case PrimitiveKind::LineCurveDistance: return LineCurveDistance(iPrimitive, o, iContext, w);
+    case PrimitiveKind::CurvePointOnLine: return CurvePointOnLine(iPrimitive, o, iContext, w);
   }
 }
 
@@ -792,6 +868,7 @@ double MeasuredValue(const Primitive& iPrimitive, int iSign, const EvalContext& 
                                             : iSign * o.dimValue));
     case PrimitiveKind::CirclePlaneOffset:
     case PrimitiveKind::PointConeOffset:
+    case PrimitiveKind::LineCurveDistance:
     case PrimitiveKind::Angle: return rows.values[0] + o.dimValue;
     case PrimitiveKind::SignedAngle: return Wrap(rows.values[0] + o.dimValue);
     case PrimitiveKind::SizeRelation: return o.s0.v.x();
@@ -812,7 +889,9 @@ int RowCount(PrimitiveKind iKind) {
     case PrimitiveKind::Parallel:
     case PrimitiveKind::PointOnCircle:
     case PrimitiveKind::MirroredParallel:
-    case PrimitiveKind::MirroredPointOnLine: return 2;
+    case PrimitiveKind::MirroredPointOnLine:
+    case PrimitiveKind::LineCurveDistance:
+    case PrimitiveKind::CurvePointOnLine: return 2;
     default: return 1;
   }
 }

@@ -56,6 +56,8 @@ class ParametricShape {
   // Point and first derivatives (one 3-vector per parameter) at the parameters, in the shape's frame.
   virtual void Evaluate(const double* iParams, double oPoint[3], double oDerivatives[2][3]) const = 0;
   virtual void ParameterRange(int iParam, double& oLow, double& oHigh) const = 0;
+  // A curve's second derivative at t, in its frame; false when the shape gives none.
+  virtual bool SecondDerivative(double iT, double oSecond[3]) const { return false; }
 };
 
 // How a unit is kept in place when nothing asks it to move (the hold groups). The default follows the
@@ -171,6 +173,10 @@ enum class PrimitiveKind : std::uint8_t {
   RimOnTorus,          // hypot(e - s0, z) == s1: the torus of centre q, major s0 and minor s1        [1]
   RotatedPointOnLine,  // p on the line (q + R(d, dim) (e - q), axis): e turned about the line (q, d),
                        // up to a slide along the direction axis                     [2]
+  // A line (p, d) and the rigid curve of the unit `shape` at its help parameter t: h is the part of
+  // C(t) - p across d.
+  LineCurveDistance,  // |h| == dim and h . C'(t) / |C'(t)| == 0: the distance where it is stationary [2]
+  CurvePointOnLine,   // h == 0, in the frame of d: the line crosses the curve                     [2]
 };
 
 // The caller's function for PrimitiveKind::Function: value and gradient at the given scalar values.
