@@ -203,6 +203,12 @@ std::vector<Case> Cases() {
   p = make(PrimitiveKind::CurvePointOnLine);
   p.p = F::OriginOf(L), p.d = F::DirectionOf(L), p.shape = Shape, p.e = F::ValueOf(Help);
   add("CurvePointOnLine", p);
+  p = make(PrimitiveKind::LineTangentToCurve);
+  p.p = F::OriginOf(L), p.d = F::DirectionOf(L), p.shape = Shape, p.e = F::ValueOf(Help);
+  add("LineTangentToCurve", p, -1);
+  p = make(PrimitiveKind::CircleTangentToCurve);
+  p.p = F::OriginOf(C), p.d = F::DirectionOf(C), p.s0 = F::SizeOf(C), p.shape = Shape, p.e = F::ValueOf(Help);
+  add("CircleTangentToCurve", p);
   p = make(PrimitiveKind::Coincident);
   p.p = F::OriginOf(Member), p.q = F::OriginOf(B);
   add("MemberPoint", p);

@@ -123,6 +123,15 @@ double CurveToLine(const YaxCSCurve& iCurve, V3 o, V3 d) {
   return at(0.5 * (low + high));
 }
 
+double ToLine(V3 p, V3 o, V3 d) { return (p - o).Cross(d).Norm(); }
+
+// The centre and normal of the arcs that Arc makes (about the z axis through the origin), as placed.
+std::pair<V3, V3> Placed(const YaxCSCurveGM& iArc) {
+  double m[3][3], v[3];
+  iArc.GetTransformation(m, v);
+  return {Of(v), V3{m[0][2], m[1][2], m[2][2]}};
+}
+
 double Worst(const std::vector<V3>& iPoints, const std::function<double(V3)>& iDistance) {
   double worst = 0.0;
   for (const V3& p : iPoints) worst = std::max(worst, iDistance(p));
@@ -232,6 +241,32 @@ std::vector<PairCase> PairCases() {
          s.scene.solver.FixGeometryToggle(&line);
          return std::pair<YaxCSGeometry*, std::function<double()>>{
              &curve, [&] { return CurveToLine(curve, line.origin, line.direction); }};
+       }},
+      {"line tangent to a rigid arc",
+       [=](Shapes& s) {
+         auto& line = s.scene.AddLine({kRadius, 2, 0}, {0, 1, 0});
+         auto& curve = s.Arc(-1.0, 1.0);
+         s.scene.Constrain<YaxCSTangency>(&line, &curve);
+         s.scene.solver.FixGeometryToggle(&line);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] {
+               const auto [centre, normal] = Placed(curve);
+               const V3 d = line.direction.Unit();
+               return std::fabs(ToLine(centre, line.origin, d) - kRadius) + std::fabs(d.Dot(normal)) +
+                      std::fabs((line.origin - centre).Dot(normal));
+             }};
+       }},
+      {"circle tangent to a rigid curve",
+       [=](Shapes& s) {
+         auto& curve = s.Chain(ell);
+         auto& circle = s.scene.AddCircle({5, 2, 0}, kZ, 2);
+         Constrain<YaxCSTangency>(s, &curve, &circle);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &circle, [&] {
+               const V3 n = circle.direction.Unit();
+               return std::fabs(ToLine(circle.origin, {0, 0, 0}, kX) - circle.size0) + std::fabs(n.Dot(kX)) +
+                      std::fabs(circle.origin.Dot(n));
+             }};
        }},
       {"rigid surfaces on one locus",
        [=](Shapes& s) {

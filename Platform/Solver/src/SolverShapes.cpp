@@ -149,19 +149,27 @@ void NearestParameters(const tvs::ParametricShape& iShape, const Vec3& iPoint, d
   oParams[1] = count > 1 ? best[1] : 0.0;
 }
 
+double NearestSample(const tvs::ParametricShape& iCurve,
+                     const std::function<double(const Vec3&)>& iDistance) {
+  double low = 0, high = 0;
+  iCurve.ParameterRange(0, low, high);
+  const int steps = std::max(1, static_cast<int>(std::ceil(high - low)) * kCurveSamples);
+  double best = low, bestValue = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= steps; ++i) {
+    const double t = low + (high - low) * i / steps;
+    const double value = iDistance(PointAt(iCurve, t, 0));
+    if (value < bestValue) best = t, bestValue = value;
+  }
+  return best;
+}
+
 // A search along the curve, then Newton steps on the stationarity h . C' = 0 of the distance to the
 // line, h the part of C(t) - origin across it.
 double NearestToLine(const tvs::ParametricShape& iCurve, const Vec3& iOrigin, const Vec3& iDirection) {
   double low = 0, high = 0;
   iCurve.ParameterRange(0, low, high);
-  const int steps = std::max(1, static_cast<int>(std::ceil(high - low)) * kCurveSamples);
   const auto across = [&](const Vec3& v) { return v - iDirection * v.Dot(iDirection); };
-  double best = low, bestValue = std::numeric_limits<double>::infinity();
-  for (int i = 0; i <= steps; ++i) {
-    const double t = low + (high - low) * i / steps;
-    const double value = across(PointAt(iCurve, t, 0) - iOrigin).Norm();
-    if (value < bestValue) best = t, bestValue = value;
-  }
+  double best = NearestSample(iCurve, [&](const Vec3& p) { return across(p - iOrigin).Norm(); });
   for (int step = 0; step < kNewtonSteps; ++step) {
     Vec3 tangent;
     const Vec3 h = across(PointAt(iCurve, best, 0, &tangent) - iOrigin);

@@ -3,6 +3,7 @@
 // parameters nearest to a point, and the sample points by which a rigid curve is laid on a locus.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,9 @@ tvs::UnitId AddLeafUnit(tvs::Problem& ioProblem, const YaxCSNode& iNode, tvs::Un
 
 // The shape's parameters (t, or u and v) of the point nearest to iPoint, in the same frame.
 void NearestParameters(const tvs::ParametricShape& iShape, const Vec3& iPoint, double oParams[2]);
+
+// The sample of a rigid curve's parameter (kCurveSamples per piece) where iDistance is smallest.
+double NearestSample(const tvs::ParametricShape& iCurve, const std::function<double(const Vec3&)>& iDistance);
 
 // The parameter of a rigid curve where its distance to the line (origin, unit direction) is smallest.
 double NearestToLine(const tvs::ParametricShape& iCurve, const Vec3& iOrigin, const Vec3& iDirection);

@@ -661,9 +661,31 @@ tvs::Dimension ContactSize(Statement& s, double iStart, Radius iFirst, Radius iS
                               0.0, 0.0);
 }
 
+// A line or circle a touching rigid curve b at the help parameter of the contact: as stored, else the
+// curve's point nearest to it.
+bool TangentToCurve(Statement& s, int a, int b) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape) return false;
+  const Place pa = s.Initial(a);
+  const bool line = s.KindOf(a) == K::Line;
+  Primitive p = Make(line ? P::LineTangentToCurve : P::CircleTangentToCurve);
+  p.p = s.O(a);
+  p.d = s.D(a);
+  p.shape = s.Unit(b);
+  if (!line) p.s0 = s.S(a, 0);
+  if (!StoredHelpParameters(s, b, *shape, p.helpParameters))
+    p.helpParameters[0] = line
+                              ? NearestToLine(*shape, pa.origin, pa.direction)
+                              : NearestSample(*shape, [&](const Vec3& x) { return DistanceToCircle(x, pa); });
+  s.Add(std::move(p));
+  return true;
+}
+
 // A line tangent to a circle touches it in its plane; one tangent to a cylinder lies along a ruling
 // when it starts parallel to the axis, and touches it in one point otherwise.
 bool LineTangency(Statement& s, int a, int b, K kb, const Place& pa, const Place& pb) {
+  if (kb == K::Curve) return TangentToCurve(s, a, b);
   if (kb == K::Circle) {
     s.Add(PlaneOffset(s.O(a), s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto));
     s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
@@ -780,6 +802,8 @@ bool Tangency(Statement& s) {
       if (kb == K::Torus) return SphereOnTorus(s, a, b, pa, pb);
       return RoundsTangency(s, a, b, ka, kb, pa, pb);
     case K::Circle:
+      if (kb == K::Curve) return TangentToCurve(s, a, b);
+      return RoundsTangency(s, a, b, ka, kb, pa, pb);
     case K::Cylinder: return RoundsTangency(s, a, b, ka, kb, pa, pb);
     default: return false;
   }

@@ -175,10 +175,10 @@ void PointOnOffsetLine(const Operands& o, int sign, RowWriter& w) {
 // e parallel to sign * d: the chord e - sign d, which is normal to the bisector m = (d + sign e)/|..|,
 // in the frame of m. Regular from any start but the opposite sense. iAddD writes a row's gradient in d,
 // which may be the image of another feature.
-template <class AddD>
-void ParallelRows(const Vec3& d, const FeatureValue& e, int sign, RowWriter& w, AddD iAddD) {
-  const Vec3 chord = e.v - sign * d;
-  const Vec3 sum = d + sign * e.v;
+template <class AddD, class AddE>
+void ParallelRows(const Vec3& d, const Vec3& e, int sign, RowWriter& w, AddD iAddD, AddE iAddE) {
+  const Vec3 chord = e - sign * d;
+  const Vec3 sum = d + sign * e;
   const double n = std::max(sum.norm(), kTiny);
   const Vec3 m = sum / n;
   const TangentRows t = Tangent(chord, m);
@@ -187,9 +187,14 @@ void ParallelRows(const Vec3& d, const FeatureValue& e, int sign, RowWriter& w, 
     const Vec3 gm = project * t.gradM[i];
     w.Begin(t.value[i], false);
     iAddD(-sign * t.gradW[i] + gm);
-    w.Add(e, t.gradW[i] + sign * gm);
+    iAddE(t.gradW[i] + sign * gm);
     w.End();
   }
+}
+
+template <class AddD>
+void ParallelRows(const Vec3& d, const FeatureValue& e, int sign, RowWriter& w, AddD iAddD) {
+  ParallelRows(d, e.v, sign, w, iAddD, [&](const Vec3& g) { w.Add(e, g); });
 }
 
 void Parallel(const Operands& o, int sign, RowWriter& w) {
@@ -738,6 +743,63 @@ void CurvePointOnLine(const Primitive& iPrimitive, const Operands& o, const Eval
   }
 }
 
+// The gradient of a row in the unit tangent u = C' / |C'| written on C' and, through C'', on t.
+void AddThroughUnitTangent(RowWriter& w, const CurveAt& at, const Vec3& iGradient) {
+  const double speed = std::max(at.tangent.v.norm(), kTiny);
+  const Vec3 u = at.tangent.v / speed;
+  const Vec3 g = (iGradient - iGradient.dot(u) * u) / speed;
+  w.Add(at.tangent, g);
+  w.AddScalar(at.t, g.dot(at.second));
+}
+
+// The line (p, d) through the curve's point and along its tangent, the sense as at the start.
+void LineTangentToCurve(const Primitive& iPrimitive, const Operands& o, int sign, const EvalContext& c,
+                        RowWriter& w) {
+  CurvePointOnLine(iPrimitive, o, c, w);
+  const CurveAt at = EvaluateCurve(iPrimitive, c);
+  const Vec3 u = at.tangent.v / std::max(at.tangent.v.norm(), kTiny);
+  ParallelRows(
+      o.d.v, u, sign, w, [&](const Vec3& g) { w.Add(o.d, g); },
+      [&](const Vec3& g) { AddThroughUnitTangent(w, at, g); });
+}
+
+// The circle (centre p, normal d, radius s0) through the curve's point, in its plane and at its
+// radius, with the curve's tangent in the plane and across the radius there.
+void CircleTangentToCurve(const Primitive& iPrimitive, const Operands& o, const EvalContext& c,
+                          RowWriter& w) {
+  const CurveAt at = EvaluateCurve(iPrimitive, c);
+  const Vec3& n = o.d.v;
+  const Vec3 gap = at.point.v - o.p.v;
+  const double length = gap.norm();
+  const Vec3 radial = NudgedUnit(gap, length, n, o.nudge);
+  if (length < kTiny) w.MarkNudged();
+  w.Begin(gap.dot(n), true);
+  w.Add(at.point, n);
+  w.Add(o.p, -n);
+  w.Add(o.d, gap);
+  w.AddScalar(at.t, n.dot(at.tangent.v));
+  w.End();
+  w.Begin(length - o.s0.v.x(), true);
+  w.Add(at.point, radial);
+  w.Add(o.p, -radial);
+  w.AddScalar(o.s0, -1.0);
+  w.AddScalar(at.t, radial.dot(at.tangent.v));
+  w.End();
+  const Vec3 u = at.tangent.v / std::max(at.tangent.v.norm(), kTiny);
+  w.Begin(u.dot(n), false);
+  w.Add(o.d, u);
+  AddThroughUnitTangent(w, at, n);
+  w.End();
+  // u . r^ with r^ = gap / |gap|: d r^ = (I - r^ r^T) d gap / |gap|.
+  const Vec3 gGap = (u - u.dot(radial) * radial) / std::max(length, kTiny);
+  w.Begin(u.dot(radial), false);
+  w.Add(at.point, gGap);
+  w.Add(o.p, -gGap);
+  w.AddScalar(at.t, gGap.dot(at.tangent.v));
+  AddThroughUnitTangent(w, at, radial);
+  w.End();
+}
+
 }  // namespace
 
 void RowBuffer::Clear() {
@@ -798,6 +860,8 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::RimOnTorus: return RimOnTorus(o, w);
     case PrimitiveKind::LineCurveDistance: return LineCurveDistance(iPrimitive, o, iContext, w);
     case PrimitiveKind::CurvePointOnLine: return CurvePointOnLine(iPrimitive, o, iContext, w);
+    case PrimitiveKind::LineTangentToCurve: return LineTangentToCurve(iPrimitive, o, sign, iContext, w);
+    case PrimitiveKind::CircleTangentToCurve: return CircleTangentToCurve(iPrimitive, o, iContext, w);
   }
 }
 
@@ -808,7 +872,7 @@ bool HasSign(PrimitiveKind k) {
          k == PrimitiveKind::LineLineDistance || k == PrimitiveKind::Parallel ||
          k == PrimitiveKind::PointOnCone || k == PrimitiveKind::MirroredParallel ||
          k == PrimitiveKind::CirclePlaneOffset || k == PrimitiveKind::PointConeOffset ||
-         k == PrimitiveKind::RimOnCone;
+         k == PrimitiveKind::RimOnCone || k == PrimitiveKind::LineTangentToCurve;
 }
 
 double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
@@ -823,6 +887,7 @@ double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
     case PrimitiveKind::PointConeOffset:
     case PrimitiveKind::RimOnCone: return (o.p.v - o.q.v).dot(o.d.v);
     case PrimitiveKind::MirroredParallel: return (MirrorOf(o).reflection * o.d.v).dot(o.e.v);
+    case PrimitiveKind::LineTangentToCurve: return o.d.v.dot(EvaluateCurve(iPrimitive, c).tangent.v);
     default: return 1.0;
   }
 }
@@ -838,7 +903,8 @@ int StartSign(const Primitive& iPrimitive, const EvalContext& iContext) {
 bool KeepsSign(const Primitive& iPrimitive, int iSign, const EvalContext& iContext) {
   if (!HasSign(iPrimitive.kind)) return true;
   const double m = SignedMeasure(iPrimitive, iContext);
-  if (iPrimitive.kind == PrimitiveKind::Parallel || iPrimitive.kind == PrimitiveKind::MirroredParallel)
+  if (iPrimitive.kind == PrimitiveKind::Parallel || iPrimitive.kind == PrimitiveKind::MirroredParallel ||
+      iPrimitive.kind == PrimitiveKind::LineTangentToCurve)
     return m * iSign > 0;
   const Operands o = Load(iPrimitive, iContext);
   // Parallel lines are measured without a side (their common perpendicular is not defined), and the
@@ -882,6 +948,8 @@ int RowCount(PrimitiveKind iKind) {
     case PrimitiveKind::RotatedPoint:
     case PrimitiveKind::MirroredCoincident:
     case PrimitiveKind::PointOnShape: return 3;
+    case PrimitiveKind::LineTangentToCurve:
+    case PrimitiveKind::CircleTangentToCurve: return 4;
     case PrimitiveKind::PointOnLine:
     case PrimitiveKind::PointOnOffsetLine:
     case PrimitiveKind::RotatedPointOnLine:

@@ -272,7 +272,8 @@ bool ValidFeature(const Problem::Impl& p, const Feature& f, bool required) {
 // The primitives on a rigid shape at help parameters of their own.
 bool ReadsShape(PrimitiveKind k) {
   return k == PrimitiveKind::PointOnShape || k == PrimitiveKind::LineCurveDistance ||
-         k == PrimitiveKind::CurvePointOnLine;
+         k == PrimitiveKind::CurvePointOnLine || k == PrimitiveKind::LineTangentToCurve ||
+         k == PrimitiveKind::CircleTangentToCurve;
 }
 
 // Which features a primitive reads: p q d e axis s0.
@@ -317,7 +318,9 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::RimOnTorus: return {true, true, true, true, false, true};
     case PrimitiveKind::RotatedPointOnLine: return {true, true, true, true, true, false};
     case PrimitiveKind::LineCurveDistance:
-    case PrimitiveKind::CurvePointOnLine: return {true, false, true, false, false, false};
+    case PrimitiveKind::CurvePointOnLine:
+    case PrimitiveKind::LineTangentToCurve: return {true, false, true, false, false, false};
+    case PrimitiveKind::CircleTangentToCurve: return {true, false, true, false, false, true};
   }
   return {};
 }

@@ -175,8 +175,11 @@ enum class PrimitiveKind : std::uint8_t {
                        // up to a slide along the direction axis                     [2]
   // A line (p, d) and the rigid curve of the unit `shape` at its help parameter t: h is the part of
   // C(t) - p across d.
-  LineCurveDistance,  // |h| == dim and h . C'(t) / |C'(t)| == 0: the distance where it is stationary [2]
-  CurvePointOnLine,   // h == 0, in the frame of d: the line crosses the curve                     [2]
+  LineCurveDistance,     // |h| == dim and h . C'(t) / |C'(t)| == 0: the distance where it is stationary [2]
+  CurvePointOnLine,      // h == 0, in the frame of d: the line crosses the curve                     [2]
+  LineTangentToCurve,    // h == 0 and d along sign C'(t): the line touches the curve                [4]
+  CircleTangentToCurve,  // C(t) on the circle (centre p, normal d, radius s0), C'(t) in its plane and
+                         // across its radius there                                               [4]
 };
 
 // The caller's function for PrimitiveKind::Function: value and gradient at the given scalar values.
