@@ -203,6 +203,10 @@ std::vector<Case> Cases() {
   p = make(PrimitiveKind::CurvePointOnLine);
   p.p = F::OriginOf(L), p.d = F::DirectionOf(L), p.shape = Shape, p.e = F::ValueOf(Help);
   add("CurvePointOnLine", p);
+  p = make(PrimitiveKind::MirroredPointOnShape);
+  p.p = F::OriginOf(Member), p.q = F::OriginOf(P), p.d = F::DirectionOf(P), p.shape = Shape;
+  p.e = F::ValueOf(Help);
+  add("MirroredPointOnShape", p);
   p = make(PrimitiveKind::LineTangentToCurve);
   p.p = F::OriginOf(L), p.d = F::DirectionOf(L), p.shape = Shape, p.e = F::ValueOf(Help);
   add("LineTangentToCurve", p, -1);

@@ -123,6 +123,7 @@ double CurveToLine(const YaxCSCurve& iCurve, V3 o, V3 d) {
   return at(0.5 * (low + high));
 }
 
+V3 MirroredX(V3 p) { return {-p.x, p.y, p.z}; }
 double ToLine(V3 p, V3 o, V3 d) { return (p - o).Cross(d).Norm(); }
 
 // The centre and normal of the arcs that Arc makes (about the z axis through the origin), as placed.
@@ -267,6 +268,41 @@ std::vector<PairCase> PairCases() {
                return std::fabs(ToLine(circle.origin, {0, 0, 0}, kX) - circle.size0) + std::fabs(n.Dot(kX)) +
                       std::fabs(circle.origin.Dot(n));
              }};
+       }},
+      {"mirrored rigid curves",
+       [=](Shapes& s) {
+         auto& mirror = s.scene.AddPlane({0, 0, 0}, kX);
+         auto& curve = s.Chain({{{1, 0, 0}, {5, 0, 0}}, {{5, 0, 0}, {5, 3, 1}}});
+         auto& image = s.Chain({{{-1, 0, 0}, {-5, 0, 0}}, {{-5, 0, 0}, {-5, 3, 1}}});
+         s.scene.Constrain<YaxCSSymmetry>(&curve, &image, &mirror);
+         s.scene.solver.FixGeometryToggle(&mirror);
+         s.scene.solver.FixGeometryToggle(&curve);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &image, [&] {
+               return Worst(Samples(curve), [&](V3 p) { return ToCurve(image, MirroredX(p)); }) +
+                      Worst(Samples(image), [&](V3 p) { return ToCurve(curve, MirroredX(p)); });
+             }};
+       }},
+      {"rigid curve its own mirror image",
+       [=](Shapes& s) {
+         auto& mirror = s.scene.AddPlane({0, 0, 0}, kX);
+         auto& curve = s.Chain({{{-3, 2, 0}, {0, 0, 0}}, {{0, 0, 0}, {3, 2, 0}}});
+         s.scene.Constrain<YaxCSSymmetry>(&curve, &curve, &mirror);
+         s.scene.solver.FixGeometryToggle(&mirror);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve,
+             [&] { return Worst(Samples(curve), [&](V3 p) { return ToCurve(curve, MirroredX(p)); }); }};
+       }},
+      {"mirrored rigid surfaces",
+       [=](Shapes& s) {
+         auto& mirror = s.scene.AddPlane({0, 0, 0}, kX);
+         auto& tube = s.Tube();
+         auto& image = s.Tube();
+         s.scene.Constrain<YaxCSSymmetry>(&tube, &image, &mirror);
+         s.scene.solver.FixGeometryToggle(&mirror);
+         s.scene.solver.FixGeometryToggle(&tube);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &image, [&] { return Worst(Samples(tube), [&](V3 p) { return ToTube(image, MirroredX(p)); }); }};
        }},
       {"rigid surfaces on one locus",
        [=](Shapes& s) {

@@ -886,8 +886,30 @@ bool CentredSymmetry(Statement& s) {
   return true;
 }
 
+// A rigid curve or surface and its mirror image: points spread over the first, fixed on it, lie on
+// the second once mirrored, each at help parameters of its own. A shape may be its own image.
+bool ShapeSymmetry(Statement& s) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(0), s.Present());
+  const auto image = ShapeOf(s.Arg(1), s.Present());
+  if (!shape || !image) return false;
+  const Place mirror = s.Initial(2);
+  for (const Vec3& sample : SamplePoints(*shape)) {
+    Primitive on = Make(P::MirroredPointOnShape);
+    on.p = LocalPointOf(s.Unit(0), sample);
+    on.q = s.O(2);
+    on.d = s.D(2);
+    on.shape = s.Unit(1);
+    const Vec3 reflected = sample - mirror.direction * (2.0 * (sample - mirror.origin).Dot(mirror.direction));
+    NearestParameters(*image, reflected, on.helpParameters);
+    s.Add(std::move(on));
+  }
+  return true;
+}
+
 bool Symmetry(Statement& s) {
   const K kind = s.KindOf(0);
+  if (kind == K::Curve || kind == K::Surface) return ShapeSymmetry(s);
   if (kind == K::Plane || kind == K::Line || kind == K::Cylinder) return MirroredSymmetry(s, kind);
   if (kind == K::Circle || kind == K::Cone || kind == K::Torus) return CentredSymmetry(s);
   if (kind != K::Point && kind != K::Sphere) return false;

@@ -253,12 +253,18 @@ Mirror MirrorOf(const Operands& o) {
 }
 
 // A gradient g on the image of a source point or direction, written on the source and the mirror.
-void AddThroughMirror(RowWriter& w, const Operands& o, const Mirror& r, const FeatureValue& iSource,
-                      const Vec3& g, bool iPoint) {
+// The mirror's origin and normal are the features iOrigin and iNormal.
+void AddThroughMirror(RowWriter& w, const FeatureValue& iOrigin, const FeatureValue& iNormal, const Mirror& r,
+                      const FeatureValue& iSource, const Vec3& g, bool iPoint) {
   w.Add(iSource, r.reflection * g);
   const Vec3 x = iPoint ? Vec3(iSource.v - r.c) : iSource.v;
-  w.Add(o.axis, -2.0 * (x.dot(r.m) * g + x * r.m.dot(g)));
-  if (iPoint) w.Add(o.e, 2.0 * r.m.dot(g) * r.m);
+  w.Add(iNormal, -2.0 * (x.dot(r.m) * g + x * r.m.dot(g)));
+  if (iPoint) w.Add(iOrigin, 2.0 * r.m.dot(g) * r.m);
+}
+
+void AddThroughMirror(RowWriter& w, const Operands& o, const Mirror& r, const FeatureValue& iSource,
+                      const Vec3& g, bool iPoint) {
+  AddThroughMirror(w, o.e, o.axis, r, iSource, g, iPoint);
 }
 
 // e parallel to sign * R d, as Parallel states it for R d; the mirror's origin plays no part.
@@ -639,9 +645,11 @@ void Function(const Primitive& iPrimitive, const EvalContext& c, RowWriter& w) {
   w.End();
 }
 
-// p equals the shape point at the help parameters: S(t) in the shape's start frame carried by its
-// unit's motion. The help parameters are scalars held in e (unit) and axis (unit) Value features.
-void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w) {
+// p, or its mirror image through the plane (q, d), equals the shape point at the help parameters: S(t)
+// in the shape's start frame carried by its unit's motion. The help parameters are scalars held in e
+// (unit) and axis (unit) Value features.
+void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w,
+                  bool iMirrored) {
   const UnitData& shapeUnit = c.units[iPrimitive.shape];
   const UnitId carrier = CarrierOf(iPrimitive.shape, c.units);
   const UnitData& frame = c.units[carrier];
@@ -659,9 +667,14 @@ void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalCont
   const FeatureValue s = Evaluate(local, c);
   const Vec3 d0 = frame.rotation * Eigen::Map<const Vec3>(derivatives[0]);
   const Vec3 d1 = frame.rotation * Eigen::Map<const Vec3>(derivatives[1]);
+  const Mirror r{o.q.v, o.d.v, Mat3::Identity() - 2.0 * o.d.v * o.d.v.transpose()};
+  const Vec3 source = iMirrored ? r.Point(o.p.v) : o.p.v;
   for (int i = 0; i < 3; ++i) {
-    w.Begin(o.p.v[i] - s.v[i], true);
-    w.Add(o.p, Vec3::Unit(i));
+    w.Begin(source[i] - s.v[i], true);
+    if (iMirrored)
+      AddThroughMirror(w, o.q, o.d, r, o.p, Vec3::Unit(i), true);
+    else
+      w.Add(o.p, Vec3::Unit(i));
     w.Add(s, -Vec3::Unit(i));
     w.AddScalar(t0, -d0[i]);
     if (count > 1) w.AddScalar(t1, -d1[i]);
@@ -844,7 +857,8 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
       const bool angle = iContext.units[iPrimitive.s0.unit].kind == UnitKind::Cone;
       return SizeRelation(iPrimitive, o, w, !angle);
     }
-    case PrimitiveKind::PointOnShape: return PointOnShape(iPrimitive, o, iContext, w);
+    case PrimitiveKind::PointOnShape: return PointOnShape(iPrimitive, o, iContext, w, false);
+    case PrimitiveKind::MirroredPointOnShape: return PointOnShape(iPrimitive, o, iContext, w, true);
     case PrimitiveKind::Linear: return Linear(iPrimitive, iContext, w);
     case PrimitiveKind::Function: return Function(iPrimitive, iContext, w);
     case PrimitiveKind::RotatedPoint: return RotatedPoint(o, w);
@@ -947,6 +961,7 @@ int RowCount(PrimitiveKind iKind) {
     case PrimitiveKind::Coincident:
     case PrimitiveKind::RotatedPoint:
     case PrimitiveKind::MirroredCoincident:
+    case PrimitiveKind::MirroredPointOnShape:
     case PrimitiveKind::PointOnShape: return 3;
     case PrimitiveKind::LineTangentToCurve:
     case PrimitiveKind::CircleTangentToCurve: return 4;

@@ -271,9 +271,9 @@ bool ValidFeature(const Problem::Impl& p, const Feature& f, bool required) {
 
 // The primitives on a rigid shape at help parameters of their own.
 bool ReadsShape(PrimitiveKind k) {
-  return k == PrimitiveKind::PointOnShape || k == PrimitiveKind::LineCurveDistance ||
-         k == PrimitiveKind::CurvePointOnLine || k == PrimitiveKind::LineTangentToCurve ||
-         k == PrimitiveKind::CircleTangentToCurve;
+  return k == PrimitiveKind::PointOnShape || k == PrimitiveKind::MirroredPointOnShape ||
+         k == PrimitiveKind::LineCurveDistance || k == PrimitiveKind::CurvePointOnLine ||
+         k == PrimitiveKind::LineTangentToCurve || k == PrimitiveKind::CircleTangentToCurve;
 }
 
 // Which features a primitive reads: p q d e axis s0.
@@ -321,6 +321,7 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::CurvePointOnLine:
     case PrimitiveKind::LineTangentToCurve: return {true, false, true, false, false, false};
     case PrimitiveKind::CircleTangentToCurve: return {true, false, true, false, false, true};
+    case PrimitiveKind::MirroredPointOnShape: return {true, true, true, false, false, false};
   }
   return {};
 }
@@ -348,8 +349,9 @@ bool ValidPrimitive(const Problem::Impl& p, const Primitive& prim) {
     if (!Valid(p, s) || p.units[s].kind != UnitKind::Scalar) return false;
   if (ReadsShape(prim.kind)) {
     if (!Valid(p, prim.shape) || !p.units[prim.shape].shape || !Finite(prim.helpParameters, 2)) return false;
-    if (prim.kind != PrimitiveKind::PointOnShape && p.units[prim.shape].shape->ParameterCount() != 1)
-      return false;
+    const bool anyShape =
+        prim.kind == PrimitiveKind::PointOnShape || prim.kind == PrimitiveKind::MirroredPointOnShape;
+    if (!anyShape && p.units[prim.shape].shape->ParameterCount() != 1) return false;
   }
   return true;
 }
