@@ -207,6 +207,11 @@ std::vector<Case> Cases() {
   p.p = F::OriginOf(Member), p.q = F::OriginOf(P), p.d = F::DirectionOf(P), p.shape = Shape;
   p.e = F::ValueOf(Help);
   add("MirroredPointOnShape", p);
+  p = make(PrimitiveKind::StationaryOnCircle);
+  p.p = F::OriginOf(A), p.q = F::OriginOf(C), p.d = F::DirectionOf(C), p.e = F::OriginOf(B);
+  add("StationaryOnCircleToPoint", p);
+  p.e = F::OriginOf(L), p.axis = F::DirectionOf(L);
+  add("StationaryOnCircleToLine", p);
   p = make(PrimitiveKind::LineTangentToCurve);
   p.p = F::OriginOf(L), p.d = F::DirectionOf(L), p.shape = Shape, p.e = F::ValueOf(Help);
   add("LineTangentToCurve", p, -1);

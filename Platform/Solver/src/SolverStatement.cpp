@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 
@@ -524,9 +525,104 @@ bool DistanceToCurve(Statement& s, int a, int b) {
   return true;
 }
 
+// The point of a circle where iDistance is smallest: a search around it, then golden sections about
+// the best sample.
+Vec3 NearestOnCircle(const Place& iCircle, const std::function<double(const Vec3&)>& iDistance) {
+  const Vec3& n = iCircle.direction;
+  const Vec3 axis = std::fabs(n.x) <= std::fabs(n.y) && std::fabs(n.x) <= std::fabs(n.z) ? Vec3{1, 0, 0}
+                    : std::fabs(n.y) <= std::fabs(n.z)                                   ? Vec3{0, 1, 0}
+                                                                                         : Vec3{0, 0, 1};
+  const Vec3 e1 = (axis - n * axis.Dot(n)).Unit(), e2 = n.Cross(e1);
+  const auto at = [&](double phi) {
+    return iCircle.origin + (e1 * std::cos(phi) + e2 * std::sin(phi)) * iCircle.sizes[0];
+  };
+  constexpr int kSamples = 720;
+  const double step = 2 * std::numbers::pi / kSamples;
+  int best = 0;
+  for (int i = 1; i < kSamples; ++i)
+    if (iDistance(at(i * step)) < iDistance(at(best * step))) best = i;
+  double low = (best - 1) * step, high = (best + 1) * step;
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  for (int k = 0; k < 80; ++k) {
+    const double u = high - ratio * (high - low), v = low + ratio * (high - low);
+    if (iDistance(at(u)) < iDistance(at(v)))
+      high = v;
+    else
+      low = u;
+  }
+  return at(0.5 * (low + high));
+}
+
+// Aux point x lies where its distance to the point e, or to the line (e, axis), is stationary on
+// circle iCircle.
+Primitive StationaryOn(Statement& s, int iCircle, Feature iPoint, Feature iOther, Feature iAxis) {
+  Primitive p = Two(P::StationaryOnCircle, iPoint, s.O(iCircle));
+  p.d = s.D(iCircle);
+  p.e = iOther;
+  p.axis = iAxis;
+  return p;
+}
+
+// From circle a to line or cylinder b: through a point of the circle, an auxiliary one, where the
+// distance to the line, or to the cylinder's skin, is stationary, and starts smallest. At distance
+// zero the line crosses the circle there. A circle starting inside the cylinder is measured from its
+// point nearest the skin, which is the farthest from the axis.
+bool CircleToAxis(Statement& s, int a, int b) {
+  if (s.LogicalOnly() || s.Dry()) return true;
+  const Place circle = s.Initial(a), axis = s.Initial(b);
+  const auto fromAxis = [&](const Vec3& x) { return (x - axis.origin).Cross(axis.direction).Norm(); };
+  const bool cylinder = s.KindOf(b) == K::Cylinder;
+  const double radius = cylinder ? axis.sizes[0] : 0.0;
+  const Vec3 start = NearestOnCircle(circle, [&](const Vec3& x) { return std::fabs(fromAxis(x) - radius); });
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(start));
+  s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+  if (!cylinder && s.DimIsZero()) {
+    s.Add(PointOnLine(x, s.O(b), s.D(b)));
+    return true;
+  }
+  if (cylinder) {
+    const tvs::Dimension skin = s.SizeSum({{b, 0, 1.0}}, 0.0, SideOfSkin(fromAxis(start), radius));
+    Primitive p = OnSurface(P::PointOnCylinder, x, s, b, s.S(b, 0));
+    p.s0 = Feature::ValueOf(skin.scalar);
+    p.dim = skin;
+    s.Add(std::move(p));
+  } else {
+    s.Add(LineDistance(x, s.O(b), s.D(b), s.Dim()));
+  }
+  s.Add(StationaryOn(s, a, x, s.O(b), s.D(b)));
+  return true;
+}
+
+// Between two circles: auxiliary points on each where the distance between them is stationary (the
+// nearest pair at the start), or one point on both at distance zero.
+bool CirclesDistance(Statement& s, int a, int b) {
+  if (s.LogicalOnly() || s.Dry()) return true;
+  const Place first = s.Initial(a), second = s.Initial(b);
+  Vec3 onFirst = first.origin, onSecond = second.origin;
+  for (int round = 0; round < 8; ++round) {
+    onSecond = NearestOnCircle(second, [&](const Vec3& y) { return (y - onFirst).Norm(); });
+    onFirst = NearestOnCircle(first, [&](const Vec3& x) { return (x - onSecond).Norm(); });
+  }
+  if (s.DimIsZero()) {
+    const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint((onFirst + onSecond) * 0.5));
+    s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+    s.Add(OnSurface(P::PointOnCircle, x, s, b, s.S(b, 0)));
+    return true;
+  }
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(onFirst));
+  const Feature y = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(onSecond));
+  s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+  s.Add(OnSurface(P::PointOnCircle, y, s, b, s.S(b, 0)));
+  s.Add(PointDistance(x, y, s.Dim()));
+  s.Add(StationaryOn(s, a, x, y, Feature{}));
+  s.Add(StationaryOn(s, b, y, x, Feature{}));
+  return true;
+}
+
 bool DistanceFromLine(Statement& s, int a, int b, K kb) {
   switch (kb) {
     case K::Curve: return DistanceToCurve(s, a, b);
+    case K::Circle: return CircleToAxis(s, b, a);
     case K::Line: s.AddDimensioned(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.Dim())); return true;
     case K::Plane:
       s.AddDimensioned(PlaneOffset(s.O(a), s.O(b), s.D(b), s.Dim(), HalfSpaceSign(s, b)));
@@ -588,6 +684,8 @@ bool DistanceFromCircle(Statement& s, int a, int b, K kb) {
     s.AddDimensioned(std::move(p));
     return true;
   }
+  if (kb == K::Circle) return CirclesDistance(s, a, b);
+  if (kb == K::Cylinder) return CircleToAxis(s, a, b);
   if (kb != K::Sphere) return false;
   if (s.LogicalOnly()) return true;
   const double start = DistanceToCircle(s.Start(b).origin, s.Start(a));
@@ -1116,6 +1214,13 @@ class ProblemSink : public ScalarSink {
   explicit ProblemSink(tvs::Problem& ioProblem) : _problem(ioProblem) {}
   tvs::UnitId AddAuxiliary(double iValue) override {
     const tvs::UnitId unit = _problem.AddScalar(iValue);
+    _problem.SetHoldClass(unit, tvs::HoldClass::Measured);
+    return unit;
+  }
+  tvs::UnitId AddAuxiliaryPoint(const Vec3& iAt) override {
+    tvs::LeafState state;
+    iAt.CopyTo(state.origin);
+    const tvs::UnitId unit = _problem.AddLeaf(tvs::UnitKind::Point, state);
     _problem.SetHoldClass(unit, tvs::HoldClass::Measured);
     return unit;
   }

@@ -597,6 +597,31 @@ void RimOnTorus(const Operands& o, RowWriter& w) {
   WriteRim(o, 1, {h - o.s1.v.x(), z * inv, off * inv, -off * inv, -1.0}, w);
 }
 
+// f = w . t / s with r = p - q, s = |r|, t = d x r and w = (I - a a^T)(p - e) (a the line's direction,
+// or no projection for a point). df = (dw . t + w . dt) / s - f ds / s, where dt = dd x r + d x dr,
+// ds = r^ . dr and dw = (I - a a^T)(dp - de) - ((p - e) . da) a - ((p - e) . a) da.
+void StationaryOnCircle(const Operands& o, RowWriter& w) {
+  const Vec3 r = o.p.v - o.q.v;
+  const double s = std::max(r.norm(), kTiny);
+  const Vec3 ru = r / s;
+  const Vec3 t = o.d.v.cross(r);
+  const Vec3 tu = t / s;
+  const Vec3 gap = o.p.v - o.e.v;
+  const bool line = o.axis.owner != kInvalid || o.axis.v.squaredNorm() > 0.0;
+  const Vec3& a = o.axis.v;
+  const Vec3 across = line ? Vec3(gap - gap.dot(a) * a) : gap;
+  const double f = across.dot(tu);
+  const Vec3 tuAcross = line ? Vec3(tu - tu.dot(a) * a) : tu;
+  const Vec3 turn = across.cross(o.d.v) / s;
+  w.Begin(f, true);
+  w.Add(o.p, tuAcross + turn - f * ru / s);
+  w.Add(o.q, -turn + f * ru / s);
+  w.Add(o.e, -tuAcross);
+  w.Add(o.d, r.cross(across) / s);
+  if (line) w.Add(o.axis, -a.dot(tu) * gap - gap.dot(a) * tu);
+  w.End();
+}
+
 void PointOnCircle(const Operands& o, const SizeOperand& s, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
   w.Begin(gap.dot(o.d.v), true);
@@ -852,6 +877,7 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::PointOnTorus: return PointOnTorus(o, w);
     case PrimitiveKind::PointOnCircle: return PointOnCircle(o, SizeFor(iPrimitive, o), w);
     case PrimitiveKind::CirclePlaneOffset: return CirclePlaneOffset(o, sign, w);
+    case PrimitiveKind::StationaryOnCircle: return StationaryOnCircle(o, w);
     case PrimitiveKind::PointConeOffset: return PointConeOffset(o, sign, w);
     case PrimitiveKind::SizeRelation: {
       const bool angle = iContext.units[iPrimitive.s0.unit].kind == UnitKind::Cone;

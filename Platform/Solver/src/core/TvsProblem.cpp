@@ -322,6 +322,7 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::LineTangentToCurve: return {true, false, true, false, false, false};
     case PrimitiveKind::CircleTangentToCurve: return {true, false, true, false, false, true};
     case PrimitiveKind::MirroredPointOnShape: return {true, true, true, false, false, false};
+    case PrimitiveKind::StationaryOnCircle: return {true, true, true, true, false, false};
   }
   return {};
 }

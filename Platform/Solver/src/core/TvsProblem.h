@@ -178,6 +178,10 @@ enum class PrimitiveKind : std::uint8_t {
   LineCurveDistance,     // |h| == dim and h . C'(t) / |C'(t)| == 0: the distance where it is stationary [2]
   CurvePointOnLine,      // h == 0, in the frame of d: the line crosses the curve                     [2]
   MirroredPointOnShape,  // R p on the shape, R the mirror through the plane (q, d): as PointOnShape  [3]
+  // p on the circle (centre q, normal d) where its distance to the point e, or to the line (e, axis),
+  // is stationary: w . t / |p - q| == 0, with t = d x (p - q) along the circle and w from e (across the
+  // line) to p                                                                                    [1]
+  StationaryOnCircle,
   LineTangentToCurve,    // h == 0 and d along sign C'(t): the line touches the curve                [4]
   CircleTangentToCurve,  // C(t) on the circle (centre p, normal d, radius s0), C'(t) in its plane and
                          // across its radius there                                               [4]
