@@ -313,6 +313,18 @@ std::vector<KindCase> Cases() {
        [](St u) {
          return std::fabs(CircleToCircle(u.O(0), u.D(0), u.R(0), u.O(1), u.D(1), u.R(1)) - u.value);
        }},
+      {"line crossing a circle",
+       [](S& s) {
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddLine({-1, 2, -1}, V3{1, 0, 1}.Unit()))}, 0);
+       },
+       [](St u) { return CircleToLine(u.O(0), u.D(0), u.R(0), u.O(1), u.D(1)); }},
+      {"circles crossing",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddCircle({2, 0, 1}, kY, 1))},
+                                    0);
+       },
+       [](St u) { return CircleToCircle(u.O(0), u.D(0), u.R(0), u.O(1), u.D(1), u.R(1)); }},
       {"distance circle cylinder",
        [](S& s) {
          return Make<YaxCSDistance>(
