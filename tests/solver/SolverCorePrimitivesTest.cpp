@@ -212,6 +212,11 @@ std::vector<Case> Cases() {
   add("StationaryOnCircleToPoint", p);
   p.e = F::OriginOf(L), p.axis = F::DirectionOf(L);
   add("StationaryOnCircleToLine", p);
+  p = make(PrimitiveKind::CircleCurveDistance);
+  p.p = F::OriginOf(A), p.q = F::OriginOf(C), p.d = F::DirectionOf(C), p.shape = Shape,
+  p.e = F::ValueOf(Help);
+  p.dim = Dimension::Bound(V);
+  add("CircleCurveDistance", p);
   p = make(PrimitiveKind::LineTangentToCurve);
   p.p = F::OriginOf(L), p.d = F::DirectionOf(L), p.shape = Shape, p.e = F::ValueOf(Help);
   add("LineTangentToCurve", p, -1);

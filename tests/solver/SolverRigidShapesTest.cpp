@@ -124,6 +124,28 @@ double CurveToLine(const YaxCSCurve& iCurve, V3 o, V3 d) {
 }
 
 V3 MirroredX(V3 p) { return {-p.x, p.y, p.z}; }
+// The smallest distance from a circle to a rigid curve: a search around the circle, then golden
+// sections about its best sample.
+double CircleToChain(const Circle& iCircle, const YaxCSCurve& iCurve) {
+  const V3 n = iCircle.direction.Unit();
+  const V3 a = std::fabs(n.x) < 0.9 ? V3{1, 0, 0} : V3{0, 1, 0};
+  const V3 e1 = (a - n * a.Dot(n)).Unit(), e2 = n.Cross(e1);
+  const auto at = [&](double phi) {
+    return ToCurve(iCurve, iCircle.origin + (e1 * std::cos(phi) + e2 * std::sin(phi)) * iCircle.size0);
+  };
+  constexpr int kSteps = 720;
+  int best = 0;
+  for (int i = 1; i < kSteps; ++i)
+    if (at(2 * kPi * i / kSteps) < at(2 * kPi * best / kSteps)) best = i;
+  double low = 2 * kPi * (best - 1) / kSteps, high = 2 * kPi * (best + 1) / kSteps;
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  for (int k = 0; k < 100; ++k) {
+    const double u = high - ratio * (high - low), v = low + ratio * (high - low);
+    (at(u) < at(v) ? high : low) = at(u) < at(v) ? v : u;
+  }
+  return at(0.5 * (low + high));
+}
+
 double ToLine(V3 p, V3 o, V3 d) { return (p - o).Cross(d).Norm(); }
 
 // The centre and normal of the arcs that Arc makes (about the z axis through the origin), as placed.
@@ -303,6 +325,23 @@ std::vector<PairCase> PairCases() {
          s.scene.solver.FixGeometryToggle(&tube);
          return std::pair<YaxCSGeometry*, std::function<double()>>{
              &image, [&] { return Worst(Samples(tube), [&](V3 p) { return ToTube(image, MirroredX(p)); }); }};
+       }},
+      {"distance from a circle to a rigid curve",
+       [=](Shapes& s) {
+         auto& curve = s.Chain(ell);
+         auto& circle = s.scene.AddCircle({4, 3, 0}, kX, 1);
+         s.scene.Dimension<YaxCSDistance>(2, &curve, &circle);
+         s.scene.solver.FixGeometryToggle(&curve);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &circle, [&] { return std::fabs(CircleToChain(circle, curve) - 2); }};
+       }},
+      {"circle crossing a rigid curve",
+       [=](Shapes& s) {
+         auto& curve = s.Chain(ell);
+         auto& circle = s.scene.AddCircle({4, 0, 1}, kX, 1);
+         Constrain<YaxCSDistance>(s, &curve, &circle);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &circle, [&] { return CircleToChain(circle, curve); }};
        }},
       {"rigid surfaces on one locus",
        [=](Shapes& s) {

@@ -619,6 +619,37 @@ bool CirclesDistance(Statement& s, int a, int b) {
   return true;
 }
 
+// From circle a to rigid curve b: through an auxiliary point of the circle and the curve's help
+// parameter, where the distance between them is stationary along both (the nearest pair at the
+// start), or one point on both at distance zero.
+bool CircleToCurve(Statement& s, int a, int b) {
+  if (s.LogicalOnly() || s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape) return false;
+  const Place circle = s.Initial(a);
+  double t[2] = {NearestSample(*shape, [&](const Vec3& x) { return DistanceToCircle(x, circle); }), 0.0};
+  Vec3 onCircle = circle.origin;
+  for (int round = 0; round < 8; ++round) {
+    double point[3], derivatives[2][3];
+    shape->Evaluate(t, point, derivatives);
+    onCircle = NearestOnCircle(circle, [&](const Vec3& x) { return (x - Vec3(point)).Norm(); });
+    NearestParameters(*shape, onCircle, t);
+  }
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(onCircle));
+  s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+  Primitive p = Make(s.DimIsZero() ? P::PointOnShape : P::CircleCurveDistance);
+  p.p = x;
+  p.shape = s.Unit(b);
+  p.helpParameters[0] = t[0];
+  if (!s.DimIsZero()) {
+    p.q = s.O(a);
+    p.d = s.D(a);
+    p.dim = s.Dim();
+  }
+  s.Add(std::move(p));
+  return true;
+}
+
 bool DistanceFromLine(Statement& s, int a, int b, K kb) {
   switch (kb) {
     case K::Curve: return DistanceToCurve(s, a, b);
@@ -685,6 +716,7 @@ bool DistanceFromCircle(Statement& s, int a, int b, K kb) {
     return true;
   }
   if (kb == K::Circle) return CirclesDistance(s, a, b);
+  if (kb == K::Curve) return CircleToCurve(s, a, b);
   if (kb == K::Cylinder) return CircleToAxis(s, a, b);
   if (kb != K::Sphere) return false;
   if (s.LogicalOnly()) return true;

@@ -790,6 +790,41 @@ void AddThroughUnitTangent(RowWriter& w, const CurveAt& at, const Vec3& iGradien
   w.AddScalar(at.t, g.dot(at.second));
 }
 
+// With w = p - C: |w| - dim (gradient w^ in p, -w^ in C); w . u, u = C' / |C'|; and w . t / s with
+// r = p - q, s = |r|, t = d x r, as StationaryOnCircle states it for the point C. Along t, C moves by C'.
+void CircleCurveDistance(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w) {
+  const CurveAt at = EvaluateCurve(iPrimitive, c);
+  const Vec3 gap = o.p.v - at.point.v;
+  const double length = gap.norm();
+  const Vec3 gu = NudgedUnit(gap, length, o.d.v, o.nudge);
+  if (length < kTiny) w.MarkNudged();
+  w.Begin(length - o.dimValue, true);
+  w.Add(o.p, gu);
+  w.Add(at.point, -gu);
+  w.AddScalar(at.t, -gu.dot(at.tangent.v));
+  w.AddScalar(o.dim, -o.scale);
+  w.End();
+  const Vec3 u = at.tangent.v / std::max(at.tangent.v.norm(), kTiny);
+  w.Begin(gap.dot(u), true);
+  w.Add(o.p, u);
+  w.Add(at.point, -u);
+  w.AddScalar(at.t, -u.dot(at.tangent.v));
+  AddThroughUnitTangent(w, at, gap);
+  w.End();
+  const Vec3 r = o.p.v - o.q.v;
+  const double s = std::max(r.norm(), kTiny);
+  const Vec3 ru = r / s, tu = o.d.v.cross(r) / s;
+  const double f = gap.dot(tu);
+  const Vec3 turn = gap.cross(o.d.v) / s;
+  w.Begin(f, true);
+  w.Add(o.p, tu + turn - f * ru / s);
+  w.Add(o.q, -turn + f * ru / s);
+  w.Add(at.point, -tu);
+  w.AddScalar(at.t, -tu.dot(at.tangent.v));
+  w.Add(o.d, r.cross(gap) / s);
+  w.End();
+}
+
 // The line (p, d) through the curve's point and along its tangent, the sense as at the start.
 void LineTangentToCurve(const Primitive& iPrimitive, const Operands& o, int sign, const EvalContext& c,
                         RowWriter& w) {
@@ -902,6 +937,7 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::CurvePointOnLine: return CurvePointOnLine(iPrimitive, o, iContext, w);
     case PrimitiveKind::LineTangentToCurve: return LineTangentToCurve(iPrimitive, o, sign, iContext, w);
     case PrimitiveKind::CircleTangentToCurve: return CircleTangentToCurve(iPrimitive, o, iContext, w);
+    case PrimitiveKind::CircleCurveDistance: return CircleCurveDistance(iPrimitive, o, iContext, w);
   }
 }
 
@@ -975,6 +1011,7 @@ double MeasuredValue(const Primitive& iPrimitive, int iSign, const EvalContext& 
     case PrimitiveKind::CirclePlaneOffset:
     case PrimitiveKind::PointConeOffset:
     case PrimitiveKind::LineCurveDistance:
+    case PrimitiveKind::CircleCurveDistance:
     case PrimitiveKind::Angle: return rows.values[0] + o.dimValue;
     case PrimitiveKind::SignedAngle: return Wrap(rows.values[0] + o.dimValue);
     case PrimitiveKind::SizeRelation: return o.s0.v.x();
@@ -988,6 +1025,7 @@ int RowCount(PrimitiveKind iKind) {
     case PrimitiveKind::RotatedPoint:
     case PrimitiveKind::MirroredCoincident:
     case PrimitiveKind::MirroredPointOnShape:
+    case PrimitiveKind::CircleCurveDistance:
     case PrimitiveKind::PointOnShape: return 3;
     case PrimitiveKind::LineTangentToCurve:
     case PrimitiveKind::CircleTangentToCurve: return 4;

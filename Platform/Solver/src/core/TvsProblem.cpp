@@ -272,8 +272,9 @@ bool ValidFeature(const Problem::Impl& p, const Feature& f, bool required) {
 // The primitives on a rigid shape at help parameters of their own.
 bool ReadsShape(PrimitiveKind k) {
   return k == PrimitiveKind::PointOnShape || k == PrimitiveKind::MirroredPointOnShape ||
-         k == PrimitiveKind::LineCurveDistance || k == PrimitiveKind::CurvePointOnLine ||
-         k == PrimitiveKind::LineTangentToCurve || k == PrimitiveKind::CircleTangentToCurve;
+         k == PrimitiveKind::CircleCurveDistance || k == PrimitiveKind::LineCurveDistance ||
+         k == PrimitiveKind::CurvePointOnLine || k == PrimitiveKind::LineTangentToCurve ||
+         k == PrimitiveKind::CircleTangentToCurve;
 }
 
 // Which features a primitive reads: p q d e axis s0.
@@ -323,6 +324,7 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::CircleTangentToCurve: return {true, false, true, false, false, true};
     case PrimitiveKind::MirroredPointOnShape: return {true, true, true, false, false, false};
     case PrimitiveKind::StationaryOnCircle: return {true, true, true, true, false, false};
+    case PrimitiveKind::CircleCurveDistance: return {true, true, true, false, false, false};
   }
   return {};
 }

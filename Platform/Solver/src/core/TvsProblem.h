@@ -182,6 +182,10 @@ enum class PrimitiveKind : std::uint8_t {
   // is stationary: w . t / |p - q| == 0, with t = d x (p - q) along the circle and w from e (across the
   // line) to p                                                                                    [1]
   StationaryOnCircle,
+  // The distance |w| from p (a point on the circle of centre q and normal d) to the rigid curve at
+  // its help parameter, w = p - C(t), where it is stationary along both: w . C'(t) == 0 and w along
+  // the circle's tangent d x (p - q) == 0                                                        [3]
+  CircleCurveDistance,
   LineTangentToCurve,    // h == 0 and d along sign C'(t): the line touches the curve                [4]
   CircleTangentToCurve,  // C(t) on the circle (centre p, normal d, radius s0), C'(t) in its plane and
                          // across its radius there                                               [4]
