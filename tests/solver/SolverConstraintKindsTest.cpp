@@ -746,6 +746,18 @@ TEST_P(EveryConstraintKind, CallsNothingBackWhenItAlreadyHolds) {
   EXPECT_TRUE(scene.solver.IsInitiallySatisfied());
 }
 
+// Where a distance holds, the solver measures it as its value, without a run.
+TEST_P(EveryConstraintKind, MeasuresAHoldingDistanceAsItsValue) {
+  const KindCase& c = GetParam();
+  Scene scene;
+  const Arrangement setup = c.build(scene);
+  ASSERT_EQ(scene.lastCode, 0);
+  if (setup.constraint->GetType() != YaxTezType::Distance) return;
+  double discrepancy = -1, value = -1;
+  EXPECT_EQ(scene.solver.EvalDiscrepancy(setup.constraint, discrepancy, value, nullptr, nullptr, true), 0);
+  EXPECT_NEAR(value, setup.value, 1e-9);
+}
+
 // The residuals that the statement gives the core, with their derivatives over each unit's own
 // motions, against central differences, at a disturbed place.
 class CoreUnits : public torvane::solver::ScalarSink {

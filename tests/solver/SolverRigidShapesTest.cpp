@@ -437,6 +437,22 @@ TEST(RigidShapes, APlacedChainGivesItsSecondDerivative) {
   EXPECT_NEAR((Of(dd) + (Of(p) - turn.Point({0, 0, 0})) * 4.0).Norm(), 0.0, 1e-9);
 }
 
+// A distance to a rigid curve is measured from the nearest pair, without a run.
+TEST(RigidShapes, DistancesToACurveAreMeasured) {
+  Shapes s;
+  YaxCSCurveGM& arc = s.Arc(-1.0, 1.0);
+  YaxCSCurveGM& chain = s.Chain({{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 10, 0}}});
+  Line& line = s.scene.AddLine({8, 0, 0}, {0, 0, 1});
+  Circle& circle = s.scene.AddCircle({4, 3, 0}, {1, 0, 0}, 1);
+  auto& fromLine = s.scene.Dimension<YaxCSDistance>(1, &line, &arc);
+  auto& fromCircle = s.scene.Dimension<YaxCSDistance>(1, &circle, &chain);
+  for (auto [constraint, expected] : {std::pair{&fromLine, 3.0}, std::pair{&fromCircle, 2.0}}) {
+    double discrepancy = 0, value = 0;
+    EXPECT_EQ(s.scene.solver.EvalDiscrepancy(constraint, discrepancy, value, nullptr, nullptr, true), 2);
+    EXPECT_NEAR(value, expected, 1e-9);
+  }
+}
+
 TEST(RigidShapes, ACurveFollowsADraggedPlaneAlongAStillSurface) {
   Shapes s;
   auto& plane = s.scene.AddPlane({0, 0, 0}, {0, 0, 1});

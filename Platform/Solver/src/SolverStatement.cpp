@@ -256,8 +256,7 @@ Pair Sorted(const Statement& iS) {
   return pair;
 }
 
-// The help parameters of a contact on the rigid shape argument iShape: those stored on the
-// constraint for it, else those of the shape's point nearest to iNear.
+// The help parameters stored on the constraint for a contact on the rigid shape argument iShape, if any.
 bool StoredHelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
                           double oParams[2]) {
   const auto* constraint = static_cast<const YaxCSGeomConstraint*>(iS.Node().entity);
@@ -272,6 +271,7 @@ bool StoredHelpParameters(const Statement& iS, int iShape, const tvs::Parametric
   return false;
 }
 
+// Those stored, else those of the shape's point nearest to iNear.
 void HelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
                     const Vec3& iNear, double oParams[2]) {
   if (!StoredHelpParameters(iS, iShape, iEvaluator, oParams)) NearestParameters(iEvaluator, iNear, oParams);
@@ -525,36 +525,8 @@ bool DistanceToCurve(Statement& s, int a, int b) {
   return true;
 }
 
-// The point of a circle where iDistance is smallest: a search around it, then golden sections about
-// the best sample.
-Vec3 NearestOnCircle(const Place& iCircle, const std::function<double(const Vec3&)>& iDistance) {
-  const Vec3& n = iCircle.direction;
-  const Vec3 axis = std::fabs(n.x) <= std::fabs(n.y) && std::fabs(n.x) <= std::fabs(n.z) ? Vec3{1, 0, 0}
-                    : std::fabs(n.y) <= std::fabs(n.z)                                   ? Vec3{0, 1, 0}
-                                                                                         : Vec3{0, 0, 1};
-  const Vec3 e1 = (axis - n * axis.Dot(n)).Unit(), e2 = n.Cross(e1);
-  const auto at = [&](double phi) {
-    return iCircle.origin + (e1 * std::cos(phi) + e2 * std::sin(phi)) * iCircle.sizes[0];
-  };
-  constexpr int kSamples = 720;
-  const double step = 2 * std::numbers::pi / kSamples;
-  int best = 0;
-  for (int i = 1; i < kSamples; ++i)
-    if (iDistance(at(i * step)) < iDistance(at(best * step))) best = i;
-  double low = (best - 1) * step, high = (best + 1) * step;
-  const double ratio = (std::sqrt(5.0) - 1) / 2;
-  for (int k = 0; k < 80; ++k) {
-    const double u = high - ratio * (high - low), v = low + ratio * (high - low);
-    if (iDistance(at(u)) < iDistance(at(v)))
-      high = v;
-    else
-      low = u;
-  }
-  return at(0.5 * (low + high));
-}
-
-// Aux point x lies where its distance to the point e, or to the line (e, axis), is stationary on
-// circle iCircle.
+// An auxiliary point on circle iCircle where its distance to the point iOther, or to the line
+// (iOther, iAxis), is stationary.
 Primitive StationaryOn(Statement& s, int iCircle, Feature iPoint, Feature iOther, Feature iAxis) {
   Primitive p = Two(P::StationaryOnCircle, iPoint, s.O(iCircle));
   p.d = s.D(iCircle);
@@ -598,11 +570,7 @@ bool CircleToAxis(Statement& s, int a, int b) {
 bool CirclesDistance(Statement& s, int a, int b) {
   if (s.LogicalOnly() || s.Dry()) return true;
   const Place first = s.Initial(a), second = s.Initial(b);
-  Vec3 onFirst = first.origin, onSecond = second.origin;
-  for (int round = 0; round < 8; ++round) {
-    onSecond = NearestOnCircle(second, [&](const Vec3& y) { return (y - onFirst).Norm(); });
-    onFirst = NearestOnCircle(first, [&](const Vec3& x) { return (x - onSecond).Norm(); });
-  }
+  const auto [onFirst, onSecond] = NearestBetweenCircles(first, second);
   if (s.DimIsZero()) {
     const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint((onFirst + onSecond) * 0.5));
     s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
@@ -627,20 +595,14 @@ bool CircleToCurve(Statement& s, int a, int b) {
   const auto shape = ShapeOf(s.Arg(b), s.Present());
   if (!shape) return false;
   const Place circle = s.Initial(a);
-  double t[2] = {NearestSample(*shape, [&](const Vec3& x) { return DistanceToCircle(x, circle); }), 0.0};
-  Vec3 onCircle = circle.origin;
-  for (int round = 0; round < 8; ++round) {
-    double point[3], derivatives[2][3];
-    shape->Evaluate(t, point, derivatives);
-    onCircle = NearestOnCircle(circle, [&](const Vec3& x) { return (x - Vec3(point)).Norm(); });
-    NearestParameters(*shape, onCircle, t);
-  }
+  double t = 0.0;
+  const Vec3 onCircle = NearestCircleToCurve(circle, *shape, t);
   const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(onCircle));
   s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
   Primitive p = Make(s.DimIsZero() ? P::PointOnShape : P::CircleCurveDistance);
   p.p = x;
   p.shape = s.Unit(b);
-  p.helpParameters[0] = t[0];
+  p.helpParameters[0] = t;
   if (!s.DimIsZero()) {
     p.q = s.O(a);
     p.d = s.D(a);
