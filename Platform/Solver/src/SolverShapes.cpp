@@ -49,7 +49,7 @@ class EntityShape : public tvs::ParametricShape {
     if (!_node.entity || _node.type == YaxTezType::RigidSurface ||
         !static_cast<const YaxCSCurve*>(_node.entity)->EvaluateAt(iT, p, d, dd))
       return false;
-    const tvs::Motion back = _present ? tvs::Motion{} : Inverse(_node.written.total);
+    const tvs::Motion back = _present ? tvs::Motion{} : Inverse(_node.Placed().written.total);
     Rotate(back, Vec3(dd)).CopyTo(oSecond);
     return true;
   }
