@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, DraggedChain,
                          testing::Values(DraggedCase{"Sideways20", 20, false, {0, 1, 0}},
                                          DraggedCase{"Sideways50", 50, false, {0, 3, 0}},
                                          DraggedCase{"BackAndSideways20", 20, false, {-3, 2, 0}},
+                                         DraggedCase{"BackAndSideways50", 50, false, {-10, 5, 0}},
                                          DraggedCase{"ZigzagSideways20", 20, true, {0, 2, 0}}),
                          [](const testing::TestParamInfo<DraggedCase>& i) {
                            return std::string(i.param.name);

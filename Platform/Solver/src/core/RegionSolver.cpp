@@ -32,8 +32,9 @@ constexpr int kMaxEscapes = 4;         // saddles left per Newton loop
 constexpr double kBendShare = 0.25;    // of the best-effort travel, by which a step may break the hard rows
 constexpr double kTrustShrink = 0.25;  // of the last best-effort travel, when the requests gained poorly
 constexpr double kPoorGain = 0.25;     // of the gain the linearised requests expected
-constexpr double kGoodGain = 0.75;
+constexpr double kGoodGain = 0.5;
 constexpr double kFirstDamping = 1e-3;
+constexpr int kFinishingSteps = 6;  // of a guarded Newton loop, with the holds left as they are
 constexpr double kHoldBlame =
     0.1;  // a poor step whose holds' share was above this share of the requests' is theirs
 constexpr double kRequestWeight =
@@ -712,9 +713,9 @@ RegionSolver::Outcome RegionSolver::NewtonDenseLoop(double lambda, bool iGuarded
       // may well take the holds further off.
       const bool holdsPoor =
           _curved && (holdExpected > holdSlack ? holdGot < kPoorGain * holdExpected : holdGot < -holdSlack);
-      if ((poor && lastHeld > kHoldBlame * lastRequested) || (!poor && holdsPoor)) {
+      if (((poor && lastHeld > kHoldBlame * lastRequested) || (!poor && holdsPoor)) && lastHeld > 0) {
         trustHolds = kTrustShrink * lastHeld;
-      } else if (poor) {
+      } else if (poor && lastRequested > 0) {
         trustRequests = kTrustShrink * lastRequested;
         _damping = std::max(4.0 * _damping, kFirstDamping);
       } else if (expected > slack && got > kGoodGain * expected) {
@@ -723,6 +724,9 @@ RegionSolver::Outcome RegionSolver::NewtonDenseLoop(double lambda, bool iGuarded
         _damping = _damping > kFirstDamping ? 0.25 * _damping : 0.0;
       }
     }
+    // The holds may creep along a bend that the requests then take back: the last steps leave them
+    // where they are and finish the requests and the hard rows.
+    if (iGuarded && it >= kMaxNewton - kFinishingSteps) trustHolds = 0;
     lastGap = _requestGap;
     lastHoldGap = _holdGap;
     Eigen::VectorXd requested = (_requestStep.size() ? _requestStep : step) - _hardStep;
@@ -775,6 +779,10 @@ RegionSolver::Outcome RegionSolver::NewtonDenseLoop(double lambda, bool iGuarded
     }
   }
   if (HardMerit(lambda) > 1e-16 * std::max<double>(1, b.size())) return Outcome::Failed;
+  // Requests still travelling at the edge of their trust radius have not arrived: a smaller share
+  // of the way is tried instead.
+  if (iGuarded && lastRequested > kStepConverged && lastRequested >= 0.99 * trustRequests)
+    return Outcome::Failed;
   // The holds may still creep along a curved set of answers, each step leaving the hard rows a
   // little off; a few steps on the hard rows alone, of least norm, finish them.
   for (int k = 0; k < 3; ++k) {
