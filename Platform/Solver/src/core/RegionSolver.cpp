@@ -32,9 +32,10 @@ constexpr int kMaxEscapes = 4;         // saddles left per Newton loop
 constexpr double kBendShare = 0.25;    // of the best-effort travel, by which a step may break the hard rows
 constexpr double kTrustShrink = 0.25;  // of the last best-effort travel, when the requests gained poorly
 constexpr double kPoorGain = 0.25;     // of the gain the linearised requests expected
-constexpr double kGoodGain = 0.5;
+constexpr double kGoodGain = 0.25;
 constexpr double kFirstDamping = 1e-3;
-constexpr int kFinishingSteps = 6;  // of a guarded Newton loop, with the holds left as they are
+constexpr int kMaxGuardedLoops = 3;  // per region solve: beyond, a failing region fails as it did
+constexpr int kFinishingSteps = 6;   // of a guarded Newton loop, with the holds left as they are
 constexpr double kHoldBlame =
     0.1;  // a poor step whose holds' share was above this share of the requests' is theirs
 constexpr double kRequestWeight =
@@ -160,6 +161,7 @@ class RegionSolver {
   double _holdGap = 0;  // the same for the holds of staying in place
   std::vector<std::pair<Eigen::MatrixXd, Eigen::VectorXd>> _holdRows;
   double _damping = 0;         // of the requests solved by least squares, while their steps gain poorly
+  int _guardedLoops = 0;       // guarded Newton loops run in this region, which cost twice a plain one
   bool _curved = false;        // the requests' steps gained poorly once: their model counts the bend
   Eigen::MatrixXd _curvature;  // rows whose squares are the hard rows' bend, weighted by the requests' pull
 };
@@ -662,7 +664,8 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
   std::vector<UnitState> start;
   Save(start);
   const Outcome plain = NewtonDenseLoop(lambda, false);
-  if (plain != Outcome::Failed || _stages.empty()) return plain;
+  if (plain != Outcome::Failed || _stages.empty() || _guardedLoops >= kMaxGuardedLoops) return plain;
+  ++_guardedLoops;
   Load(start);
   return NewtonDenseLoop(lambda, true);
 }
@@ -713,15 +716,18 @@ RegionSolver::Outcome RegionSolver::NewtonDenseLoop(double lambda, bool iGuarded
       // may well take the holds further off.
       const bool holdsPoor =
           _curved && (holdExpected > holdSlack ? holdGot < kPoorGain * holdExpected : holdGot < -holdSlack);
-      if (((poor && lastHeld > kHoldBlame * lastRequested) || (!poor && holdsPoor)) && lastHeld > 0) {
+      if (poor && lastHeld > kHoldBlame * lastRequested && lastHeld > 0) {
         trustHolds = kTrustShrink * lastHeld;
       } else if (poor && lastRequested > 0) {
         trustRequests = kTrustShrink * lastRequested;
         _damping = std::max(4.0 * _damping, kFirstDamping);
-      } else if (expected > slack && got > kGoodGain * expected) {
-        if (lastRequested >= 0.99 * trustRequests) trustRequests *= 2.0;
-        if (lastHeld >= 0.99 * trustHolds && !holdsPoor) trustHolds *= 2.0;
-        _damping = _damping > kFirstDamping ? 0.25 * _damping : 0.0;
+      } else if (!poor) {
+        if (holdsPoor && lastHeld > 0) trustHolds = kTrustShrink * lastHeld;
+        if (got > slack && (expected <= slack || got > kGoodGain * expected)) {
+          if (lastRequested >= 0.99 * trustRequests) trustRequests *= 2.0;
+          if (lastHeld >= 0.99 * trustHolds && !holdsPoor) trustHolds *= 2.0;
+          _damping = _damping > kFirstDamping ? 0.25 * _damping : 0.0;
+        }
       }
     }
     // The holds may creep along a bend that the requests then take back: the last steps leave them
