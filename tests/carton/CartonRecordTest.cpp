@@ -3,13 +3,18 @@
 // no operator, and the dumps and checks say what the operator was given and what it found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CartonOperatorScene.h"
+#include "CheckFailureCounter.h"
 #include "YaxExtNoxReplay.h"
+#include "YaxNoxDebug.h"
 #include "YaxNoxOutput.h"
 #include "YaxNoxRecorder.h"
 #include "YaxNoxReplayer.h"
@@ -206,6 +211,150 @@ TEST(CartonRecord, ConnectionsAndSettingsComeBackFromTheInputRecord) {
   EXPECT_TRUE(Validates(*loaded, OutputOf(*tray.fold)));
 }
 
+// A curved bend given as an input keeps its cell, its two walls and every axis point through the
+// record: the operator read back writes the same input again.
+TEST(CartonRecord, ACurvedBendInputComesBackWithItsAxes) {
+  TargetedTray tray;
+  const YaxNoxStreamBytes without = InputOf(*tray.fold);
+  YaxVarCrtConnection* curved = tray.fold->CreateConnection(tray.Crease(kBase, kBottom));
+  curved->SetType(YaxVarCrtConnection_CurvedBend);
+  const YaxMathAxis first(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0), YaxMathVector(0, 1, 0),
+                          YaxMathVector(0, 0, 1));
+  const YaxMathAxis second(YaxMathPoint(0, 0, 0), YaxMathVector(0, 1, 0), YaxMathVector(-1, 0, 0),
+                           YaxMathVector(0, 0, 1));
+  curved->AddCurvedBendAxis(YaxMathPoint(10, 0, 0), first, tray.WallFace(kBase), second,
+                            tray.WallFace(kBottom));
+  curved->AddCurvedBendAxis(YaxMathPoint(20, 0, 0), second, tray.WallFace(kBase), first,
+                            tray.WallFace(kBottom));
+
+  const YaxNoxStreamBytes input = InputOf(*tray.fold);
+  ASSERT_NE(input, without);
+  Loaded loaded = Load(input);
+  ASSERT_NE(loaded.fold, nullptr);
+  EXPECT_EQ(InputOf(*loaded), input);
+}
+
+// A vertex whose 45 degree crease is widened into a strip 4 wide: the strip's creases are a pair of
+// parallel bends round a narrow wall. The recorded output carries the pair, and the fold read back
+// finds it again.
+TEST(CartonRecord, APairOfParallelBendsIsRecordedAndFoundAgain) {
+  const auto polar = [](double iRadius, double iDegrees) {
+    return torvane_test::PolarPoint(iRadius, iDegrees);
+  };
+  const YaxMathVector across = polar(2.0, 135.0) - YaxMathPoint(0, 0, 0);
+  const YaxMathPoint inner = polar(6.0, 45.0);
+  const YaxMathPoint outer = polar(50.0, 45.0);
+  FoldScene vertex(std::vector<torvane_test::CartonPanel>{
+      {polar(6, 0), polar(50, 0), outer - across, inner - across},
+      {inner - across, outer - across, outer + across, inner + across},
+      {inner + across, outer + across, polar(50, 82.5), polar(50, 120), polar(6, 120)},
+      {polar(6, 120), polar(50, 120), polar(50, 187.5), polar(50, 255), polar(6, 255)},
+      {polar(6, 255), polar(50, 255), polar(50, 307.5), polar(50, 360), polar(6, 360)}});
+  vertex.fold->SetReferenceWall(vertex.WallFace(3));
+  vertex.fold->AddTargetAngle(vertex.Crease(3, 4), kPi / 3);
+  const int run = vertex.fold->Run();
+  const YaxNoxStreamBytes output = OutputOf(*vertex.fold);
+  std::string differences;
+  EXPECT_TRUE(Validates(*vertex.fold, output, &differences)) << run << differences;
+  Loaded loaded = Load(InputOf(*vertex.fold));
+  ASSERT_NE(loaded.fold, nullptr);
+  EXPECT_EQ(loaded->Run(), run);
+  EXPECT_TRUE(Validates(*loaded, output, &differences)) << differences;
+}
+
+// The cycles at the end of an output record, written as the operator writes them, for a fold with
+// one cycle: the cycle's own fields, then the given concurrent sub-cycles (the tags of their bends)
+// under the announced count, no pairs of parallel bends and the solvability flag.
+YaxNoxStreamBytes OneCycleSection(YaxVariationalSheetCartonCycle& iCycle,
+                                  const std::vector<std::vector<YaxULONG32>>& iSubCycles,
+                                  YaxLONG32 iAnnounced) {
+  YaxNoxStream section;
+  section.WriteLong(1);
+  section.WriteShort(static_cast<std::int16_t>(iCycle.GetStatus()));
+  YaxListPtr<YaxGeometry> cells;
+  iCycle.GetBendCells(cells);
+  section.WriteLong(cells.Size());
+  for (const YaxGeometry* cell : cells) section.WriteULong(cell->GetPersistentTag());
+  section.WriteShort(static_cast<std::int16_t>(iCycle.GetDOF()));
+  section.WriteLong(iAnnounced);
+  for (const std::vector<YaxULONG32>& tags : iSubCycles) {
+    section.WriteLong(static_cast<YaxLONG32>(tags.size()));
+    for (YaxULONG32 tag : tags) section.WriteULong(tag);
+  }
+  section.WriteShort(0);
+  section.WriteBoolean(iCycle.CanBeSolved());
+  YaxNoxStreamBytes bytes = section.Save();
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(YaxNoxStream().Save().size()));
+  return bytes;
+}
+
+// The recorded sub-cycles are rebuilt from their bend tags, a tag without bend giving an empty
+// entry; the validation compares how many concurrent cycles there are, not which bends they hold.
+// A sub-cycle count the record cannot hold fails the read.
+TEST(CartonRecord, RecordedSubCyclesAreRebuiltAndCountedFromTheirTags) {
+  OrientedVertex vertex(1);
+  ASSERT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_Solved);
+  YaxListPtrNoxVoidP copies;
+  vertex.fold->GetCycles(copies);
+  ASSERT_EQ(copies.Size(), 1);
+  std::unique_ptr<YaxVariationalSheetCartonCycle> cycle(
+      static_cast<YaxVariationalSheetCartonCycle*>(copies[1]));
+  int count = 0;
+  std::vector<YaxListPtrYaxVarCrtConnection> lists;
+  std::vector<YaxMathPoint> apexes;
+  cycle->GetConcurrentCycles(count, lists, apexes);
+  ASSERT_EQ(count, 1);
+  std::vector<YaxULONG32> tags;
+  for (YaxVarCrtConnection* description : lists[0]) {
+    tags.push_back(description->GetCellManifoldGroup()->GetPersistentTag());
+    delete description;
+  }
+  ASSERT_EQ(tags.size(), 4u);
+
+  // The operator's own output ends with the section written here from the same cycle.
+  const YaxNoxStreamBytes output = OutputOf(*vertex.fold);
+  const YaxNoxStreamBytes own = OneCycleSection(*cycle, {tags}, 1);
+  ASSERT_LT(own.size(), output.size());
+  ASSERT_TRUE(std::equal(own.rbegin(), own.rend(), output.rbegin()));
+  const YaxNoxStreamBytes head(output.begin(), output.end() - static_cast<std::ptrdiff_t>(own.size()));
+
+  const YaxULONG32 unknown = 0x7ffffff0;
+  const YaxULONG32 wallTag = vertex.WallFace(0)->GetPersistentTag();
+  struct Case {
+    const char* what;
+    std::vector<std::vector<YaxULONG32>> subCycles;
+    YaxLONG32 announced;
+    bool same;
+  };
+  const Case cases[] = {
+      {"as recorded", {tags}, 1, true},
+      {"tags without bend", {{unknown, wallTag, tags[2], tags[3]}}, 1, true},
+      {"no bend found", {{unknown, unknown}}, 1, true},
+      {"another bend in place of one", {{tags[1], tags[1], tags[2], tags[3]}}, 1, true},
+      {"one sub-cycle more", {tags, {tags[0], tags[1]}}, 2, false},
+      {"no sub-cycle", {}, 0, false},
+      {"negative count", {tags}, -1, false},
+      {"count beyond the record", {tags}, 0x7fffffff, false},
+  };
+  for (const Case& c : cases) {
+    YaxNoxStreamBytes recorded = head;
+    const YaxNoxStreamBytes section = OneCycleSection(*cycle, c.subCycles, c.announced);
+    recorded.insert(recorded.end(), section.begin(), section.end());
+    torvane_test::CheckFailureCounter failures;
+    std::string differences;
+    EXPECT_EQ(Validates(*vertex.fold, recorded, &differences), c.same) << c.what << differences;
+    EXPECT_EQ(failures.Count(), 0) << c.what;
+    if (!c.same && c.announced == static_cast<YaxLONG32>(c.subCycles.size())) {
+      EXPECT_NE(differences.find("\n The number of concurrent cycles differs, " +
+                                 std::to_string(c.announced) + " reference cycles and 1 current cycles. \n"),
+                std::string::npos)
+          << c.what << differences;
+    }
+  }
+  // A record cut inside the sub-cycle's tags fails the read.
+  EXPECT_FALSE(Validates(*vertex.fold, Cut(output, 40)));
+}
+
 TEST(CartonRecord, AnInterruptedRunRecordsItsStepAndItsReplayStopsThere) {
   TargetedTray tray;
   RefusingBar bar;
@@ -311,6 +460,38 @@ TEST(CartonRecord, DumpListsTheInputsAndTheBodysCartonStructure) {
   EXPECT_NE(empty.Get().find("no wall in the model\nno bend in the model\nno glue in the model\n"),
             std::string::npos)
       << empty.Get();
+}
+
+// The dump of a result gives each bend's angle and altitude and draws the moved walls; the dump of a
+// recorded result prints nothing and reads the record through.
+TEST(CartonRecord, DumpOutputListsEveryBendResultAndDrawsTheMovedWalls) {
+  TargetedTray tray;
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  YaxNoxDebug::SetNoting(true);
+  YaxNoxOutput dump;
+  tray.fold->DumpOutput(dump);
+  const std::vector<YaxNoxDebugCall> calls = YaxNoxDebug::GetCalls();
+  YaxNoxDebug::SetNoting(false);
+  const std::string text = dump.Get();
+  for (Panel flap : kFlaps) {
+    const std::string head = "Bend " + std::to_string(tray.Crease(kBase, flap)->GetPersistentTag());
+    const std::size_t at = text.find(head + " angle = ");
+    ASSERT_NE(at, std::string::npos) << text;
+    // The output prints six significant digits.
+    EXPECT_NEAR(std::stod(text.substr(at + head.size() + 9)), -kPi / 2, 1e-5) << text;
+    EXPECT_NE(text.find(head + " altitude = "), std::string::npos) << text;
+  }
+  const auto coloured = std::count_if(calls.begin(), calls.end(), [](const YaxNoxDebugCall& iCall) {
+    return iCall.request == YaxNoxDebugRequest::PutColor && iCall.colourCount == 3 &&
+           iCall.colour == std::array<int, 3>{15, 9, 0};
+  });
+  EXPECT_GE(coloured, 4);
+
+  YaxNoxStream recorded(OutputOf(*tray.fold));
+  YaxNoxOutput silent;
+  tray.fold->DumpOutput(recorded, silent, kVersion);
+  EXPECT_EQ(silent.Get(), "");
+  EXPECT_FALSE(recorded.IsFailed());
 }
 
 TEST(CartonRecord, ChecksReportConflictingInputsAndAcceptASoundFold) {

@@ -59,6 +59,32 @@ double ToCircle(V3 p, V3 c, V3 n, double r) {
   const double h = w.Dot(n);
   return std::hypot((w - n * h).Norm() - r, h);
 }
+// The smallest value of f on the circle of centre c, unit normal n and radius r: a search around it,
+// then golden sections about the best sample.
+double MinOnCircle(V3 c, V3 n, double r, const std::function<double(V3)>& f) {
+  const V3 a = std::fabs(n.x) < 0.9 ? V3{1, 0, 0} : V3{0, 1, 0};
+  const V3 e1 = (a - n * a.Dot(n)).Unit(), e2 = n.Cross(e1);
+  const auto at = [&](double phi) { return f(c + (e1 * std::cos(phi) + e2 * std::sin(phi)) * r); };
+  constexpr int kSamples = 360;
+  const double step = 2 * kPi / kSamples;
+  int best = 0;
+  for (int i = 1; i < kSamples; ++i)
+    if (at(i * step) < at(best * step)) best = i;
+  double low = (best - 1) * step, high = (best + 1) * step;
+  for (int k = 0; k < 60; ++k) {
+    const double u = high - 0.618034 * (high - low), v = low + 0.618034 * (high - low);
+    (at(u) < at(v) ? high : low) = at(u) < at(v) ? v : u;
+  }
+  return at(0.5 * (low + high));
+}
+double CircleToLine(V3 c, V3 n, double r, V3 o, V3 d) {
+  return MinOnCircle(c, n, r, [&](V3 x) { return ToLine(x, o, d); });
+}
+double CircleToCircle(V3 c1, V3 n1, double r1, V3 c2, V3 n2, double r2) {
+  return MinOnCircle(c1, n1, r1,
+                     [&](V3 x) { return MinOnCircle(c2, n2, r2, [&](V3 y) { return (x - y).Norm(); }); });
+}
+
 // Through a mirror of normal m: a direction, and a point through the third leaf's plane.
 V3 Reflected(V3 d, V3 m) { return d - m * (2.0 * d.Dot(m)); }
 V3 Mirrored(V3 p, const Arrangement& u) { return p - u.D(2) * (2.0 * (p - u.O(2)).Dot(u.D(2))); }
@@ -172,6 +198,51 @@ std::vector<KindCase> Cases() {
        [](St u) {
          return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)) + std::fabs(u.R(0) - u.R(1));
        }},
+      {"circle on sphere",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddSphere({0, 0, 0}, 5)), Of(s.AddCircle({0, 0, 3}, kZ, 4))});
+       },
+       [](St u) {
+         return ToLine(u.O(0), u.O(1), u.D(1)) +
+                std::fabs(std::hypot((u.O(1) - u.O(0)).Norm(), u.R(1)) - u.R(0));
+       }},
+      {"great circle on sphere",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddSphere({1, 2, 3}, 5)), Of(s.AddCircle({1, 2, 3}, kY, 5))});
+       },
+       [](St u) {
+         return ToLine(u.O(0), u.O(1), u.D(1)) +
+                std::fabs(std::hypot((u.O(1) - u.O(0)).Norm(), u.R(1)) - u.R(0));
+       }},
+      {"circle on cone",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(
+             s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 4)), Of(s.AddCircle({0, 0, 2}, kZ, 2))});
+       },
+       [](St u) {
+         const double z = std::fabs((u.O(1) - u.O(0)).Dot(u.D(0)));
+         return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)) +
+                std::fabs(std::atan2(u.R(1), z) - u.R(0));
+       }},
+      {"circle about a torus",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(
+             s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddCircle({0, 0, 0.6}, kZ, 5.8))});
+       },
+       [](St u) {
+         const double z = (u.O(1) - u.O(0)).Dot(u.D(0));
+         return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)) +
+                std::fabs(std::hypot(u.R(1) - u.R(0), z) - u.R1(0));
+       }},
+      {"meridian of a torus",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(
+             s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddCircle({5, 0, 0}, kY, 1))});
+       },
+       [](St u) {
+         return ToCircle(u.O(1), u.O(0), u.D(0), u.R(0)) + Cosine(u.D(0), u.D(1)) +
+                ToPlane(u.O(0), u.O(1), u.D(1)) + std::fabs(u.R(1) - u.R1(0));
+       }},
       {"plane on plane",
        [](S& s) {
          return Make<YaxCSCoincidence>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddPlane({4, 0, 0}, kZ))});
@@ -228,6 +299,52 @@ std::vector<KindCase> Cases() {
          return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddSphere({5, 0, 4}, 1))}, 4);
        },
        [](St u) { return std::fabs(ToCircle(u.O(1), u.O(0), u.D(0), u.R(0)) - u.R(1) - u.value); }},
+      {"distance line circle",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddLine({0, 5, 1}, kX))},
+                                    std::sqrt(10.0));
+       },
+       [](St u) { return std::fabs(CircleToLine(u.O(0), u.D(0), u.R(0), u.O(1), u.D(1)) - u.value); }},
+      {"distance circle circle",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddCircle({5, 0, 0}, kZ, 1))},
+                                    2);
+       },
+       [](St u) {
+         return std::fabs(CircleToCircle(u.O(0), u.D(0), u.R(0), u.O(1), u.D(1), u.R(1)) - u.value);
+       }},
+      {"line crossing a circle",
+       [](S& s) {
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddLine({-1, 2, -1}, V3{1, 0, 1}.Unit()))}, 0);
+       },
+       [](St u) { return CircleToLine(u.O(0), u.D(0), u.R(0), u.O(1), u.D(1)); }},
+      {"circles crossing",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddCircle({2, 0, 1}, kY, 1))},
+                                    0);
+       },
+       [](St u) { return CircleToCircle(u.O(0), u.D(0), u.R(0), u.O(1), u.D(1), u.R(1)); }},
+      {"distance circle cylinder",
+       [](S& s) {
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddCylinder({0, 0, 0}, kZ, 1)), Of(s.AddCircle({5, 0, 0}, kZ, 2))}, 2);
+       },
+       [](St u) {
+         return std::fabs(
+             MinOnCircle(u.O(1), u.D(1), u.R(1), [&](V3 x) { return ToLine(x, u.O(0), u.D(0)); }) - u.R(0) -
+             u.value);
+       }},
+      {"distance circle inside cylinder",
+       [](S& s) {
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddCylinder({0, 0, 0}, kZ, 10)), Of(s.AddCircle({3, 0, 0}, kZ, 2))}, 5);
+       },
+       [](St u) {
+         return std::fabs(
+             u.R(0) + MinOnCircle(u.O(1), u.D(1), u.R(1), [&](V3 x) { return -ToLine(x, u.O(0), u.D(0)); }) -
+             u.value);
+       }},
       {"distance point plane",
        [](S& s) {
          return Make<YaxCSDistance>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddPoint({1, 2, 3}))}, 3);
@@ -545,6 +662,36 @@ std::vector<KindCase> Cases() {
          return Sine(Reflected(u.D(0), u.D(2)), u.D(1)) + ToLine(Mirrored(u.O(0), u), u.O(1), u.D(1)) +
                 std::fabs(u.R(0) - u.R(1));
        }},
+      {"symmetric circles",
+       [](S& s) {
+         return Make<YaxCSSymmetry>(
+             s, {Of(s.AddCircle({-2, 1, 0}, V3{1, 1, 0}.Unit(), 3)),
+                 Of(s.AddCircle({2, 1, 0}, V3{-1, 1, 0}.Unit(), 3)), Of(s.AddPlane({0, 0, 0}, kX))});
+       },
+       [](St u) {
+         return Sine(Reflected(u.D(0), u.D(2)), u.D(1)) + (Mirrored(u.O(0), u) - u.O(1)).Norm() +
+                std::fabs(u.R(0) - u.R(1));
+       }},
+      {"symmetric cones",
+       [](S& s) {
+         return Make<YaxCSSymmetry>(
+             s, {Of(s.AddCone({-2, 1, 0}, V3{1, 1, 0}.Unit(), 0.3)),
+                 Of(s.AddCone({2, 1, 0}, V3{-1, 1, 0}.Unit(), 0.3)), Of(s.AddPlane({0, 0, 0}, kX))});
+       },
+       [](St u) {
+         return Sine(Reflected(u.D(0), u.D(2)), u.D(1)) + (Mirrored(u.O(0), u) - u.O(1)).Norm() +
+                std::fabs(u.R(0) - u.R(1));
+       }},
+      {"symmetric tori",
+       [](S& s) {
+         return Make<YaxCSSymmetry>(
+             s, {Of(s.AddTorus({-8, 1, 0}, V3{1, 1, 0}.Unit(), 5, 1)),
+                 Of(s.AddTorus({8, 1, 0}, V3{-1, 1, 0}.Unit(), 5, 1)), Of(s.AddPlane({0, 0, 0}, kX))});
+       },
+       [](St u) {
+         return Sine(Reflected(u.D(0), u.D(2)), u.D(1)) + (Mirrored(u.O(0), u) - u.O(1)).Norm() +
+                std::fabs(u.R(0) - u.R(1)) + std::fabs(u.R1(0) - u.R1(1));
+       }},
   };
 }
 
@@ -599,6 +746,18 @@ TEST_P(EveryConstraintKind, CallsNothingBackWhenItAlreadyHolds) {
   EXPECT_TRUE(scene.solver.IsInitiallySatisfied());
 }
 
+// Where a distance holds, the solver measures it as its value, without a run.
+TEST_P(EveryConstraintKind, MeasuresAHoldingDistanceAsItsValue) {
+  const KindCase& c = GetParam();
+  Scene scene;
+  const Arrangement setup = c.build(scene);
+  ASSERT_EQ(scene.lastCode, 0);
+  if (setup.constraint->GetType() != YaxTezType::Distance) return;
+  double discrepancy = -1, value = -1;
+  EXPECT_EQ(scene.solver.EvalDiscrepancy(setup.constraint, discrepancy, value, nullptr, nullptr, true), 0);
+  EXPECT_NEAR(value, setup.value, 1e-9);
+}
+
 // The residuals that the statement gives the core, with their derivatives over each unit's own
 // motions, against central differences, at a disturbed place.
 class CoreUnits : public torvane::solver::ScalarSink {
@@ -609,6 +768,13 @@ class CoreUnits : public torvane::solver::ScalarSink {
     scalar.kind = tvs::UnitKind::Scalar;
     scalar.value = iValue;
     units.push_back(scalar);
+    return static_cast<tvs::UnitId>(units.size() - 1);
+  }
+  tvs::UnitId AddAuxiliaryPoint(const torvane::solver::Vec3& iAt) override {
+    tvs::core::UnitData point;
+    point.kind = tvs::UnitKind::Point;
+    point.origin = {iAt.x, iAt.y, iAt.z};
+    units.push_back(point);
     return static_cast<tvs::UnitId>(units.size() - 1);
   }
   double ValueOf(tvs::UnitId iUnit) const override { return units[iUnit].value; }
@@ -646,9 +812,9 @@ TEST_P(EveryConstraintKind, DerivativesMatchFiniteDifferences) {
     tvs::core::UnitData unit;
     torvane::solver::ReadStartPlace(*node);
     unit.kind = torvane::solver::UnitKindOf(*node);
-    for (int k = 0; k < 3; ++k)
-      unit.origin[k] = node->start.state.origin[k], unit.direction[k] = node->start.state.direction[k];
-    unit.sizes[0] = node->start.state.sizes[0], unit.sizes[1] = node->start.state.sizes[1];
+    const tvs::LeafState& start = node->Placed().start.state;
+    for (int k = 0; k < 3; ++k) unit.origin[k] = start.origin[k], unit.direction[k] = start.direction[k];
+    unit.sizes[0] = start.sizes[0], unit.sizes[1] = start.sizes[1];
     node->unit = static_cast<tvs::UnitId>(core.units.size());
     core.units.push_back(unit);
     constraint.args.push_back(node.get());
@@ -701,6 +867,54 @@ TEST(SeatedBall, RisesAlongTheAxis) {
   s.Dimension<YaxCSRadius>(2 * std::sqrt(2.0), &ball);
   ASSERT_EQ(s.solver.Run(), 0);
   EXPECT_NEAR((ball.origin - V3{0, 0, 4}).Norm(), 0.0, 1e-9);
+}
+
+// A sphere's equator stays its equator when the sphere grows; a smaller circle on it keeps its radius
+// and slides to the height where the larger sphere has it.
+TEST(CircleOnSphere, AnEquatorGrowsWithItsSphere) {
+  Scene s;
+  Sphere& ball = s.AddSphere({1, 2, 3}, 5);
+  Circle& equator = s.AddCircle({1, 2, 3}, kZ, 5);
+  Circle& parallel = s.AddCircle({1, 2, 6}, kZ, 4);
+  s.Constrain<YaxCSCoincidence>(&ball, &equator);
+  s.Constrain<YaxCSCoincidence>(&parallel, &ball);
+  s.Dimension<YaxCSRadius>(6, &ball);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR(ball.size0, 6, 1e-9);
+  EXPECT_NEAR(equator.size0, 6, 1e-9);
+  EXPECT_NEAR((equator.origin - ball.origin).Norm(), 0, 1e-9);
+  EXPECT_NEAR(parallel.size0, 4, 1e-9);
+  EXPECT_NEAR((parallel.origin - ball.origin).Norm(), std::sqrt(36.0 - 16.0), 1e-9);
+}
+
+// A circle, cone or torus that is its own mirror image keeps its centre on the mirror and its axis in
+// the mirror or across it, as it starts.
+TEST(OwnMirrorImage, ComesBackToTheMirror) {
+  struct Case {
+    const char* name;
+    V3 axis;
+  };
+  for (const Case& c : {Case{"in the mirror", kY}, Case{"across it", kX}}) {
+    Scene s;
+    Plane& mirror = s.AddPlane({0, 0, 0}, kX);
+    s.solver.FixGeometryToggle(&mirror);
+    Circle& circle = s.AddCircle({0.03, 1, 2}, (c.axis + V3{0.02, 0.03, -0.01}).Unit(), 2);
+    Cone& cone = s.AddCone({-0.02, 3, 1}, (c.axis + V3{-0.03, 0.01, 0.02}).Unit(), 0.3);
+    Torus& torus = s.AddTorus({0.04, -3, 1}, (c.axis + V3{0.01, -0.02, 0.03}).Unit(), 5, 1);
+    for (YaxCSGeometryLeaf* leaf : std::initializer_list<YaxCSGeometryLeaf*>{&circle, &cone, &torus}) {
+      s.Constrain<YaxCSSymmetry>(leaf, leaf, &mirror);
+      ASSERT_EQ(s.lastCode, 0) << c.name;
+    }
+    ASSERT_EQ(s.solver.Run(), 0) << c.name;
+    for (const auto& [origin, direction] :
+         {std::pair{circle.origin, circle.direction}, std::pair{cone.origin, cone.direction},
+          std::pair{torus.origin, torus.direction}}) {
+      EXPECT_NEAR(origin.x, 0, kHolds) << c.name;
+      const V3 image = Reflected(direction.Unit(), kX);
+      EXPECT_NEAR(Sine(image, direction.Unit()), 0, kHolds) << c.name;
+      EXPECT_GT(std::fabs(direction.Unit().Dot(c.axis)), 0.99) << c.name;
+    }
+  }
 }
 
 }  // namespace

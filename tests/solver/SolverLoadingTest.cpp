@@ -198,10 +198,7 @@ namespace {
 // so that a caller never takes an ignored constraint for a solved one.
 TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   Scene scene;
-  Line& l = scene.AddLine({0, 0, 0}, {1, 0, 0});
-  Circle& c = scene.AddCircle({0, 0, 0}, {0, 0, 1}, 1);
-  Plane& pl = scene.AddPlane({0, 0, 0}, {0, 0, 1});
-  Sphere& sp = scene.AddSphere({0, 0, 0}, 1);
+  Cylinder& cy = scene.AddCylinder({0, 0, 0}, {0, 0, 1}, 2);
   Cone& co = scene.AddCone({0, 0, 0}, {0, 0, 1}, 0.3);
   Torus& to = scene.AddTorus({0, 0, 0}, {0, 0, 1}, 3, 1);
   const auto refused = [&](YaxCSGeomConstraint& iConstraint, YaxCSGeometryLeaf* a, YaxCSGeometryLeaf* b,
@@ -209,14 +206,9 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
     EXPECT_EQ(scene.solver.AddConstraint(&iConstraint, a, b, third), YaxConstraintSolver::kRefusedKind);
     EXPECT_EQ(iConstraint.GetNode(), nullptr);
   };
-  YaxCSCoincidence onSphere, onCone, onTorus;
-  refused(onSphere, &c, &sp);
-  refused(onCone, &c, &co);
-  refused(onTorus, &c, &to);
-  YaxCSDistance lineCircle;
-  refused(lineCircle, &l, &c);
-  YaxCSSymmetry cones;
-  refused(cones, &co, &co, &pl);
+  YaxCSTangency coneTorus, cylinderCone;
+  refused(coneTorus, &co, &to);
+  refused(cylinderCone, &cy, &co);
 }
 
 }  // namespace

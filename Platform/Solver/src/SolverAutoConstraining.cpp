@@ -115,7 +115,7 @@ int YaxConstraintSolver::SetACWeightType(int iType) {
 }
 
 int YaxConstraintSolver::CreateListFoAutoConstraining(int& oCount, YaxCSConstraintDescr**& oList, int, int) {
-  for (const auto& node : _model->Nodes()) ReadStartPlace(*node);
+  _model->ReadStartPlaces();
   std::vector<YaxCSConstraintDescr*> found;
   std::set<std::tuple<int, int, int>> seen;
   Evaluator evaluate(*_model);
@@ -198,7 +198,7 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
 
   // The implication test counts the solver's constraints and the candidates kept so far, not the
   // fixings or sets.
-  for (const auto& node : _model->Nodes()) ReadStartPlace(*node);
+  _model->ReadStartPlaces();
   tvs::Problem problem;
   problem.SetTolerances(_model->linearTolerance, _model->angularTolerance);
   struct Saved {
@@ -207,7 +207,7 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
   };
   std::vector<Saved> saved;
   for (const auto& node : _model->Nodes()) {
-    saved.push_back({node.get(), node->unit, node->planeUnit});
+    saved.push_back({node, node->unit, node->planeUnit});
     node->unit = tvs::kInvalid;
     if (!node->IsActive()) continue;
     if (node->kind == NodeKind::Leaf || node->kind == NodeKind::Sketch) {
@@ -222,7 +222,7 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
                       node->kind == NodeKind::Sketch ? tvs::UnitKind::Plane : UnitKindOf(*node), state, true);
       node->planeUnit = node->unit;
     } else if (node->kind == NodeKind::Variable) {
-      node->unit = problem.AddScalar(node->written.value);
+      node->unit = problem.AddScalar(node->Placed().written.value);
     }
   }
   for (const auto& node : _model->Nodes())

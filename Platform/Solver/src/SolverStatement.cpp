@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 
@@ -49,7 +50,7 @@ class Statement {
   Feature O(int i) const { return Feature::OriginOf(Unit(i)); }
   Feature D(int i) const { return Feature::DirectionOf(Unit(i)); }
   Feature S(int i, int k) const { return Feature::SizeOf(Unit(i), k); }
-  Place Start(int i) const { return PlaceOf(_node.args[i]->start.state); }
+  Place Start(int i) const { return PlaceOf(_node.args[i]->Placed().start.state); }
   // The place from which the statement starts: the start place, or the present one.
   Place Initial(int i) const { return _options.present ? PresentPlace(*_node.args[i]) : Start(i); }
 
@@ -85,8 +86,8 @@ class Statement {
     std::vector<tvs::UnitId> scalars;
     std::vector<double> coefficients;
     for (const SizeTerm& term : iTerms) {
-      const double size = _options.present ? Arg(term.arg).written.sizes[term.index]
-                                           : Arg(term.arg).start.state.sizes[term.index];
+      const double size = _options.present ? Arg(term.arg).Placed().written.sizes[term.index]
+                                           : Arg(term.arg).Placed().start.state.sizes[term.index];
       startValue += term.coefficient * size;
       const tvs::UnitId mirror = _sink->AddAuxiliary(size);
       Primitive tie;
@@ -255,10 +256,9 @@ Pair Sorted(const Statement& iS) {
   return pair;
 }
 
-// The help parameters of a contact on the rigid shape argument iShape: those stored on the
-// constraint for it, else those of the shape's point nearest to iNear.
-void HelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
-                    const Vec3& iNear, double oParams[2]) {
+// The help parameters stored on the constraint for a contact on the rigid shape argument iShape, if any.
+bool StoredHelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
+                          double oParams[2]) {
   const auto* constraint = static_cast<const YaxCSGeomConstraint*>(iS.Node().entity);
   const YaxCSEntity* leaf = iS.Arg(iShape).entity;
   if (constraint)
@@ -266,9 +266,15 @@ void HelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape&
       if (help.key == leaf && help.parameterCount >= iEvaluator.ParameterCount()) {
         oParams[0] = help.parameters[0];
         oParams[1] = help.parameters[1];
-        return;
+        return true;
       }
-  NearestParameters(iEvaluator, iNear, oParams);
+  return false;
+}
+
+// Those stored, else those of the shape's point nearest to iNear.
+void HelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
+                    const Vec3& iNear, double oParams[2]) {
+  if (!StoredHelpParameters(iS, iShape, iEvaluator, oParams)) NearestParameters(iEvaluator, iNear, oParams);
 }
 
 // A point (a leaf's origin, or a point fixed on a rigid shape) lies on the leaf argument b; iNear is
@@ -324,6 +330,62 @@ bool ShapeOn(Statement& s, int a, int b) {
   return true;
 }
 
+// A primitive that puts the rim of circle a, coaxial with surface b, on that surface.
+Primitive RimOn(P iKind, Statement& s, int a, int b) {
+  Primitive rim = Two(iKind, s.O(a), s.O(b));
+  rim.d = s.D(b);
+  rim.e = s.S(a, 0);
+  rim.s0 = s.S(b, 0);
+  if (iKind == P::RimOnTorus) rim.s1 = s.S(b, 1);
+  return rim;
+}
+
+// Whether circle a lies on torus b as a meridian (in a plane through the axis) rather than about its
+// axis: as the constraint says, else as it lies, by the nearer of the two normals.
+bool MeridianOfTorus(const Statement& s, int a, int b) {
+  const auto* constraint = dynamic_cast<const YaxCSCoincidence*>(s.Node().entity);
+  const YaxTezTorusOrientation set =
+      constraint ? constraint->GetCircleTorusOrientation() : YaxTezTorusOrientationAsFound;
+  if (set != YaxTezTorusOrientationAsFound) return set == YaxTezTorusOrientationMeridian;
+  return std::fabs(s.Start(a).direction.Dot(s.Start(b).direction)) < std::numbers::sqrt2 / 2;
+}
+
+// A circle a on a sphere: the sphere's centre on the circle's axis, and the rim on the sphere. A great
+// circle stays one, with the sphere's centre and radius: there the rim's height has no first-order
+// effect, and a circle that starts no smaller than its sphere can lie on it only as one. On a cone or a
+// torus, the circle about its axis with its rim on the surface, or a meridian of the torus: its centre
+// on the core circle, its plane through the axis, and the tube's radius.
+bool CircleOnRound(Statement& s, int a, int b, K kb) {
+  if (kb == K::Sphere) {
+    const Place pa = s.Start(a), pb = s.Start(b);
+    const double height = std::fabs((pb.origin - pa.origin).Dot(pa.direction));
+    if (pa.sizes[0] >= pb.sizes[0] || std::atan2(height, pa.sizes[0]) < kParallelAtStart) {
+      s.Add(Two(P::Coincident, s.O(a), s.O(b)));
+      s.Add(EqualSizes(s.S(a, 0), s.S(b, 0)));
+      return true;
+    }
+    s.Add(PointOnLine(s.O(b), s.O(a), s.D(a)));
+    Primitive rim = RimOn(P::RimOnSphere, s, a, b);
+    rim.d = s.D(a);
+    s.Add(std::move(rim));
+    return true;
+  }
+  if (kb == K::Torus && MeridianOfTorus(s, a, b)) {
+    Primitive core = Two(P::PointOnCircle, s.O(a), s.O(b));
+    core.d = s.D(b);
+    core.s0 = s.S(b, 0);
+    s.Add(std::move(core));
+    s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
+    s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), tvs::Dimension::Of(0), tvs::Sign::Auto));
+    s.Add(EqualSizes(s.S(a, 0), s.S(b, 1)));
+    return true;
+  }
+  s.Add(PointOnLine(s.O(a), s.O(b), s.D(b)));
+  s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
+  s.Add(RimOn(kb == K::Cone ? P::RimOnCone : P::RimOnTorus, s, a, b));
+  return true;
+}
+
 bool Coincidence(Statement& s) {
   const auto [a, b, ka, kb] = Sorted(s);
   if (ka == K::Point) return PointOn(s, s.O(a), s.Initial(a).origin, b, true);
@@ -366,6 +428,9 @@ bool Coincidence(Statement& s) {
       case K::Cylinder:
         s.Add(PointOnLine(s.O(a), s.O(b), s.D(b))), s.Add(parallel), s.Add(EqualSizes(s.S(a, 0), s.S(b, 0)));
         return true;
+      case K::Cone:
+      case K::Sphere:
+      case K::Torus: return CircleOnRound(s, a, b, kb);
       default: return false;
     }
   }
@@ -440,8 +505,117 @@ bool DistanceFromPoint(Statement& s, int a, int b, K kb) {
   }
 }
 
+// From line a to rigid curve b: at the help parameter where the distance is stationary (as stored,
+// else where it is smallest), or where the line crosses the curve at distance zero.
+bool DistanceToCurve(Statement& s, int a, int b) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape) return false;
+  Primitive p = Make(s.DimIsZero() ? P::CurvePointOnLine : P::LineCurveDistance);
+  p.p = s.O(a);
+  p.d = s.D(a);
+  p.shape = s.Unit(b);
+  p.dim = s.Dim();
+  if (!StoredHelpParameters(s, b, *shape, p.helpParameters))
+    p.helpParameters[0] = NearestToLine(*shape, s.Initial(a).origin, s.Initial(a).direction);
+  if (s.DimIsZero())
+    s.Add(std::move(p));
+  else
+    s.AddDimensioned(std::move(p));
+  return true;
+}
+
+// An auxiliary point on circle iCircle where its distance to the point iOther, or to the line
+// (iOther, iAxis), is stationary.
+Primitive StationaryOn(Statement& s, int iCircle, Feature iPoint, Feature iOther, Feature iAxis) {
+  Primitive p = Two(P::StationaryOnCircle, iPoint, s.O(iCircle));
+  p.d = s.D(iCircle);
+  p.e = iOther;
+  p.axis = iAxis;
+  return p;
+}
+
+// From circle a to line or cylinder b: through a point of the circle, an auxiliary one, where the
+// distance to the line, or to the cylinder's skin, is stationary, and starts smallest. At distance
+// zero the line crosses the circle there. A circle starting inside the cylinder is measured from its
+// point nearest the skin, which is the farthest from the axis.
+bool CircleToAxis(Statement& s, int a, int b) {
+  if (s.LogicalOnly() || s.Dry()) return true;
+  const Place circle = s.Initial(a), axis = s.Initial(b);
+  const auto fromAxis = [&](const Vec3& x) { return (x - axis.origin).Cross(axis.direction).Norm(); };
+  const bool cylinder = s.KindOf(b) == K::Cylinder;
+  const double radius = cylinder ? axis.sizes[0] : 0.0;
+  const Vec3 start = NearestOnCircle(circle, [&](const Vec3& x) { return std::fabs(fromAxis(x) - radius); });
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(start));
+  s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+  if (!cylinder && s.DimIsZero()) {
+    s.Add(PointOnLine(x, s.O(b), s.D(b)));
+    return true;
+  }
+  if (cylinder) {
+    const tvs::Dimension skin = s.SizeSum({{b, 0, 1.0}}, 0.0, SideOfSkin(fromAxis(start), radius));
+    Primitive p = OnSurface(P::PointOnCylinder, x, s, b, s.S(b, 0));
+    p.s0 = Feature::ValueOf(skin.scalar);
+    p.dim = skin;
+    s.Add(std::move(p));
+  } else {
+    s.Add(LineDistance(x, s.O(b), s.D(b), s.Dim()));
+  }
+  s.Add(StationaryOn(s, a, x, s.O(b), s.D(b)));
+  return true;
+}
+
+// Between two circles: auxiliary points on each where the distance between them is stationary (the
+// nearest pair at the start), or one point on both at distance zero.
+bool CirclesDistance(Statement& s, int a, int b) {
+  if (s.LogicalOnly() || s.Dry()) return true;
+  const Place first = s.Initial(a), second = s.Initial(b);
+  const auto [onFirst, onSecond] = NearestBetweenCircles(first, second);
+  if (s.DimIsZero()) {
+    const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint((onFirst + onSecond) * 0.5));
+    s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+    s.Add(OnSurface(P::PointOnCircle, x, s, b, s.S(b, 0)));
+    return true;
+  }
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(onFirst));
+  const Feature y = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(onSecond));
+  s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+  s.Add(OnSurface(P::PointOnCircle, y, s, b, s.S(b, 0)));
+  s.Add(PointDistance(x, y, s.Dim()));
+  s.Add(StationaryOn(s, a, x, y, Feature{}));
+  s.Add(StationaryOn(s, b, y, x, Feature{}));
+  return true;
+}
+
+// From circle a to rigid curve b: through an auxiliary point of the circle and the curve's help
+// parameter, where the distance between them is stationary along both (the nearest pair at the
+// start), or one point on both at distance zero.
+bool CircleToCurve(Statement& s, int a, int b) {
+  if (s.LogicalOnly() || s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape) return false;
+  const Place circle = s.Initial(a);
+  double t = 0.0;
+  const Vec3 onCircle = NearestCircleToCurve(circle, *shape, t);
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(onCircle));
+  s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+  Primitive p = Make(s.DimIsZero() ? P::PointOnShape : P::CircleCurveDistance);
+  p.p = x;
+  p.shape = s.Unit(b);
+  p.helpParameters[0] = t;
+  if (!s.DimIsZero()) {
+    p.q = s.O(a);
+    p.d = s.D(a);
+    p.dim = s.Dim();
+  }
+  s.Add(std::move(p));
+  return true;
+}
+
 bool DistanceFromLine(Statement& s, int a, int b, K kb) {
   switch (kb) {
+    case K::Curve: return DistanceToCurve(s, a, b);
+    case K::Circle: return CircleToAxis(s, b, a);
     case K::Line: s.AddDimensioned(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.Dim())); return true;
     case K::Plane:
       s.AddDimensioned(PlaneOffset(s.O(a), s.O(b), s.D(b), s.Dim(), HalfSpaceSign(s, b)));
@@ -503,6 +677,9 @@ bool DistanceFromCircle(Statement& s, int a, int b, K kb) {
     s.AddDimensioned(std::move(p));
     return true;
   }
+  if (kb == K::Circle) return CirclesDistance(s, a, b);
+  if (kb == K::Curve) return CircleToCurve(s, a, b);
+  if (kb == K::Cylinder) return CircleToAxis(s, a, b);
   if (kb != K::Sphere) return false;
   if (s.LogicalOnly()) return true;
   const double start = DistanceToCircle(s.Start(b).origin, s.Start(a));
@@ -576,9 +753,31 @@ tvs::Dimension ContactSize(Statement& s, double iStart, Radius iFirst, Radius iS
                               0.0, 0.0);
 }
 
+// A line or circle a touching rigid curve b at the help parameter of the contact: as stored, else the
+// curve's point nearest to it.
+bool TangentToCurve(Statement& s, int a, int b) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape) return false;
+  const Place pa = s.Initial(a);
+  const bool line = s.KindOf(a) == K::Line;
+  Primitive p = Make(line ? P::LineTangentToCurve : P::CircleTangentToCurve);
+  p.p = s.O(a);
+  p.d = s.D(a);
+  p.shape = s.Unit(b);
+  if (!line) p.s0 = s.S(a, 0);
+  if (!StoredHelpParameters(s, b, *shape, p.helpParameters))
+    p.helpParameters[0] = line
+                              ? NearestToLine(*shape, pa.origin, pa.direction)
+                              : NearestSample(*shape, [&](const Vec3& x) { return DistanceToCircle(x, pa); });
+  s.Add(std::move(p));
+  return true;
+}
+
 // A line tangent to a circle touches it in its plane; one tangent to a cylinder lies along a ruling
 // when it starts parallel to the axis, and touches it in one point otherwise.
 bool LineTangency(Statement& s, int a, int b, K kb, const Place& pa, const Place& pb) {
+  if (kb == K::Curve) return TangentToCurve(s, a, b);
   if (kb == K::Circle) {
     s.Add(PlaneOffset(s.O(a), s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto));
     s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
@@ -695,6 +894,8 @@ bool Tangency(Statement& s) {
       if (kb == K::Torus) return SphereOnTorus(s, a, b, pa, pb);
       return RoundsTangency(s, a, b, ka, kb, pa, pb);
     case K::Circle:
+      if (kb == K::Curve) return TangentToCurve(s, a, b);
+      return RoundsTangency(s, a, b, ka, kb, pa, pb);
     case K::Cylinder: return RoundsTangency(s, a, b, ka, kb, pa, pb);
     default: return false;
   }
@@ -731,6 +932,15 @@ bool SizeDimension(Statement& s, int iIndex) {
   return true;
 }
 
+// Every size of argument iTo equal to the same size of argument iFrom, a leaf of the same kind.
+void AddEqualSizes(Statement& s, int iFrom, int iTo) {
+  const LeafKind kind = s.KindOf(iTo);
+  const int sizes = kind == K::Torus
+                        ? 2
+                        : (kind == K::Circle || kind == K::Cylinder || kind == K::Cone || kind == K::Sphere);
+  for (int k = 0; k < sizes; ++k) s.Add(EqualSizes(s.S(iFrom, k), s.S(iTo, k)));
+}
+
 // A plane, a line or a cylinder and its mirror image: the reflected direction along the image's, the
 // reflected origin on the image (a cylinder also keeps its radius). One leaf may be its own image.
 bool MirroredSymmetry(Statement& s, K iKind) {
@@ -747,9 +957,53 @@ bool MirroredSymmetry(Statement& s, K iKind) {
   return true;
 }
 
+// A circle, cone or torus and its mirror image: the reflected axis along the image's, the reflected
+// centre or apex on the image's, and equal sizes. Its own image has its centre on the mirror and its
+// axis in the mirror or along its normal, as it starts.
+bool CentredSymmetry(Statement& s) {
+  if (s.Node().args[0] == s.Node().args[1]) {
+    s.Add(PlaneOffset(s.O(0), s.O(2), s.D(2), tvs::Dimension::Of(0), tvs::Sign::Auto));
+    const bool across = std::fabs(s.Start(0).direction.Dot(s.Start(2).direction)) >= std::numbers::sqrt2 / 2;
+    s.Add(Dirs(across ? P::Parallel : P::Perpendicular, s.D(0), s.D(2)));
+    return true;
+  }
+  Primitive direction = Dirs(P::MirroredParallel, s.D(0), s.D(1));
+  direction.axis = s.D(2);
+  Primitive centre = Two(P::MirroredCoincident, s.O(0), s.O(1));
+  centre.e = s.O(2);
+  centre.axis = s.D(2);
+  s.Add(std::move(direction));
+  s.Add(std::move(centre));
+  AddEqualSizes(s, 0, 1);
+  return true;
+}
+
+// A rigid curve or surface and its mirror image: points spread over the first, fixed on it, lie on
+// the second once mirrored, each at help parameters of its own. A shape may be its own image.
+bool ShapeSymmetry(Statement& s) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(0), s.Present());
+  const auto image = ShapeOf(s.Arg(1), s.Present());
+  if (!shape || !image) return false;
+  const Place mirror = s.Initial(2);
+  for (const Vec3& sample : SamplePoints(*shape)) {
+    Primitive on = Make(P::MirroredPointOnShape);
+    on.p = LocalPointOf(s.Unit(0), sample);
+    on.q = s.O(2);
+    on.d = s.D(2);
+    on.shape = s.Unit(1);
+    const Vec3 reflected = sample - mirror.direction * (2.0 * (sample - mirror.origin).Dot(mirror.direction));
+    NearestParameters(*image, reflected, on.helpParameters);
+    s.Add(std::move(on));
+  }
+  return true;
+}
+
 bool Symmetry(Statement& s) {
   const K kind = s.KindOf(0);
+  if (kind == K::Curve || kind == K::Surface) return ShapeSymmetry(s);
   if (kind == K::Plane || kind == K::Line || kind == K::Cylinder) return MirroredSymmetry(s, kind);
+  if (kind == K::Circle || kind == K::Cone || kind == K::Torus) return CentredSymmetry(s);
   if (kind != K::Point && kind != K::Sphere) return false;
   if (s.Node().args[0] == s.Node().args[1]) {
     s.Add(PlaneOffset(s.O(0), s.O(2), s.D(2), tvs::Dimension::Of(0), tvs::Sign::Auto));
@@ -817,14 +1071,6 @@ std::optional<tvs::Dimension> StepsBetween(Statement& s, int iFrom, int iTo) {
   return tvs::Dimension::Bound(sum);
 }
 
-void AddEqualInstanceSizes(Statement& s, int iFrom, int iTo) {
-  const LeafKind kind = s.KindOf(iTo);
-  const int sizes = kind == K::Torus
-                        ? 2
-                        : (kind == K::Circle || kind == K::Cylinder || kind == K::Cone || kind == K::Sphere);
-  for (int k = 0; k < sizes; ++k) s.Add(EqualSizes(s.S(iFrom, k), s.S(iTo, k)));
-}
-
 // Calls iTie(previous, i, steps) for each active instance of a pattern but the first, with the active
 // instance before it and the steps between them; false when the steps cannot be read.
 template <class Tie>
@@ -843,20 +1089,24 @@ bool TieInstancesInTurn(Statement& s, Tie iTie) {
   return true;
 }
 
+// Instances whose origin may slide along their direction, or within their plane: a pattern carries
+// their locus, not their origin.
+bool SlidesAlong(const Statement& s, int i) { return s.KindOf(i) == K::Line || s.KindOf(i) == K::Cylinder; }
+bool SlidesWithin(const Statement& s, int i) { return s.KindOf(i) == K::Plane; }
+
 // Instance j is instance i translated by the steps between them along the pattern's line. The
 // translation carries the locus, not the origin: a line or cylinder may slide along itself and a
 // plane within itself, so an origin lies on the translated axis or plane wherever on it.
 bool LinearPattern(Statement& s) {
   return TieInstancesInTurn(s, [&](int previous, int i, tvs::Dimension steps) {
-    const auto slides = [&](int k) { return s.KindOf(k) == K::Line || s.KindOf(k) == K::Cylinder; };
-    if (slides(i) && slides(previous)) {
+    if (SlidesAlong(s, i) && SlidesAlong(s, previous)) {
       Primitive axis = PointOnLine(s.O(i), s.O(previous), s.D(previous));
       axis.kind = P::PointOnOffsetLine;
       axis.axis = s.D(0);
       axis.dim = steps;
       axis.sign = tvs::Sign::Plus;
       s.Add(std::move(axis));
-    } else if (s.KindOf(i) == K::Plane && s.KindOf(previous) == K::Plane) {
+    } else if (SlidesWithin(s, i) && SlidesWithin(s, previous)) {
       Primitive plane = Two(P::PointOnOffsetPlane, s.O(i), s.O(previous));
       plane.d = s.D(previous);
       plane.axis = s.D(0);
@@ -872,14 +1122,19 @@ bool LinearPattern(Statement& s) {
       s.Add(PointOnLine(s.O(i), s.O(previous), s.D(0)));
     }
     if (Directed(s.KindOf(i))) s.Add(Dirs(P::Parallel, s.D(previous), s.D(i)));
-    AddEqualInstanceSizes(s, previous, i);
+    AddEqualSizes(s, previous, i);
   });
 }
 
-// Instance j is instance i turned about the pattern's line by the steps between them.
+// Instance j is instance i turned about the pattern's line by the steps between them. As for a linear
+// pattern the turn carries the locus of a line or cylinder, which may slide along itself. A plane's
+// origin is still turned as a point: only that ties the axis to radial planes through it, until the
+// axis place is held before the spacing under a turned instance.
 bool CircularPattern(Statement& s) {
   return TieInstancesInTurn(s, [&](int previous, int i, tvs::Dimension turn) {
-    Primitive place = Make(P::RotatedPoint);
+    Primitive place =
+        Make(SlidesAlong(s, i) && SlidesAlong(s, previous) ? P::RotatedPointOnLine : P::RotatedPoint);
+    if (place.kind != P::RotatedPoint) place.axis = s.D(i);
     place.p = s.O(i);
     place.q = s.O(0);
     place.d = s.D(0);
@@ -894,7 +1149,7 @@ bool CircularPattern(Statement& s) {
       direction.dim = turn;
       s.Add(std::move(direction));
     }
-    AddEqualInstanceSizes(s, previous, i);
+    AddEqualSizes(s, previous, i);
   });
 }
 
@@ -953,6 +1208,13 @@ class ProblemSink : public ScalarSink {
   explicit ProblemSink(tvs::Problem& ioProblem) : _problem(ioProblem) {}
   tvs::UnitId AddAuxiliary(double iValue) override {
     const tvs::UnitId unit = _problem.AddScalar(iValue);
+    _problem.SetHoldClass(unit, tvs::HoldClass::Measured);
+    return unit;
+  }
+  tvs::UnitId AddAuxiliaryPoint(const Vec3& iAt) override {
+    tvs::LeafState state;
+    iAt.CopyTo(state.origin);
+    const tvs::UnitId unit = _problem.AddLeaf(tvs::UnitKind::Point, state);
     _problem.SetHoldClass(unit, tvs::HoldClass::Measured);
     return unit;
   }

@@ -5,10 +5,12 @@
 #include "YaxFailureReport.h"
 #include "YaxNoxOutput.h"
 #include "YaxVariationalSwitches.h"
+#include "carton/YaxVarConcurrentCycle.h"
 #include "carton/YaxVariationalBend.h"
 #include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalWall.h"
 #include "model/YaxVarCrtConnectionImp.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 
@@ -92,6 +94,17 @@ void YaxVariationalSheetCartonCycleImpl::AddAnalyticCycle(std::unique_ptr<YaxVar
   _listOfAnalyticCycles.push_back(std::move(iCycle));
 }
 
+void YaxVariationalSheetCartonCycleImpl::AddConcurrentCycles(
+    const std::vector<YaxListPtrYaxVariationalBend>& iBendLists, const std::vector<YaxMathPoint>* iApexes) {
+  for (std::size_t k = 0; k < iBendLists.size(); ++k) {
+    auto cycle = std::make_unique<YaxVarConcurrentCycle>(_pModel);
+    cycle->SetBends(iBendLists[k]);
+    cycle->SetApex(iApexes != nullptr && k < iApexes->size() ? (*iApexes)[k] : YaxMathPoint(0.0, 0.0, 0.0));
+    cycle->SetOwnerCycleIndex(_index);
+    _listOfAnalyticCycles.push_back(std::move(cycle));
+  }
+}
+
 void YaxVariationalSheetCartonCycleImpl::AddBend(YaxVariationalBend* iBend) {
   if (iBend == nullptr || _listOfBends.Contains(iBend)) return;
   _listOfBends.Append(iBend);
@@ -159,7 +172,7 @@ void YaxVariationalSheetCartonCycleImpl::UpdatePairIndices() {
   _listOfIndicesOfCyclesWithPairsOfParallel.Empty();
   for (size_t i = 0; i < _listOfAnalyticCycles.size(); ++i) {
     const YaxVarAnalyticCycle& cycle = *_listOfAnalyticCycles[i];
-    if (cycle.GetType() == YaxVarAnalyticCycle_Concurrent && cycle.ContainsPairsOfParallelBends())
+    if (cycle.GetType() == varCONCURRENT && cycle.ContainsPairsOfParallelBends())
       _listOfIndicesOfCyclesWithPairsOfParallel.Append(static_cast<int>(i) + 1);
   }
 }
@@ -176,19 +189,19 @@ void YaxVariationalSheetCartonCycleImpl::GetAnalyticCycles(
 void YaxVariationalSheetCartonCycleImpl::GetConcurrentAnalyticCycles(
     std::vector<YaxVarAnalyticCycle*>& ioCycles) const {
   for (const auto& cycle : _listOfAnalyticCycles)
-    if (cycle->GetType() == YaxVarAnalyticCycle_Concurrent) ioCycles.push_back(cycle.get());
+    if (cycle->GetType() == varCONCURRENT) ioCycles.push_back(cycle.get());
 }
 
 void YaxVariationalSheetCartonCycleImpl::GetParallelAnalyticCycles(
     std::vector<YaxVarAnalyticCycle*>& ioCycles) const {
   for (const auto& cycle : _listOfAnalyticCycles)
-    if (cycle->GetType() == YaxVarAnalyticCycle_Parallel) ioCycles.push_back(cycle.get());
+    if (cycle->GetType() == varPARALLEL) ioCycles.push_back(cycle.get());
 }
 
 void YaxVariationalSheetCartonCycleImpl::GetConcurrentCyclesWithoutPairs(
     std::vector<YaxVarAnalyticCycle*>& ioCycles) const {
   for (const auto& cycle : _listOfAnalyticCycles)
-    if (cycle->GetType() == YaxVarAnalyticCycle_Concurrent && !cycle->ContainsPairsOfParallelBends())
+    if (cycle->GetType() == varCONCURRENT && !cycle->ContainsPairsOfParallelBends())
       ioCycles.push_back(cycle.get());
 }
 
@@ -204,7 +217,7 @@ YaxITezGeometryLeaf* YaxVariationalSheetCartonCycleImpl::CreateApexPoint(YaxITez
                                                                          int iPosition) {
   if (iPosition < 0 || iPosition >= static_cast<int>(_listOfAnalyticCycles.size())) return nullptr;
   YaxVarAnalyticCycle* cycle = _listOfAnalyticCycles[static_cast<size_t>(iPosition)].get();
-  if (cycle->GetType() != YaxVarAnalyticCycle_Concurrent) return nullptr;
+  if (cycle->GetType() != varCONCURRENT) return nullptr;
   return cycle->CreateApexPoint(iSolver);
 }
 
@@ -265,7 +278,8 @@ void YaxVariationalSheetCartonCycleImpl::GetConcurrentCycles(
   for (const YaxVarAnalyticCycle* cycle : cycles) {
     YaxListPtrYaxVariationalBend bends, ordered;
     cycle->GetBends(bends);
-    bends.RemoveValue(nullptr);
+    while (bends.RemoveValue(nullptr) != 0) {
+    }
     YaxVariationalCartonModel::OrderBendsAlongCycle(bends, ordered);
     auto& descriptions = oConnections[static_cast<size_t>(oCount)];
     for (YaxVariationalBend* bend : ordered)

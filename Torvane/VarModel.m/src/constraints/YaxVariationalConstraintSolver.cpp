@@ -41,8 +41,6 @@ constexpr int kNotConsistent = YaxRuxRelationEnum::NOTCONSISTENT;
 constexpr int kOverDefined = YaxRuxRelationEnum::OVERDEFINED;
 // A publication of this kind imposes its constraint from outside: never softened, never dragged.
 constexpr int kImposedPublication = 1;
-// The dimension mode of a driven dimension, which floats in the solve.
-constexpr int kDrivenDimension = 2;
 // A fix holds its geometry rigidly; the support a relation names is held softly.
 constexpr double kRigidFixation = -1.0;
 constexpr double kSoftFixation = 1.0;
@@ -153,7 +151,7 @@ void YaxVariationalConstraint::SetValueRules(VarTezConstraint& ioConstraint) {
   if (_valueMode == 1 && IsDimensional()) ioConstraint.SetValueAsVariable();
   if (!_handledByFixity && _supportIndex >= 1 && _supportIndex <= 3)
     ioConstraint.SetLeadingArgument(_supportIndex - 1);
-  if (_dimensionMode == kDrivenDimension) ioConstraint.SetValueAsVariable();
+  if (_dimensionMode == YaxGMDimension_Driven) ioConstraint.SetValueAsVariable();
   if (imposed) ioConstraint.ResetValueAsVariable();
 }
 
@@ -327,7 +325,7 @@ void YaxVariationalConstraint::HandCachedValueAtLevel(VarTezSolverContext& ioCon
   if (!_hasCachedValue || !first || _drivenByCache) return;
   const double target = _valueFactor * _cachedValue;
   if (iCursor.GetDirection() != YaxVarGroupLevelCursor::kUpward) {
-    if (_dimensionMode != kDrivenDimension) {
+    if (_dimensionMode != YaxGMDimension_Driven) {
       first->SetValue(target);
       first->ResetValueAsVariable();
     }
@@ -337,8 +335,8 @@ void YaxVariationalConstraint::HandCachedValueAtLevel(VarTezSolverContext& ioCon
   bool impose = model && !model->isMoveMode();
   if (!impose) {
     double measured = 0.0;
-    impose =
-        MeasureConstraintValue(measured, false) == 0 && std::abs(measured - target) < first->GetTolerance();
+    impose = MeasureConstraintValue(measured, false) == VarTezDiscrepancy_Holds &&
+             std::abs(measured - target) < first->GetTolerance();
   }
   if (impose) {
     first->ResetValueAsVariable();
@@ -433,7 +431,7 @@ int YaxVariationalConstraint::CheckFixity() {
     double value = 0.0;
     context.EvalDiscrepancy(tie.get(), discrepancy, value, status);
   }
-  return status != 0 ? 0 : 1;
+  return status != VarTezDiscrepancy_Holds ? 0 : 1;
 }
 
 // The solver shadow of where a fixed support was when it was fixed: the representative of its
@@ -508,11 +506,11 @@ void YaxVariationalConstraint::EvaluateOnCurrentGeometry(VarTezSolverContext& io
   ioContext.EvalDiscrepancy(&ioFirst, discrepancy, evaluated, status);
   double measured = 0.0;
   MeasureConstraintValue(measured, false);
-  if (status != 0 && discrepancy > kUnsatisfiedDiscrepancy) {
+  if (status != VarTezDiscrepancy_Holds && discrepancy > kUnsatisfiedDiscrepancy) {
     // Only the value is off, and the value was meant to move: the geometry is accepted as solved.
     const bool valueMayMove = _hasCachedValue || ioFirst.IsValueAsVariable() ||
                               (_constraint && _constraint->GetStatus(YaxRuxCommittedContext) == kOverDefined);
-    if (status == 2 && valueMayMove) {
+    if (status == VarTezDiscrepancy_ValueOff && valueMayMove) {
       _value = measured;
       SetSatisfied(true);
       ioFirst.SetValue(measured);

@@ -26,10 +26,8 @@
 
 namespace {
 
-constexpr int kDraftCanonicity = 11;
 constexpr int kCurveCanonicity = static_cast<int>(YaxVarGeoType::Curve);
 constexpr int kSurfaceCanonicity = static_cast<int>(YaxVarGeoType::Surface);
-constexpr int kVertexDimension = 0;
 constexpr int kFaceDimension = 2;
 
 }  // namespace
@@ -48,7 +46,7 @@ YaxVariationalGeometry::YaxVariationalGeometry(YaxGeoFactory* iFactory, YaxBody*
     model->InsertBody(iBody);
     _navigator = model->FindNavigatorFromBody(iBody);
   }
-  if (iGeometry && YaxTezGMTools::GetCanonicity(iGeometry, iBody) == kDraftCanonicity) SetUpDraft();
+  if (iGeometry && YaxTezGMTools::GetCanonicity(iGeometry, iBody) == YaxTezGMGeoType_Draft) SetUpDraft();
 }
 
 // The ties before the geometries they hold.
@@ -128,10 +126,6 @@ void YaxVariationalGeometry::AddSymmetryAxis(YaxVariationalInternalGeometry* iAx
                                std::to_string(_symmetryAxes.size())));
 }
 
-void YaxVariationalGeometry::GetSymmetryAxes(YaxListPtrYaxVariationalBaseGeometry& oAxes) const {
-  for (const auto& axis : _symmetryAxes) oAxes.Append(axis.get());
-}
-
 void YaxVariationalGeometry::GetSolverCopies(std::vector<VarTezGeometry*>& oCopies) const {
   oCopies.clear();
   for (const auto& copy : _solverCopies) oCopies.push_back(copy.get());
@@ -189,17 +183,18 @@ void YaxVariationalGeometry::SetPostTreated() {
 }
 
 void YaxVariationalGeometry::UpdateSolverStatus(int iStatus) {
+  const bool faulty = iStatus == kSolverInConflict || iStatus == kSolverOverDefined;
   switch (_solverStatus) {
-    case 1:
-      if (iStatus == 2 || iStatus == 5) _solverStatus = iStatus;
+    case kSolverFixed:
+      if (faulty) _solverStatus = iStatus;
       break;
-    case 2:
-    case 5: break;
-    case 3:
-      if (iStatus != 0) _solverStatus = iStatus;
+    case kSolverInConflict:
+    case kSolverOverDefined: break;
+    case kSolverNoFault:
+      if (iStatus != kSolverNoRun) _solverStatus = iStatus;
       break;
-    case 4:
-      if (iStatus == 1 || iStatus == 2 || iStatus == 5) _solverStatus = iStatus;
+    case kSolverOverDefinedInSet:
+      if (faulty || iStatus == kSolverFixed) _solverStatus = iStatus;
       break;
     default: _solverStatus = iStatus; break;
   }
