@@ -1,0 +1,410 @@
+// Rules of the solver's interface that no single feature test walks through: what counts for a run,
+// near misses, moves sent in parts, neutral answers, welded sets, fixed variables, degrees of
+// freedom and the extreme angles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "SolverScene.h"
+#include "YaxITezAdvanced.h"
+#include "YaxITezConstraint.h"
+#include "YaxITezFactory.h"
+#include "YaxITezGeometry.h"
+#include "YaxITezVariable.h"
+
+using namespace solvertest;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Two planes facing apart, x = 0 and x = 100.
+struct Slab {
+  Scene s;
+  Plane& x0 = s.AddPlane({0, 0, 0}, {-1, 0, 0});
+  Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+  double Gap() const { return (x1.origin - x0.origin).Dot(V3{1, 0, 0}); }
+};
+
+TEST(SolverContract, AnEmptySolverHoldsAndRuns) {
+  Scene s;
+  EXPECT_TRUE(s.solver.IsGeometrySatisfied());
+  EXPECT_TRUE(s.solver.IsInitiallySatisfied());
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_TRUE(s.solver.IsGeometrySatisfied());
+  EXPECT_TRUE(s.solver.IsInitiallySatisfied());
+}
+
+// Between two fixed planes nothing can move: the broken distance counts only when asked for.
+TEST(SolverContract, AConstraintWithNoUnknownCountsOnlyOnRequest) {
+  for (const int mode : {0, 1}) {
+    Slab m;
+    m.s.solver.FixGeometryToggle(&m.x0);
+    m.s.solver.FixGeometryToggle(&m.x1);
+    auto& distance = m.s.Dimension<YaxCSDistance>(90, &m.x0, &m.x1);
+    if (mode) m.s.solver.SetCheckUnsolvableConstraintsMode(1);
+    EXPECT_EQ(m.s.solver.Run(), mode ? 1 : 0) << mode;
+    EXPECT_EQ(m.s.solver.IsGeometrySatisfied(), mode == 0) << mode;
+    EXPECT_EQ(m.s.solver.GetStatus(&distance), 2) << "broken with no unknown, mode " << mode;
+    EXPECT_EQ(m.x0.calls.Total() + m.x1.calls.Total(), 0) << mode;
+  }
+}
+
+// Two distances that disagree by less than ten tolerances: the least-squares answer is written and
+// the run says so with a 2. Far apart, the component stays exactly where it was.
+TEST(SolverContract, ANearMissIsWrittenAndAFarMissIsNot) {
+  struct Row {
+    double second;
+    int run;
+    bool moved;
+  };
+  for (const Row row : {Row{100.004, 2, true}, Row{101, 1, false}}) {
+    Slab m;
+    m.s.Dimension<YaxCSDistance>(100, &m.x0, &m.x1);
+    m.s.Dimension<YaxCSDistance>(row.second, &m.x0, &m.x1);
+    EXPECT_EQ(m.s.solver.Run(), row.run) << row.second;
+    EXPECT_EQ(m.x0.calls.Total() + m.x1.calls.Total() > 0, row.moved) << row.second;
+    if (row.moved) {
+      EXPECT_GT(m.Gap(), 100.0) << "the least-squares gap lies between the two values";
+      EXPECT_LT(m.Gap(), row.second);
+    } else {
+      EXPECT_EQ(m.Gap(), 100.0);
+    }
+  }
+}
+
+// A move counts from the start place: the caller sends 1/11, then 2/11 of it.
+TEST(SolverContract, AMoveSentInPartsCountsFromTheStartPlace) {
+  Slab m;
+  m.s.Dimension<YaxCSDistance>(100, &m.x1, &m.x0);
+  const double step = 15.0 / 11;
+  m.s.Move(m.x1, Translation(step, 0, 0));
+  ASSERT_EQ(m.s.solver.Run(), 0);
+  EXPECT_NEAR(m.x1.origin.x, 100 + step, 1e-9);
+  m.s.Move(m.x1, Translation(2 * step, 0, 0));
+  ASSERT_EQ(m.s.solver.Run(), 0);
+  EXPECT_NEAR(m.x1.origin.x, 100 + 2 * step, 1e-9);
+  EXPECT_NEAR(m.x1.calls.last.v[0], step, 1e-9) << "the second run sends the increment";
+  EXPECT_NEAR(m.Gap(), 100.0, 1e-9);
+  EXPECT_EQ(m.s.solver.GetMoveStatus(&m.x1), 1);
+  // The request stays until it is replaced: a further run has nothing to do.
+  const int calls = m.x1.calls.Total() + m.x0.calls.Total();
+  ASSERT_EQ(m.s.solver.Run(), 0);
+  EXPECT_EQ(m.x1.calls.Total() + m.x0.calls.Total(), calls);
+}
+
+// A point on a fixed plane asked to leave it goes as far as it can within the plane.
+TEST(SolverContract, AMoveThatIsPartlyBlockedIsMovedButNotReached) {
+  Scene s;
+  Plane& floor = s.AddPlane({0, 0, 0}, {0, 0, 1});
+  Point& p = s.AddPoint({1, 1, 0});
+  s.solver.FixGeometryToggle(&floor);
+  s.Constrain<YaxCSCoincidence>(&p, &floor);
+  s.Move(p, Translation(2, 0, 3));
+  EXPECT_EQ(s.solver.Run(), 0) << "a move is best effort and never fails a run";
+  EXPECT_NEAR((p.origin - V3{3, 1, 0}).Norm(), 0.0, 1e-9);
+  EXPECT_EQ(s.solver.GetMoveStatus(&p), 2);
+  EXPECT_EQ(s.solver.GetMoveStatus(&floor), 0);
+}
+
+// Null or foreign entities get a failure code or a neutral answer.
+TEST(SolverContract, NullAndForeignEntitiesGetNeutralAnswers) {
+  Slab m;
+  auto& distance = m.s.Dimension<YaxCSDistance>(100, &m.x0, &m.x1);
+  Plane foreign;
+  YaxCSDistance loose;
+  ASSERT_EQ(m.s.solver.Run(), 0);
+  EXPECT_EQ(m.s.solver.GetStatus(nullptr), 0);
+  EXPECT_EQ(m.s.solver.GetStatus(&foreign), 0);
+  EXPECT_EQ(m.s.solver.GetStatus(&loose), 9);
+  EXPECT_EQ(m.s.solver.GetStatus(&distance), 4);
+  EXPECT_EQ(m.s.solver.GetMoveStatus(nullptr), 0);
+  EXPECT_FALSE(m.s.solver.HasTransformation(nullptr));
+  EXPECT_FALSE(m.s.solver.HasTransformation(&foreign));
+  YaxListPtrYaxCSEntity list, other;
+  EXPECT_EQ(m.s.solver.GetConnexComponentFromEntity(&foreign, list), 1);
+  EXPECT_EQ(m.s.solver.IsRedundant(nullptr, list, other), 0);
+  EXPECT_EQ(m.s.solver.IsRedundant(&loose, list, other), 0);
+  int t = -1, r = -1, sc = -1, status[6];
+  double rows[6][7];
+  EXPECT_NE(m.s.solver.GetDegreesOfFreedom(nullptr, t, r, sc, status, rows), 0);
+  EXPECT_NE(m.s.solver.GetDegreesOfFreedom(&foreign, t, r, sc, status, rows), 0);
+  Rigid motion = Translation(1, 0, 0);
+  EXPECT_GT(m.s.solver.ReduceTransformation(nullptr, motion.m, motion.v), 0);
+  double d = -1, value = -1;
+  EXPECT_EQ(m.s.solver.EvalDiscrepancy(nullptr, d, value, nullptr, nullptr, true), 1);
+  EXPECT_GT(m.s.solver.SetDynamicMove(&foreign, motion.m, motion.v), 0);
+  EXPECT_GT(m.s.solver.FixGeometryToggle(&foreign), 0);
+  EXPECT_EQ(m.s.solver.SetDiagnosticsMode(1), 0) << "accepted after a run too";
+  EXPECT_EQ(m.x0.calls.Total() + m.x1.calls.Total(), 0);
+}
+
+// A leaf put into a second set welds the two: a drag of the first set carries the second.
+TEST(SolverContract, ALeafInTwoSetsWeldsThem) {
+  Scene s;
+  Plane& a = s.AddPlane({0, 0, 0}, {0, 0, 1});
+  Plane& shared = s.AddPlane({0, 0, 10}, {0, 0, 1});
+  Plane& c = s.AddPlane({0, 0, 20}, {0, 0, 1});
+  RigidSet& first = s.AddSet();
+  RigidSet& second = s.AddSet();
+  s.solver.MoveGeometryToRigidSet(&a, &first);
+  s.solver.MoveGeometryToRigidSet(&shared, &first);
+  s.solver.MoveGeometryToRigidSet(&c, &second);
+  s.solver.MoveGeometryToRigidSet(&shared, &second);
+  s.Move(a, Translation(0, 0, 5));
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR(a.origin.z, 5, 1e-9);
+  EXPECT_NEAR(shared.origin.Dot({0, 0, 1}), 15, 1e-9);
+  EXPECT_NEAR(c.origin.Dot({0, 0, 1}), 25, 1e-9);
+}
+
+// A fixed variable is imposed and ignores its limits.
+TEST(SolverContract, AFixedVariableIgnoresItsLimits) {
+  Scene s;
+  Point& anchor = s.AddPoint({0, 0, 0});
+  Point& p = s.AddPoint({4, 0, 0});
+  s.solver.FixGeometryToggle(&anchor);
+  auto& distance = s.Dimension<YaxCSDistance>(4, &anchor, &p);
+  YaxCSVariable& v = s.AddVariable(5, true);
+  v.SetLimits(0, 3);
+  v.SetLimitsActivity(true, true);
+  s.solver.SetConstraintVariable(&distance, &v);
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR(p.origin.Norm(), 5, 1e-9);
+  EXPECT_EQ(v.GetValue(), 5);
+}
+
+// The counts of the degrees of freedom match the rows of each status.
+TEST(SolverContract, DegreesOfFreedomCountTheirRows) {
+  Scene s;
+  Point& free = s.AddPoint({1, 2, 3});
+  Line& line = s.AddLine({0, 0, 0}, {1, 0, 0});
+  Point& onLine = s.AddPoint({5, 0, 0});
+  Line& loose = s.AddLine({0, 5, 0}, {0, 0, 1});
+  s.solver.FixGeometryToggle(&line);
+  s.Constrain<YaxCSCoincidence>(&onLine, &line);
+  ASSERT_EQ(s.solver.Run(), 0);
+  struct Row {
+    const char* name;
+    YaxCSGeometry* g;
+    int translations, rotations;
+  };
+  for (const Row& row : {Row{"free point", &free, 3, 0}, Row{"point on a fixed line", &onLine, 1, 0},
+                         Row{"fixed line", &line, 0, 0}, Row{"free line", &loose, 2, 2}}) {
+    int t = -1, r = -1, screws = -1, status[6];
+    double rows[6][7];
+    ASSERT_EQ(s.solver.GetDegreesOfFreedom(row.g, t, r, screws, status, rows), 0) << row.name;
+    EXPECT_EQ(t, row.translations) << row.name;
+    EXPECT_EQ(r, row.rotations) << row.name;
+    EXPECT_EQ(screws, 0) << row.name;
+    int counted[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+      ASSERT_GE(status[i], 0) << row.name;
+      ASSERT_LE(status[i], 3) << row.name;
+      ++counted[status[i]];
+    }
+    EXPECT_EQ(counted[1], t) << row.name;
+    EXPECT_EQ(counted[2], r) << row.name;
+    EXPECT_EQ(counted[3], screws) << row.name;
+    if (row.g == &onLine) {
+      EXPECT_NEAR(std::abs(rows[0][0]), 1.0, 1e-9) << "it slides along the line";
+    }
+  }
+}
+
+// Replacing a geometry with nothing erases it.
+TEST(SolverContract, ReplacingWithNothingErases) {
+  Slab m;
+  auto& distance = m.s.Dimension<YaxCSDistance>(120, &m.x0, &m.x1);
+  ASSERT_EQ(m.s.solver.ReplaceGeometry(&m.x0, nullptr), 0);
+  EXPECT_EQ(m.x0.GetNode(), nullptr);
+  EXPECT_EQ(m.s.solver.Run(), 0);
+  EXPECT_EQ(m.x1.calls.Total(), 0) << "the distance lost an argument and is inactive";
+  EXPECT_NE(distance.GetNode(), nullptr);
+}
+
+// Two planes through a shared edge folded flat and fully back: angles of 0 and pi solve, with and
+// without the edge as the angle's third leaf, from a right angle.
+TEST(SolverContract, AnglesOfZeroAndPiSolve) {
+  for (const double target : {0.0, kPi}) {
+    for (const bool signedAngle : {false, true}) {
+      Scene s;
+      Plane& z1 = s.AddPlane({0, 0, 40}, {0, 0, 1});
+      Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+      Line& h = s.AddLine({100, 0, 40}, {0, 1, 0});
+      s.solver.FixGeometryToggle(&z1);
+      s.solver.FixGeometryToggle(&h);
+      s.Constrain<YaxCSCoincidence>(&h, &z1);
+      s.Constrain<YaxCSCoincidence>(&h, &x1);
+      s.Dimension<YaxCSAngle>(target, &z1, &x1, signedAngle ? &h : nullptr);
+      EXPECT_EQ(s.solver.Run(), 0) << target << " " << signedAngle;
+      const double cosine = x1.direction.Unit().Dot(z1.direction.Unit());
+      EXPECT_NEAR(cosine, std::cos(target), 1e-9) << target << " " << signedAngle;
+      EXPECT_NEAR(x1.direction.y, 0.0, 1e-9) << "it turns about the edge";
+    }
+  }
+}
+
+// Adding twice is harmless, and fixing twice still fixes.
+TEST(SolverContract, RepeatsAreHarmlessAndFixingDoesNotToggle) {
+  Slab m;
+  EXPECT_EQ(m.s.solver.AddGeometry(&m.x0), 0);
+  auto& distance = m.s.Dimension<YaxCSDistance>(120, &m.x0, &m.x1);
+  EXPECT_EQ(m.s.solver.AddConstraint(&distance, &m.x0, &m.x1, nullptr), 0);
+  EXPECT_EQ(m.s.solver.FixGeometryToggle(&m.x1), 0);
+  EXPECT_EQ(m.s.solver.FixGeometryToggle(&m.x1), 0);
+  YaxListPtrYaxCSEntity nodes;
+  m.s.solver.GetNodes(0xFFFF, nodes);
+  EXPECT_EQ(nodes.Size(), 3);
+  ASSERT_EQ(m.s.solver.Run(), 0);
+  EXPECT_EQ(m.x1.calls.Total(), 0) << "X1 is fixed";
+  EXPECT_NEAR(m.x0.origin.x, -20, 1e-9);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.x1), 1);
+}
+
+// A stiffness of zero or less is a hard fixation; the last call counts.
+TEST(SolverContract, AStiffnessOfZeroOrLessIsHard) {
+  struct Row {
+    double first, last;
+    bool follows;
+  };
+  for (const Row row : {Row{2.0, 0.0, false}, Row{2.0, -1.0, false}, Row{0.0, 2.0, true}}) {
+    Slab m;
+    m.s.Dimension<YaxCSDistance>(100, &m.x1, &m.x0);
+    m.s.solver.SetFixationStiffness(&m.x0, row.first);
+    m.s.solver.SetFixationStiffness(&m.x0, row.last);
+    m.s.Move(m.x1, Translation(15, 0, 0));
+    EXPECT_EQ(m.s.solver.Run(), 0) << row.last;
+    EXPECT_EQ(m.x0.calls.motions, row.follows ? 1 : 0) << row.last;
+    EXPECT_EQ(m.s.solver.GetMoveStatus(&m.x1), row.follows ? 1 : 3) << row.last;
+    EXPECT_NEAR(m.Gap(), 100, 1e-9) << row.last;
+  }
+}
+
+// A free variable bound to a dimension is measured: it takes the geometry's value and nothing moves.
+// Bound through SetConstraintVariable, it need not have been added.
+TEST(SolverContract, AFreeBoundVariableIsMeasured) {
+  Scene s;
+  Point& anchor = s.AddPoint({0, 0, 0});
+  Point& p = s.AddPoint({3, 4, 0});
+  s.solver.FixGeometryToggle(&anchor);
+  s.solver.FixGeometryToggle(&p);
+  auto& distance = s.Dimension<YaxCSDistance>(7, &anchor, &p);
+  auto& v = s.Own(std::make_unique<YaxCSVariable>());
+  v.SetValue(7);
+  EXPECT_EQ(s.solver.SetConstraintVariable(&distance, &v), 0);
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR(v.GetValue(), 5, 1e-9);
+  EXPECT_EQ(anchor.calls.Total() + p.calls.Total(), 0);
+  EXPECT_EQ(s.solver.GetStatus(&distance), 1) << "holds, all arguments fixed";
+}
+
+// An angle without a third leaf ignores the sign of its value: -60 degrees is 60 degrees.
+TEST(SolverContract, AnUnsignedAngleIgnoresTheSignOfItsValue) {
+  for (const double value : {kPi / 3, -kPi / 3}) {
+    Scene s;
+    Plane& z1 = s.AddPlane({0, 0, 40}, {0, 0, 1});
+    Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+    Line& h = s.AddLine({100, 0, 40}, {0, 1, 0});
+    s.solver.FixGeometryToggle(&z1);
+    s.Constrain<YaxCSCoincidence>(&h, &z1);
+    s.Constrain<YaxCSCoincidence>(&h, &x1);
+    auto& angle = s.Dimension<YaxCSAngle>(value, &z1, &x1);
+    EXPECT_EQ(s.solver.Run(), 0) << value;
+    EXPECT_NEAR(x1.direction.Unit().Dot(z1.direction), 0.5, 1e-9) << value;
+    double d = -1, measured = 0;
+    EXPECT_EQ(s.solver.EvalDiscrepancy(&angle, d, measured, nullptr, nullptr, true), 0) << value;
+    EXPECT_NEAR(measured, kPi / 3, 1e-9) << value;
+  }
+}
+
+// A signed angle about its third leaf holds modulo 2 pi: 270 degrees is -90 degrees, and the
+// measured value lies in (-pi, pi].
+TEST(SolverContract, ASignedAngleHoldsModuloTwoPi) {
+  for (const double value : {-kPi / 2, 3 * kPi / 2}) {
+    Scene s;
+    Plane& z1 = s.AddPlane({0, 0, 40}, {0, 0, 1});
+    Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+    Line& h = s.AddLine({100, 0, 40}, {0, 1, 0});
+    s.solver.FixGeometryToggle(&z1);
+    s.solver.FixGeometryToggle(&h);
+    s.Constrain<YaxCSCoincidence>(&h, &z1);
+    s.Constrain<YaxCSCoincidence>(&h, &x1);
+    auto& angle = s.Dimension<YaxCSAngle>(value, &z1, &x1, &h);
+    EXPECT_EQ(s.solver.Run(), 0) << value;
+    // Right-handed about +y from +z by -90 degrees gives -x.
+    EXPECT_NEAR((x1.direction.Unit() - V3{-1, 0, 0}).Norm(), 0.0, 1e-9) << value;
+    double d = -1, measured = 0;
+    EXPECT_EQ(s.solver.EvalDiscrepancy(&angle, d, measured, nullptr, nullptr, true), 0) << value;
+    EXPECT_NEAR(measured, -kPi / 2, 1e-9) << value;
+  }
+}
+
+// The incremental face: a failed component and a solved one answer 2; a failed one beside one
+// that had nothing to do answers 1, and the failed one stays where it was.
+TEST(IncrementalContract, PartlySolvedAnswersTwo) {
+  for (const bool otherChanges : {true, false}) {
+    YaxITezAdvanced* solver = YaxITezAdvanced::Create();
+    YaxITezFactory* f = solver->GetFactory();
+    const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, x[3] = {1, 0, 0};
+    YaxITezPlane* ground = YaxITezPlane::Create(f, o, z);
+    ground->Fix();
+    const double start[3] = {0, 0, 5};
+    YaxITezLine* line = YaxITezLine::Create(f, start, x);
+    YaxITezDistance* ten = YaxITezDistance::Create(f, line, ground, nullptr);
+    YaxITezDistance* twenty = YaxITezDistance::Create(f, line, ground, nullptr);
+    ten->SetValue(10);
+    twenty->SetValue(20);
+    const double wallAt[3] = {0, 100, 0}, y[3] = {0, 1, 0}, lineAt[3] = {0, 105, 0};
+    YaxITezPlane* wall = YaxITezPlane::Create(f, wallAt, y);
+    wall->Fix();
+    YaxITezLine* rail = YaxITezLine::Create(f, lineAt, x);
+    YaxITezDistance* link = YaxITezDistance::Create(f, rail, wall, nullptr);
+    ASSERT_NE(link, nullptr);
+    link->SetValue(otherChanges ? 10 : 5);
+    EXPECT_EQ(solver->Update(), otherChanges ? 2 : 1);
+    double origin[3];
+    line->GetOrigin(origin);
+    EXPECT_EQ(origin[2], 5.0);
+    double d = 0, value = 0;
+    EXPECT_EQ(link->Test(d, value, nullptr, nullptr), 0);
+    EXPECT_NEAR(value, otherChanges ? 10 : 5, 1e-6);
+    double linear = 0, angular = 0;
+    solver->SetTolerances(1e-5, 1e-7);
+    solver->GetTolerances(linear, angular);
+    EXPECT_EQ(linear, 1e-5);
+    EXPECT_EQ(angular, 1e-7);
+    YaxITezAdvanced::Remove(solver);
+  }
+  YaxITezAdvanced::Remove(nullptr);
+}
+
+// A free variable's start value outside its active bounds is clamped; a fixed one ignores them.
+TEST(IncrementalContract, BoundsClampAFreeStartAndSpareAFixedVariable) {
+  for (const bool fixed : {false, true}) {
+    YaxITezAdvanced* solver = YaxITezAdvanced::Create();
+    YaxITezFactory* f = solver->GetFactory();
+    const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, x[3] = {1, 0, 0}, start[3] = {0, 0, 4};
+    YaxITezPlane* ground = YaxITezPlane::Create(f, o, z);
+    ground->Fix();
+    YaxITezLine* rail = YaxITezLine::Create(f, start, x);
+    YaxITezDistance* link = YaxITezDistance::Create(f, rail, ground, nullptr);
+    ASSERT_NE(link, nullptr);
+    YaxITezVariable* v = YaxITezVariable::Create(f, 2);
+    v->SetBounds(1, 3);
+    v->SetBoundsActive(true);
+    v->SetValue(5);
+    if (fixed) v->Fix();
+    link->SetVariable(v);
+    EXPECT_EQ(solver->Update(), 0) << fixed;
+    double at[3];
+    rail->GetOrigin(at);
+    const double length = at[2];
+    EXPECT_NEAR(length, fixed ? 5 : 3, 1e-6) << fixed;
+    EXPECT_NEAR(v->GetValue(), fixed ? 5 : 3, 1e-6) << fixed;
+    YaxITezAdvanced::Remove(solver);
+  }
+}
+
+}  // namespace
