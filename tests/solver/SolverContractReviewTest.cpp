@@ -407,4 +407,116 @@ TEST(IncrementalContract, BoundsClampAFreeStartAndSpareAFixedVariable) {
   }
 }
 
+// Soft constraints by rank: the smaller rank wins, compared exactly, and the loser is given up
+// whole with status 2 while the run succeeds.
+TEST(SolverContract, TheSmallerSoftRankWinsExactly) {
+  struct Row {
+    double rankOfFive, rankOfSix;
+    double gap;
+  };
+  for (const Row row :
+       {Row{2.0, 3.0, 5}, Row{3.0, 2.0, 6}, Row{2.0 + 1e-10, 2.0, 6}, Row{2.0, 2.0 + 1e-10, 5}}) {
+    Scene s;
+    Plane& fixed = s.AddPlane({0, 0, 0}, {0, 0, 1});
+    Plane& free = s.AddPlane({0, 0, 4}, {0, 0, 1});
+    s.solver.FixGeometryToggle(&fixed);
+    auto& five = s.Dimension<YaxCSDistance>(5, &fixed, &free);
+    auto& six = s.Dimension<YaxCSDistance>(6, &fixed, &free);
+    s.solver.SetConstraintStiffness(&five, row.rankOfFive);
+    s.solver.SetConstraintStiffness(&six, row.rankOfSix);
+    EXPECT_EQ(s.solver.Run(), 0) << row.gap;
+    EXPECT_NEAR(free.origin.z, row.gap, 1e-9);
+    EXPECT_EQ(s.solver.GetStatus(row.gap == 5 ? &six : &five), 2) << "the loser is given up";
+    EXPECT_EQ(s.solver.GetStatus(row.gap == 5 ? &five : &six), 4);
+  }
+}
+
+// UndoRun restores a free variable too, and an erased leaf does not stop it restoring the rest.
+TEST(SolverContract, UndoRunRestoresVariablesAndSurvivesAnErasure) {
+  Scene s;
+  Plane& fixed = s.AddPlane({0, 0, 0}, {0, 0, 1});
+  Plane& free = s.AddPlane({0, 0, 4}, {0, 0, 1});
+  Point& bystander = s.AddPoint({0, 0, 4});
+  s.solver.FixGeometryToggle(&fixed);
+  auto& distance = s.Dimension<YaxCSDistance>(4, &fixed, &free);
+  s.Constrain<YaxCSCoincidence>(&bystander, &free);
+  YaxCSVariable& v = s.AddVariable(4);
+  s.solver.SetConstraintVariable(&distance, &v);
+  YaxCSVariable* variables[] = {nullptr, &v};
+  const double targets[] = {99, 7};
+  EXPECT_EQ(s.solver.SetTargetValues(2, variables, targets), 0) << "nulls are skipped";
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR(v.GetValue(), 7, 1e-9);
+  EXPECT_NEAR(free.origin.z, 7, 1e-9);
+  EXPECT_NEAR(bystander.origin.z, 7, 1e-9);
+  s.solver.EraseNode(&free);
+  s.solver.UndoRun();
+  EXPECT_NEAR(v.GetValue(), 4, 1e-12);
+  EXPECT_NEAR(bystander.origin.z, 4, 1e-12);
+  EXPECT_NEAR(free.origin.z, 7, 1e-12) << "an erased leaf is told nothing more";
+}
+
+// A size move sets the absolute radius, and a tangent plane follows it; the rod itself stays.
+TEST(SolverContract, ASizeMoveResizesAndItsNeighboursFollow) {
+  Scene s;
+  Cylinder& rod = s.AddCylinder({0, 0, 10}, {0, 1, 0}, 10);
+  Plane& top = s.AddPlane({0, 0, 20}, {0, 0, 1});
+  s.Constrain<YaxCSTangency>(&rod, &top);
+  ASSERT_EQ(s.solver.SetDynamicMove(&rod, 12.0, 0.0), 0);
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR(rod.size0, 12, 1e-9);
+  EXPECT_EQ(s.solver.GetMoveStatus(&rod), 1);
+  EXPECT_TRUE(s.solver.HasTransformation(&rod));
+  EXPECT_EQ(rod.calls.motions, 0);
+  EXPECT_NEAR(top.origin.Dot(top.direction.Unit()), 22, 1e-9);
+  // Undoing the first run gives back the radius it started with.
+  s.solver.UndoRun();
+  EXPECT_EQ(rod.size0, 10);
+  EXPECT_NEAR(top.origin.z, 20, 1e-12);
+}
+
+// A reached move is applied exactly as requested, even where a smaller motion has the same image;
+// a leaf that only follows gets the smallest motion to its new place.
+TEST(SolverContract, AReachedMoveIsExactAndAFollowerMovesLeast) {
+  Scene s;
+  Cylinder& rod = s.AddCylinder({0, 0, 0}, {0, 0, 1}, 5);
+  Plane& side = s.AddPlane({5, 0, 0}, {1, 0, 0});
+  s.Constrain<YaxCSTangency>(&rod, &side);
+  const Rigid request = [] {
+    Rigid r = Turn({0, 0, 0}, {0, 0, 1}, 0.5);
+    r.v[0] += 3;
+    return r;
+  }();
+  s.Move(rod, request);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(rod.calls.motions, 1);
+  for (const V3 p : {V3{1, 2, 3}, V3{-4, 0, 7}})
+    EXPECT_NEAR((rod.calls.last.Point(p) - request.Point(p)).Norm(), 0.0, 1e-9) << "exactly the request";
+  ASSERT_EQ(side.calls.motions, 1);
+  const Rigid& follow = side.calls.last;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(follow.m[i][j], i == j ? 1.0 : 0.0, 1e-9) << "no turn";
+  EXPECT_NEAR(follow.v[0], 3, 1e-9);
+  EXPECT_NEAR(follow.v[1], 0, 1e-9) << "no slide within itself";
+  EXPECT_NEAR(follow.v[2], 0, 1e-9);
+}
+
+// Only what has a user object is listed as a dependency.
+TEST(SolverContract, RedundancyListsOnlyWhatHasAUserObject) {
+  Scene s;
+  Plane& a = s.AddPlane({0, 0, 0}, {0, 0, 1});
+  Plane& b = s.AddPlane({0, 0, 10}, {0, 0, 1});
+  Plane& c = s.AddPlane({0, 0, 20}, {0, 0, 1});
+  auto& ab = s.Dimension<YaxCSDistance>(10, &a, &b);
+  auto& bc = s.Dimension<YaxCSDistance>(10, &b, &c);
+  auto& ac = s.Dimension<YaxCSDistance>(20, &a, &c);
+  ab.SetUserObj(&ab);
+  ac.SetUserObj(&ac);
+  YaxListPtrYaxCSEntity dimensions, logical;
+  EXPECT_EQ(s.solver.IsRedundant(&ac, dimensions, logical), 2);
+  EXPECT_EQ(dimensions, (YaxListPtrYaxCSEntity{&ab}));
+  EXPECT_EQ(logical.Size(), 0);
+  (void)bc;
+}
+
 }  // namespace
