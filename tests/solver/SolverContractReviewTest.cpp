@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "SolverScene.h"
 #include "YaxITezAdvanced.h"
@@ -517,6 +518,137 @@ TEST(SolverContract, RedundancyListsOnlyWhatHasAUserObject) {
   EXPECT_EQ(dimensions, (YaxListPtrYaxCSEntity{&ab}));
   EXPECT_EQ(logical.Size(), 0);
   (void)bc;
+}
+
+// A distance keeps its starting side and ignores the sign of an imposed value; a half space that is
+// asked for puts the point on that side.
+TEST(SolverContract, ADistanceKeepsItsSideUnlessAnotherIsAsked) {
+  struct Row {
+    const char* name;
+    double startZ, value;
+    YaxTezHalfSpace side;
+    double endZ;
+  };
+  for (const Row& row :
+       {Row{"in front", 5, 2, YaxTezHalfSpaceAsFound, 2}, Row{"behind", -5, 2, YaxTezHalfSpaceAsFound, -2},
+        Row{"a negative value", 5, -2, YaxTezHalfSpaceAsFound, 2},
+        Row{"sent behind", 5, 2, YaxTezHalfSpaceBack, -2},
+        Row{"sent in front", -5, 2, YaxTezHalfSpaceFront, 2}}) {
+    Scene s;
+    Plane& floor = s.AddPlane({0, 0, 0}, {0, 0, 1});
+    Point& p = s.AddPoint({1, 2, row.startZ});
+    s.solver.FixGeometryToggle(&floor);
+    auto& distance = s.Dimension<YaxCSDistance>(row.value, &floor, &p);
+    distance.SetHalfSpace(&floor, row.side);
+    EXPECT_EQ(s.solver.Run(), 0) << row.name;
+    EXPECT_NEAR(p.origin.z, row.endZ, 1e-9) << row.name;
+    EXPECT_NEAR(p.origin.x, 1, 1e-9) << row.name;
+  }
+}
+
+// Two parallel planes keep their sense as found, or take the one asked for.
+TEST(SolverContract, AParallelismKeepsItsSenseUnlessAnotherIsAsked) {
+  struct Row {
+    V3 start;
+    YaxCAlignment alignment;
+    double cosine;
+  };
+  for (const Row& row :
+       {Row{V3{0.1, 0, 1}, YaxCAlignmentAsFound, 1}, Row{V3{0.1, 0, -1}, YaxCAlignmentAsFound, -1},
+        Row{V3{0.1, 0, 1}, YaxCAlignmentOpposite, -1}, Row{V3{0.1, 0, -1}, YaxCAlignmentSame, 1},
+        Row{V3{0.1, 0, -1}, YaxCAlignmentNone, -1}}) {
+    Scene s;
+    Plane& floor = s.AddPlane({0, 0, 0}, {0, 0, 1});
+    Plane& tilted = s.AddPlane({0, 0, 10}, row.start.Unit());
+    s.solver.FixGeometryToggle(&floor);
+    auto& parallel = s.Constrain<YaxCSParallelism>(&floor, &tilted);
+    parallel.SetAlignment(row.alignment);
+    EXPECT_EQ(s.solver.Run(), 0) << row.alignment;
+    EXPECT_NEAR(tilted.direction.Unit().z, row.cosine, 1e-9) << row.alignment << " " << row.start.z;
+  }
+}
+
+// The order of fixings and stiffnesses decides nothing: the same model answers bit for bit.
+TEST(SolverContract, TheOrderOfFixingsAndStiffnessesDecidesNothing) {
+  const auto run = [](bool reversed) {
+    Scene s;
+    Plane& a = s.AddPlane({0, 0, 0}, {0, 0, -1});
+    Plane& b = s.AddPlane({0, 0, 10}, {0, 0, 1});
+    Plane& c = s.AddPlane({0, 0, 25}, {0, 0, 1});
+    Point& p = s.AddPoint({1, 1, 12});
+    s.Dimension<YaxCSDistance>(12, &a, &b);
+    s.Dimension<YaxCSDistance>(14, &b, &c);
+    s.Constrain<YaxCSCoincidence>(&p, &b);
+    const auto fix = [&] { s.solver.FixGeometryToggle(&a); };
+    const auto soften = [&] {
+      s.solver.SetFixationStiffness(&c, 2.0);
+      s.solver.SetFixationStiffness(&p, 3.0);
+    };
+    if (reversed) {
+      soften();
+      fix();
+    } else {
+      fix();
+      soften();
+    }
+    EXPECT_EQ(s.solver.Run(), 0);
+    return std::vector<double>{b.origin.z, c.origin.z, p.origin.x, p.origin.y, p.origin.z};
+  };
+  EXPECT_EQ(run(false), run(true));
+}
+
+// The incremental face: a line-plane distance keeps its starting side, or is signed once oriented by
+// its plane; a constraint with no unknown always counts; an object removed takes its constraint out.
+TEST(IncrementalContract, SidesNoUnknownsAndRemovals) {
+  struct Row {
+    const char* name;
+    double startZ, value;
+    bool oriented;
+    double endZ;
+  };
+  for (const Row& row : {Row{"kept behind", -5, 2, false, -2}, Row{"kept in front", 5, 2, false, 2},
+                         Row{"signed, behind", 5, -2, true, -2}, Row{"signed, in front", -5, 2, true, 2}}) {
+    YaxITezAdvanced* solver = YaxITezAdvanced::Create();
+    YaxITezFactory* f = solver->GetFactory();
+    const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, x[3] = {1, 0, 0}, start[3] = {0, 0, row.startZ};
+    YaxITezPlane* ground = YaxITezPlane::Create(f, o, z);
+    ground->Fix();
+    YaxITezLine* rail = YaxITezLine::Create(f, start, x);
+    YaxITezDistance* d = YaxITezDistance::Create(f, rail, ground, nullptr);
+    ASSERT_NE(d, nullptr);
+    if (row.oriented) {
+      EXPECT_TRUE(d->SetPlaneOrientation(ground, 1));
+    }
+    d->SetValue(row.value);
+    EXPECT_EQ(solver->Update(), 0) << row.name;
+    double at[3];
+    rail->GetOrigin(at);
+    EXPECT_NEAR(at[2], row.endZ, 1e-6) << row.name;
+    YaxITezAdvanced::Remove(solver);
+  }
+
+  YaxITezAdvanced* solver = YaxITezAdvanced::Create();
+  YaxITezFactory* f = solver->GetFactory();
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, x[3] = {1, 0, 0}, start[3] = {0, 0, 5};
+  YaxITezPlane* ground = YaxITezPlane::Create(f, o, z);
+  ground->Fix();
+  YaxITezLine* rail = YaxITezLine::Create(f, start, x);
+  rail->Fix();
+  YaxITezDistance* d = YaxITezDistance::Create(f, rail, ground, nullptr);
+  d->SetValue(3);
+  EXPECT_EQ(solver->Update(), 1) << "between fixed objects it counts";
+  EXPECT_FALSE(solver->Check());
+  int count = 0;
+  YaxITezObject** objects = nullptr;
+  f->GetObjectsOfType(count, objects, 30);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(objects[0], d);
+  delete[] objects;
+  f->Remove(rail);
+  EXPECT_EQ(solver->Update(), 0) << "the distance lost an argument";
+  EXPECT_TRUE(solver->Check());
+  f->Remove(nullptr);
+  YaxITezAdvanced::Remove(solver);
 }
 
 }  // namespace
