@@ -28,44 +28,6 @@ struct Slab {
   double Gap() const { return (x1.origin - x0.origin).Dot(V3{1, 0, 0}); }
 };
 
-// A sketch with its frame (o, u, v), and a point that lies on it, both recording what they are told.
-class Sketch : public Recording<YaxCSSketch> {
- public:
-  V3 u{1, 0, 0}, v{0, 1, 0};
-  void GetCoordinateSystem(double oO[3], double oU[3], double oV[3]) const override {
-    Out(origin, oO[0], oO[1], oO[2]);
-    Out(u, oU[0], oU[1], oU[2]);
-    Out(v, oV[0], oV[1], oV[2]);
-  }
-  void UpdateCoordinates(const double[9]) override { ++updates; }
-  void ApplyTransformation(const double iM[3][3], const double* iV) override {
-    Recording<YaxCSSketch>::ApplyTransformation(iM, iV);
-    u = calls.last.Vector(u), v = calls.last.Vector(v);
-  }
-  int updates = 0;
-};
-class Point2D : public Recording<YaxCSPoint2D> {
- public:
-  void GetCoord(double& x, double& y, double& z) const override { Out(origin, x, y, z); }
-};
-
-// A sketch in the plane z = 2 whose u runs along y and v along -x, with a point at (3, 4) in it.
-struct Drawing {
-  Scene s;
-  Sketch& sketch = s.Own(std::make_unique<Sketch>());
-  Point2D& point = s.Own(std::make_unique<Point2D>());
-  Drawing() {
-    sketch.origin = {1, 1, 2};
-    sketch.u = {0, 1, 0};
-    sketch.v = {-1, 0, 0};
-    s.solver.AddSketch(&sketch);
-    point.origin = sketch.origin + sketch.u * 3 + sketch.v * 4;
-    point.SetCoord2D(3, 4);
-    s.solver.AddGeometry(&point);
-    point.SetSketch(&sketch);
-  }
-};
-
 TEST(SolverContract, AnEmptySolverHoldsAndRuns) {
   Scene s;
   EXPECT_TRUE(s.solver.IsGeometrySatisfied());
@@ -687,46 +649,6 @@ TEST(IncrementalContract, SidesNoUnknownsAndRemovals) {
   EXPECT_TRUE(solver->Check());
   f->Remove(nullptr);
   YaxITezAdvanced::Remove(solver);
-}
-
-// A 2D point rides with its sketch, is free within it, takes 2D moves in the sketch's frame, and
-// when fixed it is fixed in space. No 2D call is ever made.
-TEST(SolverContract, APointOfASketchRidesWithItAndMovesInIt) {
-  {
-    Drawing d;
-    d.s.Move(d.sketch, Translation(0, 0, 5));
-    EXPECT_EQ(d.s.solver.Run(), 0);
-    EXPECT_NEAR((d.point.origin - V3{-3, 4, 7}).Norm(), 0.0, 1e-9) << "it rides with the sketch";
-    EXPECT_EQ(d.s.solver.GetMoveStatus(&d.sketch), 1);
-  }
-  {
-    Drawing d;
-    Line& rail = d.s.AddLine({5, -2, 0}, {0, 0, 1});
-    d.s.solver.FixGeometryToggle(&rail);
-    d.s.solver.FixGeometryToggle(&d.sketch);
-    d.s.Constrain<YaxCSCoincidence>(&d.point, &rail);
-    EXPECT_EQ(d.s.solver.Run(), 0);
-    EXPECT_NEAR((d.point.origin - V3{5, -2, 2}).Norm(), 0.0, 1e-9) << "it stays in the sketch's plane";
-    EXPECT_EQ(d.sketch.calls.Total(), 0);
-  }
-  {
-    Drawing d;
-    d.s.solver.FixGeometryToggle(&d.sketch);
-    const double m[2][2] = {{1, 0}, {0, 1}}, t[2] = {2, 0};
-    ASSERT_EQ(d.s.solver.SetDynamicMove2D(&d.point, m, t), 0);
-    EXPECT_EQ(d.s.solver.Run(), 0);
-    EXPECT_NEAR((d.point.origin - V3{-3, 6, 2}).Norm(), 0.0, 1e-9) << "two along the sketch's u, which is y";
-    EXPECT_EQ(d.s.solver.GetMoveStatus(&d.point), 1);
-  }
-  {
-    Drawing d;
-    d.s.solver.FixGeometryToggle(&d.point);
-    d.s.Move(d.sketch, Translation(0, 0, 5));
-    EXPECT_EQ(d.s.solver.Run(), 0);
-    EXPECT_EQ(d.point.calls.Total(), 0) << "a fixed 2D point is fixed in space";
-    EXPECT_NEAR(d.sketch.origin.z, 2, 1e-9) << "so its sketch cannot leave it";
-    EXPECT_EQ(d.sketch.updates, 0);
-  }
 }
 
 }  // namespace

@@ -194,25 +194,6 @@ void SolverModel::MeasureBoundVariables() {
     }
 }
 
-namespace {
-
-// A sketch's body starts in the sketch's frame: its 2D leaves keep to the plane through o normal
-// to u x v.
-tvs::BodyState SketchFrame(const StartPlace& iStart) {
-  const Vec3 n = Vec3(iStart.state.direction).Unit();
-  const Vec3 u = Vec3(iStart.u).Unit(), v = n.Cross(u);
-  double columns[3][3];
-  u.CopyTo(columns[0]), v.CopyTo(columns[1]), n.CopyTo(columns[2]);
-  tvs::BodyState frame;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) frame.rotation[3 * i + j] = columns[j][i];
-    frame.translation[i] = iStart.state.origin[i];
-  }
-  return frame;
-}
-
-}  // namespace
-
 // Units in order of addition, so that results follow that order.
 void SolverModel::AddUnits(tvs::Problem& problem) {
   for (const auto& node : _nodes) {
@@ -223,7 +204,7 @@ void SolverModel::AddUnits(tvs::Problem& problem) {
         node->unit = AddLeafUnit(problem, *node, UnitKindOf(*node), node->start.state, false);
         break;
       case NodeKind::Sketch:
-        node->unit = problem.AddBody(SketchFrame(node->start));
+        node->unit = problem.AddBody();
         node->planeUnit = problem.AddLeaf(tvs::UnitKind::Plane, node->start.state);
         problem.Attach(node->planeUnit, node->unit);
         break;
