@@ -16,8 +16,10 @@ if(TORVANE_SANITIZE)
   target_link_options(torvane_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(TORVANE_FUZZ)
-  # Coverage for the fuzzer in every library; the fuzz programs add the fuzzer's own main.
-  target_compile_options(torvane_options INTERFACE -fsanitize=fuzzer-no-link)
+  # Coverage for the fuzzer in every library; the fuzz programs add the fuzzer's own main. The
+  # linear algebra's headers form a block of an empty matrix as its null data plus an offset, which
+  # clang's pointer check reports on every solve; that one check is left to the sanitize build.
+  target_compile_options(torvane_options INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=pointer-overflow)
 endif()
 
 # torvane_platform_area(<Area> [INTERNALS_VISIBLE] [ALSO_EXPORT <namespaces>...]

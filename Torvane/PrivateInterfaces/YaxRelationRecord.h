@@ -81,6 +81,25 @@ inline void WriteVolatileSet(YaxMathStream& ioStream, const YaxGMVolatileSetOfOb
   }
 }
 
+// Reads what WriteVolatileSet wrote; iResolve(cellTag, bodyTag, oCell, oBody) finds each pair, and
+// the lists take the pairs in order. False, the lists partly filled, when the stream fails.
+template <class ResolvePair>
+bool ReadVolatileSet(YaxMathStream& ioStream, std::int16_t& oKind, YaxListPtrYaxCell& oCells,
+                     YaxListPtrYaxBody& oBodies, ResolvePair iResolve) {
+  YaxULONG32 count = 0;
+  if (ioStream.ReadShort(oKind) != S_OK || !ReadCount(ioStream, count)) return false;
+  for (YaxULONG32 k = 0; k < count; ++k) {
+    YaxULONG32 cellTag = 0, bodyTag = 0;
+    if (ioStream.ReadULong(cellTag) != S_OK || ioStream.ReadULong(bodyTag) != S_OK) return false;
+    YaxCell* cell = nullptr;
+    YaxBody* body = nullptr;
+    iResolve(cellTag, bodyTag, cell, body);
+    oCells.Append(cell);
+    oBodies.Append(body);
+  }
+  return true;
+}
+
 // Counts the records being written or read inside one another on this thread; a record deeper than
 // kMaxNesting is refused, so that a damaged or cyclic input cannot exhaust the stack.
 class Nesting {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "MoveScene.h"
 #include "YaxCSConstraintDescr.h"
@@ -64,6 +66,35 @@ TEST(ACWeightFactory, APrintedWeightReadsBackAndATextWithoutEquationKeepsIt) {
   EXPECT_EQ(read->EvalWeight(), 7.0);
   read->SetWeightFunctionFromString(YaxUnicodeString(""));
   EXPECT_EQ(read->EvalWeight(), 7.0);
+}
+
+// Each test of the constraint type holds for its own solver type and for no other.
+TEST(ACWeightFactory, EachConstraintTypeTestHoldsForItsOwnTypeOnly) {
+  using Test = YaxWBExpression* (YaxWB_ACWeightFactoryImp::*)();
+  const std::vector<std::pair<Test, YaxTezType>> tests = {
+      {&YaxWB_ACWeightFactoryImp::IsDistance, YaxTezType::Distance},
+      {&YaxWB_ACWeightFactoryImp::IsAngle, YaxTezType::Angle},
+      {&YaxWB_ACWeightFactoryImp::IsParallelism, YaxTezType::Parallelism},
+      {&YaxWB_ACWeightFactoryImp::IsPerpendicularity, YaxTezType::Perpendicularity},
+      {&YaxWB_ACWeightFactoryImp::IsCoaxiality, YaxTezType::Coaxiality},
+      {&YaxWB_ACWeightFactoryImp::IsConcentricity, YaxTezType::Concentricity},
+      {&YaxWB_ACWeightFactoryImp::IsCoincidence, YaxTezType::Coincidence},
+      {&YaxWB_ACWeightFactoryImp::IsTangency, YaxTezType::Tangency},
+      {&YaxWB_ACWeightFactoryImp::IsRadius, YaxTezType::Radius},
+      {&YaxWB_ACWeightFactoryImp::IsMajorRadius, YaxTezType::MajorRadius},
+      {&YaxWB_ACWeightFactoryImp::IsMinorRadius, YaxTezType::MinorRadius},
+      {&YaxWB_ACWeightFactoryImp::IsApexAngle, YaxTezType::ApexAngle},
+  };
+  auto factory = NewFactory();
+  for (const auto& [test, own] : tests) {
+    YaxWBExpression* expression = ((*factory).*test)();
+    ASSERT_NE(expression, nullptr) << YaxTezCode(own);
+    factory->SetRootWeightFunction(expression);
+    for (const auto& [other, type] : tests) {
+      Candidate(*factory, YaxTezCode(type), 2, 2);
+      EXPECT_EQ(factory->EvalWeight(), type == own ? 1.0 : 0.0) << YaxTezCode(own) << " " << YaxTezCode(type);
+    }
+  }
 }
 
 TEST(ACWeightFactory, TestsOutsideTheirRangeAreNull) {

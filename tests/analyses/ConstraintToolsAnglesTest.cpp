@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "TopologyShapes.h"
-#include "tools/YaxVarConstraintTools.h"
+#include "YaxVarConstraintTools.h"
 
 namespace analyses_test {
 namespace {

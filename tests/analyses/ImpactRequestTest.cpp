@@ -112,6 +112,39 @@ TEST(ImpactRequest, AnInactiveEquationPropagatedAndShownIsReportedOnce) {
               ::testing::ElementsAre(static_cast<YaxGMEquation*>(equation)));
 }
 
+// A rigid group and an equation may be the selection too; the group comes back among the impacted
+// groups with the constraint inside it, the equation among the equations with what it relates.
+TEST(ImpactRequest, ARigidGroupOrAnEquationIsASelectionOfItsOwn) {
+  ImpactScene scene;
+  YaxRuxLiveRigidGroup* rigid = scene.relations.AddRigidGroup({scene.C.X0, scene.C.X1});
+  YaxRuxLiveConstraint* width = scene.relations.AddDistance(scene.D.Y0, scene.D.Y1, 60, "width");
+  YaxRuxLiveConstraint* height = scene.relations.AddDistance(scene.D.Z0, scene.D.Z1, 40, "height");
+  YaxRuxLiveEquation* equation = scene.relations.AddEquation("width = 1.5 * height");
+  ASSERT_TRUE(rigid && width && height && equation);
+  {
+    ImpactSession session(scene);
+    YaxListPtrYaxGMRigidGroup groups;
+    groups.Append(rigid);
+    session->AddSelectedGroups(groups);
+    EXPECT_EQ(session->Run(), 0);
+    YaxListPtrYaxGMRigidGroup impacted;
+    session->GetImpactedGroups(impacted);
+    EXPECT_THAT(std::vector<YaxGMRigidGroup*>(impacted.begin(), impacted.end()),
+                ::testing::ElementsAre(static_cast<YaxGMRigidGroup*>(rigid)));
+    EXPECT_THAT(session.Impacted(), UnorderedElementsAre(scene.across));
+  }
+  ImpactSession session(scene);
+  YaxListPtrYaxGMEquation equations;
+  equations.Append(equation);
+  session->AddSelectedEquations(equations);
+  EXPECT_EQ(session->Run(), 0);
+  YaxListPtrYaxGMEquation impacted;
+  session->GetImpactedEquations(impacted);
+  EXPECT_THAT(std::vector<YaxGMEquation*>(impacted.begin(), impacted.end()),
+              ::testing::ElementsAre(static_cast<YaxGMEquation*>(equation)));
+  EXPECT_THAT(session.Impacted(), UnorderedElementsAre(width, height));
+}
+
 TEST(ImpactRequest, AFaceThatNoConstraintHoldsReachesNothing) {
   ImpactScene scene;
   ImpactSession session(scene);

@@ -83,12 +83,12 @@ TEST(AltitudeProjection, FindsTheNearestAltitudesThatCloseWithinTheirBoxes) {
   };
   for (const auto& c : cases) {
     YaxMathMxNMatrix x;
-    EXPECT_EQ(projection.ProjectOntoBoxes(c.m, x0, Column(c.bounds), x), c.status);
+    EXPECT_EQ(projection.ProjectAltitudesOntoBoxes(c.m, x0, Column(c.bounds), x), c.status);
     EXPECT_NEAR(x.GetCoef(0, 0), c.first, 1e-5);
     EXPECT_NEAR(x.GetCoef(1, 0), c.second, 1e-5);
   }
   YaxMathMxNMatrix x;
-  EXPECT_EQ(projection.ProjectOntoBoxes(equal, x0, Column({0, 0.3, 0.6, 1}), x),
+  EXPECT_EQ(projection.ProjectAltitudesOntoBoxes(equal, x0, Column({0, 0.3, 0.6, 1}), x),
             YaxVarAltitudeProjection::kFailed)
       << "boxes that no equal pair meets";
 }

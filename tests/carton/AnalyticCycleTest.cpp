@@ -35,7 +35,7 @@ TEST(AnalyticCycle, NumbersComeFromTheModelInOrder) {
   const auto first = strip.Cycle({});
   const auto second = strip.Cycle({});
   EXPECT_EQ(second->GetCycleNumber(), first->GetCycleNumber() + 1);
-  EXPECT_EQ(first->GetType(), YaxVarAnalyticCycle_Concurrent);
+  EXPECT_EQ(first->GetType(), varCONCURRENT);
   EXPECT_EQ(first->GetOwnerCycleIndex(), -1);
   EXPECT_EQ(first->GetPositionInOwner(), -1);
 }

@@ -3,13 +3,17 @@
 // no operator, and the dumps and checks say what the operator was given and what it found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CartonOperatorScene.h"
 #include "YaxExtNoxReplay.h"
+#include "YaxNoxDebug.h"
 #include "YaxNoxOutput.h"
 #include "YaxNoxRecorder.h"
 #include "YaxNoxReplayer.h"
@@ -206,6 +210,57 @@ TEST(CartonRecord, ConnectionsAndSettingsComeBackFromTheInputRecord) {
   EXPECT_TRUE(Validates(*loaded, OutputOf(*tray.fold)));
 }
 
+// A curved bend given as an input keeps its cell, its two walls and every axis point through the
+// record: the operator read back writes the same input again.
+TEST(CartonRecord, ACurvedBendInputComesBackWithItsAxes) {
+  TargetedTray tray;
+  const YaxNoxStreamBytes without = InputOf(*tray.fold);
+  YaxVarCrtConnection* curved = tray.fold->CreateConnection(tray.Crease(kBase, kBottom));
+  curved->SetType(YaxVarCrtConnection_CurvedBend);
+  const YaxMathAxis first(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0), YaxMathVector(0, 1, 0),
+                          YaxMathVector(0, 0, 1));
+  const YaxMathAxis second(YaxMathPoint(0, 0, 0), YaxMathVector(0, 1, 0), YaxMathVector(-1, 0, 0),
+                           YaxMathVector(0, 0, 1));
+  curved->AddCurvedBendAxis(YaxMathPoint(10, 0, 0), first, tray.WallFace(kBase), second,
+                            tray.WallFace(kBottom));
+  curved->AddCurvedBendAxis(YaxMathPoint(20, 0, 0), second, tray.WallFace(kBase), first,
+                            tray.WallFace(kBottom));
+
+  const YaxNoxStreamBytes input = InputOf(*tray.fold);
+  ASSERT_NE(input, without);
+  Loaded loaded = Load(input);
+  ASSERT_NE(loaded.fold, nullptr);
+  EXPECT_EQ(InputOf(*loaded), input);
+}
+
+// A vertex whose 45 degree crease is widened into a strip 4 wide: the strip's creases are a pair of
+// parallel bends round a narrow wall. The recorded output carries the pair, and the fold read back
+// finds it again.
+TEST(CartonRecord, APairOfParallelBendsIsRecordedAndFoundAgain) {
+  const auto polar = [](double iRadius, double iDegrees) {
+    return torvane_test::PolarPoint(iRadius, iDegrees);
+  };
+  const YaxMathVector across = polar(2.0, 135.0) - YaxMathPoint(0, 0, 0);
+  const YaxMathPoint inner = polar(6.0, 45.0);
+  const YaxMathPoint outer = polar(50.0, 45.0);
+  FoldScene vertex(std::vector<torvane_test::CartonPanel>{
+      {polar(6, 0), polar(50, 0), outer - across, inner - across},
+      {inner - across, outer - across, outer + across, inner + across},
+      {inner + across, outer + across, polar(50, 82.5), polar(50, 120), polar(6, 120)},
+      {polar(6, 120), polar(50, 120), polar(50, 187.5), polar(50, 255), polar(6, 255)},
+      {polar(6, 255), polar(50, 255), polar(50, 307.5), polar(50, 360), polar(6, 360)}});
+  vertex.fold->SetReferenceWall(vertex.WallFace(3));
+  vertex.fold->AddTargetAngle(vertex.Crease(3, 4), kPi / 3);
+  const int run = vertex.fold->Run();
+  const YaxNoxStreamBytes output = OutputOf(*vertex.fold);
+  std::string differences;
+  EXPECT_TRUE(Validates(*vertex.fold, output, &differences)) << run << differences;
+  Loaded loaded = Load(InputOf(*vertex.fold));
+  ASSERT_NE(loaded.fold, nullptr);
+  EXPECT_EQ(loaded->Run(), run);
+  EXPECT_TRUE(Validates(*loaded, output, &differences)) << differences;
+}
+
 TEST(CartonRecord, AnInterruptedRunRecordsItsStepAndItsReplayStopsThere) {
   TargetedTray tray;
   RefusingBar bar;
@@ -311,6 +366,38 @@ TEST(CartonRecord, DumpListsTheInputsAndTheBodysCartonStructure) {
   EXPECT_NE(empty.Get().find("no wall in the model\nno bend in the model\nno glue in the model\n"),
             std::string::npos)
       << empty.Get();
+}
+
+// The dump of a result gives each bend's angle and altitude and draws the moved walls; the dump of a
+// recorded result prints nothing and reads the record through.
+TEST(CartonRecord, DumpOutputListsEveryBendResultAndDrawsTheMovedWalls) {
+  TargetedTray tray;
+  ASSERT_EQ(tray.fold->Run(), YaxVarSheetCartonRun_Solved);
+  YaxNoxDebug::SetNoting(true);
+  YaxNoxOutput dump;
+  tray.fold->DumpOutput(dump);
+  const std::vector<YaxNoxDebugCall> calls = YaxNoxDebug::GetCalls();
+  YaxNoxDebug::SetNoting(false);
+  const std::string text = dump.Get();
+  for (Panel flap : kFlaps) {
+    const std::string head = "Bend " + std::to_string(tray.Crease(kBase, flap)->GetPersistentTag());
+    const std::size_t at = text.find(head + " angle = ");
+    ASSERT_NE(at, std::string::npos) << text;
+    // The output prints six significant digits.
+    EXPECT_NEAR(std::stod(text.substr(at + head.size() + 9)), -kPi / 2, 1e-5) << text;
+    EXPECT_NE(text.find(head + " altitude = "), std::string::npos) << text;
+  }
+  const auto coloured = std::count_if(calls.begin(), calls.end(), [](const YaxNoxDebugCall& iCall) {
+    return iCall.request == YaxNoxDebugRequest::PutColor && iCall.colourCount == 3 &&
+           iCall.colour == std::array<int, 3>{15, 9, 0};
+  });
+  EXPECT_GE(coloured, 4);
+
+  YaxNoxStream recorded(OutputOf(*tray.fold));
+  YaxNoxOutput silent;
+  tray.fold->DumpOutput(recorded, silent, kVersion);
+  EXPECT_EQ(silent.Get(), "");
+  EXPECT_FALSE(recorded.IsFailed());
 }
 
 TEST(CartonRecord, ChecksReportConflictingInputsAndAcceptASoundFold) {

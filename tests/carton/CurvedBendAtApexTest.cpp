@@ -78,7 +78,7 @@ TEST(CurvedBendAtApex, TheFoldIsMeasuredWhereItStands) {
 
 // Only a concurrent cycle, which has an apex, hands the fold's angle there to its closed form.
 TEST(CurvedBendAtApex, TheTreeSolveGivesAConcurrentCycleTheFoldsAngle) {
-  for (const YaxVarAnalyticCycleKind kind : {YaxVarAnalyticCycle_Concurrent, YaxVarAnalyticCycle_Parallel}) {
+  for (const YaxVarAnalyticCycleKind kind : {varCONCURRENT, varPARALLEL}) {
     FoldedCurve scene;
     YaxListPtrYaxVariationalBend four;
     for (int k = 0; k < 3; ++k) four.Append(scene.Bend(k));
@@ -89,7 +89,7 @@ TEST(CurvedBendAtApex, TheTreeSolveGivesAConcurrentCycleTheFoldsAngle) {
     inputs.Append(scene.Bend(0));
     YaxVarAnalyticTreeSolve tree(&scene.model, {&vertex}, inputs, {0.1}, {});
     ASSERT_EQ(tree.SolveAnalyticCycleTree(), YaxVarAnalyticTreeSolve::kSolved);
-    if (kind == YaxVarAnalyticCycle_Concurrent) {
+    if (kind == varCONCURRENT) {
       ASSERT_EQ(vertex.lastInputs.Size(), 2);
       EXPECT_EQ(vertex.lastInputs[2], scene.curved);
       EXPECT_NEAR(vertex.lastValues[1], kFold, 1e-6);

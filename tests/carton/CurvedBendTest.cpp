@@ -2,6 +2,8 @@
 // tolerance, and the neutral answers of what a curved fold does not have.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "CartonScene.h"
@@ -110,6 +112,74 @@ TEST(CurvedBend, HasNoAngleInputsAndNoLawOfItsOwn) {
   EXPECT_TRUE(fold.bend->GetCurvedDefinition(wall1, wall2, unused, frames1, frames2));
   EXPECT_EQ(frames1.Size(), 2);
   EXPECT_EQ(frames2[2], fold.frames2[2]);
+}
+
+// What a curved fold does not support is reported once per call and answers a neutral value.
+TEST(CurvedBend, EachUnsupportedOperationIsReportedAndChangesNothing) {
+  CurvedFold fold;
+  fold.InitializeBends();
+  YaxVariationalCurvedBend& bend = *fold.bend;
+  const std::vector<std::pair<const char*, std::function<bool()>>> operations = {
+      {"SetPreferredAngle",
+       [&] {
+         bend.SetPreferredAngle(1.0);
+         return !bend.HasPreferredAngle();
+       }},
+      {"UsePreferredAngleAsTarget",
+       [&] {
+         bend.UsePreferredAngleAsTarget();
+         return !bend.HasTargetAngle();
+       }},
+      {"GetTargetAngle", [&] { return bend.GetTargetAngle() == 0.0; }},
+      {"GetWallTezPlane",
+       [&] {
+         YaxITezGeometryLeaf* plane = nullptr;
+         bend.GetWallTezPlane(bend.GetFirstWall(), plane);
+         return plane == nullptr;
+       }},
+      {"CreateAngleConstraint", [&] { return bend.CreateAngleConstraint(nullptr, 1.0, true) == nullptr; }},
+      {"GetTezAxisLine", [&] { return bend.GetTezAxisLine() == nullptr; }},
+      {"CreateSectionObjects",
+       [&] {
+         bend.CreateSectionObjects(nullptr, YaxMathPlane());
+         return true;
+       }},
+      {"AttachToApex",
+       [&] {
+         bend.AttachToApex(nullptr, nullptr);
+         return true;
+       }},
+      {"DetachFromApex",
+       [&] {
+         bend.DetachFromApex(nullptr);
+         return true;
+       }},
+      {"SetAnalyticAngle",
+       [&] {
+         bend.SetAnalyticAngle(1.0);
+         return true;
+       }},
+      {"GetAnalyticAngle",
+       [&] {
+         double angle = -7.0;
+         return !bend.GetAnalyticAngle(angle) && angle == -7.0;
+       }},
+      {"GetInputAltitude", [&] { return bend.GetInputAltitude() == 0.0; }},
+      {"CreateAngleVariable",
+       [&] {
+         bend.CreateAngleVariable(nullptr);
+         return bend.GetAngleVariable(nullptr) == nullptr;
+       }},
+  };
+  for (const auto& [name, call] : operations) {
+    CheckFailureCounter checks;
+    EXPECT_TRUE(call()) << name;
+    EXPECT_EQ(checks.Count(), 1) << name;
+  }
+  // Nothing they were given stayed: the fold still answers for its sample points alone.
+  double angle = -7.0;
+  EXPECT_EQ(bend.GetAngleAtPoint({100, 10, 0}, angle), S_OK);
+  EXPECT_NEAR(angle, 0.0, 1e-9);
 }
 
 TEST(CurvedBend, WallQueriesAnswerAtTheApexOfTheAskingConcurrentCycle) {

@@ -121,7 +121,7 @@ TEST(CycleFinder, CreaseVertexIsOneConcurrentCycleAtItsHinge) {
   Found vertex(DiscSectors({0, 45, 120, 255}));
   ASSERT_EQ(vertex.Run(), YaxVarCartonCycleFinder::kFound);
   ASSERT_EQ(vertex.analytic.size(), 1u);
-  EXPECT_EQ(vertex.Count(YaxVarAnalyticCycle_Concurrent), 1);
+  EXPECT_EQ(vertex.Count(varCONCURRENT), 1);
   YaxMathPoint apex;
   ASSERT_TRUE(vertex.analytic[0]->GetApex(apex));
   EXPECT_NEAR(apex.DistanceTo({0, 0, 1}), 0.0, 1e-6);
@@ -163,7 +163,7 @@ TEST(CycleFinder, GluedTubeIsAParallelCycleHoldingItsGlue) {
   ASSERT_EQ(tube.model.GetNumberOfGlues(), 1);
   ASSERT_EQ(tube.Run(), YaxVarCartonCycleFinder::kFound);
   ASSERT_EQ(tube.analytic.size(), 1u);
-  EXPECT_EQ(tube.analytic[0]->GetType(), YaxVarAnalyticCycle_Parallel);
+  EXPECT_EQ(tube.analytic[0]->GetType(), varPARALLEL);
   YaxListPtrYaxVariationalGlue glues;
   tube.analytic[0]->GetGlues(glues);
   EXPECT_EQ(glues.Size(), 1);
@@ -189,8 +189,8 @@ TEST(CycleFinder, AParallelRingWhoseBendsTheVerticesHoldIsDropped) {
   YaxNoxOutput::AttachOut(&trace);
   ASSERT_EQ(sheet.Run(), YaxVarCartonCycleFinder::kFound);
   YaxNoxOutput::AttachOut(nullptr);
-  EXPECT_EQ(sheet.Count(YaxVarAnalyticCycle_Parallel), 0);
-  EXPECT_EQ(sheet.Count(YaxVarAnalyticCycle_Concurrent), 4);
+  EXPECT_EQ(sheet.Count(varPARALLEL), 0);
+  EXPECT_EQ(sheet.Count(varCONCURRENT), 4);
   EXPECT_NE(trace.str().find("Jette cycle car redondant"), std::string::npos);
   EXPECT_EQ(sheet.model.GetNumberOfCycles(), 1);
 }
@@ -339,7 +339,7 @@ TEST(CycleFinder, RingWithTwoApexesSplitsIntoTwoConcurrentCyclesAlongAnInternalB
   const YaxMathPoint hinges[] = {{0, 0, 1}, {100, 0, 1}};
   std::vector<YaxMathPoint> apexes;
   for (const YaxVarAnalyticCycle* cycle : ring.analytic) {
-    ASSERT_EQ(cycle->GetType(), YaxVarAnalyticCycle_Concurrent);
+    ASSERT_EQ(cycle->GetType(), varCONCURRENT);
     YaxMathPoint apex;
     cycle->GetApex(apex);
     apexes.push_back(apex);

@@ -155,7 +155,7 @@ TEST(ParallelCycle, CopyStartsUnsolvedAndClosureHasNoRows) {
   ASSERT_EQ(tube.SolveFirstAtThird(*cycle), 0);
   cycle->ChooseSolvedBends({}, {});
   const std::unique_ptr<YaxVarAnalyticCycle> copy = cycle->Clone();
-  ASSERT_EQ(copy->GetType(), YaxVarAnalyticCycle_Parallel);
+  ASSERT_EQ(copy->GetType(), varPARALLEL);
   const auto& parallel = static_cast<const YaxVarParallelCycle&>(*copy);
   EXPECT_EQ(parallel.GetLaw(), YaxVarParallelCycle::kNoLaw);
   EXPECT_TRUE(parallel.GetSolvedBends().empty());

@@ -172,8 +172,8 @@ TEST(SphericalFourBar, BothAssemblyModesCloseAndOneIsTheGivenQuadrilateral) {
     const Polygon q = PolygonThrough(points);
     ASSERT_LT(ClosureGap(q.sides, q.interiors), kClosure) << "the walk convention itself";
     std::vector<std::array<double, 3>> rows;
-    ASSERT_EQ(SolveSphericalFourBar(q.sides[0], q.sides[1], q.sides[2], q.sides[3], q.interiors[0], kPi, kTol,
-                                    rows),
+    ASSERT_EQ(SolveSphericalQuadrilateral(q.sides[0], q.sides[1], q.sides[2], q.sides[3], q.interiors[0], kPi,
+                                          kTol, rows),
               0);
     ASSERT_EQ(rows.size(), 2u);
     int matches = 0;
@@ -188,7 +188,7 @@ TEST(SphericalFourBar, BothAssemblyModesCloseAndOneIsTheGivenQuadrilateral) {
 
 TEST(SphericalFourBar, SidesThatCannotMeetHaveNoRow) {
   std::vector<std::array<double, 3>> rows;
-  EXPECT_EQ(SolveSphericalFourBar(0.2, 0.2, 2.5, 0.3, 1.5, kPi, kTol, rows), 1);
+  EXPECT_EQ(SolveSphericalQuadrilateral(0.2, 0.2, 2.5, 0.3, 1.5, kPi, kTol, rows), 1);
   EXPECT_TRUE(rows.empty());
 }
 
@@ -214,7 +214,8 @@ std::vector<double> Interiors(const std::vector<double>& iBendAngles) {
 TEST(SphericalPolygon, FourCreaseVertexFoldsBothWays) {
   const YaxVarSphericalPolygon polygon(kTol, kFine);
   YaxMathMxNFullMatrix rows;
-  ASSERT_EQ(polygon.Solve(kVertexSides, {{1, InteriorAngleOfBend(kPi / 3.0)}}, kFlat, rows), 0);
+  ASSERT_EQ(polygon.SolveSphericalPolygon(kVertexSides, {{1, InteriorAngleOfBend(kPi / 3.0)}}, kFlat, rows),
+            0);
   ASSERT_EQ(rows.GetNumberOfRows(), 2);
   for (const std::vector<double>& expected : {kFoldedOneWay, kFoldedOtherWay}) {
     const bool found = SameAngles(Row(rows, 0), Interiors(expected), 1e-5) ||
@@ -226,7 +227,7 @@ TEST(SphericalPolygon, FourCreaseVertexFoldsBothWays) {
 TEST(SphericalPolygon, FlatSheetWithAFullFoldKeepsTheFullyFoldedRow) {
   const YaxVarSphericalPolygon polygon(kTol, kFine);
   YaxMathMxNFullMatrix rows;
-  ASSERT_EQ(polygon.Solve(kVertexSides, {{1, kPi}}, kFlat, rows), 0);
+  ASSERT_EQ(polygon.SolveSphericalPolygon(kVertexSides, {{1, kPi}}, kFlat, rows), 0);
   bool fullyFolded = false;
   for (int r = 0; r < rows.GetNumberOfRows(); ++r) fullyFolded |= SameAngles(Row(rows, r), kFlat, 1e-9);
   EXPECT_TRUE(fullyFolded);
@@ -247,7 +248,8 @@ TEST(SphericalPolygon, FurtherInputsSelectRowsUpToWholeTurns) {
                {otherWayAtThird + 0.3, YaxVarSphericalPolygon::kNoRowMeetsInputs}};
   for (const auto& c : cases) {
     YaxMathMxNFullMatrix rows;
-    ASSERT_EQ(polygon.Solve(kVertexSides, {{1, driving}, {3, c.third}}, kFlat, rows), c.code) << c.third;
+    ASSERT_EQ(polygon.SolveSphericalPolygon(kVertexSides, {{1, driving}, {3, c.third}}, kFlat, rows), c.code)
+        << c.third;
     if (c.code != 0) {
       EXPECT_EQ(rows.GetNumberOfRows(), 0);
       continue;
@@ -283,7 +285,8 @@ TEST_P(SphericalPolygonCut, OneRowIsThePolygonAndEveryRowCloses) {
   const std::vector<double> currents(given.sides.size(), kPi);
 
   YaxMathMxNFullMatrix rows;
-  ASSERT_EQ(YaxVarSphericalPolygon(kTol, kFine).Solve(given.sides, inputs, currents, rows), 0);
+  ASSERT_EQ(YaxVarSphericalPolygon(kTol, kFine).SolveSphericalPolygon(given.sides, inputs, currents, rows),
+            0);
   ASSERT_GT(rows.GetNumberOfRows(), 0);
   int matches = 0;
   for (int r = 0; r < rows.GetNumberOfRows(); ++r) {
@@ -316,10 +319,11 @@ TEST(SphericalPolygon, TooFewInputsOrNoneUsableAreRefused) {
   const std::vector<double> currents(5, kPi);
   const YaxVarSphericalPolygon polygon(kTol, kFine);
   YaxMathMxNFullMatrix rows;
-  EXPECT_EQ(polygon.Solve(pentagon.sides, {{1, pentagon.interiors[0]}}, currents, rows),
+  EXPECT_EQ(polygon.SolveSphericalPolygon(pentagon.sides, {{1, pentagon.interiors[0]}}, currents, rows),
             YaxVarSphericalPolygon::kTooFewInputs);
-  EXPECT_EQ(polygon.Solve(pentagon.sides, {{2, 1.0}, {2, 1.5}}, currents, rows),
+  EXPECT_EQ(polygon.SolveSphericalPolygon(pentagon.sides, {{2, 1.0}, {2, 1.5}}, currents, rows),
             YaxVarSphericalPolygon::kNoSolution);
   EXPECT_EQ(rows.GetNumberOfRows(), 0);
-  EXPECT_EQ(polygon.Solve(kVertexSides, {}, kFlat, rows), YaxVarSphericalPolygon::kTooFewInputs);
+  EXPECT_EQ(polygon.SolveSphericalPolygon(kVertexSides, {}, kFlat, rows),
+            YaxVarSphericalPolygon::kTooFewInputs);
 }

@@ -5,6 +5,7 @@
 
 #include "MoveMatchers.h"
 #include "MoveScene.h"
+#include "YaxGMVolatileSetOfObjects.h"
 
 namespace move_test {
 namespace {
@@ -55,6 +56,21 @@ TEST(ManagerGroups, AGroupIsFreeAtItsOwnStep) {
   const MoveResult moves = session.Results();
   EXPECT_THAT(moves.Moved(), UnorderedElementsAreArray(Faces({}, {scene.W1})));
   EXPECT_THAT(moves.PlaneOf(scene.W1), IsPlaneAtX(40));
+}
+
+// A soft set of the host's is a group of the model: it carries its members like a rigid group when a
+// constraint pulls one of them from outside.
+TEST(ManagerGroups, ASoftSetCarriesTheBossItHolds) {
+  PlateScene scene;
+  scene.relations.AddVolatileSet(YaxGMVolatileSetOfObjects::kSoftGroup,
+                                 std::vector<YaxGeometry*>(scene.first.begin(), scene.first.end()));
+  scene.relations.AddDistance(scene.X, scene.W1, 30);
+  ManagerSession session(scene);
+  session.Move(scene.X, Translation(10, 0, 0));
+  ASSERT_EQ(session.Run(), 0);
+  const MoveResult moves = session.Results();
+  EXPECT_THAT(moves.Moved(), UnorderedElementsAreArray(Faces({&scene.first}, {scene.X})));
+  EXPECT_THAT(moves.PlaneOf(scene.W2), IsPlaneAtX(70));
 }
 
 }  // namespace

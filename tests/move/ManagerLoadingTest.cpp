@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "MoveMatchers.h"
 #include "MoveScene.h"
 #include "YaxNoxOutput.h"
 #include "YaxRuxLiveRelations.h"
+#include "YaxTransientCellTracker.h"
 
 namespace {
 
@@ -142,6 +145,44 @@ TEST(ManagerRelations, AConstraintThatDoesNotFitItsSupportsIsRefusedAndTheRunGoe
   const MoveResult moves = session.Results();
   EXPECT_NEAR(XOf(moves.PlaneOf(scene.A.X0)), 15.0, kTolerance);
   EXPECT_NEAR(XOf(moves.PlaneOf(scene.A.X1)), 115.0, kTolerance);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace move_test;
+
+// Box A rebuilt by the host: the relations still name the faces and edges of the old body, and a
+// cell tracker tells which faces and edges of the new body they have become.
+class RebuiltScene : public SceneBase {
+ public:
+  BoxFaces old, now;
+  YaxTransientCellTracker tracker;
+
+  RebuiltScene() {
+    YaxBody* before = YaxCreateBodyFromShape(factory, BoxShape(0, 0, 0, 100, 60, 40));
+    old = Box(before, 0, 100, 0, 60, 0, 40);
+    now = Box(AddBody(BoxShape(0, 0, 0, 100, 60, 40)), 0, 100, 0, 60, 0, 40);
+    tracker.DeclareBody(old.body, now.body);
+    const std::pair<YaxCellManifold*, YaxCellManifold*> faces[] = {{old.X0, now.X0}, {old.X1, now.X1},
+                                                                   {old.Y0, now.Y0}, {old.Y1, now.Y1},
+                                                                   {old.Z0, now.Z0}, {old.Z1, now.Z1}};
+    for (const auto& [was, is] : faces) tracker.DeclareCell(was, old.body, {is}, now.body);
+  }
+};
+
+TEST(ManagerTracker, RelationsOnARebuiltBodyReachItsNewFacesThroughTheTracker) {
+  for (const bool tracked : {true, false}) {
+    RebuiltScene scene;
+    scene.relations.AddDistance(scene.old.X0, scene.old.X1, 100.0);
+    ManagerSession session(scene);
+    if (tracked) session->SetBaseServices(&scene.tracker, &scene.relations);
+    session.Move(scene.now.X1, Translation(15, 0, 0));
+    ASSERT_EQ(session.Run(), 0) << tracked;
+    // Tracked, the distance holds on the new body; untracked, it names cells outside the work bodies.
+    EXPECT_THAT(session.Results().PlaneOf(scene.now.X0), IsPlaneAtX(tracked ? 15 : 0)) << tracked;
+  }
 }
 
 }  // namespace

@@ -65,6 +65,22 @@ TEST(ManagerSizes, ACylinderTakesItsCachedRadiusInPlace) {
   EXPECT_NEAR(cylinder->Axis().Location().X(), 0, 1e-9);
   EXPECT_NEAR(cylinder->Axis().Location().Y(), 0, 1e-9);
   EXPECT_NEAR(std::fabs(cylinder->Axis().Direction().Z()), 1, 1e-9);
+
+  // The list form: each surface of the face once, beside the new surface made for it.
+  YaxListPtrYaxGeometry old, made;
+  ASSERT_TRUE(session->CreateTransformedGeometries(scene.face, old, made));
+  ASSERT_EQ(old.Size(), 1);
+  EXPECT_EQ(old[1], scene.face->GetCells()[0]->GetGeometry());
+  ASSERT_EQ(made.Size(), 1);
+  const auto listed =
+      Handle(Geom_CylindricalSurface)::DownCast(YaxGetGeomSurface(dynamic_cast<YaxSurface*>(made[1])));
+  ASSERT_FALSE(listed.IsNull());
+  EXPECT_NEAR(listed->Radius(), 12, 1e-9);
+  // Only a face manifold has images.
+  YaxListPtrYaxEdge edges;
+  scene.body->GetEdges(edges);
+  EXPECT_FALSE(session->CreateTransformedGeometries(edges[1]->GetCellManifold(), old, made));
+  EXPECT_FALSE(session->CreateTransformedGeometries(nullptr, old, made));
 }
 
 TEST(ManagerSizes, ATorusMinorRadiusGrowsUntilItCutsItself) {
@@ -174,6 +190,39 @@ TEST(ManagerSizes, ABlendFollowsTheFaceItIsTangentTo) {
     EXPECT_NEAR(moved.GetX(), x, 1e-6);
     EXPECT_NEAR(moved.GetZ(), z, 1e-6);
     EXPECT_EQ(flag, 1);
+  }
+}
+
+// With implicit tangency, a blend beside a dragged face keeps touching it although no relation says so;
+// without it, the blend is left where it was.
+TEST(ManagerSizes, ImplicitTangencyKeepsABlendOnTheDraggedFace) {
+  for (const bool implicit : {true, false}) {
+    BlendScene scene;
+    ASSERT_NE(scene.blend, nullptr);
+    scene.relations.AddFix(scene.right);
+    ManagerSession session(scene);
+    session->SetImplicitTangency(implicit);
+    session.Move(scene.top, Translation(0, 0, 5));
+    ASSERT_EQ(session.Run(), 0) << implicit;
+    YaxVariationalTransformation blendMove;
+    const bool moved = session->GetTransformation(scene.blend, scene.body, blendMove);
+    if (!implicit) {
+      YaxMathTransformation rigid;
+      if (moved) blendMove.GetMathTransformation(rigid);
+      EXPECT_TRUE(!moved || rigid.IsIdentity());
+      continue;
+    }
+    ASSERT_TRUE(moved);
+    YaxGeometry* image = nullptr;
+    bool transformed = false;
+    YaxMathTransformation move;
+    session->CreateTransformedGeometry(scene.blend, image, transformed, move);
+    const auto cylinder =
+        Handle(Geom_CylindricalSurface)::DownCast(YaxGetGeomSurface(dynamic_cast<YaxSurface*>(image)));
+    ASSERT_FALSE(cylinder.IsNull());
+    // The axis runs along y; the moved top lies at z = 45.
+    EXPECT_NEAR(std::fabs(cylinder->Axis().Direction().Y()), 1, 1e-9);
+    EXPECT_NEAR(45 - cylinder->Axis().Location().Z(), cylinder->Radius(), 1e-6);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TopologyShapes.h"
-#include "tools/YaxVarConstraintTools.h"
+#include "YaxVarConstraintTools.h"
 
 using namespace torvane_test;
 

@@ -9,8 +9,8 @@
 #include "FreeFormWire.h"
 #include "TopologyShapes.h"
 #include "YaxNoxOutput.h"
+#include "YaxVarConstraintTools.h"
 #include "YaxVariationalSwitches.h"
-#include "tools/YaxVarConstraintTools.h"
 
 using namespace torvane_test;
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -470,6 +471,46 @@ TEST(ConstraintSnapshotRecord, RenumbersSupportsAndOrientationsButKeepsHelpPoint
   EXPECT_EQ(read.GetHelpPoint(2, point), E_FAIL);
 }
 
+// A bare line is no cell of a body: its support is a manifold support, written by its tag and label.
+TEST(ConstraintSnapshotRecord, AManifoldSupportReadsBackAsItsLineAndLabel) {
+  relations_test::BoxScene scene;
+  YaxLine* line = scene.factory.CreateLine(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1));
+  YaxRuxLiveConstraint* live =
+      scene.relations.AddAngle(YaxRuxDirectionOf(line), scene.Top(), std::numbers::pi / 2);
+  ASSERT_TRUE(live);
+  YaxGMConstraintImpl* copy = nullptr;
+  ASSERT_EQ(YaxGMConstraintImpl::CreateGMConstraintImpl(live, copy), S_OK);
+  const std::unique_ptr<YaxGMConstraintImpl> owned(copy);
+  YaxMathStream record;
+  ASSERT_EQ(owned->Stream(record), S_OK);
+
+  YaxGMConstraintImpl read;
+  read.SetRelationLevel(RuxBaseServicesSnapshotImpl::kCurrentVersion);
+  ASSERT_EQ(read.Unstream(&scene.factory, record), S_OK);
+  EXPECT_TRUE(record.IsAtEnd());
+  YaxGMSupport* support = nullptr;
+  ASSERT_EQ(read.GetGMSupport(1, support), S_OK);
+  const std::unique_ptr<YaxGMSupport> first(support);
+  YaxGMManifoldSupport* manifold = first->SafeCastToGMManifoldSupport();
+  ASSERT_TRUE(manifold);
+  EXPECT_FALSE(first->SafeCastToGMTopoSupport());
+  YaxGeometry* geometry = nullptr;
+  YaxBody* body = scene.box;
+  manifold->GetCellManifoldAndBody(geometry, body);
+  EXPECT_EQ(geometry, line);
+  EXPECT_EQ(body, nullptr);
+  unsigned label = 0;
+  first->GetSupportType(label);
+  EXPECT_EQ(label, static_cast<unsigned>(RuxLabelType::Direction));
+  YaxGMSupport* nested = first.get();  // a manifold support has nothing nested, and says so
+  EXPECT_NE(first->GetNestedSupport(nested), S_OK);
+  EXPECT_EQ(nested, nullptr);
+  // The face on the other side is still a topological support.
+  ASSERT_EQ(read.GetGMSupport(2, support), S_OK);
+  const std::unique_ptr<YaxGMSupport> second(support);
+  EXPECT_TRUE(second->SafeCastToGMTopoSupport());
+}
+
 TEST(ConstraintSnapshotRecord, PermanentCellsBelongToAFixOnly) {
   relations_test::BoxScene scene;
   YaxRuxLiveConstraint* live = scene.relations.AddFix(scene.Top());
@@ -769,6 +810,26 @@ TEST(SupportBodies, StartFromTheCurrentBodiesAndTakeEachBodyOnce) {
   EXPECT_THAT(bodies.Items(), testing::ElementsAre(scene.box, fixed));
   YaxVariationalUtilities::GetSupportBodies(nullptr, bodies);
   EXPECT_EQ(bodies.Size(), 2);
+}
+
+// The bodies of one constraint are appended to what the list holds, each once; a bare line has none.
+TEST(SupportBodies, OfAConstraintAreAppendedOnce) {
+  SnapshotScene scene;
+  YaxBody* other = YaxCreateBodyFromShape(scene.factory, BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+  YaxListPtrYaxFace faces;
+  other->GetFaces(faces);
+  YaxRuxLiveConstraint* across = scene.relations.AddDistance(scene.Left(), faces[1], 5.0);
+  YaxLine* line = scene.factory.CreateLine(YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1));
+  YaxRuxLiveConstraint* onLine = scene.relations.AddAngle(YaxRuxDirectionOf(line), faces[1], 0.0);
+  ASSERT_TRUE(across && onLine);
+  YaxListPtrYaxBody bodies{scene.box};
+  EXPECT_EQ(YaxVariationalUtilities::GetBodiesFromConstraint(across, bodies), S_OK);
+  EXPECT_THAT(bodies.Items(), testing::ElementsAre(scene.box, other));
+  YaxListPtrYaxBody alone;
+  YaxVariationalUtilities::GetBodiesFromConstraint(onLine, alone);
+  EXPECT_THAT(alone.Items(), testing::ElementsAre(other));
+  EXPECT_EQ(YaxVariationalUtilities::GetBodiesFromConstraint(nullptr, alone), S_OK);
+  EXPECT_EQ(alone.Size(), 1);
 }
 
 }  // namespace

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "GeometryBlockPayload.h"
 #include "LoaderInput.h"
 #include "OperatorRecords.h"
 #include "SavedStreamBytes.h"
+#include "YaxGeoFactory.h"
 #include "YaxNoxBaseServices.h"
 #include "YaxNoxOutput.h"
 #include "YaxNoxReplayer.h"
@@ -240,20 +242,29 @@ TEST(LibraryRecords, EveryListedOperatorHasAnExportedLoader) {
 
 // The inputs that fuzzing found, under fuzz-findings/load-<operator identifier>/, are refused
 // without harm (the sanitizers watch the rest): the loader rebuilds nothing, or the output part
-// does not validate.
+// does not validate. Those under fuzz-findings/geometry-block/ are payloads of a geometry block,
+// which reads as nothing.
 TEST(LibraryRecords, TheInputsThatFuzzingFoundAreRefused) {
   int replayed = 0;
   for (const auto& folder : std::filesystem::directory_iterator(TORVANE_FUZZ_FINDINGS)) {
     const std::string target = folder.path().filename().string();
-    ASSERT_EQ(target.rfind("load-", 0), 0u) << target;
-    const torvane_test::YaxNoxLoader loader = FindLoader(target.substr(5));
-    ASSERT_NE(loader, nullptr) << target;
+    const bool block = target == "geometry-block";
+    ASSERT_TRUE(block || target.rfind("load-", 0) == 0) << target;
+    const torvane_test::YaxNoxLoader loader = block ? nullptr : FindLoader(target.substr(5));
+    ASSERT_TRUE(block || loader) << target;
     for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
       std::ifstream in(file.path(), std::ios::binary);
       const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                             std::istreambuf_iterator<char>());
-      EXPECT_FALSE(torvane_test::LoadRunAndValidate(loader, bytes.data(), bytes.size()).validated)
-          << file.path();
+      YaxListPtrYaxGeometry objects;
+      if (block)
+        EXPECT_EQ(YaxGeoFactory::ReadGeometryBlock(
+                      torvane_test::GeometryBlockAround(bytes.data(), bytes.size()), objects),
+                  nullptr)
+            << file.path();
+      else
+        EXPECT_FALSE(torvane_test::LoadRunAndValidate(loader, bytes.data(), bytes.size()).validated)
+            << file.path();
       ++replayed;
     }
   }

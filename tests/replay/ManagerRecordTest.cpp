@@ -31,6 +31,7 @@
 #include "YaxNoxReplayer.h"
 #include "YaxNoxStream.h"
 #include "YaxRuxLiveServices.h"
+#include "YaxTransientCellTracker.h"
 #include "YaxVariationalManager.h"
 
 namespace replay_test {
@@ -144,6 +145,26 @@ TEST(ManagerRecord, AFirstRunRecordsItsInputsAndOutputsAndReplays) {
   const Replayed replayed = Replay(record);
   EXPECT_TRUE(replayed.result.validated) << replayed.result.message << replayed.output;
   EXPECT_THAT(replayed.output, HasSubstr("2 objects move"));
+}
+
+// A host that tracks its cells hands the tracker over with the services: the record carries it, and
+// the rebuilt manager reads it back and validates.
+TEST(ManagerRecord, ACellTrackerGivenWithTheServicesIsRecordedAndReadBack) {
+  DistanceScene scene;
+  YaxTransientCellTracker tracker;
+  ASSERT_EQ(tracker.DeclareBody(scene.A.body, scene.A.body), 0);
+  ManagerSession session(scene);
+  session->SetBaseServices(&tracker, &scene.relations);
+  session.Move(scene.A.X1, Translation(15, 0, 0));
+  YaxNoxRecorder::Start();
+  EXPECT_EQ(session.Run(), 0);
+  const std::vector<YaxNoxRecord> records = TakeRecords();
+  ASSERT_EQ(records.size(), 1u);
+  const std::vector<YaxMathStreamEntry> untracked = EntriesOf(RecordMove(15).runs[0].input);
+  EXPECT_GT(EntriesOf(records[0].runs[0].input).size(), untracked.size());
+  const Replayed replayed = Replay(records[0]);
+  EXPECT_TRUE(replayed.result.validated) << replayed.result.message << replayed.output;
+  EXPECT_THAT(replayed.output, Not(HasSubstr("error in YaxTransientCellTracker")));
 }
 
 TEST(ManagerRecord, TheOutputOfAnotherMoveIsRefused) {

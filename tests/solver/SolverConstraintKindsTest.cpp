@@ -172,6 +172,51 @@ std::vector<KindCase> Cases() {
        [](St u) {
          return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)) + std::fabs(u.R(0) - u.R(1));
        }},
+      {"circle on sphere",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddSphere({0, 0, 0}, 5)), Of(s.AddCircle({0, 0, 3}, kZ, 4))});
+       },
+       [](St u) {
+         return ToLine(u.O(0), u.O(1), u.D(1)) +
+                std::fabs(std::hypot((u.O(1) - u.O(0)).Norm(), u.R(1)) - u.R(0));
+       }},
+      {"great circle on sphere",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(s, {Of(s.AddSphere({1, 2, 3}, 5)), Of(s.AddCircle({1, 2, 3}, kY, 5))});
+       },
+       [](St u) {
+         return ToLine(u.O(0), u.O(1), u.D(1)) +
+                std::fabs(std::hypot((u.O(1) - u.O(0)).Norm(), u.R(1)) - u.R(0));
+       }},
+      {"circle on cone",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(
+             s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 4)), Of(s.AddCircle({0, 0, 2}, kZ, 2))});
+       },
+       [](St u) {
+         const double z = std::fabs((u.O(1) - u.O(0)).Dot(u.D(0)));
+         return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)) +
+                std::fabs(std::atan2(u.R(1), z) - u.R(0));
+       }},
+      {"circle about a torus",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(
+             s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddCircle({0, 0, 0.6}, kZ, 5.8))});
+       },
+       [](St u) {
+         const double z = (u.O(1) - u.O(0)).Dot(u.D(0));
+         return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)) +
+                std::fabs(std::hypot(u.R(1) - u.R(0), z) - u.R1(0));
+       }},
+      {"meridian of a torus",
+       [](S& s) {
+         return Make<YaxCSCoincidence>(
+             s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddCircle({5, 0, 0}, kY, 1))});
+       },
+       [](St u) {
+         return ToCircle(u.O(1), u.O(0), u.D(0), u.R(0)) + Cosine(u.D(0), u.D(1)) +
+                ToPlane(u.O(0), u.O(1), u.D(1)) + std::fabs(u.R(1) - u.R1(0));
+       }},
       {"plane on plane",
        [](S& s) {
          return Make<YaxCSCoincidence>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddPlane({4, 0, 0}, kZ))});
@@ -545,6 +590,36 @@ std::vector<KindCase> Cases() {
          return Sine(Reflected(u.D(0), u.D(2)), u.D(1)) + ToLine(Mirrored(u.O(0), u), u.O(1), u.D(1)) +
                 std::fabs(u.R(0) - u.R(1));
        }},
+      {"symmetric circles",
+       [](S& s) {
+         return Make<YaxCSSymmetry>(
+             s, {Of(s.AddCircle({-2, 1, 0}, V3{1, 1, 0}.Unit(), 3)),
+                 Of(s.AddCircle({2, 1, 0}, V3{-1, 1, 0}.Unit(), 3)), Of(s.AddPlane({0, 0, 0}, kX))});
+       },
+       [](St u) {
+         return Sine(Reflected(u.D(0), u.D(2)), u.D(1)) + (Mirrored(u.O(0), u) - u.O(1)).Norm() +
+                std::fabs(u.R(0) - u.R(1));
+       }},
+      {"symmetric cones",
+       [](S& s) {
+         return Make<YaxCSSymmetry>(
+             s, {Of(s.AddCone({-2, 1, 0}, V3{1, 1, 0}.Unit(), 0.3)),
+                 Of(s.AddCone({2, 1, 0}, V3{-1, 1, 0}.Unit(), 0.3)), Of(s.AddPlane({0, 0, 0}, kX))});
+       },
+       [](St u) {
+         return Sine(Reflected(u.D(0), u.D(2)), u.D(1)) + (Mirrored(u.O(0), u) - u.O(1)).Norm() +
+                std::fabs(u.R(0) - u.R(1));
+       }},
+      {"symmetric tori",
+       [](S& s) {
+         return Make<YaxCSSymmetry>(
+             s, {Of(s.AddTorus({-8, 1, 0}, V3{1, 1, 0}.Unit(), 5, 1)),
+                 Of(s.AddTorus({8, 1, 0}, V3{-1, 1, 0}.Unit(), 5, 1)), Of(s.AddPlane({0, 0, 0}, kX))});
+       },
+       [](St u) {
+         return Sine(Reflected(u.D(0), u.D(2)), u.D(1)) + (Mirrored(u.O(0), u) - u.O(1)).Norm() +
+                std::fabs(u.R(0) - u.R(1)) + std::fabs(u.R1(0) - u.R1(1));
+       }},
   };
 }
 
@@ -646,9 +721,9 @@ TEST_P(EveryConstraintKind, DerivativesMatchFiniteDifferences) {
     tvs::core::UnitData unit;
     torvane::solver::ReadStartPlace(*node);
     unit.kind = torvane::solver::UnitKindOf(*node);
-    for (int k = 0; k < 3; ++k)
-      unit.origin[k] = node->start.state.origin[k], unit.direction[k] = node->start.state.direction[k];
-    unit.sizes[0] = node->start.state.sizes[0], unit.sizes[1] = node->start.state.sizes[1];
+    const tvs::LeafState& start = node->Placed().start.state;
+    for (int k = 0; k < 3; ++k) unit.origin[k] = start.origin[k], unit.direction[k] = start.direction[k];
+    unit.sizes[0] = start.sizes[0], unit.sizes[1] = start.sizes[1];
     node->unit = static_cast<tvs::UnitId>(core.units.size());
     core.units.push_back(unit);
     constraint.args.push_back(node.get());
@@ -701,6 +776,54 @@ TEST(SeatedBall, RisesAlongTheAxis) {
   s.Dimension<YaxCSRadius>(2 * std::sqrt(2.0), &ball);
   ASSERT_EQ(s.solver.Run(), 0);
   EXPECT_NEAR((ball.origin - V3{0, 0, 4}).Norm(), 0.0, 1e-9);
+}
+
+// A sphere's equator stays its equator when the sphere grows; a smaller circle on it keeps its radius
+// and slides to the height where the larger sphere has it.
+TEST(CircleOnSphere, AnEquatorGrowsWithItsSphere) {
+  Scene s;
+  Sphere& ball = s.AddSphere({1, 2, 3}, 5);
+  Circle& equator = s.AddCircle({1, 2, 3}, kZ, 5);
+  Circle& parallel = s.AddCircle({1, 2, 6}, kZ, 4);
+  s.Constrain<YaxCSCoincidence>(&ball, &equator);
+  s.Constrain<YaxCSCoincidence>(&parallel, &ball);
+  s.Dimension<YaxCSRadius>(6, &ball);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR(ball.size0, 6, 1e-9);
+  EXPECT_NEAR(equator.size0, 6, 1e-9);
+  EXPECT_NEAR((equator.origin - ball.origin).Norm(), 0, 1e-9);
+  EXPECT_NEAR(parallel.size0, 4, 1e-9);
+  EXPECT_NEAR((parallel.origin - ball.origin).Norm(), std::sqrt(36.0 - 16.0), 1e-9);
+}
+
+// A circle, cone or torus that is its own mirror image keeps its centre on the mirror and its axis in
+// the mirror or across it, as it starts.
+TEST(OwnMirrorImage, ComesBackToTheMirror) {
+  struct Case {
+    const char* name;
+    V3 axis;
+  };
+  for (const Case& c : {Case{"in the mirror", kY}, Case{"across it", kX}}) {
+    Scene s;
+    Plane& mirror = s.AddPlane({0, 0, 0}, kX);
+    s.solver.FixGeometryToggle(&mirror);
+    Circle& circle = s.AddCircle({0.03, 1, 2}, (c.axis + V3{0.02, 0.03, -0.01}).Unit(), 2);
+    Cone& cone = s.AddCone({-0.02, 3, 1}, (c.axis + V3{-0.03, 0.01, 0.02}).Unit(), 0.3);
+    Torus& torus = s.AddTorus({0.04, -3, 1}, (c.axis + V3{0.01, -0.02, 0.03}).Unit(), 5, 1);
+    for (YaxCSGeometryLeaf* leaf : std::initializer_list<YaxCSGeometryLeaf*>{&circle, &cone, &torus}) {
+      s.Constrain<YaxCSSymmetry>(leaf, leaf, &mirror);
+      ASSERT_EQ(s.lastCode, 0) << c.name;
+    }
+    ASSERT_EQ(s.solver.Run(), 0) << c.name;
+    for (const auto& [origin, direction] :
+         {std::pair{circle.origin, circle.direction}, std::pair{cone.origin, cone.direction},
+          std::pair{torus.origin, torus.direction}}) {
+      EXPECT_NEAR(origin.x, 0, kHolds) << c.name;
+      const V3 image = Reflected(direction.Unit(), kX);
+      EXPECT_NEAR(Sine(image, direction.Unit()), 0, kHolds) << c.name;
+      EXPECT_GT(std::fabs(direction.Unit().Dot(c.axis)), 0.99) << c.name;
+    }
+  }
 }
 
 }  // namespace

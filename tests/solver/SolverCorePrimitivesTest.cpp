@@ -130,6 +130,10 @@ std::vector<Case> Cases() {
   p.p = F::OriginOf(A), p.q = F::OriginOf(L), p.d = F::DirectionOf(L), p.e = F::OriginOf(B);
   p.dim = Dimension::Bound(W, 2.0);
   add("RotatedPoint", p);
+  p = make(PrimitiveKind::RotatedPointOnLine);
+  p.p = F::OriginOf(A), p.q = F::OriginOf(L), p.d = F::DirectionOf(L), p.e = F::OriginOf(B);
+  p.axis = F::DirectionOf(Y), p.dim = Dimension::Bound(W, 2.0);
+  add("RotatedPointOnLine", p);
   p = make(PrimitiveKind::RotatedDirection);
   p.d = F::DirectionOf(Y), p.e = F::DirectionOf(P), p.axis = F::DirectionOf(L), p.dim = Dimension::Bound(V);
   add("RotatedDirection", p);
@@ -159,6 +163,13 @@ std::vector<Case> Cases() {
   p.dim = Dimension::Bound(V);
   add("PointConeOffset", p);
   add("PointConeOffsetOtherNappe", p, -1);
+  p = make(PrimitiveKind::RimOnCone);
+  p.p = F::OriginOf(C), p.e = F::SizeOf(C), p.q = F::OriginOf(K), p.d = F::DirectionOf(K),
+  p.s0 = F::SizeOf(K);
+  add("RimOnConeOtherNappe", p, -1);
+  p = make(PrimitiveKind::MirroredCoincident);
+  p.p = F::OriginOf(A), p.q = F::OriginOf(B), p.e = F::OriginOf(P), p.axis = F::DirectionOf(P);
+  add("MirroredCoincident", p);
   p = make(PrimitiveKind::SizeRelation);
   p.s0 = F::SizeOf(C), p.s1 = F::SizeOf(Y), p.dim = {0.1, kInvalid, 2.0};
   add("SizeRelationOfTwoSizes", p);

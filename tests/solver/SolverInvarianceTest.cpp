@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "SolverScene.h"
 
@@ -72,6 +73,57 @@ TEST(SolverInvariance, ATurnedAndShiftedProblemGivesTheTurnedAndShiftedAnswer) {
   samePlane(*plain.back, *turned.back);
   EXPECT_NEAR(plain.fillet->size0, turned.fillet->size0, 1e-9);
   EXPECT_NEAR((place.Vector(plain.edge->direction.Unit()) - turned.edge->direction.Unit()).Norm(), 0.0, 1e-9);
+}
+
+// The top of a block with a bevel: the width X0-X1, X1 square to the top Z1, the bevel at an angle to
+// Z1, and the two edges on the faces they join, each tie stated twice, as a caller that ties an edge
+// from each of its faces does. The width changes. The ties given twice match as many rows as there
+// are dofs, yet leave the faces free to move; which face takes the change is for the holds to decide
+// and must not follow from where the block lies.
+struct BevelledTop {
+  Scene scene;
+  Plane *x0, *x1, *z1, *bevel;
+  Line *side, *ridge;
+
+  explicit BevelledTop(const Rigid& iPlace) {
+    const double a = 288.207, b = 210.947, c = 349.854, in = 40.9;
+    const auto P = [&](V3 p) { return iPlace.Point(p); };
+    const auto D = [&](V3 d) { return iPlace.Vector(d); };
+    x0 = &scene.AddPlane(P({0, b / 2, c / 2}), D({-1, 0, 0}));
+    x1 = &scene.AddPlane(P({a, b / 2, c / 2}), D({1, 0, 0}));
+    z1 = &scene.AddPlane(P({a / 2, b / 2, c}), D({0, 0, 1}));
+    bevel = &scene.AddPlane(P({a / 2, b - in, c}), D({0, 1, 1}));
+    side = &scene.AddLine(P({a, b / 2, c}), D({0, 1, 0}));
+    ridge = &scene.AddLine(P({a / 2, b - in, c}), D({1, 0, 0}));
+    scene.Dimension<YaxCSDistance>(0.807 * a, x0, x1);
+    scene.Dimension<YaxCSAngle>(std::numbers::pi / 2, x1, z1);
+    scene.Dimension<YaxCSAngle>(std::numbers::pi / 4, z1, bevel);
+    for (int twice = 0; twice < 2; ++twice)
+      for (auto [line, face] : {std::pair{side, x1}, {side, z1}, {ridge, z1}, {ridge, bevel}})
+        scene.Constrain<YaxCSCoincidence>(line, face);
+  }
+};
+
+TEST(SolverInvariance, ATieStatedTwiceDoesNotDecideWhichFaceMoves) {
+  BevelledTop plain{Rigid{}};
+  const Rigid place = [] {
+    Rigid r = Turn({0, 0, 0}, V3{-0.4, 0.7, 0.2}.Unit(), 2.3);
+    r.v[0] += 4127, r.v[1] -= 7093, r.v[2] += 2561;
+    return r;
+  }();
+  BevelledTop turned{place};
+  ASSERT_EQ(plain.scene.solver.Run(), 0);
+  ASSERT_EQ(turned.scene.solver.Run(), 0);
+  const auto samePlane = [&](const Plane& a, const Plane& b, const char* iName) {
+    EXPECT_NEAR((place.Vector(a.direction.Unit()) - b.direction.Unit()).Norm(), 0.0, 1e-9) << iName;
+    EXPECT_NEAR(OffsetOf(b.origin, b.direction, place.Point(a.origin)), 0.0, 1e-7) << iName;
+  };
+  samePlane(*plain.x0, *turned.x0, "X0");
+  samePlane(*plain.x1, *turned.x1, "X1");
+  samePlane(*plain.z1, *turned.z1, "Z1");
+  samePlane(*plain.bevel, *turned.bevel, "bevel");
+  EXPECT_NEAR(OffsetOf(plain.x1->origin, plain.x1->direction, plain.x0->origin), -0.807 * 288.207, 1e-9);
+  EXPECT_EQ(plain.z1->calls.motions + plain.bevel->calls.motions, 0) << "nothing ties the top to the width";
 }
 
 TEST(SolverInvariance, TwoRunsAgreeBitForBit) {

@@ -200,8 +200,7 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   Scene scene;
   Line& l = scene.AddLine({0, 0, 0}, {1, 0, 0});
   Circle& c = scene.AddCircle({0, 0, 0}, {0, 0, 1}, 1);
-  Plane& pl = scene.AddPlane({0, 0, 0}, {0, 0, 1});
-  Sphere& sp = scene.AddSphere({0, 0, 0}, 1);
+  Cylinder& cy = scene.AddCylinder({0, 0, 0}, {0, 0, 1}, 2);
   Cone& co = scene.AddCone({0, 0, 0}, {0, 0, 1}, 0.3);
   Torus& to = scene.AddTorus({0, 0, 0}, {0, 0, 1}, 3, 1);
   const auto refused = [&](YaxCSGeomConstraint& iConstraint, YaxCSGeometryLeaf* a, YaxCSGeometryLeaf* b,
@@ -209,14 +208,11 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
     EXPECT_EQ(scene.solver.AddConstraint(&iConstraint, a, b, third), YaxConstraintSolver::kRefusedKind);
     EXPECT_EQ(iConstraint.GetNode(), nullptr);
   };
-  YaxCSCoincidence onSphere, onCone, onTorus;
-  refused(onSphere, &c, &sp);
-  refused(onCone, &c, &co);
-  refused(onTorus, &c, &to);
-  YaxCSDistance lineCircle;
+  YaxCSDistance lineCircle, circleCylinder;
   refused(lineCircle, &l, &c);
-  YaxCSSymmetry cones;
-  refused(cones, &co, &co, &pl);
+  refused(circleCylinder, &c, &cy);
+  YaxCSTangency coneTorus;
+  refused(coneTorus, &co, &to);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Linear patterns through YaxConstraintSolver: a step translates an instance's locus, so a line or a
-// cylinder may slide along itself, and a plane within itself, to follow a turned axis, wherever its
-// origin was given on it.
+// Linear and circular patterns through YaxConstraintSolver: a step translates or turns an instance's locus,
+// so a line or a cylinder may slide along itself (and, in a linear pattern, a plane within itself) to
+// follow a turned axis, wherever its origin was given on it.
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -110,5 +110,55 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"planes given apart within themselves", Instance::Plane, {1, 0, 0}, {20, 5, -3}, {0, 0, 1}},
         TurnCase{"points turned about z", Instance::Point, {0, 0, 1}, {20, 0, 0}, {0, 0, 1}}),
     [](const testing::TestParamInfo<TurnCase>& i) { return CaseName(i.param.name); });
+
+// A circular pattern of two lines parallel to its axis z, a quarter turn apart at radius 40, the second
+// origin possibly higher along its line. The axis is asked to tilt by 10 degrees about x: it does, the
+// first line stays, and the second is the first turned a quarter about the new axis.
+struct CircularCase {
+  const char* name;
+  V3 secondOrigin;
+};
+
+void PrintTo(const CircularCase& iCase, std::ostream* oStream) { *oStream << iCase.name; }
+
+class TiltedCircularAxis : public testing::TestWithParam<CircularCase> {};
+
+TEST_P(TiltedCircularAxis, IsReachedAndTheInstancesFollow) {
+  const CircularCase& c = GetParam();
+  Scene s;
+  Line& axis = s.AddLine({0, 0, 0}, {0, 0, 1});
+  Line& first = s.AddLine({40, 0, 0}, {0, 0, 1});
+  Line& second = s.AddLine(c.secondOrigin, {0, 0, 1});
+  YaxCSGeometryLeaf* leaves[] = {&first, &second};
+  YaxCSVariable& step = s.AddVariable(std::numbers::pi / 2);
+  auto& pattern = s.Own(std::make_unique<YaxCSCircularPattern>());
+  YaxCSVariable* steps[] = {&step};
+  pattern.SetGeometries(&axis, 2, leaves, steps, nullptr);
+  ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+  const V3 start = first.origin, startDirection = first.direction;
+
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(axis.calls.Total(), 0);
+  EXPECT_EQ(second.calls.Total(), 0);
+
+  const Rigid tilt = Turn({0, 0, 0}, {1, 0, 0}, kTurn);
+  ASSERT_EQ(s.Move(axis, tilt), 0);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(s.solver.GetMoveStatus(&axis), 1);
+  EXPECT_NEAR((axis.direction - tilt.Vector({0, 0, 1})).Norm(), 0.0, kClose);
+  EXPECT_NEAR(step.GetValue(), std::numbers::pi / 2, kClose);
+  EXPECT_NEAR((first.origin - start).Norm(), 0.0, kClose) << "the first instance stays";
+  const Rigid quarter = Turn({0, 0, 0}, axis.direction, std::numbers::pi / 2);
+  const V3 turned = quarter.Vector(startDirection);
+  EXPECT_NEAR((second.direction.Unit() - turned).Norm(), 0.0, kClose);
+  EXPECT_NEAR((second.origin - quarter.Point(start)).Cross(turned).Norm(), 0.0, kClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(SolverPatterns, TiltedCircularAxis,
+                         testing::Values(CircularCase{"lines", {0, 40, 0}},
+                                         CircularCase{"lines given apart along themselves", {0, 40, 5}}),
+                         [](const testing::TestParamInfo<CircularCase>& i) {
+                           return CaseName(i.param.name);
+                         });
 
 }  // namespace

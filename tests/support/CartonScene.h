@@ -1,9 +1,10 @@
 // A carton model filled from a flat blank declared through the design layer, and folded by one
 // solver update the way the sheet-carton operator does it. The blank is a set of polygonal panels
-// in z = 0 with normals +z, sewn along their shared edges; each shared edge is a crease whose first
-// wall is the panel listed first. A strip of rectangles side by side along x is the common case:
-// there crease k runs along +y at xs[k + 1], its first wall on the left. More declarations (a glue
-// between two panels, say) can be made before the model is filled.
+// in one plane (the helpers below draw them in z = 0 with normals +z), sewn along their shared
+// edges; each shared edge is a crease whose first wall is the panel listed first. A strip of
+// rectangles side by side along x is the common case: there crease k runs along +y at xs[k + 1], its
+// first wall on the left. More declarations (a glue between two panels, say) can be made before the
+// model is filled.
 //
 //   CartonScene scene({0, 100, 130}, 60);
 //   scene.Reference(0);
@@ -37,7 +38,7 @@
 
 namespace torvane_test {
 
-using CartonPanel = std::vector<YaxMathPoint>;  // the corners of a convex polygon in z = 0
+using CartonPanel = std::vector<YaxMathPoint>;  // the corners of a convex planar polygon
 
 // Panels [xs[k], xs[k + 1]] x [0, height].
 inline std::vector<CartonPanel> PanelStrip(const std::vector<double>& iXs, double iHeight) {
@@ -83,18 +84,21 @@ inline TopoDS_Shape SewPanels(const std::vector<CartonPanel>& iPanels) {
   return sewing.SewedShape();
 }
 
-// The area centroid of a polygon in z = 0.
+// The area centroid of a planar polygon: its fan of triangles from the first corner, each weighed by
+// its area (signed along the polygon's normal).
 inline YaxMathPoint PanelCentroid(const CartonPanel& iPanel) {
-  double area = 0.0, cx = 0.0, cy = 0.0;
-  for (size_t i = 0; i < iPanel.size(); ++i) {
-    const YaxMathPoint& a = iPanel[i];
-    const YaxMathPoint& b = iPanel[(i + 1) % iPanel.size()];
-    const double cross = a.GetX() * b.GetY() - b.GetX() * a.GetY();
-    area += cross / 2;
-    cx += (a.GetX() + b.GetX()) * cross / 6;
-    cy += (a.GetY() + b.GetY()) * cross / 6;
+  const YaxMathPoint& apex = iPanel.front();
+  YaxMathVector normal(0, 0, 0);
+  for (size_t i = 1; i + 1 < iPanel.size(); ++i) normal += (iPanel[i] - apex).Cross(iPanel[i + 1] - apex);
+  normal = normal.GetNormalized();
+  double area = 0.0;
+  YaxMathVector moment(0, 0, 0);
+  for (size_t i = 1; i + 1 < iPanel.size(); ++i) {
+    const double twice = (iPanel[i] - apex).Cross(iPanel[i + 1] - apex).Dot(normal);
+    area += twice;
+    moment += (twice / 3) * ((iPanel[i] - apex) + (iPanel[i + 1] - apex));
   }
-  return YaxMathPoint(cx / area, cy / area, 0.0);
+  return apex + (1.0 / area) * moment;
 }
 
 struct CartonScene : DesignScene {

@@ -19,11 +19,11 @@
 #include "MoveScene.h"
 #include "YaxNoxRecorder.h"
 #include "YaxTransformPCurveOpe.h"
+#include "YaxVarConstraintTools.h"
 #include "YaxVarConstraintsAnalyzer.h"
 #include "YaxVariationalAutomaticConstraining.h"
 #include "YaxVariationalImpactRequest.h"
 #include "YaxVariationalTransformation.h"
-#include "tools/YaxVarConstraintTools.h"
 
 namespace torvane_test {
 

@@ -25,7 +25,7 @@ class ScriptedAnalyticCycle : public YaxVarAnalyticCycle {
 
   ScriptedAnalyticCycle(YaxVariationalCartonModel* iModel, const YaxListPtrYaxVariationalBend& iBends,
                         std::vector<std::vector<double>> iRows = {}, Script iScript = {},
-                        YaxVarAnalyticCycleKind iKind = YaxVarAnalyticCycle_Concurrent)
+                        YaxVarAnalyticCycleKind iKind = varCONCURRENT)
       : YaxVarAnalyticCycle(iModel, iKind), _rows(std::move(iRows)), _script(std::move(iScript)) {
     SetBends(iBends);
   }

@@ -367,65 +367,73 @@ HRESULT YaxDesignDeclarations::DeclareCartonGlue(YaxLiveBody* iBody, const YaxCa
   return DeclareLink(iBody, YaxDesignKind::CartonGlue, iGlue, oGroup);
 }
 
-HRESULT YaxDesignDeclarations::DeclareFlatCarton(YaxLiveBody* iBody, const YaxFlatCartonDeclaration& iCarton,
-                                                 YaxListPtrYaxCellManifoldGroup* oGroups) {
-  if (!iBody) return RefuseNullBody();
-  DeclarationInput input(*iBody);
-  const FaceItem faces = input.Faces(iCarton.faces, "faces", true);
-  for (const YaxFace* face : faces)
-    if (!IsPlanarFace(face)) input.Refuse("a face of the flat pattern is not planar");
-  // Every wall takes the normal of the first face, so that all use the same side of the sheet.
-  YaxMathPlane sheet;
-  if (!input.IsRefused() && !faces.empty()) {
-    IsPlanarFace(faces.front(), &sheet);
-    for (const YaxFace* face : faces)
-      if (!AreCoplanar(faces.front(), face))
-        input.Refuse("the faces of the flat pattern are not in one plane");
-  }
-  for (const YaxFace* face : faces)
-    if (FindWall(*iBody, face)) input.Refuse("a face of the flat pattern is a wall already");
-  input.CheckNumber(iCarton.thickness, "thickness");
-  if (iCarton.thickness < 0.0) input.Refuse("the thickness is negative");
+namespace {
 
-  // A bend for each straight edge that a face shares with a face listed after it.
-  struct Crease {
-    YaxEdge* edge;
-    YaxFace* first;
-    YaxFace* second;
-    YaxMathAxis firstFrame, secondFrame;
-  };
+// A bend of a flat pattern: a straight edge that a face shares with a face listed after it.
+struct Crease {
+  YaxEdge* edge;
+  YaxFace* first;
+  YaxFace* second;
+  YaxMathAxis firstFrame, secondFrame;
+};
+
+// Refuses faces that are not planar, not in one plane, or walls already. Every wall takes the normal
+// of the first face, so that all use the same side of the sheet: that face's plane is the answer.
+YaxMathPlane CheckFlatFaces(DeclarationInput& ioInput, const YaxLiveBody& iBody, const FaceItem& iFaces) {
+  for (const YaxFace* face : iFaces)
+    if (!IsPlanarFace(face)) ioInput.Refuse("a face of the flat pattern is not planar");
+  YaxMathPlane sheet;
+  if (!ioInput.IsRefused() && !iFaces.empty()) {
+    IsPlanarFace(iFaces.front(), &sheet);
+    for (const YaxFace* face : iFaces)
+      if (!AreCoplanar(iFaces.front(), face))
+        ioInput.Refuse("the faces of the flat pattern are not in one plane");
+  }
+  for (const YaxFace* face : iFaces)
+    if (FindWall(iBody, face)) ioInput.Refuse("a face of the flat pattern is a wall already");
+  return sheet;
+}
+
+// The creases between the faces, each with its frames on the sheet's side; none once refused.
+std::vector<Crease> FindCreases(DeclarationInput& ioInput, const FaceItem& iFaces,
+                                const YaxMathVector& iNormal) {
   std::vector<Crease> creases;
-  for (std::size_t i = 0; i < faces.size() && !input.IsRefused(); ++i) {
+  for (std::size_t i = 0; i < iFaces.size() && !ioInput.IsRefused(); ++i) {
     YaxListPtrYaxEdge edges;
-    faces[i]->GetEdges(edges);
+    iFaces[i]->GetEdges(edges);
     for (YaxEdge* edge : edges) {
       YaxListPtrYaxFace sides;
       edge->GetFaces(sides);
       for (YaxFace* side : sides) {
-        const auto at = std::find(faces.begin(), faces.end(), side);
-        if (at == faces.end() || at - faces.begin() <= static_cast<std::ptrdiff_t>(i) ||
+        const auto at = std::find(iFaces.begin(), iFaces.end(), side);
+        if (at == iFaces.end() || at - iFaces.begin() <= static_cast<std::ptrdiff_t>(i) ||
             !IsStraightEdge(edge))
           continue;
-        Crease crease{edge, faces[i], side, {}, {}};
-        if (!CreaseFrames(edge, crease.first, sheet.GetNormal(), crease.firstFrame, crease.secondFrame))
-          input.Refuse("the frames of a crease cannot be computed");
+        Crease crease{edge, iFaces[i], side, {}, {}};
+        if (!CreaseFrames(edge, crease.first, iNormal, crease.firstFrame, crease.secondFrame))
+          ioInput.Refuse("the frames of a crease cannot be computed");
         creases.push_back(crease);
       }
     }
   }
-  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+  return creases;
+}
 
-  DesignStore* store = DesignStore::Get(iBody);
-  for (YaxFace* face : faces) {
+// A wall for each face, which may take a fake bend, and a bend for each crease, with both frames and
+// the pattern's law and thickness.
+void StoreFlatCarton(YaxLiveBody& ioBody, const FaceItem& iFaces, const std::vector<Crease>& iCreases,
+                     const YaxFlatCartonDeclaration& iCarton, YaxListPtrYaxCellManifoldGroup* oGroups) {
+  DesignStore* store = DesignStore::Get(&ioBody);
+  for (YaxFace* face : iFaces) {
     auto wall = NewRecord(YaxDesignKind::CartonWall);
     wall->roles = {{{face}}};
     wall->keys = {face};
     wall->ints = {1};
-    SplitAll(*iBody, *wall);
+    SplitAll(ioBody, *wall);
     DesignRecord* stored = store->Add(std::move(wall), true);
     if (oGroups) oGroups->Append(stored->group.get());
   }
-  for (const Crease& crease : creases) {
+  for (const Crease& crease : iCreases) {
     auto bend = NewRecord(YaxDesignKind::CartonBend);
     bend->roles = {{}};
     bend->keys = {crease.edge, crease.first, crease.second};
@@ -435,6 +443,21 @@ HRESULT YaxDesignDeclarations::DeclareFlatCarton(YaxLiveBody* iBody, const YaxFl
     DesignRecord* stored = store->Add(std::move(bend), true);
     if (oGroups) oGroups->Append(stored->group.get());
   }
+}
+
+}  // namespace
+
+HRESULT YaxDesignDeclarations::DeclareFlatCarton(YaxLiveBody* iBody, const YaxFlatCartonDeclaration& iCarton,
+                                                 YaxListPtrYaxCellManifoldGroup* oGroups) {
+  if (!iBody) return RefuseNullBody();
+  DeclarationInput input(*iBody);
+  const FaceItem faces = input.Faces(iCarton.faces, "faces", true);
+  const YaxMathPlane sheet = CheckFlatFaces(input, *iBody, faces);
+  input.CheckNumber(iCarton.thickness, "thickness");
+  if (iCarton.thickness < 0.0) input.Refuse("the thickness is negative");
+  const std::vector<Crease> creases = FindCreases(input, faces, sheet.GetNormal());
+  if (const HRESULT verdict = input.Verdict(); verdict < 0) return verdict;
+  StoreFlatCarton(*iBody, faces, creases, iCarton, oGroups);
   return S_OK;
 }
 

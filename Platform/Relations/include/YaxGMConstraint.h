@@ -12,12 +12,19 @@
 
 class YaxGMSupport;
 
+// How a constraint's value takes part in a solve, as GetDimensionMode answers it and records hold it.
+enum YaxGMDimensionMode : int {
+  YaxGMDimension_Unset = 0,
+  YaxGMDimension_Driving = 1,  // the value is imposed
+  YaxGMDimension_Driven = 2,   // the value floats in the solve and is measured after it
+};
+
 class YaxGMConstraint : public YaxGMRelation {
  public:
   virtual double GetValue() const = 0;
   // E_FAIL, changing nothing, for a value that is not finite.
   virtual HRESULT SetValue(double iValue) = 0;
-  // 1 driving, 2 driven (it floats in the solve), 0 unset.
+  // A YaxGMDimensionMode.
   virtual int GetDimensionMode() const = 0;
   virtual HRESULT SetDimensionMode(int iMode) = 0;
   // The maximum and the minimum; each answers whether there is one.

@@ -125,8 +125,9 @@ class YaxRuxLiveRelationOf : public Interface, public YaxRuxLiveRelation {
 class YaxRuxLiveConstraint : public YaxRuxLiveRelationOf<YaxGMConstraint> {
  public:
   static constexpr int kMaxSupports = 3;
-  static constexpr int kDriving = 1;
-  static constexpr int kDriven = 2;
+  // The dimension modes under the names that hosts use.
+  static constexpr int kDriving = YaxGMDimension_Driving;
+  static constexpr int kDriven = YaxGMDimension_Driven;
 
   ~YaxRuxLiveConstraint() override;
 

@@ -34,7 +34,7 @@ bool ReadLead(unsigned char iByte, Lead& oLead) {
 // Decodes the character at ioPos and moves past it. A malformed, overlong or surrogate sequence gives
 // U+FFFD and moves by one byte, so decoding always advances.
 char32_t Decode(const std::string_view iText, std::size_t& ioPos) {
-  Lead lead;
+  Lead lead{};
   if (!ReadLead(static_cast<unsigned char>(iText[ioPos]), lead) || ioPos + lead.length > iText.size()) {
     ++ioPos;
     return kReplacement;

@@ -63,9 +63,9 @@ int YaxConstraintSolver::IsRedundant(YaxCSConstraint* iConstraint, YaxListPtrYax
   YaxCSNode* node = _model->NodeOf(iConstraint);
   if (!node) return 0;
   tvs::Problem& problem = _model->Problem();
-  if (node->constraints.empty()) return 0;
+  if (node->constraint == tvs::kInvalid) return 0;
   std::vector<tvs::ConstraintId> dependsOn;
-  const tvs::Implication implication = problem.Redundancy(node->constraints.front(), &dependsOn);
+  const tvs::Implication implication = problem.Redundancy(node->constraint, &dependsOn);
   std::vector<YaxCSEntity*> logical;
   for (tvs::ConstraintId id : dependsOn) {
     const YaxCSNode* other = _model->NodeOfConstraint(id);
@@ -98,9 +98,9 @@ int YaxConstraintSolver::GetLeadingConstraintStatus(YaxCSConstraint* iConstraint
     if (!c || other->kind != NodeKind::Constraint) continue;
     for (std::size_t i = 0; i < other->args.size(); ++i) {
       if (!c->IsArgLeading(static_cast<int>(i))) continue;
-      if (other.get() == node) leads = true;
+      if (other == node) leads = true;
       for (std::size_t j = 0; j < other->args.size(); ++j)
-        if (j != i) arcs.push_back({other->args[i], other->args[j], other.get()});
+        if (j != i) arcs.push_back({other->args[i], other->args[j], other});
     }
   }
   if (!leads) return kNoLeader;
@@ -148,7 +148,7 @@ int YaxConstraintSolver::GetConnexComponentFromEntity(YaxCSEntity* iEntity,
   for (const auto& node : nodes)
     for (const YaxCSNode* link : Links(*_model, *node)) {
       adjacent[node->order].push_back(link);
-      adjacent[link->order].push_back(node.get());
+      adjacent[link->order].push_back(node);
     }
   std::vector<bool> seen(nodes.size(), false);
   std::deque<const YaxCSNode*> queue{start};

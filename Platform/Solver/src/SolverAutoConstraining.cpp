@@ -207,7 +207,7 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
   };
   std::vector<Saved> saved;
   for (const auto& node : _model->Nodes()) {
-    saved.push_back({node.get(), node->unit, node->planeUnit});
+    saved.push_back({node, node->unit, node->planeUnit});
     node->unit = tvs::kInvalid;
     if (!node->IsActive()) continue;
     if (node->kind == NodeKind::Leaf || node->kind == NodeKind::Sketch) {
@@ -222,7 +222,7 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
                       node->kind == NodeKind::Sketch ? tvs::UnitKind::Plane : UnitKindOf(*node), state, true);
       node->planeUnit = node->unit;
     } else if (node->kind == NodeKind::Variable) {
-      node->unit = problem.AddScalar(node->written.value);
+      node->unit = problem.AddScalar(node->Placed().written.value);
     }
   }
   for (const auto& node : _model->Nodes())

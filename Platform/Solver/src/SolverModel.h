@@ -53,6 +53,15 @@ struct Written {
   bool moved = false;
 };
 
+// What only geometry and variables carry: where they started, the move asked of them, and what has
+// been told. Statements, most of the nodes, carry none.
+struct Placement {
+  StartPlace start;
+  tvs::Motion move;
+  Written written;
+  Written beforeRun;
+};
+
 }  // namespace torvane::solver
 
 struct YaxCSNode {
@@ -64,15 +73,13 @@ struct YaxCSNode {
 
   // Geometry.
   bool read = false;
-  torvane::solver::StartPlace start;
   YaxCSNode* sketch = nullptr;      // a 2D leaf's sketch, found at reading
   std::vector<YaxCSNode*> sets;     // a leaf's sets (two weld them)
   std::vector<YaxCSNode*> members;  // a set's members in order of addition
   bool fixed = false;
   double fixationRank = 0.0;  // > 0: a soft fixation of that rank
   bool stiffFixed = false;    // fixed by a stiffness that is not positive
-  bool hasMove = false;
-  tvs::Motion move;
+  bool hasMove = false;       // the move is the placement's
   int sizeGoalCount = 0;
   double sizeGoals[2] = {0, 0};
 
@@ -91,21 +98,31 @@ struct YaxCSNode {
 
   // The core's ids in the problem being solved.
   tvs::UnitId unit = tvs::kInvalid;
-  tvs::UnitId planeUnit = tvs::kInvalid;  // a sketch's plane leaf, riding on its body unit
-  std::vector<tvs::ConstraintId> constraints;
-  bool stated = false;  // a statement node that the last stated problem holds
+  tvs::UnitId planeUnit = tvs::kInvalid;         // a sketch's plane leaf, riding on its body unit
+  tvs::ConstraintId constraint = tvs::kInvalid;  // the statement's constraint in that problem
+  bool stated = false;                           // a statement node that the last stated problem holds
 
   // Results.
-  torvane::solver::Written written;
-  torvane::solver::Written beforeRun;
   bool changedByRun = false;
   int moveStatus = 0;
   int status = 0;
   std::vector<YaxCSGeomConstraint::HelpData> helpBeforeRun;
 
+  // A statement asked for its placement reads the start one; given one when it is first written.
+  const torvane::solver::Placement& Placed() const { return _placement ? *_placement : kUnplaced; }
+  torvane::solver::Placement& Placed() {
+    if (!_placement) _placement = std::make_unique<torvane::solver::Placement>();
+    return *_placement;
+  }
+  bool HasPlacement() const { return _placement != nullptr; }
+
   bool IsActive() const { return entity != nullptr; }
   bool IsFixed() const { return fixed || stiffFixed; }
   static void Bind(YaxCSEntity& ioEntity, YaxCSNode* iNode) { ioEntity._node = iNode; }
+
+ private:
+  std::unique_ptr<torvane::solver::Placement> _placement;
+  static inline const torvane::solver::Placement kUnplaced{};
 };
 
 namespace torvane::solver {
@@ -145,8 +162,11 @@ class SolverModel {
   YaxCSNode* NodeOf(const YaxCSEntity* iEntity) const;
   YaxCSNode* Register(YaxCSEntity& iEntity, NodeKind iKind);
   void Forget(YaxCSNode& ioNode);
-  const std::vector<std::unique_ptr<YaxCSNode>>& Nodes() const { return _nodes; }
-  void MarkChanged() { _structureChanged = true; }
+  const std::vector<YaxCSNode*>& Nodes() const { return _nodes; }
+  void MarkChanged() {
+    _structureChanged = true;
+    _mentionsCurrent = false;
+  }
   // A variable bound to a constraint before the constraint is added, handed over when it is.
   void BindLater(const YaxCSEntity* iConstraint, YaxCSNode* iVariable);
   YaxCSNode* TakeLaterBinding(const YaxCSEntity* iConstraint);
@@ -202,13 +222,23 @@ class SolverModel {
   bool HardConstraintsHold(bool iAfterRun) const;
   static bool ArgumentsLive(const YaxCSNode& iNode);
   bool NoUnknown(const YaxCSNode& iNode) const;
+  // The statements that name a node as an argument or as their variable, each once, in order of
+  // addition; indexed once per structure, so that the statuses of all nodes cost their degrees.
+  const std::vector<const YaxCSNode*>& StatementsOn(const YaxCSNode& iNode) const;
 
  private:
-  std::vector<std::unique_ptr<YaxCSNode>> _nodes;
+  // Nodes live in blocks that never move, so that entities may point to them; the blocks grow with
+  // the model, so that a small solver stays small and a large one makes few allocations.
+  std::vector<std::unique_ptr<YaxCSNode[]>> _blocks;
+  std::size_t _blockSize = 0;
+  std::size_t _blockUsed = 0;
+  std::vector<YaxCSNode*> _nodes;
   std::vector<YaxCSNode*> _byConstraint;
   std::vector<std::pair<const YaxCSEntity*, YaxCSNode*>> _laterBindings;  // in order of binding
   std::unique_ptr<tvs::Problem> _problem;
   bool _structureChanged = true;
+  mutable std::vector<std::vector<const YaxCSNode*>> _mentions;
+  mutable bool _mentionsCurrent = false;
 };
 
 }  // namespace torvane::solver

@@ -1,6 +1,8 @@
 // The registry of nodes: one per entity that the solver holds, in order of addition. A node outlives
 // its entity: once the entity is erased or deleted the node is inactive, and what referred to it
 // ignores it.
+#include <algorithm>
+
 #include "SolverModel.h"
 #include "YaxConstraintSolver.h"
 
@@ -17,6 +19,10 @@ constexpr int kRigidSetBit = 0x0010;
 constexpr int kVariableBit = 0x0040;
 constexpr int kPatternBit = 0x0080;
 constexpr int kEquationBit = 0x0400;
+
+// The bounds on the number of nodes in one block of the registry.
+constexpr std::size_t kSmallestBlock = 8;
+constexpr std::size_t kLargestBlock = 256;
 
 int MaskOf(NodeKind iKind) {
   switch (iKind) {
@@ -48,16 +54,22 @@ YaxCSNode* SolverModel::NodeOf(const YaxCSEntity* iEntity) const {
 }
 
 YaxCSNode* SolverModel::Register(YaxCSEntity& iEntity, NodeKind iKind) {
-  auto node = std::make_unique<YaxCSNode>();
+  if (_blockUsed == _blockSize) {
+    // Each block as large as all before it, within bounds.
+    _blockSize = std::clamp<std::size_t>(_nodes.size(), kSmallestBlock, kLargestBlock);
+    _blocks.push_back(std::make_unique<YaxCSNode[]>(_blockSize));
+    _blockUsed = 0;
+  }
+  YaxCSNode* node = &_blocks.back()[_blockUsed++];
   node->owner = this;
   node->entity = &iEntity;
   node->kind = iKind;
   node->type = iEntity.GetType();
   node->order = static_cast<int>(_nodes.size());
-  YaxCSNode::Bind(iEntity, node.get());
-  _nodes.push_back(std::move(node));
+  YaxCSNode::Bind(iEntity, node);
+  _nodes.push_back(node);
   MarkChanged();
-  return _nodes.back().get();
+  return node;
 }
 
 void SolverModel::Forget(YaxCSNode& ioNode) {
@@ -74,6 +86,26 @@ void SolverModel::BindLater(const YaxCSEntity* iConstraint, YaxCSNode* iVariable
       return;
     }
   _laterBindings.emplace_back(iConstraint, iVariable);
+}
+
+const std::vector<const YaxCSNode*>& SolverModel::StatementsOn(const YaxCSNode& iNode) const {
+  if (!_mentionsCurrent) {
+    _mentions.assign(_nodes.size(), {});
+    for (const auto& node : _nodes) {
+      if (node->kind != NodeKind::Constraint && node->kind != NodeKind::Pattern &&
+          node->kind != NodeKind::Equation)
+        continue;
+      const auto mention = [&](const YaxCSNode* iNamed) {
+        if (!iNamed) return;
+        std::vector<const YaxCSNode*>& statements = _mentions[iNamed->order];
+        if (statements.empty() || statements.back() != node) statements.push_back(node);
+      };
+      for (const YaxCSNode* arg : node->args) mention(arg);
+      mention(node->variable);
+    }
+    _mentionsCurrent = true;
+  }
+  return _mentions[iNode.order];
 }
 
 YaxCSNode* SolverModel::TakeLaterBinding(const YaxCSEntity* iConstraint) {
@@ -121,7 +153,7 @@ int YaxConstraintSolver::ReplaceGeometry(YaxCSGeometryLeaf* iOld, YaxCSGeometryL
   node->entity = iNew;
   node->type = iNew->GetType();
   node->read = false;
-  node->written = {};
+  node->Placed().written = {};
   YaxCSNode::Bind(*iNew, node);
   _model->MarkChanged();
   return 0;

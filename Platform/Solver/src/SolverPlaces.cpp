@@ -110,13 +110,14 @@ void ReadStartPlace(YaxCSNode& ioNode) {
   ioNode.read = true;
   if (ioNode.kind == NodeKind::Variable) {
     ioNode.startValue = static_cast<const YaxCSVariable*>(ioNode.entity)->GetValue();
-    ioNode.written.value = ioNode.startValue;
+    ioNode.Placed().written.value = ioNode.startValue;
     return;
   }
   if (ioNode.kind != NodeKind::Leaf && ioNode.kind != NodeKind::Sketch) return;
-  ReadLeaf(*ioNode.entity, ioNode.start);
-  ioNode.written.sizes[0] = ioNode.start.state.sizes[0];
-  ioNode.written.sizes[1] = ioNode.start.state.sizes[1];
+  Placement& placement = ioNode.Placed();
+  ReadLeaf(*ioNode.entity, placement.start);
+  placement.written.sizes[0] = placement.start.state.sizes[0];
+  placement.written.sizes[1] = placement.start.state.sizes[1];
   if (const YaxCSLeaf2D* leaf2D = AsLeaf2D(*ioNode.entity)) {
     YaxCSSketch* sketch = leaf2D->GetSketch();
     ioNode.sketch = ioNode.owner->NodeOf(sketch);
@@ -169,11 +170,12 @@ Place PlaceOf(const tvs::LeafState& iState) {
 }
 
 Place PresentPlace(const YaxCSNode& iNode) {
-  Place place = PlaceOf(iNode.start.state);
-  place.origin = Apply(iNode.written.total, place.origin);
-  place.direction = Rotate(iNode.written.total, place.direction);
-  place.sizes[0] = iNode.written.sizes[0];
-  place.sizes[1] = iNode.written.sizes[1];
+  const Placement& placement = iNode.Placed();
+  Place place = PlaceOf(placement.start.state);
+  place.origin = Apply(placement.written.total, place.origin);
+  place.direction = Rotate(placement.written.total, place.direction);
+  place.sizes[0] = placement.written.sizes[0];
+  place.sizes[1] = placement.written.sizes[1];
   return place;
 }
 

@@ -12,11 +12,6 @@ using namespace torvane::solver;
 
 namespace {
 
-bool IsStatement(const YaxCSNode& iNode) {
-  return iNode.kind == NodeKind::Constraint || iNode.kind == NodeKind::Pattern ||
-         iNode.kind == NodeKind::Equation;
-}
-
 bool IsOverDefinable(const YaxCSNode& iNode) {
   // Only imposed dimensions and equations can be over-defined.
   if (iNode.kind == NodeKind::Equation) return true;
@@ -44,9 +39,9 @@ bool InOneSet(const YaxCSNode& iNode) {
 int ConstraintStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
   // Statuses describe the last run: a statement added since has none.
   if (!iModel.hasRun || !iNode.stated || !iModel.LastProblem()) return YaxTezStatusNoRun;
-  if (iNode.constraints.empty()) return YaxTezStatusConflict;
+  if (iNode.constraint == tvs::kInvalid) return YaxTezStatusConflict;
   tvs::Problem& problem = *iModel.LastProblem();
-  const tvs::ConstraintId id = iNode.constraints.front();
+  const tvs::ConstraintId id = iNode.constraint;
   const bool holds = problem.Holds(id);
   const auto whenHolding = [&] {
     if (AllArgumentsFixed(iNode)) return YaxTezStatusFixed;
@@ -74,18 +69,12 @@ int ConstraintStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
   return YaxTezStatusNoRun;
 }
 
-bool Mentions(const YaxCSNode& iStatement, const YaxCSNode& iNode) {
-  for (const YaxCSNode* arg : iStatement.args)
-    if (arg == &iNode) return true;
-  return iStatement.variable == &iNode;
-}
-
 // The worst of the hard statements on a geometry: a conflict, an over-definition, or neither.
 enum class Fault : std::uint8_t { None, OverDefined, Conflict };
 Fault FaultOf(const SolverModel& iModel, const YaxCSNode& iNode) {
   bool overDefined = false;
-  for (const auto& other : iModel.Nodes()) {
-    if (!other->IsActive() || !IsStatement(*other) || !Mentions(*other, iNode)) continue;
+  for (const YaxCSNode* other : iModel.StatementsOn(iNode)) {
+    if (!other->IsActive()) continue;
     if (other->constraintRank > 0.0 || other->springRank > 0.0) continue;
     const int status = ConstraintStatus(iModel, *other);
     if (status == YaxTezStatusConflict) return Fault::Conflict;
@@ -113,8 +102,8 @@ int VariableStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
   if (!iModel.hasRun) return YaxTezStatusNoRun;
   if (static_cast<const YaxCSVariable*>(iNode.entity)->IsFixed()) return YaxTezStatusFixed;
   bool determined = false;
-  for (const auto& other : iModel.Nodes()) {
-    if (!other->IsActive() || !IsStatement(*other) || !Mentions(*other, iNode)) continue;
+  for (const YaxCSNode* other : iModel.StatementsOn(iNode)) {
+    if (!other->IsActive()) continue;
     const int status = ConstraintStatus(iModel, *other);
     if (status == YaxTezStatusConflict) return YaxTezStatusConflict;
     if (status == YaxTezStatusOverDefined) return YaxTezStatusOverDefined;
@@ -189,7 +178,7 @@ int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, const double i
   if (!iM) return kRefusedNull;
   if (!IsRigidMotion<3>(iM, iV)) return kRefusedValue;
   node->hasMove = true;
-  node->move = MotionFrom(iM, iV);
+  node->Placed().move = MotionFrom(iM, iV);
   return 0;
 }
 
@@ -203,7 +192,7 @@ int YaxConstraintSolver::SetDynamicMove(YaxCSGeometry* iGeometry, double iSize0,
   node->sizeGoals[1] = iSize1;
   if (!node->hasMove) {
     node->hasMove = true;
-    node->move = tvs::Motion{};
+    node->Placed().move = tvs::Motion{};
   }
   return 0;
 }
@@ -228,7 +217,7 @@ int YaxConstraintSolver::SetDynamicMove2D(YaxCSEntity* iEntity, const double iM[
   StartPlace world;
   if (frame) ReadStartPlace(*const_cast<YaxCSNode*>(frame));
   node->hasMove = true;
-  node->move = WorldMotion(frame ? frame->start : world, iM, iV);
+  node->Placed().move = WorldMotion(frame ? frame->Placed().start : world, iM, iV);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // solve, and tell each entity that changed of its increment.
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "SolverPlaces.h"
 #include "SolverShapes.h"
@@ -52,35 +53,37 @@ void Tell(YaxCSEntity& ioEntity, const tvs::Motion& iIncrement) {
 
 // Moves a leaf from what it was told before to iTotal (from its start place), and its sizes.
 void WriteLeaf(YaxCSNode& ioNode, const tvs::Motion& iTotal, const double iSizes[2]) {
-  if (!SameMotion(iTotal, ioNode.written.total)) {
-    Tell(*ioNode.entity, Compose(iTotal, Inverse(ioNode.written.total)));
-    ioNode.written.total = iTotal;
-    ioNode.written.moved = true;
+  Written& written = ioNode.Placed().written;
+  if (!SameMotion(iTotal, written.total)) {
+    Tell(*ioNode.entity, Compose(iTotal, Inverse(written.total)));
+    written.total = iTotal;
+    written.moved = true;
     ioNode.changedByRun = true;
   }
   for (int k = 0; k < SizeCountOf(ioNode.type); ++k)
-    if (iSizes[k] != ioNode.written.sizes[k]) {
+    if (iSizes[k] != written.sizes[k]) {
       SetSize(*ioNode.entity, k, iSizes[k]);
-      ioNode.written.sizes[k] = iSizes[k];
-      ioNode.written.moved = true;
+      written.sizes[k] = iSizes[k];
+      written.moved = true;
       ioNode.changedByRun = true;
     }
 }
 
 // A set composes what it is told onto its own placement: undo the old total, then give the new one.
 void WriteSet(YaxCSNode& ioNode, const tvs::Motion& iTotal) {
-  if (SameMotion(iTotal, ioNode.written.total)) return;
-  if (!ioNode.written.total.IsIdentity()) Tell(*ioNode.entity, Inverse(ioNode.written.total));
+  Written& written = ioNode.Placed().written;
+  if (SameMotion(iTotal, written.total)) return;
+  if (!written.total.IsIdentity()) Tell(*ioNode.entity, Inverse(written.total));
   Tell(*ioNode.entity, iTotal);
-  ioNode.written.total = iTotal;
-  ioNode.written.moved = true;
+  written.total = iTotal;
+  written.moved = true;
   ioNode.changedByRun = true;
 }
 
 void WriteVariable(YaxCSNode& ioNode, double iValue) {
-  if (iValue == ioNode.written.value) return;
+  if (iValue == ioNode.Placed().written.value) return;
   static_cast<YaxCSVariable*>(ioNode.entity)->SetValue(iValue);
-  ioNode.written.value = iValue;
+  ioNode.Placed().written.value = iValue;
   ioNode.changedByRun = true;
 }
 
@@ -182,7 +185,7 @@ void SolverModel::BuildProblem() {
 void SolverModel::MeasureBoundVariables() {
   for (const auto& node : _nodes) {
     if (node->kind == NodeKind::Variable) node->measured = false;
-    node->constraints.clear();
+    node->constraint = tvs::kInvalid;
   }
   for (const auto& node : _nodes)
     if (node->kind == NodeKind::Constraint && node->IsActive() && node->variable &&
@@ -201,11 +204,11 @@ void SolverModel::AddUnits(tvs::Problem& problem) {
     if (!node->IsActive()) continue;
     switch (node->kind) {
       case NodeKind::Leaf:
-        node->unit = AddLeafUnit(problem, *node, UnitKindOf(*node), node->start.state, false);
+        node->unit = AddLeafUnit(problem, *node, UnitKindOf(*node), node->Placed().start.state, false);
         break;
       case NodeKind::Sketch:
         node->unit = problem.AddBody();
-        node->planeUnit = problem.AddLeaf(tvs::UnitKind::Plane, node->start.state);
+        node->planeUnit = problem.AddLeaf(tvs::UnitKind::Plane, node->Placed().start.state);
         problem.Attach(node->planeUnit, node->unit);
         break;
       case NodeKind::RigidSet: node->unit = problem.AddBody(); break;
@@ -257,9 +260,9 @@ void SolverModel::StateRelations(tvs::Problem& problem) {
     node->stated = node->IsActive();
     const tvs::ConstraintId id = StateConstraint(problem, *node, {false, PriorityOf(*node), false});
     if (id == tvs::kInvalid) continue;
-    node->constraints.push_back(id);
+    node->constraint = id;
     if (static_cast<int>(_byConstraint.size()) <= id) _byConstraint.resize(id + 1, nullptr);
-    _byConstraint[id] = node.get();
+    _byConstraint[id] = node;
   }
 }
 
@@ -275,9 +278,9 @@ void SolverModel::MarkPatternHolds(tvs::Problem& problem, const YaxCSNode& patte
 // coincident with both arguments of an angular constraint.
 void SolverModel::StateHingesAndLeaders() {
   tvs::Problem& problem = *_problem;
-  std::vector<std::vector<const YaxCSNode*>> incident(_nodes.size());
+  std::vector<std::vector<const YaxCSNode*>> incident;  // by node, once a coincidence is met
   for (const auto& node : _nodes) {
-    if (node->kind != NodeKind::Constraint || node->constraints.empty()) continue;
+    if (node->kind != NodeKind::Constraint || node->constraint == tvs::kInvalid) continue;
     const auto* constraint = static_cast<const YaxCSGeomConstraint*>(node->entity);
     for (std::size_t i = 0; i < node->args.size(); ++i)
       if (constraint->IsArgLeading(static_cast<int>(i))) {
@@ -285,14 +288,17 @@ void SolverModel::StateHingesAndLeaders() {
         problem.SetLeader(node->args[i]->unit, true);
       }
     if (node->type == YaxTezType::Coincidence && node->args.size() == 2) {
+      if (incident.empty()) incident.resize(_nodes.size());
       incident[node->args[0]->order].push_back(node->args[1]);
       incident[node->args[1]->order].push_back(node->args[0]);
     }
   }
+  if (incident.empty()) return;  // no hinge without coincidences
   for (const auto& node : _nodes) {
     const bool angular = node->type == YaxTezType::Angle || node->type == YaxTezType::Parallelism ||
                          node->type == YaxTezType::Perpendicularity;
-    if (node->kind != NodeKind::Constraint || !angular || node->constraints.empty() || node->args.size() < 2)
+    if (node->kind != NodeKind::Constraint || !angular || node->constraint == tvs::kInvalid ||
+        node->args.size() < 2)
       continue;
     const auto& first = incident[node->args[0]->order];
     const auto& second = incident[node->args[1]->order];
@@ -300,7 +306,7 @@ void SolverModel::StateHingesAndLeaders() {
       const LeafKind kind = LeafKindOf(hinge->type);
       if ((kind == LeafKind::Line || kind == LeafKind::Point) &&
           std::find(second.begin(), second.end(), hinge) != second.end())
-        problem.SetHinge(hinge->unit, node->constraints.front());
+        problem.SetHinge(hinge->unit, node->constraint);
     }
   }
 }
@@ -310,7 +316,7 @@ void SolverModel::StateRequests() {
   problem.ClearRequests();
   for (const auto& node : _nodes) {
     if (!node->IsActive() || node->unit == tvs::kInvalid) continue;
-    if (node->hasMove) problem.SetMove(MovingUnit(*node), node->move);
+    if (node->hasMove) problem.SetMove(MovingUnit(*node), node->Placed().move);
     if (node->sizeGoalCount > 0) problem.SetSizeGoal(node->unit, node->sizeGoals, node->sizeGoalCount);
     if (node->kind == NodeKind::Variable && node->hasTarget) problem.SetTarget(node->unit, node->target);
   }
@@ -325,11 +331,11 @@ bool SolverModel::HardConstraintsHold(bool iAfterRun) const {
     if (node->kind != NodeKind::Constraint && node->kind != NodeKind::Pattern &&
         node->kind != NodeKind::Equation)
       continue;
-    if (node->constraints.empty()) {
+    if (node->constraint == tvs::kInvalid) {
       if (ArgumentsLive(*node)) return false;  // could not be stated: it cannot hold
       continue;
     }
-    const tvs::ConstraintId id = node->constraints.front();
+    const tvs::ConstraintId id = node->constraint;
     if (iAfterRun && _problem->VerdictOf(id) == tvs::Verdict::NoUnknown && !checkUnsolvable) continue;
     if (!iAfterRun && checkUnsolvable == 0 && NoUnknown(*node)) continue;
     if (_problem->Discrepancy(id) > 1.0) return false;
@@ -339,7 +345,7 @@ bool SolverModel::HardConstraintsHold(bool iAfterRun) const {
 
 int SolverModel::Run() {
   for (const auto& node : _nodes) {
-    node->beforeRun = node->written;
+    if (node->HasPlacement()) node->Placed().beforeRun = node->Placed().written;
     node->changedByRun = false;
     node->moveStatus = 0;
     if (auto* constraint = GeometricOf(*node)) node->helpBeforeRun = constraint->GetHelpData();
@@ -372,6 +378,7 @@ bool SolverModel::AnyChangedByRun() const {
 // The motions of a linear pattern's instances as the pattern's owner derives its new step from them:
 // motion(i+1) = new step x motion(i) x inverse(old step), from the first instance that stays or
 // reaches its move (else the first). Instances with a reached move or in a set keep their own.
+// ioTotals stays empty until some pattern derives a motion; it is then indexed by node.
 void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTotals) const {
   const tvs::Problem& problem = *_problem;
   const auto motionOf = [&](const YaxCSNode& iNode) {
@@ -379,14 +386,14 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
   };
   for (const auto& node : _nodes) {
     const bool circular = node->type == YaxTezType::CircularPattern;
-    if (node->kind != NodeKind::Pattern || node->constraints.empty() ||
+    if (node->kind != NodeKind::Pattern || node->constraint == tvs::kInvalid ||
         (node->type != YaxTezType::LinearPattern && !circular))
       continue;
     const YaxCSNode& line = *node->args[0];
     const auto& steps = static_cast<const YaxCSPattern*>(node->entity)->GetSteps();
-    const Vec3 oldOrigin(line.start.state.origin);
+    const Vec3 oldOrigin(line.Placed().start.state.origin);
     const Vec3 newOrigin(problem.Leaf(line.unit).origin);
-    const Vec3 oldDirection(line.start.state.direction);
+    const Vec3 oldDirection(line.Placed().start.state.direction);
     const Vec3 newDirection(problem.Leaf(line.unit).direction);
     // A linear step slides along the line, a circular one turns about it.
     const auto step = [&](std::size_t k, bool iNew) {
@@ -421,6 +428,7 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
       motion[i] = own(i) && node->args[i + 1]
                       ? motionOf(*node->args[i + 1])
                       : Compose(Compose(Inverse(step(i, true)), motion[i + 1]), step(i, false));
+    if (ioTotals.empty()) ioTotals.resize(_nodes.size());
     for (std::size_t i = 0; i < count; ++i)
       if (node->args[i + 1] && !own(i)) ioTotals[node->args[i + 1]->order] = motion[i];
   }
@@ -429,20 +437,21 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
 void SolverModel::WriteBack() {
   tvs::Problem& problem = *_problem;
   std::vector<tvs::Motion> increments(_nodes.size());
-  std::vector<std::optional<tvs::Motion>> patterned(_nodes.size());
+  std::vector<std::optional<tvs::Motion>> patterned;  // by node, when some pattern derives motions
   PatternMotions(patterned);
   const auto writeLeaves = [&](bool iSketches) {
     for (const auto& node : _nodes) {
       if (!node->IsActive() || !IsLeafNode(*node) || (node->kind == NodeKind::Sketch) != iSketches) continue;
       if (node->unit == tvs::kInvalid) continue;
-      const tvs::Motion before = node->written.total;
-      const tvs::Motion total = patterned[node->order]        ? *patterned[node->order]
+      const tvs::Motion before = node->Placed().written.total;
+      const bool derived = !patterned.empty() && patterned[node->order];
+      const tvs::Motion total = derived                       ? *patterned[node->order]
                                 : problem.Changed(node->unit) ? problem.MotionOf(node->unit)
                                                               : tvs::Motion{};
       const tvs::UnitId sized = node->planeUnit != tvs::kInvalid ? node->planeUnit : node->unit;
       const tvs::LeafState state = problem.Leaf(sized);
       WriteLeaf(*node, total, state.sizes);
-      increments[node->order] = Compose(node->written.total, Inverse(before));
+      increments[node->order] = Compose(node->Placed().written.total, Inverse(before));
       node->moveStatus = node->hasMove ? static_cast<int>(problem.MoveStatusOf(node->unit)) : 0;
     }
   };
@@ -464,7 +473,7 @@ int SolverModel::UndoRun() {
   if (!hasRun) return 0;
   for (const auto& node : _nodes) {
     if (!node->IsActive()) continue;
-    const Written before = node->beforeRun;
+    const Written before = std::as_const(*node).Placed().beforeRun;
     switch (node->kind) {
       case NodeKind::Leaf:
       case NodeKind::Sketch: WriteLeaf(*node, before.total, before.sizes); break;
@@ -474,7 +483,7 @@ int SolverModel::UndoRun() {
         if (auto* constraint = GeometricOf(*node)) constraint->RestoreHelpData(node->helpBeforeRun);
         break;
     }
-    node->written.moved = before.moved;
+    if (node->HasPlacement()) node->Placed().written.moved = before.moved;
   }
   // Statuses stay those of the run; the next run states the problem afresh.
   return 0;

@@ -36,7 +36,7 @@ class EntityShape : public tvs::ParametricShape {
         static_cast<const YaxCSCurve*>(_node.entity)->EvaluateAt(iParams[0], p, d[0]);
     }
     // The entity answers at its present placement; the start frame is that before what was written.
-    const tvs::Motion back = _present ? tvs::Motion{} : Inverse(_node.written.total);
+    const tvs::Motion back = _present ? tvs::Motion{} : Inverse(_node.Placed().written.total);
     Apply(back, Vec3(p)).CopyTo(oPoint);
     for (int k = 0; k < 2; ++k) Rotate(back, Vec3(d[k])).CopyTo(oDerivatives[k]);
   }

@@ -49,7 +49,7 @@ class Statement {
   Feature O(int i) const { return Feature::OriginOf(Unit(i)); }
   Feature D(int i) const { return Feature::DirectionOf(Unit(i)); }
   Feature S(int i, int k) const { return Feature::SizeOf(Unit(i), k); }
-  Place Start(int i) const { return PlaceOf(_node.args[i]->start.state); }
+  Place Start(int i) const { return PlaceOf(_node.args[i]->Placed().start.state); }
   // The place from which the statement starts: the start place, or the present one.
   Place Initial(int i) const { return _options.present ? PresentPlace(*_node.args[i]) : Start(i); }
 
@@ -85,8 +85,8 @@ class Statement {
     std::vector<tvs::UnitId> scalars;
     std::vector<double> coefficients;
     for (const SizeTerm& term : iTerms) {
-      const double size = _options.present ? Arg(term.arg).written.sizes[term.index]
-                                           : Arg(term.arg).start.state.sizes[term.index];
+      const double size = _options.present ? Arg(term.arg).Placed().written.sizes[term.index]
+                                           : Arg(term.arg).Placed().start.state.sizes[term.index];
       startValue += term.coefficient * size;
       const tvs::UnitId mirror = _sink->AddAuxiliary(size);
       Primitive tie;
@@ -324,6 +324,62 @@ bool ShapeOn(Statement& s, int a, int b) {
   return true;
 }
 
+// A primitive that puts the rim of circle a, coaxial with surface b, on that surface.
+Primitive RimOn(P iKind, Statement& s, int a, int b) {
+  Primitive rim = Two(iKind, s.O(a), s.O(b));
+  rim.d = s.D(b);
+  rim.e = s.S(a, 0);
+  rim.s0 = s.S(b, 0);
+  if (iKind == P::RimOnTorus) rim.s1 = s.S(b, 1);
+  return rim;
+}
+
+// Whether circle a lies on torus b as a meridian (in a plane through the axis) rather than about its
+// axis: as the constraint says, else as it lies, by the nearer of the two normals.
+bool MeridianOfTorus(const Statement& s, int a, int b) {
+  const auto* constraint = dynamic_cast<const YaxCSCoincidence*>(s.Node().entity);
+  const YaxTezTorusOrientation set =
+      constraint ? constraint->GetCircleTorusOrientation() : YaxTezTorusOrientationAsFound;
+  if (set != YaxTezTorusOrientationAsFound) return set == YaxTezTorusOrientationMeridian;
+  return std::fabs(s.Start(a).direction.Dot(s.Start(b).direction)) < std::numbers::sqrt2 / 2;
+}
+
+// A circle a on a sphere: the sphere's centre on the circle's axis, and the rim on the sphere. A great
+// circle stays one, with the sphere's centre and radius: there the rim's height has no first-order
+// effect, and a circle that starts no smaller than its sphere can lie on it only as one. On a cone or a
+// torus, the circle about its axis with its rim on the surface, or a meridian of the torus: its centre
+// on the core circle, its plane through the axis, and the tube's radius.
+bool CircleOnRound(Statement& s, int a, int b, K kb) {
+  if (kb == K::Sphere) {
+    const Place pa = s.Start(a), pb = s.Start(b);
+    const double height = std::fabs((pb.origin - pa.origin).Dot(pa.direction));
+    if (pa.sizes[0] >= pb.sizes[0] || std::atan2(height, pa.sizes[0]) < kParallelAtStart) {
+      s.Add(Two(P::Coincident, s.O(a), s.O(b)));
+      s.Add(EqualSizes(s.S(a, 0), s.S(b, 0)));
+      return true;
+    }
+    s.Add(PointOnLine(s.O(b), s.O(a), s.D(a)));
+    Primitive rim = RimOn(P::RimOnSphere, s, a, b);
+    rim.d = s.D(a);
+    s.Add(std::move(rim));
+    return true;
+  }
+  if (kb == K::Torus && MeridianOfTorus(s, a, b)) {
+    Primitive core = Two(P::PointOnCircle, s.O(a), s.O(b));
+    core.d = s.D(b);
+    core.s0 = s.S(b, 0);
+    s.Add(std::move(core));
+    s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
+    s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), tvs::Dimension::Of(0), tvs::Sign::Auto));
+    s.Add(EqualSizes(s.S(a, 0), s.S(b, 1)));
+    return true;
+  }
+  s.Add(PointOnLine(s.O(a), s.O(b), s.D(b)));
+  s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
+  s.Add(RimOn(kb == K::Cone ? P::RimOnCone : P::RimOnTorus, s, a, b));
+  return true;
+}
+
 bool Coincidence(Statement& s) {
   const auto [a, b, ka, kb] = Sorted(s);
   if (ka == K::Point) return PointOn(s, s.O(a), s.Initial(a).origin, b, true);
@@ -366,6 +422,9 @@ bool Coincidence(Statement& s) {
       case K::Cylinder:
         s.Add(PointOnLine(s.O(a), s.O(b), s.D(b))), s.Add(parallel), s.Add(EqualSizes(s.S(a, 0), s.S(b, 0)));
         return true;
+      case K::Cone:
+      case K::Sphere:
+      case K::Torus: return CircleOnRound(s, a, b, kb);
       default: return false;
     }
   }
@@ -731,6 +790,15 @@ bool SizeDimension(Statement& s, int iIndex) {
   return true;
 }
 
+// Every size of argument iTo equal to the same size of argument iFrom, a leaf of the same kind.
+void AddEqualSizes(Statement& s, int iFrom, int iTo) {
+  const LeafKind kind = s.KindOf(iTo);
+  const int sizes = kind == K::Torus
+                        ? 2
+                        : (kind == K::Circle || kind == K::Cylinder || kind == K::Cone || kind == K::Sphere);
+  for (int k = 0; k < sizes; ++k) s.Add(EqualSizes(s.S(iFrom, k), s.S(iTo, k)));
+}
+
 // A plane, a line or a cylinder and its mirror image: the reflected direction along the image's, the
 // reflected origin on the image (a cylinder also keeps its radius). One leaf may be its own image.
 bool MirroredSymmetry(Statement& s, K iKind) {
@@ -747,9 +815,31 @@ bool MirroredSymmetry(Statement& s, K iKind) {
   return true;
 }
 
+// A circle, cone or torus and its mirror image: the reflected axis along the image's, the reflected
+// centre or apex on the image's, and equal sizes. Its own image has its centre on the mirror and its
+// axis in the mirror or along its normal, as it starts.
+bool CentredSymmetry(Statement& s) {
+  if (s.Node().args[0] == s.Node().args[1]) {
+    s.Add(PlaneOffset(s.O(0), s.O(2), s.D(2), tvs::Dimension::Of(0), tvs::Sign::Auto));
+    const bool across = std::fabs(s.Start(0).direction.Dot(s.Start(2).direction)) >= std::numbers::sqrt2 / 2;
+    s.Add(Dirs(across ? P::Parallel : P::Perpendicular, s.D(0), s.D(2)));
+    return true;
+  }
+  Primitive direction = Dirs(P::MirroredParallel, s.D(0), s.D(1));
+  direction.axis = s.D(2);
+  Primitive centre = Two(P::MirroredCoincident, s.O(0), s.O(1));
+  centre.e = s.O(2);
+  centre.axis = s.D(2);
+  s.Add(std::move(direction));
+  s.Add(std::move(centre));
+  AddEqualSizes(s, 0, 1);
+  return true;
+}
+
 bool Symmetry(Statement& s) {
   const K kind = s.KindOf(0);
   if (kind == K::Plane || kind == K::Line || kind == K::Cylinder) return MirroredSymmetry(s, kind);
+  if (kind == K::Circle || kind == K::Cone || kind == K::Torus) return CentredSymmetry(s);
   if (kind != K::Point && kind != K::Sphere) return false;
   if (s.Node().args[0] == s.Node().args[1]) {
     s.Add(PlaneOffset(s.O(0), s.O(2), s.D(2), tvs::Dimension::Of(0), tvs::Sign::Auto));
@@ -817,14 +907,6 @@ std::optional<tvs::Dimension> StepsBetween(Statement& s, int iFrom, int iTo) {
   return tvs::Dimension::Bound(sum);
 }
 
-void AddEqualInstanceSizes(Statement& s, int iFrom, int iTo) {
-  const LeafKind kind = s.KindOf(iTo);
-  const int sizes = kind == K::Torus
-                        ? 2
-                        : (kind == K::Circle || kind == K::Cylinder || kind == K::Cone || kind == K::Sphere);
-  for (int k = 0; k < sizes; ++k) s.Add(EqualSizes(s.S(iFrom, k), s.S(iTo, k)));
-}
-
 // Calls iTie(previous, i, steps) for each active instance of a pattern but the first, with the active
 // instance before it and the steps between them; false when the steps cannot be read.
 template <class Tie>
@@ -843,20 +925,24 @@ bool TieInstancesInTurn(Statement& s, Tie iTie) {
   return true;
 }
 
+// Instances whose origin may slide along their direction, or within their plane: a pattern carries
+// their locus, not their origin.
+bool SlidesAlong(const Statement& s, int i) { return s.KindOf(i) == K::Line || s.KindOf(i) == K::Cylinder; }
+bool SlidesWithin(const Statement& s, int i) { return s.KindOf(i) == K::Plane; }
+
 // Instance j is instance i translated by the steps between them along the pattern's line. The
 // translation carries the locus, not the origin: a line or cylinder may slide along itself and a
 // plane within itself, so an origin lies on the translated axis or plane wherever on it.
 bool LinearPattern(Statement& s) {
   return TieInstancesInTurn(s, [&](int previous, int i, tvs::Dimension steps) {
-    const auto slides = [&](int k) { return s.KindOf(k) == K::Line || s.KindOf(k) == K::Cylinder; };
-    if (slides(i) && slides(previous)) {
+    if (SlidesAlong(s, i) && SlidesAlong(s, previous)) {
       Primitive axis = PointOnLine(s.O(i), s.O(previous), s.D(previous));
       axis.kind = P::PointOnOffsetLine;
       axis.axis = s.D(0);
       axis.dim = steps;
       axis.sign = tvs::Sign::Plus;
       s.Add(std::move(axis));
-    } else if (s.KindOf(i) == K::Plane && s.KindOf(previous) == K::Plane) {
+    } else if (SlidesWithin(s, i) && SlidesWithin(s, previous)) {
       Primitive plane = Two(P::PointOnOffsetPlane, s.O(i), s.O(previous));
       plane.d = s.D(previous);
       plane.axis = s.D(0);
@@ -872,14 +958,19 @@ bool LinearPattern(Statement& s) {
       s.Add(PointOnLine(s.O(i), s.O(previous), s.D(0)));
     }
     if (Directed(s.KindOf(i))) s.Add(Dirs(P::Parallel, s.D(previous), s.D(i)));
-    AddEqualInstanceSizes(s, previous, i);
+    AddEqualSizes(s, previous, i);
   });
 }
 
-// Instance j is instance i turned about the pattern's line by the steps between them.
+// Instance j is instance i turned about the pattern's line by the steps between them. As for a linear
+// pattern the turn carries the locus of a line or cylinder, which may slide along itself. A plane's
+// origin is still turned as a point: only that ties the axis to radial planes through it, until the
+// axis place is held before the spacing under a turned instance.
 bool CircularPattern(Statement& s) {
   return TieInstancesInTurn(s, [&](int previous, int i, tvs::Dimension turn) {
-    Primitive place = Make(P::RotatedPoint);
+    Primitive place =
+        Make(SlidesAlong(s, i) && SlidesAlong(s, previous) ? P::RotatedPointOnLine : P::RotatedPoint);
+    if (place.kind != P::RotatedPoint) place.axis = s.D(i);
     place.p = s.O(i);
     place.q = s.O(0);
     place.d = s.D(0);
@@ -894,7 +985,7 @@ bool CircularPattern(Statement& s) {
       direction.dim = turn;
       s.Add(std::move(direction));
     }
-    AddEqualInstanceSizes(s, previous, i);
+    AddEqualSizes(s, previous, i);
   });
 }
 

@@ -20,7 +20,7 @@ class YaxNoxJournalList {
   // What became of the old cells.
   enum class Event : int { Modified = 1, Created = 2, Deleted = 3 };
   struct Entry {
-    Event event;
+    Event event = Event::Modified;
     YaxListPtrYaxCell oldCells;
     YaxListPtrYaxCell newCells;
   };

@@ -328,6 +328,7 @@ class FreeGeometryReader {
     if (!_in.Span(start, size) || tag == YaxNoTag || tag == YaxInvalidTag) return nullptr;
     if (YaxGeometry* known = _factory.FindObjectFromTag(tag))
       return known->IsATypeOf(YaxGeometryType::Surface) ? static_cast<YaxSurface*>(known) : nullptr;
+    if (!YaxKernelGeometryCountsFit(YaxKernelGeometry::Surface, start, size)) return nullptr;
     std::istringstream stream(std::string(reinterpret_cast<const char*>(start), size), std::ios::binary);
     BinTools_SurfaceSet::ReadSurface(stream, surface);
     if (surface.IsNull()) return nullptr;
@@ -345,6 +346,7 @@ class FreeGeometryReader {
     // The p-curve of an edge of a body read before is that body's.
     if (YaxGeometry* known = _factory.FindObjectFromTag(tag))
       return known->IsATypeOf(YaxGeometryType::PCurve) ? static_cast<YaxPCurve*>(known) : nullptr;
+    if (!YaxKernelGeometryCountsFit(YaxKernelGeometry::Curve2d, start, size)) return nullptr;
     Handle(Geom2d_Curve) curve;
     std::istringstream stream(std::string(reinterpret_cast<const char*>(start), size), std::ios::binary);
     BinTools_Curve2dSet::ReadCurve2d(stream, curve);

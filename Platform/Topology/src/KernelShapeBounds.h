@@ -1,15 +1,26 @@
-// A bound on what the kernel's binary shape reader will allocate, checked before the reader runs.
+// A bound on what the kernel's readers will allocate, checked before they run.
 //
-// The reader trusts the counts it finds: the count of each section ("Curves 12") and, inside the
-// mesh sections, the node, triangle and parameter counts of each item, from which it sizes arrays
-// at once. A record comes from outside, so these counts are first compared with the bytes that could
-// hold them. The mesh sections (Polygon3D, PolygonOnTriangulations, Triangulations) are walked item
-// by item; each of them stands once in a shape, and so does its position in the reader's order.
+// The kernel's readers trust the counts they find: the count of each section of a shape
+// ("Curves 12"), the pole, knot and degree counts of each curve and surface, the node, triangle and
+// parameter counts of each mesh item, from which they size arrays at once; and they follow the
+// parts of each location and the basis of each trimmed, offset, extruded or revolved geometry
+// without a limit. A record comes from outside, so the bytes are first walked here in the order
+// and the layout that the kernel reads them, each count compared with what could hold it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
-// False when a section or mesh count asks for more than the bytes hold, or a mesh section is
-// missing or stands twice.
+// The three families of geometry that the kernel writes on their own.
+enum class YaxKernelGeometry { Curve, Curve2d, Surface };
+
+// False when some count of the kernel's binary shape asks for more than the bytes hold, a location
+// asks for more work than its bytes justify, or the bytes are not laid out as the kernel's current
+// version writes a shape.
 bool YaxKernelShapeCountsFit(const std::uint8_t* iBytes, std::size_t iSize);
+
+// The same for one geometry of a family at the start of the kernel's binary form or of its text
+// form (what follows it is not read).
+bool YaxKernelGeometryCountsFit(YaxKernelGeometry iFamily, const std::uint8_t* iBytes, std::size_t iSize);
+bool YaxKernelTextCountsFit(YaxKernelGeometry iFamily, std::string_view iText);

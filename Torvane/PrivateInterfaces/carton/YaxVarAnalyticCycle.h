@@ -21,7 +21,6 @@
 #include "YaxMathMxNMatrix.h"
 #include "YaxMathPoint.h"
 #include "carton/YaxVarCartonTypes.h"
-#include "model/YaxVariationalCartonModel.h"
 
 class YaxITezAdvanced;
 class YaxITezGeometryLeaf;
@@ -45,7 +44,7 @@ class YaxVarAnalyticCycle {
   // A copy of the same kind, made by the copy constructor of that kind.
   virtual std::unique_ptr<YaxVarAnalyticCycle> Clone() const = 0;
 
-  // YaxVarAnalyticCycle_Concurrent or YaxVarAnalyticCycle_Parallel. Callers test it before every
+  // varCONCURRENT or varPARALLEL. Callers test it before every
   // operation that only a concurrent cycle answers (apex, pairs of parallel bends).
   virtual YaxVarAnalyticCycleKind GetType() const { return _kind; }
 

@@ -2,6 +2,7 @@
 // here never leave the library, except the altitude mode, which replay records hold as a number.
 #pragma once
 
+#include "YaxList.h"
 #include "YaxVarSheetCartonTypes.h"
 
 class YaxNoxProgressBar;
@@ -25,6 +26,12 @@ class YaxVariationalSheetCartonCycleImpl;
 class YaxVariationalSheetCartonOperatorImpl;
 class YaxVariationalWall;
 
+// The carton's typed lists: 1-based, borrowing; the carton model owns the elements.
+using YaxListPtrYaxVariationalBend = YaxListPtr<YaxVariationalBend>;
+using YaxListPtrYaxVariationalGlue = YaxListPtr<YaxVariationalGlue>;
+using YaxListPtrYaxVariationalWall = YaxListPtr<YaxVariationalWall>;
+using YaxListPtrYaxVariationalConnection = YaxListPtr<YaxVariationalConnection>;
+
 // How a bend ties its altitude to its angle in one solver update. The operator's solve mode is the
 // mode of every bend; 4 is never passed in, a bend takes it by itself in mid-surface mode.
 enum YaxVarBendAltitudeMode : int {
@@ -41,10 +48,10 @@ enum YaxVarGlueKind : int {
   YaxVarGlue_Coplanar = 2,    // a coplanar glue given by a connection input
 };
 
-// What GetType of an analytic cycle answers; the cycle base names them varCONCURRENT and varPARALLEL.
+// What GetType of an analytic cycle answers.
 enum YaxVarAnalyticCycleKind : int {
-  YaxVarAnalyticCycle_Concurrent = 0,  // every bend axis through one apex
-  YaxVarAnalyticCycle_Parallel = 1,    // every bend axis along one direction
+  varCONCURRENT = 0,  // every bend axis through one apex
+  varPARALLEL = 1,    // every bend axis along one direction
 };
 
 // Answer of the closed-form solve of a concurrent cycle.

@@ -25,8 +25,6 @@ class YaxITezAngle;
 class YaxITezGeometryLeaf;
 class YaxITezVariable;
 
-using YaxListPtrYaxVariationalBend = YaxListPtr<YaxVariationalBend>;
-
 class YaxVariationalBend : public YaxVariationalConnection {
  public:
   ~YaxVariationalBend() override = default;

@@ -17,8 +17,6 @@ class YaxITezAdvanced;
 class YaxMathStream;
 class YaxNoxOutput;
 
-using YaxListPtrYaxVariationalWall = YaxListPtr<YaxVariationalWall>;
-
 class YaxVariationalConnection {
  public:
   // No cycle holds a connection yet.

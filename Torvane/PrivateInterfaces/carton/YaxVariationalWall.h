@@ -20,8 +20,6 @@ class YaxITezAdvanced;
 class YaxITezRigidSet;
 class YaxNoxOutput;
 
-using YaxListPtrYaxVariationalConnection = YaxListPtr<YaxVariationalConnection>;
-
 class YaxVariationalWall {
  public:
   // No traversal index.

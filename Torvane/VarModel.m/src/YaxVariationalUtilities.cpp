@@ -137,21 +137,15 @@ bool UnstreamOldVolatileSets(YaxNoxStream& ioStream, YaxGeoFactory* iFactory,
                              YaxNoxBaseServices& ioServices) {
   YaxULONG32 count = 0;
   if (!YaxRelationRecord::ReadCount(ioStream, count, YaxMathStreamType::Short)) return false;
+  const auto resolve = [iFactory](YaxULONG32 iCellTag, YaxULONG32 iBodyTag, YaxCell*& oCell,
+                                  YaxBody*& oBody) {
+    ResolvePair(iFactory, iCellTag, iBodyTag, oCell, oBody);
+  };
   for (YaxULONG32 s = 0; s < count; ++s) {
     std::int16_t kind = 0;
-    YaxULONG32 cellCount = 0;
-    if (ioStream.ReadShort(kind) != S_OK || !YaxRelationRecord::ReadCount(ioStream, cellCount)) return false;
     YaxListPtrYaxCell cells;
     YaxListPtrYaxBody bodies;
-    for (YaxULONG32 k = 0; k < cellCount; ++k) {
-      YaxULONG32 cellTag = 0, bodyTag = 0;
-      if (ioStream.ReadULong(cellTag) != S_OK || ioStream.ReadULong(bodyTag) != S_OK) return false;
-      YaxCell* cell = nullptr;
-      YaxBody* body = nullptr;
-      ResolvePair(iFactory, cellTag, bodyTag, cell, body);
-      cells.Append(cell);
-      bodies.Append(body);
-    }
+    if (!YaxRelationRecord::ReadVolatileSet(ioStream, kind, cells, bodies, resolve)) return false;
     ioServices.AddVolatileSet(new YaxNoxVolatileSet(kind, cells, bodies));
   }
   return true;

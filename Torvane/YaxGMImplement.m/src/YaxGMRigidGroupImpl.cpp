@@ -145,16 +145,14 @@ HRESULT YaxGMVolatileSetImpl::Stream(YaxGMVolatileSetOfObjects* const& iSet, Yax
 HRESULT YaxGMVolatileSetImpl::Unstream(YaxGeoFactory* iFactory, YaxMathStream& ioStream,
                                        YaxGMVolatileSetOfObjects*& oSet) {
   std::int16_t kind = 0;
-  YaxULONG32 count = 0;
-  if (ioStream.ReadShort(kind) != S_OK || !YaxRelationRecord::ReadCount(ioStream, count)) return E_FAIL;
   YaxListPtrYaxCell cells;
   YaxListPtrYaxBody bodies;
-  for (YaxULONG32 k = 0; k < count; ++k) {
-    YaxULONG32 cellTag = 0, bodyTag = 0;
-    if (ioStream.ReadULong(cellTag) != S_OK || ioStream.ReadULong(bodyTag) != S_OK) return E_FAIL;
-    cells.Append(Resolve<YaxCell>(iFactory, cellTag));
-    bodies.Append(Resolve<YaxBody>(iFactory, bodyTag));
-  }
+  const auto resolve = [iFactory](YaxULONG32 iCellTag, YaxULONG32 iBodyTag, YaxCell*& oCell,
+                                  YaxBody*& oBody) {
+    oCell = Resolve<YaxCell>(iFactory, iCellTag);
+    oBody = Resolve<YaxBody>(iFactory, iBodyTag);
+  };
+  if (!YaxRelationRecord::ReadVolatileSet(ioStream, kind, cells, bodies, resolve)) return E_FAIL;
   oSet = new YaxGMVolatileSetImpl(kind, cells, bodies);
   return S_OK;
 }

@@ -285,6 +285,17 @@ void MirroredPointOnLine(const Operands& o, RowWriter& w) {
   }
 }
 
+void MirroredCoincident(const Operands& o, RowWriter& w) {
+  const Mirror r = MirrorOf(o);
+  const Vec3 gap = r.Point(o.p.v) - o.q.v;
+  for (int i = 0; i < 3; ++i) {
+    w.Begin(gap[i], true);
+    AddThroughMirror(w, o, r, o.p, Vec3::Unit(i), true);
+    w.Add(o.q, -Vec3::Unit(i));
+    w.End();
+  }
+}
+
 // The unit of v (of length iNorm), or the nudge's side of the fixed axis of the frame of
 // iFallbackAxis when v vanishes.
 Vec3 NudgedUnit(const Vec3& v, double iNorm, const Vec3& iFallbackAxis, double iNudge) {
@@ -395,20 +406,37 @@ struct Turn {
   }
 };
 
+// The gradients of g . (p - q - R(d, dim)(e - q)), e turned about the line (q, d).
+void AddRotatedResidual(const Operands& o, const Turn& iTurn, const Vec3& iArm, const Vec3& g, RowWriter& w) {
+  const Vec3 gArm = iTurn.GradV(g);
+  w.Add(o.p, g);
+  w.Add(o.q, gArm - g);
+  w.Add(o.e, -gArm);
+  w.Add(o.d, -iTurn.GradA(iArm, g));
+  w.AddScalar(o.dim, -o.scale * iTurn.GradT(iArm, g));
+}
+
 // p - q - R(d, dim)(e - q), e being the point turned about the line (q, d).
 void RotatedPoint(const Operands& o, RowWriter& w) {
   const Turn turn(o.d.v, o.dimValue);
   const Vec3 arm = o.e.v - o.q.v;
   const Vec3 residual = o.p.v - o.q.v - turn.Of(arm);
   for (int i = 0; i < 3; ++i) {
-    const Vec3 g = Vec3::Unit(i);
-    const Vec3 gArm = turn.GradV(g);
     w.Begin(residual[i], true);
-    w.Add(o.p, g);
-    w.Add(o.q, gArm - g);
-    w.Add(o.e, -gArm);
-    w.Add(o.d, -turn.GradA(arm, g));
-    w.AddScalar(o.dim, -o.scale * turn.GradT(arm, g));
+    AddRotatedResidual(o, turn, arm, Vec3::Unit(i), w);
+    w.End();
+  }
+}
+
+// p - q - R(d, dim)(e - q) along the direction axis, in its frame.
+void RotatedPointOnLine(const Operands& o, RowWriter& w) {
+  const Turn turn(o.d.v, o.dimValue);
+  const Vec3 arm = o.e.v - o.q.v;
+  const TangentRows t = Tangent(o.p.v - o.q.v - turn.Of(arm), o.axis.v);
+  for (int i = 0; i < 2; ++i) {
+    w.Begin(t.value[i], true);
+    AddRotatedResidual(o, turn, arm, t.gradW[i], w);
+    w.Add(o.axis, t.gradM[i]);
     w.End();
   }
 }
@@ -516,6 +544,46 @@ void CirclePlaneOffset(const Operands& o, int sign, RowWriter& w) {
   w.AddScalar(o.s0, -reach);
   w.AddScalar(o.dim, -o.scale);
   w.End();
+}
+
+// A surface's equation F(z, rho) read on the rim of a coaxial circle: the rim stands at the height
+// z = sign (p - q) . d of the circle's centre p and at its radius e from the axis. gZ and gRadius are
+// dF/dz and dF/drho, gS0 and gS1 the derivatives in the surface's sizes.
+struct RimEquation {
+  double value, gZ, gRadius, gS0, gS1;
+};
+
+void WriteRim(const Operands& o, int sign, const RimEquation& f, RowWriter& w) {
+  const Vec3 gap = o.p.v - o.q.v;
+  w.Begin(f.value, true);
+  w.Add(o.p, sign * f.gZ * o.d.v);
+  w.Add(o.q, -sign * f.gZ * o.d.v);
+  w.Add(o.d, sign * f.gZ * gap);
+  w.AddScalar(o.e, f.gRadius);
+  w.AddScalar(o.s0, f.gS0);
+  w.AddScalar(o.s1, f.gS1);
+  w.End();
+}
+
+// hypot(z, r) == R: regular on a great circle too, where z = 0, as long as a radius may change.
+void RimOnSphere(const Operands& o, RowWriter& w) {
+  const double z = (o.p.v - o.q.v).dot(o.d.v), radius = o.e.v.x();
+  const double h = std::hypot(z, radius), inv = 1.0 / std::max(h, kTiny);
+  WriteRim(o, 1, {h - o.s0.v.x(), z * inv, radius * inv, -1.0, 0.0}, w);
+}
+
+// r cos a - z sin a == 0: the rim on the nappe that the sign faces.
+void RimOnCone(const Operands& o, int sign, RowWriter& w) {
+  const double z = sign * (o.p.v - o.q.v).dot(o.d.v), radius = o.e.v.x();
+  const double c = std::cos(o.s0.v.x()), s = std::sin(o.s0.v.x());
+  WriteRim(o, sign, {radius * c - z * s, -s, c, -radius * s - z * c, 0.0}, w);
+}
+
+// hypot(r - major, z) == minor.
+void RimOnTorus(const Operands& o, RowWriter& w) {
+  const double z = (o.p.v - o.q.v).dot(o.d.v), off = o.e.v.x() - o.s0.v.x();
+  const double h = std::hypot(off, z), inv = 1.0 / std::max(h, kTiny);
+  WriteRim(o, 1, {h - o.s1.v.x(), z * inv, off * inv, -off * inv, -1.0}, w);
 }
 
 void PointOnCircle(const Operands& o, const SizeOperand& s, RowWriter& w) {
@@ -648,7 +716,12 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::MirroredParallel: return MirroredParallel(o, sign, w);
     case PrimitiveKind::MirroredPointPlaneOffset: return MirroredPointPlaneOffset(o, w);
     case PrimitiveKind::PointOnOffsetPlane: return PointOnOffsetPlane(o, sign, w);
+    case PrimitiveKind::RotatedPointOnLine: return RotatedPointOnLine(o, w);
     case PrimitiveKind::MirroredPointOnLine: return MirroredPointOnLine(o, w);
+    case PrimitiveKind::MirroredCoincident: return MirroredCoincident(o, w);
+    case PrimitiveKind::RimOnSphere: return RimOnSphere(o, w);
+    case PrimitiveKind::RimOnCone: return RimOnCone(o, sign, w);
+    case PrimitiveKind::RimOnTorus: return RimOnTorus(o, w);
   }
 }
 
@@ -658,7 +731,8 @@ bool HasSign(PrimitiveKind k) {
   return k == PrimitiveKind::PointPlaneOffset || k == PrimitiveKind::AlongDirection ||
          k == PrimitiveKind::LineLineDistance || k == PrimitiveKind::Parallel ||
          k == PrimitiveKind::PointOnCone || k == PrimitiveKind::MirroredParallel ||
-         k == PrimitiveKind::CirclePlaneOffset || k == PrimitiveKind::PointConeOffset;
+         k == PrimitiveKind::CirclePlaneOffset || k == PrimitiveKind::PointConeOffset ||
+         k == PrimitiveKind::RimOnCone;
 }
 
 double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
@@ -670,7 +744,8 @@ double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
     case PrimitiveKind::LineLineDistance: return (o.q.v - o.p.v).dot(o.d.v.cross(o.e.v));
     case PrimitiveKind::Parallel: return o.d.v.dot(o.e.v);
     case PrimitiveKind::PointOnCone:
-    case PrimitiveKind::PointConeOffset: return (o.p.v - o.q.v).dot(o.d.v);
+    case PrimitiveKind::PointConeOffset:
+    case PrimitiveKind::RimOnCone: return (o.p.v - o.q.v).dot(o.d.v);
     case PrimitiveKind::MirroredParallel: return (MirrorOf(o).reflection * o.d.v).dot(o.e.v);
     default: return 1.0;
   }
@@ -728,9 +803,11 @@ int RowCount(PrimitiveKind iKind) {
   switch (iKind) {
     case PrimitiveKind::Coincident:
     case PrimitiveKind::RotatedPoint:
+    case PrimitiveKind::MirroredCoincident:
     case PrimitiveKind::PointOnShape: return 3;
     case PrimitiveKind::PointOnLine:
     case PrimitiveKind::PointOnOffsetLine:
+    case PrimitiveKind::RotatedPointOnLine:
     case PrimitiveKind::RotatedDirection:
     case PrimitiveKind::Parallel:
     case PrimitiveKind::PointOnCircle:

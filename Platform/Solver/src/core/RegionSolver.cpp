@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace tvs::core {
@@ -51,6 +52,65 @@ struct Stage {
   Mode mode;
   std::vector<int> items;
 };
+
+// The groups of staying in place, in the order they are met: a unit's holds fall in some of them, and
+// within a group they are met in the order of the units.
+struct HoldGroup {
+  Mode mode;
+  GoalPart part;
+};
+constexpr HoldGroup kHoldGroups[] = {
+    {Mode::ExactEach, GoalPart::Direction},        // a: pattern lines
+    {Mode::ExactEach, GoalPart::Place},            //    pattern lines
+    {Mode::ExactEach, GoalPart::Sizes},            //    pattern steps
+    {Mode::ExactThenSettle, GoalPart::Sizes},      // b: surfaces
+    {Mode::ExactThenSettle, GoalPart::Direction},  // c: bodies and surfaces
+    {Mode::ExactEach, GoalPart::Place},            // d: hinges
+    {Mode::ExactThenSettle, GoalPart::Place},      // e: bodies and surfaces
+    {Mode::ExactThenSettle, GoalPart::Sizes},      // f: curves
+    {Mode::ExactThenSettle, GoalPart::Direction},  //    curves
+    {Mode::ExactThenSettle, GoalPart::Place},      //    curves
+    {Mode::ExactThenSettle, GoalPart::Place},      // g: points
+    {Mode::ExactThenSettle, GoalPart::Place},      // h: pattern lines
+    {Mode::ExactThenSettle, GoalPart::Place},      //    hinges
+    {Mode::ExactThenSettle, GoalPart::Sizes},      //    variables
+};
+constexpr int kHoldGroupCount = static_cast<int>(std::size(kHoldGroups));
+
+// A unit whose angle about a hinge changes is held by its place on the hinge before the others.
+bool IsActiveHinge(const Problem::Impl& p, UnitId u) {
+  const UnitData& unit = p.units[u];
+  if (unit.kind == UnitKind::Scalar) return false;
+  for (ConstraintId c : unit.hingeOf) {
+    if (p.Discrepancy(p.constraints[c]) > 1.0) return true;
+    for (const Primitive& prim : p.constraints[c].primitives)
+      if (prim.dim.scalar != kInvalid && p.units[prim.dim.scalar].hasTarget) return true;
+  }
+  return false;
+}
+
+// The hold groups of a unit, in order.
+std::vector<int> HoldGroupsOf(const Problem::Impl& p, UnitId u) {
+  const UnitData& unit = p.units[u];
+  if (unit.kind == UnitKind::Body || (IsRigidKind(unit.kind) && unit.holdClass == HoldClass::Surface))
+    return {4, 6};
+  std::vector<int> groups;
+  switch (unit.holdClass) {
+    case HoldClass::PatternLine: groups = {0, 1, 11}; break;
+    case HoldClass::PatternStep: groups = {2}; break;
+    case HoldClass::Surface: groups = {3, 4, 6}; break;
+    case HoldClass::Curve: groups = {7, 8, 9}; break;
+    case HoldClass::Point: groups = {10}; break;
+    case HoldClass::Variable: groups = {13}; break;
+    case HoldClass::Measured: break;
+  }
+  if (IsActiveHinge(p, u)) {
+    groups.push_back(5);
+    groups.push_back(12);
+    std::sort(groups.begin(), groups.end());
+  }
+  return groups;
+}
 
 class RegionSolver {
  public:
@@ -375,57 +435,16 @@ void RegionSolver::AddRankedStages(const std::vector<ConstraintId>& iLate) {
   for (Ranked& r : ranked) _stages.push_back(std::move(r.stage));
 }
 
-// Staying in place, group by group (a to h).
+// Staying in place, group by group (a to h), each in the order of the region's units.
 void RegionSolver::AddHoldStages() {
-  const auto& units = _p.units;
-  std::vector<UnitId> patternLines, patternSteps, surfaces, bodies, hinges, curves, points, variables;
-  for (UnitId u : _units) {
-    const UnitData& unit = units[u];
-    if (unit.kind == UnitKind::Body || (IsRigidKind(unit.kind) && unit.holdClass == HoldClass::Surface)) {
-      bodies.push_back(u);
-      continue;
-    }
-    switch (unit.holdClass) {
-      case HoldClass::PatternLine: patternLines.push_back(u); break;
-      case HoldClass::PatternStep: patternSteps.push_back(u); break;
-      case HoldClass::Surface: surfaces.push_back(u); break;
-      case HoldClass::Curve: curves.push_back(u); break;
-      case HoldClass::Point: points.push_back(u); break;
-      case HoldClass::Variable: variables.push_back(u); break;
-      case HoldClass::Measured: break;
-    }
-    for (ConstraintId c : unit.hingeOf) {
-      bool active = _p.Discrepancy(_p.constraints[c]) > 1.0;
-      for (const Primitive& prim : _p.constraints[c].primitives)
-        if (prim.dim.scalar != kInvalid && units[prim.dim.scalar].hasTarget) active = true;
-      if (active && unit.kind != UnitKind::Scalar) {
-        hinges.push_back(u);
-        break;
-      }
-    }
-  }
-  auto stage = [&](Mode mode, const std::vector<UnitId>& list, GoalPart part) {
-    Stage s{mode, {}};
-    AddGoalItems(s, list, part);
+  std::vector<std::vector<UnitId>> members(kHoldGroupCount);
+  for (UnitId u : _units)
+    for (int group : HoldGroupsOf(_p, u)) members[group].push_back(u);
+  for (int group = 0; group < kHoldGroupCount; ++group) {
+    Stage s{kHoldGroups[group].mode, {}};
+    AddGoalItems(s, members[group], kHoldGroups[group].part);
     if (!s.items.empty()) _stages.push_back(std::move(s));
-  };
-  std::vector<UnitId> rigidAndSurfaces = bodies;
-  rigidAndSurfaces.insert(rigidAndSurfaces.end(), surfaces.begin(), surfaces.end());
-  std::sort(rigidAndSurfaces.begin(), rigidAndSurfaces.end());
-  stage(Mode::ExactEach, patternLines, GoalPart::Direction);  // a
-  stage(Mode::ExactEach, patternLines, GoalPart::Place);
-  stage(Mode::ExactEach, patternSteps, GoalPart::Sizes);
-  stage(Mode::ExactThenSettle, surfaces, GoalPart::Sizes);              // b
-  stage(Mode::ExactThenSettle, rigidAndSurfaces, GoalPart::Direction);  // c
-  stage(Mode::ExactEach, hinges, GoalPart::Place);                      // d
-  stage(Mode::ExactThenSettle, rigidAndSurfaces, GoalPart::Place);      // e
-  stage(Mode::ExactThenSettle, curves, GoalPart::Sizes);                // f
-  stage(Mode::ExactThenSettle, curves, GoalPart::Direction);
-  stage(Mode::ExactThenSettle, curves, GoalPart::Place);
-  stage(Mode::ExactThenSettle, points, GoalPart::Place);        // g
-  stage(Mode::ExactThenSettle, patternLines, GoalPart::Place);  // h
-  stage(Mode::ExactThenSettle, hinges, GoalPart::Place);
-  stage(Mode::ExactThenSettle, variables, GoalPart::Sizes);
+  }
 }
 
 void RegionSolver::Evaluate(const ConstraintData& c, RowBuffer& rows) const {
@@ -906,7 +925,7 @@ void RegionSolver::Diagnose(RegionResult& result) {
 // block by block, each extra row judged at that solution through its circuit. A violation too small
 // to be sure of is left to the least-squares path.
 bool RegionSolver::AcceptTriangular(RegionResult& result) {
-  const TriangularResult t = SolveTriangular(_p, _units, _hard, _hardRows, _free, _offset, _n);
+  const TriangularResult t = SolveTriangular(_p, _units, _hard, _hardRows, _free, _offset, _n, _length);
   // The block-by-block elimination knows no limits: an answer that crosses one goes to the
   // least-squares path, which holds the scalar on its limit.
   if (!t.solved || !KeepsSigns() || !LimitsHold()) return false;

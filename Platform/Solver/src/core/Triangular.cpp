@@ -1,6 +1,7 @@
 #include "core/Triangular.h"
 
 #include <Eigen/LU>
+#include <Eigen/QR>
 #include <Eigen/SparseCore>
 #include <Eigen/SparseLU>
 
@@ -14,6 +15,7 @@ constexpr int kBlockIterations = 30;
 constexpr double kBlockStepFloor = 1e-14;  // relative to the block's own size
 constexpr double kBlockMaxTurn = 0.6;      // radians per step
 constexpr int kMaxBlockDofs = 48;          // dense blocks beyond this are left to the whole-region path
+constexpr double kBlockRank = 1e-9;        // relative pivot of the scaled block below which it is singular
 
 // Blocks are small: their matrices live inline, with no allocation per Newton step.
 using BlockMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, kMaxBlockDofs, kMaxBlockDofs>;
@@ -80,8 +82,14 @@ std::vector<std::vector<int>> Components(const std::vector<std::vector<int>>& iN
 class BlockSolver {
  public:
   BlockSolver(Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<bool>& free,
-              const std::vector<int>& offset, int n)
-      : _p(p), _units(units), _free(free), _offset(offset), _unitOfColumn(n), _dofOfColumn(n) {
+              const std::vector<int>& offset, int n, double length)
+      : _p(p),
+        _units(units),
+        _free(free),
+        _offset(offset),
+        _unitOfColumn(n),
+        _dofOfColumn(n),
+        _length(length) {
     for (UnitId u : units)
       for (int j = 0; j < OwnDofCount(p.units[u]); ++j) {
         _unitOfColumn[offset[u] + j] = u;
@@ -94,6 +102,7 @@ class BlockSolver {
  private:
   void EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns, BlockVector& r,
                     BlockMatrix& j);
+  bool Regular(const std::vector<int>& columns, const BlockMatrix& j) const;
 
   Problem::Impl& _p;
   const std::vector<UnitId>& _units;
@@ -101,6 +110,8 @@ class BlockSolver {
   const std::vector<int>& _offset;
   std::vector<UnitId> _unitOfColumn;
   std::vector<int> _dofOfColumn;
+  double _length;                 // the region's size, which scales lengths as the whole-region path does
+  std::vector<bool> _lengthRows;  // of the rows last evaluated
   RowBuffer _buffer;
 };
 
@@ -109,6 +120,7 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vecto
   const int m = static_cast<int>(rows.size());
   r.resize(m);
   j.setZero(m, static_cast<int>(columns.size()));
+  _lengthRows.resize(m);
   const EvalContext context{_p.units, _free};
   for (int i = 0; i < m; ++i) {
     if (i == 0 || rows[i].constraint != rows[i - 1].constraint ||
@@ -119,6 +131,7 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vecto
     }
     const int k = rows[i].row;
     r[i] = _buffer.values[k];
+    _lengthRows[i] = _buffer.lengths[k];
     for (int e = _buffer.begin[k]; e < _buffer.begin[k + 1]; ++e) {
       const RowEntry& entry = _buffer.entries[e];
       const int col = _offset[entry.unit] + entry.dof;
@@ -127,6 +140,22 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vecto
         j(i, static_cast<int>(it - columns.begin())) += entry.coefficient;
     }
   }
+}
+
+// A matching sees structure only: a block whose matched rows depend on each other (the same tie stated
+// twice, say) leaves the region free to move, and which unit moves is then for the priorities to
+// decide. Its rank is read in the region's scale, lengths over the region's size, so that the verdict
+// does not depend on where the region lies or how large it is.
+bool BlockSolver::Regular(const std::vector<int>& columns, const BlockMatrix& j) const {
+  BlockMatrix scaled = j;
+  for (int c = 0; c < scaled.cols(); ++c)
+    if (DofTypeOf(_p.units[_unitOfColumn[columns[c]]], _dofOfColumn[columns[c]]) == DofType::Length)
+      scaled.col(c) *= _length;
+  for (int i = 0; i < scaled.rows(); ++i)
+    if (_lengthRows[i]) scaled.row(i) /= _length;
+  Eigen::ColPivHouseholderQR<BlockMatrix> qr(scaled);
+  qr.setThreshold(kBlockRank);
+  return qr.rank() == scaled.cols();
 }
 
 bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>& columns) {
@@ -142,6 +171,7 @@ bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>&
   double previous = 1e300;
   for (int it = 0; it < kBlockIterations; ++it) {
     EvaluateRows(rows, columns, r, j);
+    if (it == 0 && !Regular(columns, j)) return false;
     const double norm = r.lpNorm<Eigen::Infinity>();
     if (norm == 0.0) return true;
     // A body's own numbers can be small while its members lie far out: the first residual tells.
@@ -348,7 +378,8 @@ void Refine(Problem::Impl& p, const std::vector<UnitId>& units, const std::vecto
 
 TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
                                  const std::vector<ConstraintId>& iHard, const RowBuffer& iRows,
-                                 const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs) {
+                                 const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs,
+                                 double iLength) {
   TriangularResult result;
   if (iRows.Count() < iDofs || iDofs == 0) return result;
   // Rows with the columns of every unit they touch.
@@ -395,7 +426,7 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
 
   std::vector<UnitState> saved;
   for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
-  BlockSolver solver(ioProblem, iUnits, iFree, iOffset, iDofs);
+  BlockSolver solver(ioProblem, iUnits, iFree, iOffset, iDofs, iLength);
   std::vector<int> rowsOfBlock;
   std::vector<RowRef> rows;
   for (const std::vector<int>& block : blocks) {

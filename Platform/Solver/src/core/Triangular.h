@@ -21,11 +21,14 @@ struct TriangularResult {
   std::vector<ExtraRow> extras;
 };
 
-// iRows are the hard rows at the present place, in the order of iHard and their primitives. When
-// not solved, the region is left as it was and the caller solves it as a whole.
+// iRows are the hard rows at the present place, in the order of iHard and their primitives; iLength
+// is the region's size. A block whose rows leave it free to move (singular in that scale) is not
+// solved here, as its answer would be one of many. When not solved, the region is left as it was and
+// the caller solves it as a whole.
 TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
                                  const std::vector<ConstraintId>& iHard, const RowBuffer& iRows,
-                                 const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs);
+                                 const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs,
+                                 double iLength);
 
 // Rows as lists of columns: row i has columns[begin[i] .. begin[i + 1]).
 struct RowColumns {

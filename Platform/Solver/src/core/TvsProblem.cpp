@@ -305,6 +305,11 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::MirroredPointPlaneOffset:
     case PrimitiveKind::MirroredPointOnLine: return {true, true, true, true, true, false};
     case PrimitiveKind::PointOnOffsetPlane: return {true, true, true, false, true, false};
+    case PrimitiveKind::MirroredCoincident: return {true, true, false, true, true, false};
+    case PrimitiveKind::RimOnSphere:
+    case PrimitiveKind::RimOnCone:
+    case PrimitiveKind::RimOnTorus: return {true, true, true, true, false, true};
+    case PrimitiveKind::RotatedPointOnLine: return {true, true, true, true, true, false};
   }
   return {};
 }
@@ -316,7 +321,9 @@ bool ValidPrimitive(const Problem::Impl& p, const Primitive& prim) {
     return false;
   if ((r.s0 || prim.s0.unit != kInvalid) && !ValidFeature(p, prim.s0, r.s0)) return false;
   if (prim.s1.unit != kInvalid && !ValidFeature(p, prim.s1, false)) return false;
-  if (prim.kind == PrimitiveKind::PointOnTorus && prim.s1.unit == kInvalid) return false;
+  if ((prim.kind == PrimitiveKind::PointOnTorus || prim.kind == PrimitiveKind::RimOnTorus) &&
+      prim.s1.unit == kInvalid)
+    return false;
   if (!std::isfinite(prim.dim.constant) || !std::isfinite(prim.dim.scale) || !std::isfinite(prim.constant))
     return false;
   if (prim.dim.scalar != kInvalid &&

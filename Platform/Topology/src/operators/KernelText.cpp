@@ -14,6 +14,8 @@
 #include <new>
 #include <sstream>
 
+#include "KernelShapeBounds.h"
+
 namespace {
 
 // The kernel's type numbers of the kinds that wrap a basis.
@@ -22,10 +24,15 @@ constexpr int kExtrusion = 6, kRevolution = 7, kTrimmedSurface = 10, kOffsetSurf
 // A wrapper inside a wrapper inside ... : a real basis is one or two deep.
 constexpr int kDeepest = 16;
 
+// Reals as the kernel's reader takes them, a word each, so that the walk of the counts and the
+// reading see the same words.
 template <int N>
 bool Reals(std::istream& ioText, double (&oValues)[N]) {
-  for (double& value : oValues)
-    if (!(ioText >> value)) return false;
+  for (double& value : oValues) {
+    if (ioText.eof()) return false;
+    GeomTools::GetReal(ioText, value);
+    if (ioText.fail()) return false;
+  }
   return true;
 }
 
@@ -117,7 +124,8 @@ Handle(Geom_Surface) ReadSurface(std::istream& ioText, int iDepth) {
 }
 
 template <class Carrier, class Read>
-Carrier Guarded(const std::string& iText, Read iRead) {
+Carrier Guarded(YaxKernelGeometry iFamily, const std::string& iText, Read iRead) {
+  if (!YaxKernelTextCountsFit(iFamily, iText)) return nullptr;
   std::istringstream text(iText);
   try {
     return iRead(text, 0);
@@ -131,13 +139,13 @@ Carrier Guarded(const std::string& iText, Read iRead) {
 }  // namespace
 
 Handle(Geom_Curve) YaxCurveFromText(const std::string& iText) {
-  return Guarded<Handle(Geom_Curve)>(iText, ReadCurve);
+  return Guarded<Handle(Geom_Curve)>(YaxKernelGeometry::Curve, iText, ReadCurve);
 }
 
 Handle(Geom_Surface) YaxSurfaceFromText(const std::string& iText) {
-  return Guarded<Handle(Geom_Surface)>(iText, ReadSurface);
+  return Guarded<Handle(Geom_Surface)>(YaxKernelGeometry::Surface, iText, ReadSurface);
 }
 
 Handle(Geom2d_Curve) YaxCurve2dFromText(const std::string& iText) {
-  return Guarded<Handle(Geom2d_Curve)>(iText, ReadCurve2d);
+  return Guarded<Handle(Geom2d_Curve)>(YaxKernelGeometry::Curve2d, iText, ReadCurve2d);
 }

@@ -3,7 +3,8 @@
 // The kernel's own reader builds a trimmed, offset, extruded or revolved geometry on its basis even
 // when the basis could not be read, and then dereferences the missing basis. These wrappers are
 // read here, each basis first and on its own, so that a basis that fails makes the whole read
-// answer null; every other kind goes to the kernel's reader.
+// answer null; every other kind goes to the kernel's reader. Its counts are walked first, so that
+// none asks for more than the text holds.
 #pragma once
 
 #include <Geom2d_Curve.hxx>

@@ -79,8 +79,10 @@ YaxVarAltitudeProjection::YaxVarAltitudeProjection(double iLinearTolerance)
 
 // Dykstra's corrections p and q make the alternation converge to the nearest point of the
 // intersection, not merely to some point of it.
-int YaxVarAltitudeProjection::ProjectOntoBoxes(const YaxMathMxNMatrix& iM, const YaxMathMxNMatrix& iX0,
-                                               const YaxMathMxNMatrix& iBounds, YaxMathMxNMatrix& oX) const {
+int YaxVarAltitudeProjection::ProjectAltitudesOntoBoxes(const YaxMathMxNMatrix& iM,
+                                                        const YaxMathMxNMatrix& iX0,
+                                                        const YaxMathMxNMatrix& iBounds,
+                                                        YaxMathMxNMatrix& oX) const {
   std::vector<int> keptRows;
   for (int r = 0; r < iM.GetNumberOfRows(); ++r)
     if (LargestMagnitudeInRow(iM, r) > kNegligibleCoefficient) keptRows.push_back(r);

@@ -3,7 +3,7 @@
 // Boyle-Dykstra alternating projection between the null space of M and the box.
 //
 //   YaxVarAltitudeProjection projection(linearTolerance);
-//   const int status = projection.ProjectOntoBoxes(M, X0, bounds, X);   // 0 converged, 2 not
+//   const int status = projection.ProjectAltitudesOntoBoxes(M, X0, bounds, X);   // 0 converged, 2 not
 //
 // Columns are n x 1 matrices; bounds hold the lower bound of altitude j in row 2j and its upper
 // bound in row 2j + 1. Traces go to the platform's general output.
@@ -23,8 +23,8 @@ class YaxVarAltitudeProjection {
   static constexpr int kFailed = 2;
 
   // X always receives the last iterate.
-  int ProjectOntoBoxes(const YaxMathMxNMatrix& iM, const YaxMathMxNMatrix& iX0,
-                       const YaxMathMxNMatrix& iBounds, YaxMathMxNMatrix& oX) const;
+  int ProjectAltitudesOntoBoxes(const YaxMathMxNMatrix& iM, const YaxMathMxNMatrix& iX0,
+                                const YaxMathMxNMatrix& iBounds, YaxMathMxNMatrix& oX) const;
 
  private:
   double _linearTolerance;

@@ -16,6 +16,7 @@
 #include "analytic/YaxVarConcurrentCycleApex.h"
 #include "carton/YaxVariationalBend.h"
 #include "cycles/YaxVariationalSheetCartonCycleImpl.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 
@@ -62,9 +63,7 @@ class AnalyticAltitudes {
     std::unique_ptr<YaxMathMxNFullMatrix> secondRows;
   };
 
-  static bool IsConcurrent(const YaxVarAnalyticCycle& iCycle) {
-    return iCycle.GetType() == YaxVarAnalyticCycle_Concurrent;
-  }
+  static bool IsConcurrent(const YaxVarAnalyticCycle& iCycle) { return iCycle.GetType() == varCONCURRENT; }
   int EntryCount() const { return static_cast<int>(_entries.size()); }
 
   void Collect() {
@@ -351,10 +350,12 @@ class AnalyticAltitudes {
     const YaxVarAltitudeProjection projection(_model.GetLinearTolerance());
     YaxMathMxNMatrix x(EntryCount(), 1);
     YaxNoxOutput& out = YaxNoxOutput::GetOut();
-    if (projection.ProjectOntoBoxes(m, x0, bounds(true), x) != YaxVarAltitudeProjection::kConverged) {
+    if (projection.ProjectAltitudesOntoBoxes(m, x0, bounds(true), x) !=
+        YaxVarAltitudeProjection::kConverged) {
       out << "bad quality of Dykstra with 'nice' boundaries, restore real boundaries."
           << "\n";
-      if (projection.ProjectOntoBoxes(m, x0, bounds(false), x) != YaxVarAltitudeProjection::kConverged) {
+      if (projection.ProjectAltitudesOntoBoxes(m, x0, bounds(false), x) !=
+          YaxVarAltitudeProjection::kConverged) {
         out << " The two convex sets do not intersect !"
             << "\n";
         SetOwnerSolvable(*_cycles.front(), false);

@@ -8,6 +8,7 @@
 #include "YaxVarCrtConnection.h"
 #include "carton/YaxVariationalBend.h"
 #include "carton/YaxVariationalWall.h"
+#include "model/YaxVariationalCartonModel.h"
 
 YaxVarAnalyticCycle::YaxVarAnalyticCycle(YaxVariationalCartonModel* iModel, YaxVarAnalyticCycleKind iKind)
     : _pModel(iModel),

@@ -10,6 +10,7 @@
 #include "analytic/YaxVarConcurrentCycleApex.h"
 #include "carton/YaxVariationalBend.h"
 #include "cycles/YaxVariationalSheetCartonCycleImpl.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 
@@ -255,8 +256,7 @@ int YaxVarAnalyticTreeSolve::SolveAnalyticCycleTree() {
     YaxListPtrYaxVariationalBend inputs;
     std::vector<double> values;
     YaxListPtrYaxVariationalBend oriented;
-    if (BuildCycleInputs(*cycle, known, inputs, values, oriented) &&
-        cycle->GetType() == YaxVarAnalyticCycle_Concurrent)
+    if (BuildCycleInputs(*cycle, known, inputs, values, oriented) && cycle->GetType() == varCONCURRENT)
       AddCurvedBendAnglesAtApex(*cycle, inputs, values);
     const int status = cycle->Solve(inputs, values, oriented, 0);
     if (status == kCycleTooFewInputs) return kTooFewInputs;

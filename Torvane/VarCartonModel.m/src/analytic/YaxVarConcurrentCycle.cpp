@@ -4,9 +4,10 @@
 #include "YaxITezAdvanced.h"
 #include "YaxITezConstraint.h"
 #include "carton/YaxVariationalBend.h"
+#include "model/YaxVariationalCartonModel.h"
 
 YaxVarConcurrentCycle::YaxVarConcurrentCycle(YaxVariationalCartonModel* iModel)
-    : YaxVarAnalyticCycle(iModel, YaxVarAnalyticCycle_Concurrent),
+    : YaxVarAnalyticCycle(iModel, varCONCURRENT),
       _apex(0.0, 0.0, 0.0),
       _maximumAltitude(iModel != nullptr ? iModel->GetThickness() : 0.0) {}
 

@@ -12,6 +12,7 @@
 #include "analytic/YaxVarAltitudeInterval.h"
 #include "carton/YaxVarConcurrentCycle.h"
 #include "carton/YaxVarSortIndices.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 

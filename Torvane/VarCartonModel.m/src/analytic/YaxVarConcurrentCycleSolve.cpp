@@ -12,6 +12,7 @@
 #include "analytic/YaxVarSphericalPolygon.h"
 #include "carton/YaxVarConcurrentCycle.h"
 #include "carton/YaxVariationalWall.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 
@@ -211,8 +212,8 @@ int YaxVarConcurrentCycle::Solve(const YaxListPtrYaxVariationalBend& iInputBends
                             !inputs.empty() && inputs.front().position > 0;
   YaxMathMxNFullMatrix rows;
   const YaxVarSphericalPolygon polygon(AngularTolerance(_pModel), AngleTestTolerance(_pModel));
-  const int result =
-      polygonKnown ? polygon.Solve(_aAlpha, inputs, currents, rows) : YaxVarSphericalPolygon::kNoSolution;
+  const int result = polygonKnown ? polygon.SolveSphericalPolygon(_aAlpha, inputs, currents, rows)
+                                  : YaxVarSphericalPolygon::kNoSolution;
   if (result == YaxVarSphericalPolygon::kTooFewInputs)
     return _solveStatus = YaxVarConcurrentSolve_TooFewInputs;
   if (result != 0) {

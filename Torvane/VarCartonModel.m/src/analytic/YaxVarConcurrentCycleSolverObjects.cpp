@@ -11,6 +11,7 @@
 #include "bends/YaxVariationalLinearBend.h"
 #include "carton/YaxVarConcurrentCycle.h"
 #include "carton/YaxVariationalWall.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "carton/YaxVariationalBend.h"
 #include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalWall.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ class BendChoice {
 }  // namespace
 
 YaxVarParallelCycle::YaxVarParallelCycle(YaxVariationalCartonModel* iModel)
-    : YaxVarAnalyticCycle(iModel, YaxVarAnalyticCycle_Parallel) {}
+    : YaxVarAnalyticCycle(iModel, varPARALLEL) {}
 
 YaxVarParallelCycle::YaxVarParallelCycle(const YaxVarAnalyticCycle& iOther) : YaxVarAnalyticCycle(iOther) {}
 

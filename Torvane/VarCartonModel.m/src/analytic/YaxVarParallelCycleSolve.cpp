@@ -14,6 +14,7 @@
 #include "carton/YaxVariationalBend.h"
 #include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalWall.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 

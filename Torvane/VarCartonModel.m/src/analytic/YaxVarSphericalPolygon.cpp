@@ -120,8 +120,8 @@ YaxVarSphericalTriangle SolveSphericalTriangle(double iFirstSide, double iSecond
 // turns about V1 by t + pi, t being the interior angle at V1. The arc V2 V3 equals c when
 //   A cos t + B sin t = C,   A = sin a cos d / sin d - cos a cos g,   B = sin g,
 //   C = (cos c - cos a cos b cos d) / (sin b sin d) - (sin a / tan b) cos g.
-int SolveSphericalFourBar(double a, double b, double c, double d, double iAngle, double iCurrent,
-                          double iAngularTolerance, std::vector<std::array<double, 3>>& oRows) {
+int SolveSphericalQuadrilateral(double a, double b, double c, double d, double iAngle, double iCurrent,
+                                double iAngularTolerance, std::vector<std::array<double, 3>>& oRows) {
   oRows.clear();
   const double g = iAngle;
   const double x = iCurrent;
@@ -161,7 +161,7 @@ int SolveSphericalFourBar(double a, double b, double c, double d, double iAngle,
   }
   const double spread = R >= std::fabs(C) ? SafeArcCos(C / R) : 0.0;
 
-  std::array<std::array<double, 3>, 2> modes;
+  std::array<std::array<double, 3>, 2> modes{};
   const double turns[2] = {phi + spread, phi - spread};
   for (int k = 0; k < 2; ++k) {
     const double t = turns[k];
@@ -197,9 +197,10 @@ int SolveSphericalFourBar(double a, double b, double c, double d, double iAngle,
 YaxVarSphericalPolygon::YaxVarSphericalPolygon(double iAngularTolerance, double iAngleTestTolerance)
     : _angularTolerance(iAngularTolerance), _angleTestTolerance(iAngleTestTolerance) {}
 
-int YaxVarSphericalPolygon::Solve(const std::vector<double>& iSides,
-                                  const std::vector<YaxVarPolygonInput>& iInputs,
-                                  const std::vector<double>& iCurrents, YaxMathMxNFullMatrix& oRows) const {
+int YaxVarSphericalPolygon::SolveSphericalPolygon(const std::vector<double>& iSides,
+                                                  const std::vector<YaxVarPolygonInput>& iInputs,
+                                                  const std::vector<double>& iCurrents,
+                                                  YaxMathMxNFullMatrix& oRows) const {
   Rows rows;
   const int code = SolveRows(iSides, iInputs, iCurrents, rows);
   oRows = ToMatrix(code == 0 ? rows : Rows{}, static_cast<int>(iSides.size()));
@@ -211,7 +212,7 @@ int YaxVarSphericalPolygon::SolveRows(const std::vector<double>& iSides,
                                       const std::vector<double>& iCurrents, Rows& oRows) const {
   oRows.clear();
   const int n = static_cast<int>(iSides.size());
-  if (n == 4) return SolveQuadrilateral(iSides, iInputs, iCurrents, oRows);
+  if (n == 4) return SolveQuadrilateralCase(iSides, iInputs, iCurrents, oRows);
   // A triangle is rigid and has no closed form here; the cuts below need four vertices.
   if (n < 4) return kNoSolution;
   if (iInputs.size() < 2) {
@@ -336,9 +337,9 @@ int YaxVarSphericalPolygon::ReduceAtVertex(int q, const std::vector<double>& iSi
 // One input drives the four-bar, the one nearest a right angle modulo pi, where the closed form is
 // best conditioned; the others only select among its rows. When an input sits at a multiple of pi
 // and two sides meet in a straight arc, the linkage is degenerate and its rows are written directly.
-int YaxVarSphericalPolygon::SolveQuadrilateral(const std::vector<double>& iSides,
-                                               const std::vector<YaxVarPolygonInput>& iInputs,
-                                               const std::vector<double>& iCurrents, Rows& oRows) const {
+int YaxVarSphericalPolygon::SolveQuadrilateralCase(const std::vector<double>& iSides,
+                                                   const std::vector<YaxVarPolygonInput>& iInputs,
+                                                   const std::vector<double>& iCurrents, Rows& oRows) const {
   if (iInputs.empty()) return kTooFewInputs;
   std::size_t driving = 0;
   double nearest = std::fabs(std::fmod(iInputs[0].value, kPi) - kPi / 2.0);
@@ -382,7 +383,7 @@ int YaxVarSphericalPolygon::SolveQuadrilateral(const std::vector<double>& iSides
   if (!local.empty()) {
     if (flat) local.push_back({g, g, g});
   } else {
-    const int code = SolveSphericalFourBar(a, b, c, d, g, iCurrents[Wrap(p + 1, 4) - 1], T, local);
+    const int code = SolveSphericalQuadrilateral(a, b, c, d, g, iCurrents[Wrap(p + 1, 4) - 1], T, local);
     if (code != 0 || local.empty()) {
       YaxNoxOutput::GetOut() << "pas de solution \n";
       return code != 0 ? code : kNoSolution;

@@ -53,8 +53,8 @@ YaxVarSphericalTriangle SolveSphericalTriangle(double iFirstSide, double iSecond
 // d = V3V0, for the interior angle iAngle at V0. Each row holds the interior angles at V1, V2 and V3;
 // iCurrent, the current angle at V1, serves where the linkage is fully mobile. Answers 0 with one to
 // three rows, or 1 with none when the linkage cannot close.
-int SolveSphericalFourBar(double a, double b, double c, double d, double iAngle, double iCurrent,
-                          double iAngularTolerance, std::vector<std::array<double, 3>>& oRows);
+int SolveSphericalQuadrilateral(double a, double b, double c, double d, double iAngle, double iCurrent,
+                                double iAngularTolerance, std::vector<std::array<double, 3>>& oRows);
 
 // A known interior angle: the 1-based vertex and its value.
 struct YaxVarPolygonInput {
@@ -68,7 +68,7 @@ class YaxVarSphericalPolygon {
   // whether a row meets an input.
   YaxVarSphericalPolygon(double iAngularTolerance, double iAngleTestTolerance);
 
-  // Return codes of Solve besides 0.
+  // Return codes of SolveSphericalPolygon besides 0.
   static constexpr int kNoSolution = 1;
   static constexpr int kNoRowMeetsInputs = -1;  // the four-bar closes, but not with every input
   static constexpr int kTooFewInputs = 5;
@@ -76,16 +76,17 @@ class YaxVarSphericalPolygon {
   // iSides[k] is the arc from vertex k + 1 to vertex k + 2 (the last back to vertex 1); iInputs are
   // sorted by position; iCurrents hold the current interior angles. On 0 each row of oRows holds
   // the interior angles of every vertex in order; on a failure oRows has no rows.
-  int Solve(const std::vector<double>& iSides, const std::vector<YaxVarPolygonInput>& iInputs,
-            const std::vector<double>& iCurrents, YaxMathMxNFullMatrix& oRows) const;
+  int SolveSphericalPolygon(const std::vector<double>& iSides, const std::vector<YaxVarPolygonInput>& iInputs,
+                            const std::vector<double>& iCurrents, YaxMathMxNFullMatrix& oRows) const;
 
  private:
   using Rows = std::vector<std::vector<double>>;
 
   int SolveRows(const std::vector<double>& iSides, const std::vector<YaxVarPolygonInput>& iInputs,
                 const std::vector<double>& iCurrents, Rows& oRows) const;
-  int SolveQuadrilateral(const std::vector<double>& iSides, const std::vector<YaxVarPolygonInput>& iInputs,
-                         const std::vector<double>& iCurrents, Rows& oRows) const;
+  int SolveQuadrilateralCase(const std::vector<double>& iSides,
+                             const std::vector<YaxVarPolygonInput>& iInputs,
+                             const std::vector<double>& iCurrents, Rows& oRows) const;
   int ReduceAtSecondVertex(const std::vector<double>& iSides, const std::vector<YaxVarPolygonInput>& iInputs,
                            const std::vector<double>& iCurrents, Rows& oRows) const;
   int ReduceAtVertex(int q, const std::vector<double>& iSides, const std::vector<YaxVarPolygonInput>& iInputs,

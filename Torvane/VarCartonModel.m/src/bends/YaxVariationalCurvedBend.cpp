@@ -33,7 +33,7 @@ YaxMathLine LineOf(const YaxITezLine& iLine) {
 }
 
 bool IsConcurrentCycle(const YaxVarAnalyticCycle* iCycle) {
-  return iCycle != nullptr && iCycle->GetType() == YaxVarAnalyticCycle_Concurrent;
+  return iCycle != nullptr && iCycle->GetType() == varCONCURRENT;
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ class YaxVariationalLinearBend : public YaxVariationalBend {
   // Where a new internal bend parallel to this one goes between its two walls: the frames' origins
   // move onto an axis parallel to this bend's, as near iPoint as the walls allow.
   bool ComputeInternalBendAxes(YaxMathAxis& ioFrame1, YaxMathAxis& ioFrame2, const YaxMathPoint& iPoint,
-                               YaxListPtrYaxVariationalBend iConcurrentBends,
+                               const YaxListPtrYaxVariationalBend& iConcurrentBends,
                                YaxVariationalCartonModel* iModel);
   // Removes the law's equations and slack variables (from the solver when one is given).
   void RemoveLawSolverObjects(YaxITezAdvanced* iSolver);

@@ -268,7 +268,7 @@ class PlacementProblem {
 
 bool YaxVariationalLinearBend::ComputeInternalBendAxes(YaxMathAxis& ioFrame1, YaxMathAxis& ioFrame2,
                                                        const YaxMathPoint& iPoint,
-                                                       YaxListPtrYaxVariationalBend iConcurrentBends,
+                                                       const YaxListPtrYaxVariationalBend& iConcurrentBends,
                                                        YaxVariationalCartonModel* iModel) {
   if (iModel == nullptr || _pTezBend == nullptr) return false;
   PlacementProblem problem(*iModel);

@@ -29,6 +29,7 @@
 #include "carton/YaxVarAnalyticCycle.h"
 #include "carton/YaxVariationalBend.h"
 #include "model/YaxVarCrtConnectionImp.h"
+#include "model/YaxVariationalCartonModel.h"
 
 class YaxVarCartonCycleFinder {
  public:

@@ -12,15 +12,14 @@
 #include "carton/YaxVariationalWall.h"
 #include "cycles/YaxVarCartonCycleFinder.h"
 #include "cycles/YaxVariationalSheetCartonCycleImpl.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 
 constexpr int kFewestAnalyticBends = 4;
 constexpr int kFewestTwoApexBends = 6;
 
-bool IsConcurrent(const YaxVarAnalyticCycle& iCycle) {
-  return iCycle.GetType() == YaxVarAnalyticCycle_Concurrent;
-}
+bool IsConcurrent(const YaxVarAnalyticCycle& iCycle) { return iCycle.GetType() == varCONCURRENT; }
 
 YaxVariationalBend* ClassOf(YaxVariationalBend* iBend) {
   YaxVariationalBend* equivalent = iBend->GetEquivalentBend();

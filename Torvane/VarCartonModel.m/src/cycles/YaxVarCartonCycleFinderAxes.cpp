@@ -9,6 +9,7 @@
 #include "bends/YaxVariationalCurvedBend.h"
 #include "bends/YaxVariationalLinearBend.h"
 #include "cycles/YaxVarCartonCycleFinder.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 

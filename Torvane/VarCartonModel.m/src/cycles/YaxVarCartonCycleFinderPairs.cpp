@@ -12,6 +12,7 @@
 #include "carton/YaxVarConcurrentCycle.h"
 #include "carton/YaxVariationalWall.h"
 #include "cycles/YaxVarCartonCycleFinder.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalWall.h"
 #include "model/YaxVarCrtConnectionImp.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ void YaxVariationalSheetCartonCycleImpl::UpdatePairIndices() {
   _listOfIndicesOfCyclesWithPairsOfParallel.Empty();
   for (size_t i = 0; i < _listOfAnalyticCycles.size(); ++i) {
     const YaxVarAnalyticCycle& cycle = *_listOfAnalyticCycles[i];
-    if (cycle.GetType() == YaxVarAnalyticCycle_Concurrent && cycle.ContainsPairsOfParallelBends())
+    if (cycle.GetType() == varCONCURRENT && cycle.ContainsPairsOfParallelBends())
       _listOfIndicesOfCyclesWithPairsOfParallel.Append(static_cast<int>(i) + 1);
   }
 }
@@ -176,19 +177,19 @@ void YaxVariationalSheetCartonCycleImpl::GetAnalyticCycles(
 void YaxVariationalSheetCartonCycleImpl::GetConcurrentAnalyticCycles(
     std::vector<YaxVarAnalyticCycle*>& ioCycles) const {
   for (const auto& cycle : _listOfAnalyticCycles)
-    if (cycle->GetType() == YaxVarAnalyticCycle_Concurrent) ioCycles.push_back(cycle.get());
+    if (cycle->GetType() == varCONCURRENT) ioCycles.push_back(cycle.get());
 }
 
 void YaxVariationalSheetCartonCycleImpl::GetParallelAnalyticCycles(
     std::vector<YaxVarAnalyticCycle*>& ioCycles) const {
   for (const auto& cycle : _listOfAnalyticCycles)
-    if (cycle->GetType() == YaxVarAnalyticCycle_Parallel) ioCycles.push_back(cycle.get());
+    if (cycle->GetType() == varPARALLEL) ioCycles.push_back(cycle.get());
 }
 
 void YaxVariationalSheetCartonCycleImpl::GetConcurrentCyclesWithoutPairs(
     std::vector<YaxVarAnalyticCycle*>& ioCycles) const {
   for (const auto& cycle : _listOfAnalyticCycles)
-    if (cycle->GetType() == YaxVarAnalyticCycle_Concurrent && !cycle->ContainsPairsOfParallelBends())
+    if (cycle->GetType() == varCONCURRENT && !cycle->ContainsPairsOfParallelBends())
       ioCycles.push_back(cycle.get());
 }
 
@@ -204,7 +205,7 @@ YaxITezGeometryLeaf* YaxVariationalSheetCartonCycleImpl::CreateApexPoint(YaxITez
                                                                          int iPosition) {
   if (iPosition < 0 || iPosition >= static_cast<int>(_listOfAnalyticCycles.size())) return nullptr;
   YaxVarAnalyticCycle* cycle = _listOfAnalyticCycles[static_cast<size_t>(iPosition)].get();
-  if (cycle->GetType() != YaxVarAnalyticCycle_Concurrent) return nullptr;
+  if (cycle->GetType() != varCONCURRENT) return nullptr;
   return cycle->CreateApexPoint(iSolver);
 }
 

@@ -10,6 +10,7 @@
 #include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalWall.h"
 #include "cycles/YaxVariationalSheetCartonCycleImpl.h"
+#include "model/YaxVariationalCartonModel.h"
 
 namespace {
 

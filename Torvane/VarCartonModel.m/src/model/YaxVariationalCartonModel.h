@@ -30,11 +30,6 @@ class YaxSoftwareConfiguration;
 class YaxVarCartonModelCycle;
 class YaxWBFactory;
 
-using YaxListPtrYaxVariationalBend = YaxListPtr<YaxVariationalBend>;
-using YaxListPtrYaxVariationalGlue = YaxListPtr<YaxVariationalGlue>;
-using YaxListPtrYaxVariationalWall = YaxListPtr<YaxVariationalWall>;
-using YaxListPtrYaxVariationalConnection = YaxListPtr<YaxVariationalConnection>;
-
 class YaxVariationalCartonModel {
  public:
   // iFactory may be null: the tolerances are then 0 and the factory's queries report a null object.

@@ -63,7 +63,7 @@ int RelationTypeOf(int iSolverType) {
     case YaxTezType::MinorRadius: return Rux::MinorRadiusConstraint;
     case YaxTezType::ApexAngle: return Rux::ApexAngleConstraint;
     case YaxTezType::Symmetry: return Rux::SymmetryConstraint;
-    default: return iSolverType == 46 ? Rux::MiddleConstraint : Rux::UndefRelation;
+    default: return iSolverType == kTezMiddleCode ? Rux::MiddleConstraint : Rux::UndefRelation;
   }
 }
 

@@ -257,32 +257,36 @@ bool YaxWB_ACWeightFactoryImp::ExceptionalConstraintConversion(const Variational
 
 bool YaxWB_ACWeightFactoryImp::IsConstraintPatternConform(YaxTezType iConstraint, YaxTezType iGeometry1,
                                                           YaxTezType iGeometry2, YaxTezType iGeometry3) {
+  // No geometry, any geometry, or a geometry kind that the candidates can be stated on.
   const auto usable = [](YaxTezType iType) {
-    switch (YaxTezCode(iType)) {
-      case 0:
-      case 1:
-      case 2:
-      case 5:
-      case 6:
-      case 7:
-      case 11:
-      case 15:
-      case 16:
-      case 17:
-      case 21:
-      case 24:
-      case 25:
-      case 26:
-      case 27:
-      case 28:
-      case 29: return true;
+    switch (iType) {
+      case YaxTezType::Nothing:
+      case YaxTezType::Anything:
+      case YaxTezType::AnyGeometry:
+      case YaxTezType::Point2D:
+      case YaxTezType::Line2D:
+      case YaxTezType::Circle2D:
+      case YaxTezType::Curve2D:
+      case YaxTezType::Point:
+      case YaxTezType::Line:
+      case YaxTezType::Circle:
+      case YaxTezType::Curve:
+      case YaxTezType::Plane:
+      case YaxTezType::Cylinder:
+      case YaxTezType::Cone:
+      case YaxTezType::Sphere:
+      case YaxTezType::Torus:
+      case YaxTezType::FreeFormSurface: return true;
       default: return false;
     }
   };
   const int t = YaxTezCode(iConstraint);
-  if (t < 33 || t > 47) return false;
-  if (t >= 40 && t <= 43) return usable(iGeometry1);
-  if (t == 46 || t == 47) return usable(iGeometry1) && usable(iGeometry2) && usable(iGeometry3);
+  if (t < YaxTezCode(YaxTezType::Distance) || t > YaxTezCode(YaxTezType::Symmetry)) return false;
+  // Dimensions of one round geometry; the middle and the symmetry take three.
+  if (t >= YaxTezCode(YaxTezType::Radius) && t <= YaxTezCode(YaxTezType::ApexAngle))
+    return usable(iGeometry1);
+  if (t == kTezMiddleCode || iConstraint == YaxTezType::Symmetry)
+    return usable(iGeometry1) && usable(iGeometry2) && usable(iGeometry3);
   return usable(iGeometry1) && usable(iGeometry2);
 }
 

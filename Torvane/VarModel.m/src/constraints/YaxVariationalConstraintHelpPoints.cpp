@@ -9,6 +9,7 @@
 #include "YaxIProperty.h"
 #include "YaxTopData.h"
 #include "YaxTopMatchCrv.h"
+#include "YaxVarConstraintTools.h"
 #include "bridge/VarTezConstraint.h"
 #include "bridge/VarTezGeometry.h"
 #include "bridge/VarTezSolverContext.h"
@@ -16,7 +17,6 @@
 #include "constraints/YaxVariationalConstraint.h"
 #include "entities/YaxVariationalBody.h"
 #include "frame/YaxVariationalModel.h"
-#include "tools/YaxVarConstraintTools.h"
 
 namespace {
 

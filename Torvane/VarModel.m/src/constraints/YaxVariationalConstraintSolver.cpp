@@ -41,8 +41,6 @@ constexpr int kNotConsistent = YaxRuxRelationEnum::NOTCONSISTENT;
 constexpr int kOverDefined = YaxRuxRelationEnum::OVERDEFINED;
 // A publication of this kind imposes its constraint from outside: never softened, never dragged.
 constexpr int kImposedPublication = 1;
-// The dimension mode of a driven dimension, which floats in the solve.
-constexpr int kDrivenDimension = 2;
 // A fix holds its geometry rigidly; the support a relation names is held softly.
 constexpr double kRigidFixation = -1.0;
 constexpr double kSoftFixation = 1.0;
@@ -153,7 +151,7 @@ void YaxVariationalConstraint::SetValueRules(VarTezConstraint& ioConstraint) {
   if (_valueMode == 1 && IsDimensional()) ioConstraint.SetValueAsVariable();
   if (!_handledByFixity && _supportIndex >= 1 && _supportIndex <= 3)
     ioConstraint.SetLeadingArgument(_supportIndex - 1);
-  if (_dimensionMode == kDrivenDimension) ioConstraint.SetValueAsVariable();
+  if (_dimensionMode == YaxGMDimension_Driven) ioConstraint.SetValueAsVariable();
   if (imposed) ioConstraint.ResetValueAsVariable();
 }
 
@@ -327,7 +325,7 @@ void YaxVariationalConstraint::HandCachedValueAtLevel(VarTezSolverContext& ioCon
   if (!_hasCachedValue || !first || _drivenByCache) return;
   const double target = _valueFactor * _cachedValue;
   if (iCursor.GetDirection() != YaxVarGroupLevelCursor::kUpward) {
-    if (_dimensionMode != kDrivenDimension) {
+    if (_dimensionMode != YaxGMDimension_Driven) {
       first->SetValue(target);
       first->ResetValueAsVariable();
     }

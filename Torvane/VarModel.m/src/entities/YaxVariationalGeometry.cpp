@@ -26,11 +26,16 @@
 
 namespace {
 
-constexpr int kDraftCanonicity = 11;
 constexpr int kCurveCanonicity = static_cast<int>(YaxVarGeoType::Curve);
 constexpr int kSurfaceCanonicity = static_cast<int>(YaxVarGeoType::Surface);
-constexpr int kVertexDimension = 0;
 constexpr int kFaceDimension = 2;
+// The solver's statuses of a geometry after a run.
+constexpr int kGeometryNoRun = 0;
+constexpr int kGeometryFixed = 1;
+constexpr int kGeometryInConflict = 2;  // an argument of a broken hard constraint
+constexpr int kGeometryNoFault = 3;
+constexpr int kGeometryOverDefinedInSet = 4;
+constexpr int kGeometryOverDefined = 5;  // an argument of an over-defined constraint
 
 }  // namespace
 
@@ -48,7 +53,7 @@ YaxVariationalGeometry::YaxVariationalGeometry(YaxGeoFactory* iFactory, YaxBody*
     model->InsertBody(iBody);
     _navigator = model->FindNavigatorFromBody(iBody);
   }
-  if (iGeometry && YaxTezGMTools::GetCanonicity(iGeometry, iBody) == kDraftCanonicity) SetUpDraft();
+  if (iGeometry && YaxTezGMTools::GetCanonicity(iGeometry, iBody) == YaxTezGMGeoType_Draft) SetUpDraft();
 }
 
 // The ties before the geometries they hold.
@@ -189,17 +194,18 @@ void YaxVariationalGeometry::SetPostTreated() {
 }
 
 void YaxVariationalGeometry::UpdateSolverStatus(int iStatus) {
+  const bool faulty = iStatus == kGeometryInConflict || iStatus == kGeometryOverDefined;
   switch (_solverStatus) {
-    case 1:
-      if (iStatus == 2 || iStatus == 5) _solverStatus = iStatus;
+    case kGeometryFixed:
+      if (faulty) _solverStatus = iStatus;
       break;
-    case 2:
-    case 5: break;
-    case 3:
-      if (iStatus != 0) _solverStatus = iStatus;
+    case kGeometryInConflict:
+    case kGeometryOverDefined: break;
+    case kGeometryNoFault:
+      if (iStatus != kGeometryNoRun) _solverStatus = iStatus;
       break;
-    case 4:
-      if (iStatus == 1 || iStatus == 2 || iStatus == 5) _solverStatus = iStatus;
+    case kGeometryOverDefinedInSet:
+      if (faulty || iStatus == kGeometryFixed) _solverStatus = iStatus;
       break;
     default: _solverStatus = iStatus; break;
   }

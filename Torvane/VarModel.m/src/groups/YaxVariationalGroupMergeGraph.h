@@ -117,7 +117,7 @@ class YaxVariationalGroupMergeGraph {
   // The children's geometry nodes, and the geometry nodes below each child.
   NodeSet ChildrenAndBelow(int iLevel, const YaxVariationalGroupMergeNode* iNode) const;
   YaxVariationalGroupMergeNode* ParentAt(int iLevel, const YaxVariationalGroupMergeNode* iNode) const;
-  void MergeContained(int iLow, int iHigh, YaxVariationalGroupMergeNode* iLowParent,
+  void MergeContained(int iLow, int iHigh, YaxVariationalGroupMergeNode* iLowAncestor,
                       YaxVariationalGroupMergeNode* iHighParent);
   void MergeContaining(int iLow, int iHigh, YaxVariationalGroupMergeNode* iHighAncestor,
                        YaxVariationalGroupMergeNode* iLowParent);

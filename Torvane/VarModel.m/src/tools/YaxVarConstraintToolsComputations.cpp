@@ -10,10 +10,10 @@
 #include "YaxGeometry.h"
 #include "YaxSoftwareConfiguration.h"
 #include "YaxTopData.h"
+#include "YaxVarConstraintTools.h"
 #include "YaxVarGeoTools.h"
 #include "carton/YaxVarSortIndices.h"
 #include "frame/YaxVariationalModel.h"
-#include "tools/YaxVarConstraintTools.h"
 #include "tools/YaxVarConstraintsToolsOperator.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "YaxManifold.h"
 #include "YaxNoxOutput.h"
 #include "YaxSoftwareConfiguration.h"
+#include "YaxVarConstraintTools.h"
 #include "YaxVarGeoTools.h"
 #include "YaxVariationalSwitches.h"
-#include "tools/YaxVarConstraintTools.h"
 
 namespace {
 

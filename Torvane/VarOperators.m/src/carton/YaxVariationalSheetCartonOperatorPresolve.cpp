@@ -36,9 +36,7 @@ constexpr int kRingNeighbours = 2;
 
 using Cycles = std::vector<YaxVarAnalyticCycle*>;
 
-bool IsConcurrent(const YaxVarAnalyticCycle& iCycle) {
-  return iCycle.GetType() == YaxVarAnalyticCycle_Concurrent;
-}
+bool IsConcurrent(const YaxVarAnalyticCycle& iCycle) { return iCycle.GetType() == varCONCURRENT; }
 
 YaxMathPoint ApexOf(const YaxVarAnalyticCycle& iCycle) {
   YaxMathPoint apex;

@@ -11,6 +11,7 @@
 #include "YaxNoxOutput.h"
 #include "YaxTezGMTools.h"
 #include "YaxTopTools.h"
+#include "YaxVarConstraintTools.h"
 #include "YaxVarGeoTools.h"
 #include "YaxVariationalSwitches.h"
 #include "YaxVariationalTypes.h"
@@ -22,7 +23,6 @@
 #include "frame/YaxVariationalModel.h"
 #include "loading/YaxVarPropagationTools.h"
 #include "loading/YaxVarRelationLoader.h"
-#include "tools/YaxVarConstraintTools.h"
 
 using namespace YaxVarPropagation;
 

@@ -83,8 +83,8 @@ class YaxVarMovePropagator {
                               YaxDRepNavigator* iNavigator);
   void CheckPostSolvingOfFace(YaxVariationalGeometry* iVertex, YaxCellManifold* iFace, YaxBody* iBody,
                               YaxNavigatorBase* iNavigator);
-  int AddEdgeManifoldExtremities(YaxVariationalGeometry* iGeometry);
-  int AddMultiEdgeExtremities(YaxVariationalGeometry* iGeometry);
+  int AddEdgeManifoldExtremities(YaxVariationalGeometry* iEdge);
+  int AddMultiEdgeExtremities(YaxVariationalGeometry* iEdge);
   YaxSoftwareConfiguration* Configuration() const;
 
   YaxVariationalModel& _model;

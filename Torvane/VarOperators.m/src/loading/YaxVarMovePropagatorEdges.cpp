@@ -5,6 +5,7 @@
 #include "YaxTezGMTools.h"
 #include "YaxTezType.h"
 #include "YaxTopTools.h"
+#include "YaxVarConstraintTools.h"
 #include "YaxVariationalTypes.h"
 #include "bridge/VarTezGeometry.h"
 #include "entities/YaxVarMultiEdge.h"
@@ -13,7 +14,6 @@
 #include "frame/YaxVariationalModel.h"
 #include "loading/YaxVarMovePropagator.h"
 #include "loading/YaxVarPropagationTools.h"
-#include "tools/YaxVarConstraintTools.h"
 
 using namespace YaxVarPropagation;
 

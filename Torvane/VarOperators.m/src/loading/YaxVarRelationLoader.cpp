@@ -20,6 +20,7 @@
 #include "YaxNoxOutput.h"
 #include "YaxRuxBaseServices.h"
 #include "YaxTezGMTools.h"
+#include "YaxVarConstraintTools.h"
 #include "YaxVarGeoTools.h"
 #include "YaxVariationalSwitches.h"
 #include "YaxVariationalTypes.h"
@@ -32,7 +33,6 @@
 #include "frame/YaxVariationalModel.h"
 #include "groups/YaxVariationalGroup.h"
 #include "loading/YaxVarUserMoveLoader.h"
-#include "tools/YaxVarConstraintTools.h"
 
 namespace {
 

@@ -139,6 +139,76 @@ int YaxVariationalManagerImpl::ComputeOrientationStatus(YaxGMRelation* iRelation
   return 0;
 }
 
+namespace {
+
+using Temporaries = std::vector<std::unique_ptr<YaxVariationalInternalConstraint>>;
+constexpr int kSupports = 3;
+
+// One temporary constraint of the type for each position of the support lists, between the model
+// geometries that stand for the supports at that position; a shorter list has nothing there.
+Temporaries MakeTemporaryConstraints(YaxVariationalModel& ioModel, YaxGeoFactory* iFactory, YaxTezType iType,
+                                     const YaxListPtrYaxBody* const iBodies[kSupports],
+                                     const YaxListPtrYaxGeometry* const iGeometries[kSupports], int iCount) {
+  Temporaries temporaries;
+  temporaries.reserve(iCount);
+  for (int i = 1; i <= iCount; ++i) {
+    YaxVariationalBaseGeometry* supports[kSupports] = {};
+    VarTezGeometry* shadows[kSupports] = {};
+    for (int k = 0; k < kSupports; ++k) {
+      if (i > iGeometries[k]->Size() || i > iBodies[k]->Size() || !(*iGeometries[k])[i]) continue;
+      supports[k] =
+          ioModel.GetAssociatedVariationalGeometry(iFactory, (*iBodies[k])[i], (*iGeometries[k])[i], 0);
+      shadows[k] = supports[k] ? supports[k]->GetVarTezGeometry() : nullptr;
+    }
+    auto shadow = std::make_unique<VarTezConstraint>(iType, shadows[0], shadows[1], shadows[2]);
+    temporaries.push_back(std::make_unique<YaxVariationalInternalConstraint>(
+        &ioModel, std::move(shadow), supports[0], supports[1], supports[2]));
+  }
+  return temporaries;
+}
+
+// The lowest group level of the temporaries; -1 without any.
+int LowestGroupLevel(const Temporaries& iTemporaries) {
+  int level = -1;
+  for (const auto& temporary : iTemporaries) {
+    const int own = temporary->ComputeGroupLevel(false);
+    if (level == -1 || own < level) level = own;
+  }
+  return level;
+}
+
+// Each dimensional temporary becomes a free variable of one solve, which measures it.
+void MeasureDimensions(VarTezSolverContext& ioContext, const Temporaries& iTemporaries,
+                       YaxRawColldouble& oValues) {
+  for (const auto& temporary : iTemporaries) {
+    VarTezConstraint* shadow = temporary->GetFirstTezConstraint();
+    if (!shadow || !shadow->IsDimensional()) continue;
+    shadow->SetValueAsVariable();
+    ioContext.AddConstraint(shadow);
+  }
+  ioContext.Solve();
+  for (const auto& temporary : iTemporaries) {
+    VarTezConstraint* shadow = temporary->GetFirstTezConstraint();
+    if (shadow && shadow->IsValueAsVariable() && shadow->GetCSVariable())
+      oValues.Append(shadow->GetCSVariable()->GetValue());
+  }
+}
+
+// The redundancy status of each temporary after the solve, 0 where the solver passes none on; asked
+// from the last to the first.
+void RedundancyStatuses(VarTezSolverContext& ioContext, const Temporaries& iTemporaries, int* oStatuses) {
+  for (int i = static_cast<int>(iTemporaries.size()); i >= 1; --i) {
+    oStatuses[i - 1] = 0;
+    VarTezConstraint* shadow = iTemporaries[i - 1]->GetFirstTezConstraint();
+    if (!shadow) continue;
+    VarTezUserObjectSet dimensions, logical;
+    const int redundancy = ioContext.IsRedundant(shadow, dimensions, logical);
+    if (IsPassedOn(redundancy)) oStatuses[i - 1] = redundancy + 1;
+  }
+}
+
+}  // namespace
+
 int YaxVariationalManagerImpl::ComputeConstraintValues(
     YaxRuxRelationEnum::RelType iType, const YaxListPtrYaxBody& iBodies1,
     const YaxListPtrYaxGeometry& iGeometries1, const YaxListPtrYaxBody& iBodies2,
@@ -158,58 +228,17 @@ int YaxVariationalManagerImpl::ComputeConstraintValues(
   if (iBodies3.Size() != n || iGeometries3.Size() != n) result = -3;
   oValues.RemoveAll();
 
-  const YaxListPtrYaxBody* bodies[3] = {&iBodies1, &iBodies2, &iBodies3};
-  const YaxListPtrYaxGeometry* geometries[3] = {&iGeometries1, &iGeometries2, &iGeometries3};
+  const YaxListPtrYaxBody* bodies[kSupports] = {&iBodies1, &iBodies2, &iBodies3};
+  const YaxListPtrYaxGeometry* geometries[kSupports] = {&iGeometries1, &iGeometries2, &iGeometries3};
   YaxTezType solverType = YaxTezType::Nothing;
   YaxVarGeoTools::ConvertRelTypeFromRuxToTez(iType, solverType);
-  std::vector<std::unique_ptr<YaxVariationalInternalConstraint>> temporaries;
-  temporaries.reserve(n);
-  for (int i = 1; i <= n; ++i) {
-    YaxVariationalBaseGeometry* supports[3] = {};
-    VarTezGeometry* shadows[3] = {};
-    for (int k = 0; k < 3; ++k) {
-      // A shorter list has nothing at this position.
-      if (i > geometries[k]->Size() || i > bodies[k]->Size() || !(*geometries[k])[i]) continue;
-      supports[k] =
-          _model->GetAssociatedVariationalGeometry(_factory, (*bodies[k])[i], (*geometries[k])[i], 0);
-      shadows[k] = supports[k] ? supports[k]->GetVarTezGeometry() : nullptr;
-    }
-    auto shadow = std::make_unique<VarTezConstraint>(solverType, shadows[0], shadows[1], shadows[2]);
-    temporaries.push_back(std::make_unique<YaxVariationalInternalConstraint>(
-        _model.get(), std::move(shadow), supports[0], supports[1], supports[2]));
-  }
+  Temporaries temporaries = MakeTemporaryConstraints(*_model, _factory, solverType, bodies, geometries, n);
 
   GroupModelForAnalysis();
-  int level = -1;
-  for (const auto& temporary : temporaries) {
-    const int own = temporary->ComputeGroupLevel(false);
-    if (level == -1 || own < level) level = own;
-  }
-  YaxVarGroupLevelCursor cursor = CursorAt(_model.get(), level);
+  YaxVarGroupLevelCursor cursor = CursorAt(_model.get(), LowestGroupLevel(temporaries));
   FillAnalysisLevel(cursor);
-  for (const auto& temporary : temporaries) {
-    VarTezConstraint* shadow = temporary->GetFirstTezConstraint();
-    if (!shadow || !shadow->IsDimensional()) continue;
-    // The dimension becomes a free variable of the solve, which measures it.
-    shadow->SetValueAsVariable();
-    _solverContext->AddConstraint(shadow);
-  }
-  _solverContext->Solve();
-  for (const auto& temporary : temporaries) {
-    VarTezConstraint* shadow = temporary->GetFirstTezConstraint();
-    if (shadow && shadow->IsValueAsVariable() && shadow->GetCSVariable())
-      oValues.Append(shadow->GetCSVariable()->GetValue());
-  }
-  if (oStatuses) {
-    for (int i = n; i >= 1; --i) {
-      oStatuses[i - 1] = 0;
-      VarTezConstraint* shadow = temporaries[i - 1]->GetFirstTezConstraint();
-      if (!shadow) continue;
-      VarTezUserObjectSet dimensions, logical;
-      const int redundancy = _solverContext->IsRedundant(shadow, dimensions, logical);
-      if (IsPassedOn(redundancy)) oStatuses[i - 1] = redundancy + 1;
-    }
-  }
+  MeasureDimensions(*_solverContext, temporaries, oValues);
+  if (oStatuses) RedundancyStatuses(*_solverContext, temporaries, oStatuses);
   // The context lists the temporary shadows: it goes first.
   _solverContext.reset();
   temporaries.clear();

@@ -25,10 +25,6 @@ namespace {
 
 using Status = YaxRuxRelationEnum::RelStatus;
 
-// The canonicity of a draft's pulling direction, which no user move really moves.
-constexpr int kPullingDirectionCanonicity = 11;
-// The relation kind whose value follows the solve.
-constexpr int kDrivenKind = 2;
 // The relation mode that a constraint must keep.
 constexpr int kStrongMode = 1;
 
@@ -200,13 +196,14 @@ int YaxVariationalManagerImpl::CheckRunResult() {
     break;
   }
   int count = 0;
+  // A move that is not the identity, of anything but a draft's pulling direction, which no user move
+  // really moves.
   bool realMove = false;
   for (int i = 0; i < _model->NbOfUserMovedGeometries() && !realMove; ++i) {
     YaxGeometry* geometry = _model->GetUserMovedGeometry(i);
     const YaxVariationalTransformation* move = _model->GetUserTransformation(i);
-    realMove =
-        geometry && move && !move->IsIdentity() &&
-        YaxTezGMTools::GetCanonicity(geometry, _model->GetUserMovedBody(i)) != kPullingDirectionCanonicity;
+    realMove = geometry && move && !move->IsIdentity() &&
+               YaxTezGMTools::GetCanonicity(geometry, _model->GetUserMovedBody(i)) != YaxTezGMGeoType_Draft;
   }
   if (realMove && AllResultsAreIdentity()) {
     YaxListPtrYaxCell cells;

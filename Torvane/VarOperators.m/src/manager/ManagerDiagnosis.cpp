@@ -24,8 +24,6 @@ namespace {
 
 using Status = YaxRuxRelationEnum::RelStatus;
 
-// The relation kind whose value follows the solve.
-constexpr int kDrivenKind = 2;
 // The relation mode of a value that the solve writes back.
 constexpr int kWrittenBackMode = 1;
 // Solver constraint statuses read here.
@@ -163,12 +161,9 @@ bool YaxVariationalManagerImpl::SolvedStatus(YaxVariationalConstraint& ioConstra
     double value = 0.0;
     const int measured = ioConstraint.MeasureConstraintValue(value, false);
     const int kind = ioConstraint.GetRelationKind();
-    if (measured == 0)
-      k = kTezStatusOverDefined;
-    else if (kind == 1 || (measured == 1 && kind == kDrivenKind))
-      k = kTezStatusNotConsistent;
-    else
-      k = kTezStatusOverDefined;
+    const bool inconsistent =
+        measured != 0 && (kind == YaxGMDimension_Driving || (measured == 1 && kind == YaxGMDimension_Driven));
+    k = inconsistent ? kTezStatusNotConsistent : kTezStatusOverDefined;
   }
   YaxRuxRelationEnum::RelStatus status = Status::UNKNOWN;
   YaxVarGeoTools::ConvertStatusFromTezToRux(static_cast<YaxTezStatus>(k), status);
@@ -192,7 +187,7 @@ int YaxVariationalManagerImpl::UndoneStatus(YaxVariationalConstraint& ioConstrai
   } else {
     // A driven value that is only off is measured, not inconsistent.
     const bool onlyMeasured =
-        ioConstraint.GetRelationKind() == kDrivenKind && d != 1 && !ioConstraint.GetEquation();
+        ioConstraint.GetRelationKind() == YaxGMDimension_Driven && d != 1 && !ioConstraint.GetEquation();
     if (!onlyMeasured && (status == Status::SATISFIED || status == 0)) status = Status::NOTCONSISTENT;
   }
   return status;
@@ -204,7 +199,8 @@ void YaxVariationalManagerImpl::WriteBackConstraint(YaxVariationalConstraint& io
   YaxGMConstraint* relation = ioConstraint.GetGMConstraint();
   int status = iStatus;
   if (relation && status != Status::NOTCONSISTENT) {
-    const bool written = relation->GetDimensionMode() == kDrivenKind || ioConstraint.HasCachedValue() ||
+    const bool written = relation->GetDimensionMode() == YaxGMDimension_Driven ||
+                         ioConstraint.HasCachedValue() ||
                          (relation->GetValueMode() == kWrittenBackMode && ioConstraint.IsDimensional());
     // The stored value carries the constraint's value factor; the relation's value does not.
     const double factor = ioConstraint.GetValueFactor();

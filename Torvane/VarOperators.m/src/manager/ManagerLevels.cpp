@@ -23,8 +23,14 @@ constexpr double kRigidFixity = -1.0;
 constexpr double kSoftFixity = 1.0;
 // A rotation axis that moved by less than this share of the model size did not move.
 constexpr double kAxisMoveShare = 0.0001;
-// The solver's status of a geometry that moved.
-constexpr int kMoveStatusMoved = 2;
+// A constraint has at most three supports.
+constexpr int kMaxSupports = 3;
+
+// A constraint that names one of its supports, 1 to 3, as the fixed one.
+bool NamesFixedSupport(const YaxVariationalConstraint& iConstraint) {
+  const int k = iConstraint.GetFixedSupportIndex();
+  return k >= 1 && k <= kMaxSupports;
+}
 
 // Measured status 0: the constraint holds.
 bool Holds(YaxVariationalConstraint& iConstraint) {
@@ -37,12 +43,12 @@ bool IsMovedUserGeometry(YaxVariationalBaseGeometry* iGeometry) {
   return user && user->IsMoved();
 }
 
-// A term drives an equation: it does not hold, has a cached value, or is of relation kind 2 on a
-// moved user geometry.
+// A term drives an equation: it does not hold, has a cached value, or is driven and bears on a moved
+// user geometry.
 bool IsDrivingTerm(YaxVariationalConstraint* iTerm) {
   if (!iTerm) return false;
   if (!Holds(*iTerm) || iTerm->HasCachedValue()) return true;
-  if (iTerm->GetRelationKind() != 2) return false;
+  if (iTerm->GetRelationKind() != YaxGMDimension_Driven) return false;
   YaxVariationalBaseGeometry* geometries[3] = {};
   iTerm->GetGeometryArray(geometries);
   for (YaxVariationalBaseGeometry* geometry : geometries)
@@ -124,9 +130,9 @@ struct FixedSupport {
 
 static FixedSupport FixedSupportOf(YaxVariationalConstraint& iConstraint) {
   FixedSupport support;
+  if (!NamesFixedSupport(iConstraint)) return support;
   const int k = iConstraint.GetFixedSupportIndex();
-  if (k < 1 || k > 3) return support;
-  YaxVariationalBaseGeometry* geometries[3] = {};
+  YaxVariationalBaseGeometry* geometries[kMaxSupports] = {};
   iConstraint.GetGeometryArray(geometries);
   support.fixed = geometries[k - 1];
   YaxListPtrYaxBody bodies;
@@ -179,84 +185,114 @@ void YaxVariationalManagerImpl::ApplyFixity(YaxVariationalConstraint& ioConstrai
   ioConstraint.SetHandledByFixity();
 }
 
-void YaxVariationalManagerImpl::CollectFixityConstraints(YaxListPtrYaxVariationalConstraint& ioConstraints) {
-  YaxVarUniqueList<YaxVariationalConstraint> collected;
-  const auto append = [&](YaxVariationalConstraint* iConstraint) { collected.Append(iConstraint); };
-  const int nbMoves = _model->NbOfUserMovedGeometries();
-  for (int i = 0; i < nbMoves; ++i) {
-    YaxGeometry* geometry = _model->GetUserMovedGeometry(i);
-    if (geometry && geometry->IsATypeOf(static_cast<YaxULONG32>(YaxGeometryType::Edge)))
-      geometry = _model->GetRepresentativeEdge(static_cast<YaxEdge*>(geometry), _model->GetUserMovedBody(i));
-    YaxVariationalGeometry* moved = _model->LocateGeometry(geometry);
+namespace {
+
+using FixityList = YaxVarUniqueList<YaxVariationalConstraint>;
+
+// The moved geometry as the model knows it: an edge stands for its representative edge.
+YaxVariationalGeometry* LocateMovedGeometry(YaxVariationalModel& iModel, int iMove) {
+  YaxGeometry* geometry = iModel.GetUserMovedGeometry(iMove);
+  if (geometry && geometry->IsATypeOf(static_cast<YaxULONG32>(YaxGeometryType::Edge)))
+    geometry = iModel.GetRepresentativeEdge(static_cast<YaxEdge*>(geometry), iModel.GetUserMovedBody(iMove));
+  return iModel.LocateGeometry(geometry);
+}
+
+// The terms naming a fixed support in the equations of a driven constraint.
+void CollectFixedEquationTerms(YaxVariationalConstraint& iConstraint, FixityList& ioCollected) {
+  YaxListPtrYaxVariationalConstraint equations;
+  iConstraint.GetEquations(equations);
+  for (YaxVariationalConstraint* equation : equations) {
+    if (!equation) continue;
+    YaxListPtrYaxVariationalConstraint terms;
+    equation->GetEquationTerms(terms);
+    for (YaxVariationalConstraint* term : terms)
+      if (term && NamesFixedSupport(*term)) ioCollected.Append(term);
+  }
+}
+
+// On each moved geometry: the constraints that fix another of their supports, and the fixed terms
+// of the driven ones' equations.
+void CollectFixitiesOfMoves(YaxVariationalModel& iModel, FixityList& ioCollected) {
+  for (int i = 0; i < iModel.NbOfUserMovedGeometries(); ++i) {
+    YaxVariationalGeometry* moved = LocateMovedGeometry(iModel, i);
     if (!moved) continue;
     YaxListPtrYaxVariationalConstraint constraints;
     moved->GetConstraints(constraints);
     for (YaxVariationalConstraint* constraint : constraints) {
       if (!constraint) continue;
-      const int k = constraint->GetFixedSupportIndex();
-      if (k >= 1 && k <= 3) {
+      if (NamesFixedSupport(*constraint)) {
         YaxListPtrYaxVariationalBaseGeometry supports;
         constraint->GetGeometries(supports);
-        if (supports.Locate(moved) != k) append(constraint);
+        if (supports.Locate(moved) != constraint->GetFixedSupportIndex()) ioCollected.Append(constraint);
       }
-      if (constraint->GetRelationKind() != 2) continue;
+      if (constraint->GetRelationKind() == YaxGMDimension_Driven)
+        CollectFixedEquationTerms(*constraint, ioCollected);
+    }
+  }
+}
+
+// Without moves: the fixing constraints that drive the update, by a cached value or by not holding
+// (themselves or one of their equations).
+void CollectDrivingFixities(YaxVariationalModel& iModel, FixityList& ioCollected) {
+  for (int i = 0; i < iModel.NumberOfConstraints(); ++i) {
+    YaxVariationalConstraint* constraint = iModel.GetConstraint(i);
+    if (!constraint || !constraint->IsValid() || !NamesFixedSupport(*constraint)) continue;
+    bool driven = constraint->HasCachedValue() || !Holds(*constraint);
+    if (!driven) {
       YaxListPtrYaxVariationalConstraint equations;
       constraint->GetEquations(equations);
-      for (YaxVariationalConstraint* equation : equations) {
-        if (!equation) continue;
-        YaxListPtrYaxVariationalConstraint terms;
-        equation->GetEquationTerms(terms);
-        for (YaxVariationalConstraint* term : terms)
-          if (term && term->GetFixedSupportIndex() >= 1 && term->GetFixedSupportIndex() <= 3) append(term);
-      }
+      for (YaxVariationalConstraint* equation : equations)
+        if (equation && !Holds(*equation)) driven = true;
     }
+    if (driven) ioCollected.Append(constraint);
   }
-  if (nbMoves == 0)
-    for (int i = 0; i < _model->NumberOfConstraints(); ++i) {
-      YaxVariationalConstraint* constraint = _model->GetConstraint(i);
-      if (!constraint || !constraint->IsValid()) continue;
-      const int k = constraint->GetFixedSupportIndex();
-      if (k < 1 || k > 3) continue;
-      bool driven = constraint->HasCachedValue() || !Holds(*constraint);
-      if (!driven) {
-        YaxListPtrYaxVariationalConstraint equations;
-        constraint->GetEquations(equations);
-        for (YaxVariationalConstraint* equation : equations)
-          if (equation && !Holds(*equation)) driven = true;
-      }
-      if (driven) append(constraint);
-    }
-  for (int i = 0; i < _model->NumberOfConstraints(); ++i) {
-    YaxVariationalConstraint* constraint = _model->GetConstraint(i);
-    if (!constraint || !constraint->IsValid() || collected.Contains(constraint)) continue;
-    const int k = constraint->GetFixedSupportIndex();
-    if (k < 1 || k > 3) continue;
-    YaxVariationalBaseGeometry* geometries[3] = {};
-    constraint->GetGeometryArray(geometries);
-    YaxVariationalGeometry* user = geometries[k - 1] ? geometries[k - 1]->AsVariationalGeometry() : nullptr;
-    if (!user) {
-      append(constraint);
+}
+
+// Whether iConstraint is the only constraint on iGeometry.
+bool OnlyConstraintOn(YaxVariationalBaseGeometry& iGeometry, const YaxVariationalConstraint* iConstraint) {
+  YaxListPtrYaxVariationalConstraint others;
+  iGeometry.GetConstraints(others);
+  for (YaxVariationalConstraint* other : others)
+    if (other != iConstraint) return false;
+  return true;
+}
+
+// Whether nothing but iConstraint bears on the unmoved fixed geometry or its partners, and none of
+// them is patterned or moved.
+bool FixesAloneGeometry(YaxVariationalGeometry& iFixed, const YaxVariationalConstraint* iConstraint) {
+  if (iFixed.HasPatterns() || !OnlyConstraintOn(iFixed, iConstraint)) return false;
+  YaxListPtrYaxVariationalBaseGeometry partners;
+  iFixed.GetPartners(partners);
+  for (YaxVariationalBaseGeometry* partner : partners)
+    if (partner &&
+        (IsMovedUserGeometry(partner) || partner->HasPatterns() || !OnlyConstraintOn(*partner, iConstraint)))
+      return false;
+  return true;
+}
+
+// The remaining fixing constraints whose fixed support is not a user geometry, or is an unmoved
+// one that nothing else bears on.
+void CollectLoneFixities(YaxVariationalModel& iModel, FixityList& ioCollected) {
+  for (int i = 0; i < iModel.NumberOfConstraints(); ++i) {
+    YaxVariationalConstraint* constraint = iModel.GetConstraint(i);
+    if (!constraint || !constraint->IsValid() || ioCollected.Contains(constraint) ||
+        !NamesFixedSupport(*constraint))
       continue;
-    }
-    if (user->IsMoved()) continue;
-    // Only when nothing else bears on the fixed geometry or its partners.
-    bool alone = !user->HasPatterns();
-    const auto onlyThis = [&](YaxVariationalBaseGeometry& iGeometry) {
-      YaxListPtrYaxVariationalConstraint others;
-      iGeometry.GetConstraints(others);
-      for (YaxVariationalConstraint* other : others)
-        if (other != constraint) return false;
-      return true;
-    };
-    alone = alone && onlyThis(*user);
-    YaxListPtrYaxVariationalBaseGeometry partners;
-    user->GetPartners(partners);
-    for (YaxVariationalBaseGeometry* partner : partners) {
-      if (!alone || !partner) continue;
-      if (IsMovedUserGeometry(partner) || partner->HasPatterns() || !onlyThis(*partner)) alone = false;
-    }
-    if (alone) append(constraint);
+    YaxVariationalBaseGeometry* geometries[kMaxSupports] = {};
+    constraint->GetGeometryArray(geometries);
+    YaxVariationalBaseGeometry* fixed = geometries[constraint->GetFixedSupportIndex() - 1];
+    YaxVariationalGeometry* user = fixed ? fixed->AsVariationalGeometry() : nullptr;
+    if (!user || (!user->IsMoved() && FixesAloneGeometry(*user, constraint))) ioCollected.Append(constraint);
   }
+}
+
+}  // namespace
+
+void YaxVariationalManagerImpl::CollectFixityConstraints(YaxListPtrYaxVariationalConstraint& ioConstraints) {
+  FixityList collected;
+  CollectFixitiesOfMoves(*_model, collected);
+  if (_model->NbOfUserMovedGeometries() == 0) CollectDrivingFixities(*_model, collected);
+  CollectLoneFixities(*_model, collected);
   ioConstraints.Append(collected.List());
 }
 

@@ -6,13 +6,13 @@
 #include "YaxMathConstants.h"
 #include "YaxMathLine.h"
 #include "YaxMathPoint.h"
+#include "YaxVarConstraintTools.h"
 #include "YaxVarGeoTools.h"
 #include "YaxVariationalTypes.h"
 #include "bridge/VarTezConstraint.h"
 #include "bridge/VarTezGeometry.h"
 #include "bridge/VarTezSolverContext.h"
 #include "frame/YaxVariationalModel.h"
-#include "tools/YaxVarConstraintTools.h"
 #include "tools/YaxVarConstraintsToolsOperator.h"
 
 namespace {

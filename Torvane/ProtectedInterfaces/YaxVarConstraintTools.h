@@ -14,6 +14,7 @@
 // configuration. Nothing is kept between calls. The array of combinations is the caller's (delete[]).
 #pragma once
 
+#include "TorvaneExport.h"
 #include "YaxList.h"
 #include "YaxMathLists.h"
 #include "YaxRuxRelationEnum.h"
@@ -22,7 +23,7 @@
 
 class YaxNavigatorBase;
 
-class YaxVarConstraintTools {
+class TORVANE_API YaxVarConstraintTools {
  public:
   YaxVarConstraintTools() = delete;
 
