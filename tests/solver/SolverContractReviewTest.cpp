@@ -28,6 +28,44 @@ struct Slab {
   double Gap() const { return (x1.origin - x0.origin).Dot(V3{1, 0, 0}); }
 };
 
+// A sketch with its frame (o, u, v), and a point that lies on it, both recording what they are told.
+class Sketch : public Recording<YaxCSSketch> {
+ public:
+  V3 u{1, 0, 0}, v{0, 1, 0};
+  void GetCoordinateSystem(double oO[3], double oU[3], double oV[3]) const override {
+    Out(origin, oO[0], oO[1], oO[2]);
+    Out(u, oU[0], oU[1], oU[2]);
+    Out(v, oV[0], oV[1], oV[2]);
+  }
+  void UpdateCoordinates(const double[9]) override { ++updates; }
+  void ApplyTransformation(const double iM[3][3], const double* iV) override {
+    Recording<YaxCSSketch>::ApplyTransformation(iM, iV);
+    u = calls.last.Vector(u), v = calls.last.Vector(v);
+  }
+  int updates = 0;
+};
+class Point2D : public Recording<YaxCSPoint2D> {
+ public:
+  void GetCoord(double& x, double& y, double& z) const override { Out(origin, x, y, z); }
+};
+
+// A sketch in the plane z = 2 whose u runs along y and v along -x, with a point at (3, 4) in it.
+struct Drawing {
+  Scene s;
+  Sketch& sketch = s.Own(std::make_unique<Sketch>());
+  Point2D& point = s.Own(std::make_unique<Point2D>());
+  Drawing() {
+    sketch.origin = {1, 1, 2};
+    sketch.u = {0, 1, 0};
+    sketch.v = {-1, 0, 0};
+    s.solver.AddSketch(&sketch);
+    point.origin = sketch.origin + sketch.u * 3 + sketch.v * 4;
+    point.SetCoord2D(3, 4);
+    s.solver.AddGeometry(&point);
+    point.SetSketch(&sketch);
+  }
+};
+
 TEST(SolverContract, AnEmptySolverHoldsAndRuns) {
   Scene s;
   EXPECT_TRUE(s.solver.IsGeometrySatisfied());
@@ -649,6 +687,106 @@ TEST(IncrementalContract, SidesNoUnknownsAndRemovals) {
   EXPECT_TRUE(solver->Check());
   f->Remove(nullptr);
   YaxITezAdvanced::Remove(solver);
+}
+
+// A free variable on a distance may take it through zero to the other side, where an imposed value
+// would count without its sign.
+TEST(SolverContract, AFreeVariableMayTakeADistanceThroughZero) {
+  Scene s;
+  Plane& floor = s.AddPlane({0, 0, 0}, {0, 0, 1});
+  Point& p = s.AddPoint({1, 2, 5});
+  s.solver.FixGeometryToggle(&floor);
+  auto& distance = s.Dimension<YaxCSDistance>(5, &floor, &p);
+  YaxCSVariable& v = s.AddVariable(5);
+  s.solver.SetConstraintVariable(&distance, &v);
+  YaxCSVariable* variables[] = {&v};
+  const double targets[] = {-3};
+  s.solver.SetTargetValues(1, variables, targets);
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR(v.GetValue(), -3, 1e-9);
+  EXPECT_NEAR(p.origin.z, -3, 1e-9);
+}
+
+// A measured variable has no hold: a dragged face takes it along, and its partner stays.
+TEST(SolverContract, AMeasuredVariableFollowsADrag) {
+  Slab m;
+  auto& distance = m.s.Dimension<YaxCSDistance>(100, &m.x1, &m.x0);
+  YaxCSVariable& v = m.s.AddVariable(0);
+  m.s.solver.SetConstraintVariable(&distance, &v);
+  m.s.Move(m.x1, Translation(15, 0, 0));
+  EXPECT_EQ(m.s.solver.Run(), 0);
+  EXPECT_EQ(m.s.solver.GetMoveStatus(&m.x1), 1);
+  EXPECT_EQ(m.x0.calls.Total(), 0);
+  EXPECT_NEAR(v.GetValue(), 115, 1e-9);
+}
+
+// With every instance of a pattern fixed, a run finds its spacing; a linear equation ties a second
+// variable to it.
+TEST(SolverContract, AFixedPatternGivesItsSpacingToAnEquation) {
+  Scene s;
+  Cylinder* holes[3];
+  for (int i = 0; i < 3; ++i) {
+    holes[i] = &s.AddCylinder({10.0 + 25 * i, 0, 0}, {0, 0, 1}, 3);
+    s.solver.FixGeometryToggle(holes[i]);
+  }
+  Line& line = s.AddLine({0, 0, 0}, {1, 0, 0});
+  s.solver.FixGeometryToggle(&line);
+  YaxCSVariable& spacing = s.AddVariable(20);
+  YaxCSVariable& half = s.AddVariable(0);
+  auto& pattern = s.Own(std::make_unique<YaxCSLinearPattern>());
+  YaxCSGeometryLeaf* leaves[] = {holes[0], holes[1], holes[2]};
+  YaxCSVariable* steps[] = {&spacing, &spacing};
+  pattern.SetGeometries(&line, 3, leaves, steps, nullptr);
+  ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+  YaxCSVariable* terms[] = {&spacing, &half};
+  auto& equation = s.Own(std::make_unique<YaxCSLinearEquation>(2, terms));
+  equation.SetLinear(1, 0);
+  equation.SetLinear(-2, 1);  // spacing - 2 half = 0
+  ASSERT_EQ(s.solver.AddEquation(&equation), 0);
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR(spacing.GetValue(), 25, 1e-9);
+  EXPECT_NEAR(half.GetValue(), 12.5, 1e-9);
+  for (Cylinder* hole : holes) EXPECT_EQ(hole->calls.Total(), 0) << "a fixed instance keeps its place";
+}
+
+// A 2D point rides with its sketch, is free within it, takes 2D moves in the sketch's frame, and
+// when fixed it is fixed in space. No 2D call is ever made.
+TEST(SolverContract, APointOfASketchRidesWithItAndMovesInIt) {
+  {
+    Drawing d;
+    d.s.Move(d.sketch, Translation(0, 0, 5));
+    EXPECT_EQ(d.s.solver.Run(), 0);
+    EXPECT_NEAR((d.point.origin - V3{-3, 4, 7}).Norm(), 0.0, 1e-9) << "it rides with the sketch";
+    EXPECT_EQ(d.s.solver.GetMoveStatus(&d.sketch), 1);
+  }
+  {
+    Drawing d;
+    Line& rail = d.s.AddLine({5, -2, 0}, {0, 0, 1});
+    d.s.solver.FixGeometryToggle(&rail);
+    d.s.solver.FixGeometryToggle(&d.sketch);
+    d.s.Constrain<YaxCSCoincidence>(&d.point, &rail);
+    EXPECT_EQ(d.s.solver.Run(), 0);
+    EXPECT_NEAR((d.point.origin - V3{5, -2, 2}).Norm(), 0.0, 1e-9) << "it stays in the sketch's plane";
+    EXPECT_EQ(d.sketch.calls.Total(), 0);
+  }
+  {
+    Drawing d;
+    d.s.solver.FixGeometryToggle(&d.sketch);
+    const double m[2][2] = {{1, 0}, {0, 1}}, t[2] = {2, 0};
+    ASSERT_EQ(d.s.solver.SetDynamicMove2D(&d.point, m, t), 0);
+    EXPECT_EQ(d.s.solver.Run(), 0);
+    EXPECT_NEAR((d.point.origin - V3{-3, 6, 2}).Norm(), 0.0, 1e-9) << "two along the sketch's u, which is y";
+    EXPECT_EQ(d.s.solver.GetMoveStatus(&d.point), 1);
+  }
+  {
+    Drawing d;
+    d.s.solver.FixGeometryToggle(&d.point);
+    d.s.Move(d.sketch, Translation(0, 0, 5));
+    EXPECT_EQ(d.s.solver.Run(), 0);
+    EXPECT_EQ(d.point.calls.Total(), 0) << "a fixed 2D point is fixed in space";
+    EXPECT_NEAR(d.sketch.origin.z, 2, 1e-9) << "so its sketch cannot leave it";
+    EXPECT_EQ(d.sketch.updates, 0);
+  }
 }
 
 }  // namespace

@@ -197,6 +197,25 @@ void SolverModel::MeasureBoundVariables() {
     }
 }
 
+namespace {
+
+// A sketch's body starts in the sketch's frame: its 2D leaves keep to the plane through o normal
+// to u x v.
+tvs::BodyState SketchFrame(const StartPlace& iStart) {
+  const Vec3 n = Vec3(iStart.state.direction).Unit();
+  const Vec3 u = Vec3(iStart.u).Unit(), v = n.Cross(u);
+  double columns[3][3];
+  u.CopyTo(columns[0]), v.CopyTo(columns[1]), n.CopyTo(columns[2]);
+  tvs::BodyState frame;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) frame.rotation[3 * i + j] = columns[j][i];
+    frame.translation[i] = iStart.state.origin[i];
+  }
+  return frame;
+}
+
+}  // namespace
+
 // Units in order of addition, so that results follow that order.
 void SolverModel::AddUnits(tvs::Problem& problem) {
   for (const auto& node : _nodes) {
@@ -207,7 +226,7 @@ void SolverModel::AddUnits(tvs::Problem& problem) {
         node->unit = AddLeafUnit(problem, *node, UnitKindOf(*node), node->Placed().start.state, false);
         break;
       case NodeKind::Sketch:
-        node->unit = problem.AddBody();
+        node->unit = problem.AddBody(SketchFrame(node->Placed().start));
         node->planeUnit = problem.AddLeaf(tvs::UnitKind::Plane, node->Placed().start.state);
         problem.Attach(node->planeUnit, node->unit);
         break;
@@ -377,7 +396,8 @@ bool SolverModel::AnyChangedByRun() const {
 
 // The motions of a linear pattern's instances as the pattern's owner derives its new step from them:
 // motion(i+1) = new step x motion(i) x inverse(old step), from the first instance that stays or
-// reaches its move (else the first). Instances with a reached move or in a set keep their own.
+// reaches its move (else the first). Instances that are fixed, in a set or with a reached move keep
+// their own.
 // ioTotals stays empty until some pattern derives a motion; it is then indexed by node.
 void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTotals) const {
   const tvs::Problem& problem = *_problem;
@@ -409,7 +429,7 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
     const std::size_t count = node->args.size() - 1;
     const auto own = [&](std::size_t i) {
       const YaxCSNode* leaf = node->args[i + 1];
-      return !leaf || !leaf->sets.empty() ||
+      return !leaf || !leaf->sets.empty() || leaf->IsFixed() ||
              (leaf->hasMove && problem.MoveStatusOf(leaf->unit) == tvs::MoveStatus::Reached);
     };
     std::size_t base = 0;
