@@ -789,4 +789,23 @@ TEST(SolverContract, APointOfASketchRidesWithItAndMovesInIt) {
   }
 }
 
+// A pattern that does not hold at the start: what is written puts every instance where the solution
+// has it, one spacing after the other.
+TEST(SolverContract, ABrokenPatternIsWrittenAsSolved) {
+  Scene s;
+  Cylinder* holes[3];
+  for (int i = 0; i < 3; ++i) holes[i] = &s.AddCylinder({10.0 + 25 * i, 0, 0}, {0, 0, 1}, 3);
+  s.solver.FixGeometryToggle(holes[0]);
+  Line& line = s.AddLine({0, 0, 0}, {1, 0, 0});
+  YaxCSVariable& spacing = s.AddVariable(20);
+  auto& pattern = s.Own(std::make_unique<YaxCSLinearPattern>());
+  YaxCSGeometryLeaf* leaves[] = {holes[0], holes[1], holes[2]};
+  YaxCSVariable* steps[] = {&spacing, &spacing};
+  pattern.SetGeometries(&line, 3, leaves, steps, nullptr);
+  ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+  EXPECT_EQ(s.solver.Run(), 0);
+  const double step = spacing.GetValue();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(holes[i]->origin.x, 10 + step * i, 1e-9) << i << " step " << step;
+}
+
 }  // namespace
