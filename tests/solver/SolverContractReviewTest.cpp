@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "SolverScene.h"
+#include "YaxCSConstraintDescr.h"
 #include "YaxITezAdvanced.h"
 #include "YaxITezConstraint.h"
 #include "YaxITezFactory.h"
@@ -806,6 +808,43 @@ TEST(SolverContract, ABrokenPatternIsWrittenAsSolved) {
   EXPECT_EQ(s.solver.Run(), 0);
   const double step = spacing.GetValue();
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(holes[i]->origin.x, 10 + step * i, 1e-9) << i << " step " << step;
+}
+
+// Candidates go by falling weight, stably; an unset weight counts as 1, a weight of 0 is accepted
+// last and a negative one is rejected. Nothing is added to the solver.
+TEST(SolverContract, AutomaticConstrainingGoesByWeight) {
+  Scene s;
+  Point& p = s.AddPoint({0, 0, 0});
+  Point& q = s.AddPoint({3, 0, 0});
+  Point& r = s.AddPoint({0, 4, 0});
+  Point& t = s.AddPoint({0, 0, 7});
+  const auto candidate = [](YaxCSEntity* a, YaxCSEntity* b, double value, std::optional<double> weight) {
+    auto* d = new YaxCSConstraintDescr;
+    d->type = 33;
+    d->entities[0] = a, d->entities[1] = b;
+    d->value = value;
+    if (weight) d->SetWeight(*weight);
+    return d;
+  };
+  int count = 4;
+  auto** list = new YaxCSConstraintDescr*[count];
+  list[0] = candidate(&p, &q, 3, 0.0);
+  list[1] = candidate(&q, &r, 5, std::nullopt);
+  list[2] = candidate(&p, &t, 7, -1.0);
+  list[3] = candidate(&p, &r, 4, 2.0);
+  YaxCSConstraintDescr* const zero = list[0];
+  YaxCSConstraintDescr* const unset = list[1];
+  YaxCSConstraintDescr* const heavy = list[3];
+  ASSERT_EQ(s.solver.DoACAddConstraint(count, list, 0, nullptr), 0);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(list[0], heavy);
+  EXPECT_EQ(list[1], unset);
+  EXPECT_EQ(list[2], zero);
+  for (int i = 0; i < count; ++i) delete list[i];
+  delete[] list;
+  YaxListPtrYaxCSEntity nodes;
+  s.solver.GetNodes(0xFFFF, nodes);
+  EXPECT_EQ(nodes.Size(), 4);
 }
 
 }  // namespace
