@@ -3,6 +3,7 @@
 // freedom and the extreme angles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -845,6 +846,38 @@ TEST(SolverContract, AutomaticConstrainingGoesByWeight) {
   YaxListPtrYaxCSEntity nodes;
   s.solver.GetNodes(0xFFFF, nodes);
   EXPECT_EQ(nodes.Size(), 4);
+}
+
+// A replacement takes the old leaf's set; the component of a leaf reaches through a fixed one.
+TEST(SolverContract, ReplacementsSetsAndComponents) {
+  Scene s;
+  Plane& a = s.AddPlane({0, 0, 0}, {0, 0, 1});
+  Plane& b = s.AddPlane({0, 0, 10}, {0, 0, 1});
+  RigidSet& set = s.AddSet();
+  s.solver.MoveGeometryToRigidSet(&a, &set);
+  s.solver.MoveGeometryToRigidSet(&b, &set);
+  auto& inside = s.Constrain<YaxCSParallelism>(&a, &b);
+  Plane& anchor = s.AddPlane({0, 0, 30}, {0, 0, 1});
+  Plane& far = s.AddPlane({0, 0, 50}, {0, 0, 1});
+  s.solver.FixGeometryToggle(&anchor);
+  auto& toAnchor = s.Dimension<YaxCSDistance>(20, &b, &anchor);
+  auto& beyond = s.Dimension<YaxCSDistance>(20, &anchor, &far);
+  YaxListPtrYaxCSEntity component;
+  EXPECT_EQ(s.solver.GetConnexComponentFromEntity(&far, component), 0);
+  for (YaxCSEntity* e :
+       std::initializer_list<YaxCSEntity*>{&a, &b, &set, &inside, &anchor, &toAnchor, &beyond})
+    EXPECT_NE(std::find(component.begin(), component.end(), e), component.end());
+
+  auto replacement = std::make_unique<Plane>();
+  replacement->origin = {0, 0, 10};
+  replacement->direction = {0, 0, 1};
+  ASSERT_EQ(s.solver.ReplaceGeometry(&b, replacement.get()), 0);
+  s.Move(a, Translation(0, 0, 1));
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(s.solver.GetMoveStatus(&a), 3) << "the set is held at 20 from the fixed anchor";
+  EXPECT_EQ(b.calls.Total(), 0) << "the old leaf is told nothing";
+  EXPECT_NEAR(replacement->origin.z, 10, 1e-9);
+  s.solver.EraseNode(replacement.get());
 }
 
 }  // namespace
