@@ -880,4 +880,32 @@ TEST(SolverContract, ReplacementsSetsAndComponents) {
   s.solver.EraseNode(replacement.get());
 }
 
+// A leaf read with a coordinate that is not a number, or a direction of zero length, is refused: no
+// NaN is written anywhere, and a healthy component beside it is still solved.
+TEST(SolverContract, ALeafThatIsNotFiniteIsRefused) {
+  for (const bool zeroDirection : {false, true}) {
+    Scene s;
+    Plane& floor = s.AddPlane({0, 0, 0}, {0, 0, 1});
+    Plane& bad =
+        zeroDirection ? s.AddPlane({0, 0, 5}, {0, 0, 0}) : s.AddPlane({0, 0, std::nan("")}, {0, 0, 1});
+    Point& p = s.AddPoint({1, 1, 1});
+    s.Dimension<YaxCSDistance>(7, &floor, &bad);
+    s.Constrain<YaxCSCoincidence>(&p, &bad);
+    Plane& y0 = s.AddPlane({0, 0, 0}, {0, -1, 0});
+    Plane& y1 = s.AddPlane({0, 40, 0}, {0, 1, 0});
+    s.solver.FixGeometryToggle(&y0);
+    s.Dimension<YaxCSDistance>(50, &y0, &y1);
+    EXPECT_NE(s.solver.Run(), 0) << zeroDirection;
+    for (const Calls* calls : {&floor.calls, &bad.calls, &p.calls}) {
+      if (!calls->motions) continue;
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(std::isfinite(calls->last.v[i])) << zeroDirection;
+        for (int j = 0; j < 3; ++j) EXPECT_TRUE(std::isfinite(calls->last.m[i][j])) << zeroDirection;
+      }
+    }
+    EXPECT_TRUE(std::isfinite(p.origin.x + p.origin.y + p.origin.z)) << zeroDirection;
+    EXPECT_NEAR(y1.origin.y, 50, 1e-9) << "the healthy component is solved " << zeroDirection;
+  }
+}
+
 }  // namespace
