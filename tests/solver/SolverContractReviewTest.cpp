@@ -908,4 +908,37 @@ TEST(SolverContract, ALeafThatIsNotFiniteIsRefused) {
   }
 }
 
+// Unlike the constraint solver, the incremental face holds a free bound variable at the value that
+// was set, before any geometry, and its targets last for one update only.
+TEST(IncrementalContract, AFreeBoundVariableIsHeldAndTargetsLastOneUpdate) {
+  YaxITezAdvanced* solver = YaxITezAdvanced::Create();
+  YaxITezFactory* f = solver->GetFactory();
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, x[3] = {1, 0, 0}, start[3] = {0, 0, 5};
+  YaxITezPlane* ground = YaxITezPlane::Create(f, o, z);
+  ground->Fix();
+  YaxITezLine* rail = YaxITezLine::Create(f, start, x);
+  YaxITezDistance* d = YaxITezDistance::Create(f, rail, ground, nullptr);
+  YaxITezVariable* v = YaxITezVariable::Create(f, 2);
+  v->SetValue(8);
+  d->SetVariable(v);
+  double at[3];
+  EXPECT_EQ(solver->Update(), 0);
+  rail->GetOrigin(at);
+  EXPECT_NEAR(at[2], 8, 1e-6);
+  EXPECT_NEAR(v->GetValue(), 8, 1e-12);
+  YaxITezVariable* variables[] = {v};
+  const double targets[] = {11};
+  solver->Simulate(1, variables, targets);
+  rail->GetOrigin(at);
+  EXPECT_NEAR(at[2], 8, 1e-6) << "Simulate moves nothing";
+  EXPECT_EQ(solver->Update(), 0);
+  EXPECT_NEAR(v->GetValue(), 11, 1e-6);
+  EXPECT_EQ(v->GetStatus(), 1) << "reached";
+  rail->GetOrigin(at);
+  EXPECT_NEAR(at[2], 11, 1e-6);
+  EXPECT_EQ(solver->Update(), 0);
+  EXPECT_NEAR(v->GetValue(), 11, 1e-6) << "the target is gone, the value is held";
+  YaxITezAdvanced::Remove(solver);
+}
+
 }  // namespace
