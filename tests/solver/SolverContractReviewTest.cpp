@@ -941,4 +941,28 @@ TEST(IncrementalContract, AFreeBoundVariableIsHeldAndTargetsLastOneUpdate) {
   YaxITezAdvanced::Remove(solver);
 }
 
+// The same for a circular pattern: each instance ends one turn of the solved step after the other.
+TEST(SolverContract, ABrokenCircularPatternIsWrittenAsSolved) {
+  Scene s;
+  Cylinder* holes[3];
+  const double start[3] = {0, 35 * kPi / 180, 60 * kPi / 180};
+  for (int i = 0; i < 3; ++i)
+    holes[i] = &s.AddCylinder({40 * std::cos(start[i]), 40 * std::sin(start[i]), 0}, {0, 0, 1}, 3);
+  s.solver.FixGeometryToggle(holes[0]);
+  Line& axis = s.AddLine({0, 0, 0}, {0, 0, 1});
+  YaxCSVariable& step = s.AddVariable(kPi / 6);
+  auto& pattern = s.Own(std::make_unique<YaxCSCircularPattern>());
+  YaxCSGeometryLeaf* leaves[] = {holes[0], holes[1], holes[2]};
+  YaxCSVariable* steps[] = {&step, &step};
+  pattern.SetGeometries(&axis, 3, leaves, steps, nullptr);
+  ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+  EXPECT_EQ(s.solver.Run(), 0);
+  const V3 centre = axis.origin;
+  for (int i = 0; i < 3; ++i) {
+    const V3 w = holes[i]->origin - centre;
+    EXPECT_NEAR(std::atan2(w.y, w.x), i * step.GetValue(), 1e-9) << i;
+    EXPECT_NEAR(std::hypot(w.x, w.y), 40, 1e-9) << i;
+  }
+}
+
 }  // namespace
