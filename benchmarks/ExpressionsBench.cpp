@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "../tests/support/WBAltitudeLaw.h"
+#include "WBAltitudeLaw.h"
 #include "YaxWBFactory.h"
 
 static void BM_AltitudeLawWithSlope(benchmark::State& state) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ManagerAnswers.h"
 #include "SvgDrawing.h"
 #include "YaxBody.h"
 #include "YaxDesignDeclarations.h"
@@ -105,11 +106,6 @@ struct Part {
   }
 };
 
-struct Moved {
-  YaxGeometry* geometry;
-  YaxMathTransformation move;
-};
-
 // Round-off of the solve below a micrometre prints as zero.
 double Rounded(double iValue) { return std::fabs(iValue) < 1e-6 ? 0.0 : iValue; }
 
@@ -142,17 +138,10 @@ int Run(Part& ioPart, const std::vector<std::pair<YaxCellManifold*, YaxMathTrans
   const int answer = manager->Run();
   std::cout << "  Run answers " << answer << "\n";
 
-  YaxListPtrYaxGeometry geometries;
-  YaxListPtrYaxBody bodies;
-  YaxListPtrYaxVariationalTransformation results;
-  manager->GetAllGeometriesToMove(geometries, bodies, results);
-  for (int k = 1; k <= geometries.Size(); ++k) {
-    YaxMathTransformation math;
-    results[k]->GetMathTransformation(math);
-    delete results[k];
-    if (math.IsIdentity()) continue;
-    oMoved.push_back({geometries[k], math});
-    std::cout << "  " << ioPart.NameOf(geometries[k]) << " moves by " << Text(math.GetVector()) << "\n";
+  for (const Moved& entry : TakeMoves(*manager)) {
+    oMoved.push_back(entry);
+    std::cout << "  " << ioPart.NameOf(entry.geometry) << " moves by " << Text(entry.move.GetVector())
+              << "\n";
   }
 
   YaxGlobalDRepModification* modification = nullptr;
@@ -165,12 +154,7 @@ int Run(Part& ioPart, const std::vector<std::pair<YaxCellManifold*, YaxMathTrans
     std::cout << "  the hole pattern's new step: " << Text(*oNewStep) << "\n";
   }
 
-  YaxError* error = nullptr;
-  manager->GetError(error);
-  if (error) {
-    std::cout << "  error " << error->GetIdentifier() << ": " << error->GetMessageText() << "\n";
-    error->Release();
-  }
+  PrintError(*manager);
   return answer;
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ManagerAnswers.h"
 #include "SvgDrawing.h"
 #include "YaxBody.h"
 #include "YaxError.h"
@@ -106,11 +107,6 @@ struct Part {
   }
 };
 
-struct Moved {
-  YaxGeometry* geometry;
-  YaxMathTransformation move;
-};
-
 // One manager run over the part: the moves given, then every geometry that moved.
 int Run(Part& ioPart, const std::vector<YaxCellManifold*>& iFrozen, YaxCellManifold* iMoved,
         const YaxMathTransformation& iMove, std::vector<Moved>& oMoved) {
@@ -129,16 +125,7 @@ int Run(Part& ioPart, const std::vector<YaxCellManifold*>& iFrozen, YaxCellManif
   if (iMoved) manager->SetUserMovedGeometries({iMoved}, {ioPart.body}, {&move});
   const int answer = manager->Run();
 
-  YaxListPtrYaxGeometry geometries;
-  YaxListPtrYaxBody bodies;
-  YaxListPtrYaxVariationalTransformation moves;
-  manager->GetAllGeometriesToMove(geometries, bodies, moves);
-  for (int k = 1; k <= geometries.Size(); ++k) {
-    YaxMathTransformation math;
-    moves[k]->GetMathTransformation(math);
-    delete moves[k];
-    if (!math.IsIdentity()) oMoved.push_back({geometries[k], math});
-  }
+  for (const Moved& entry : TakeMoves(*manager)) oMoved.push_back(entry);
   std::cout << "  Run answers " << answer << "\n";
   // Round-off of the solve below a micrometre prints as zero.
   const auto rounded = [](double iValue) { return std::fabs(iValue) < 1e-6 ? 0.0 : iValue; };
@@ -147,12 +134,7 @@ int Run(Part& ioPart, const std::vector<YaxCellManifold*>& iFrozen, YaxCellManif
     std::cout << "  " << ioPart.NameOf(entry.geometry) << " moves by (" << rounded(t.GetX()) << ", "
               << rounded(t.GetY()) << ", " << rounded(t.GetZ()) << ")\n";
   }
-  YaxError* error = nullptr;
-  manager->GetError(error);
-  if (error) {
-    std::cout << "  error " << error->GetIdentifier() << ": " << error->GetMessageText() << "\n";
-    error->Release();
-  }
+  PrintError(*manager);
   return answer;
 }
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gp_Ax2.hxx>
@@ -181,6 +182,42 @@ TEST(TangencyRule, TheCylinderIsTangentToEachFlankItMeetsNotToAnotherBody) {
       if (g && g != shape.cylinder) flanks.push_back(g);
   }
   EXPECT_THAT(flanks, UnorderedElementsAre(shape.flank0, shape.flank10));
+}
+
+// A plate [0,40]^2 x [0,10] with a hole of radius 5 about (20, 20), a shaft of radius 3 above it on the
+// same axis and another on the parallel axis through (30, 30): only the first shares the hole's axis.
+TEST(CoaxialityRule, TheHoleIsCoaxialWithTheShaftOnItsAxisOnly) {
+  ShapeScene scene;
+  const auto shaft = [](double iX, double iY) {
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(iX, iY, 20), gp_Dir(0, 0, 1)), 3, 20).Shape();
+  };
+  BRepAlgoAPI_Cut cut(move_test::BoxShape(0, 0, 0, 40, 40, 10),
+                      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 20, -1), gp_Dir(0, 0, 1)), 5, 12).Shape());
+  YaxBody* plate = scene.Add(cut.Shape());
+  YaxBody* onAxis = scene.Add(shaft(20, 20));
+  YaxBody* beside = scene.Add(shaft(30, 30));
+  YaxCellManifold* hole = scene.FaceAt(plate, 25, 20, 5);
+  YaxCellManifold* onAxisFace = scene.FaceAt(onAxis, 23, 20, 30);
+  YaxCellManifold* besideFace = scene.FaceAt(beside, 33, 30, 30);
+  ASSERT_TRUE(hole && onAxisFace && besideFace);
+  AutomaticConstrainingSession session(scene);
+  YaxBody* shafts[] = {onAxis, beside};
+  session->SetCoaxialityRule(hole, plate, shafts, 2);
+  EXPECT_EQ(session->Run(), 0);
+  const std::vector<Proposal> proposals = session.Results();
+  ASSERT_FALSE(proposals.empty());
+  for (const Proposal& p : proposals) {
+    EXPECT_THAT(p.geometries, ::testing::Contains(hole));
+    EXPECT_THAT(p.geometries, ::testing::Not(::testing::Contains(besideFace)));
+    EXPECT_THAT(p.bodies, ::testing::Not(::testing::Contains(beside)));
+  }
+  EXPECT_THAT(proposals.front().geometries, ::testing::Contains(onAxisFace));
+
+  // No rule body: nothing to pair the hole with.
+  AutomaticConstrainingSession alone(scene);
+  alone->SetCoaxialityRule(hole, plate, shafts, 0);
+  EXPECT_EQ(alone->Run(), 0);
+  EXPECT_THAT(alone.Results(), IsEmpty());
 }
 
 TEST(AutomaticConstraining, AnEmptySecondSetRunsNothingAndNullInputsAreEmptySets) {

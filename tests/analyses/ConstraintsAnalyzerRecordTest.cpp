@@ -44,8 +44,8 @@ TEST(ConstraintsAnalyzerRecord, EachModeReplaysAndValidates) {
   scene.relations.AddFix(scene.A.Z0);
   YaxTopData topData;
   for (YaxVarAnalyzerMode mode :
-       {YaxVarAnalyzerMode_Diagnostic, YaxVarAnalyzerMode_Redundancy, YaxVarAnalyzerMode_MultiConstraintValue,
-        static_cast<YaxVarAnalyzerMode>(4)}) {
+       {YaxVarAnalyzerMode_Diagnostic, YaxVarAnalyzerMode_OrientationStatus, YaxVarAnalyzerMode_Redundancy,
+        YaxVarAnalyzerMode_MultiConstraintValue, static_cast<YaxVarAnalyzerMode>(4)}) {
     auto analyzer = MakeAnalyzer(scene, topData, mode);
     analyzer->SetRelationToAnalyze(duplicate);
     YaxListPtrYaxBody bodies;

@@ -89,6 +89,9 @@ double FoldAngle(const YaxMathVector& iNormalA, const YaxMathVector& iNormalB, c
 struct SphericalPolygon {
   std::vector<double> sectors;  // radians
   std::vector<YaxMathVector> directions;
+  // The last direction mirrored in the plane of its two neighbours: the other way the drawn targets
+  // close the vertex.
+  YaxMathVector mirrored;
 };
 
 // Draws a closed vertex: sectors of 25 to 150 degrees, folds of up to 150 degrees at creases 1 .. n-3,
@@ -125,7 +128,9 @@ std::optional<SphericalPolygon> DrawVertex(Generator& ioGenerator, int iCreases,
   const double out = 1 - inPlane.Dot(inPlane);
   if (out < 1e-9) return std::nullopt;
   const double side = Uniform(ioGenerator, 0, 1) < 0.5 ? 1.0 : -1.0;
-  d.push_back(inPlane + side * std::sqrt(out) * Normalized(last.Cross(d[0])));
+  const YaxMathVector across = std::sqrt(out) * Normalized(last.Cross(d[0]));
+  d.push_back(inPlane + side * across);
+  polygon.mirrored = inPlane - side * across;
   polygon.sectors.push_back(first);
   polygon.sectors.push_back(second);
   return polygon;
@@ -161,9 +166,14 @@ Case VertexCase(unsigned iSeed, double iLargestFold) {
   std::vector<double> folds;
   while (folds.empty()) {
     polygon = DrawVertex(generator, n, iLargestFold);
-    if (polygon) folds = FoldsOf(*polygon);
-    if (std::any_of(folds.begin(), folds.end(),
-                    [&](double iFold) { return std::fabs(iFold) > iLargestFold; }))
+    if (!polygon) continue;
+    // Whichever way the operator closes the vertex, no fold goes beyond the largest.
+    SphericalPolygon other = *polygon;
+    other.directions.back() = other.mirrored;
+    folds = FoldsOf(*polygon);
+    std::vector<double> all = FoldsOf(other);
+    all.insert(all.end(), folds.begin(), folds.end());
+    if (std::any_of(all.begin(), all.end(), [&](double iFold) { return std::fabs(iFold) > iLargestFold; }))
       folds.clear();
   }
   const double radius = Uniform(generator, 20, 400);
@@ -174,7 +184,8 @@ Case VertexCase(unsigned iSeed, double iLargestFold) {
     at += sector;
   }
   Case built;
-  built.name = "vertex of " + std::to_string(n) + " creases, radius " + std::to_string(radius);
+  built.name = "vertex of " + std::to_string(n) + " creases, radius " + std::to_string(radius) +
+               (iLargestFold <= kPi / 2 ? ", folds within a quarter turn" : ", folds up to 150 degrees");
   built.panels = torvane_test::VertexBlank(degrees, radius);
   built.size = 2 * radius;
   const bool quarter = iLargestFold <= kPi / 2;
@@ -388,22 +399,26 @@ int SeedCount() {
 }
 
 TEST(CartonRandomFolds, DrawnVerticesClose) {
-  // The drawn state itself: every sector keeps its angle, so the blank folds into it rigidly.
+  // The drawn state itself, and its mirror: every sector keeps its angle, so the blank folds into
+  // either rigidly.
+  auto between = [](const YaxMathVector& iFrom, const YaxMathVector& iTo) {
+    return std::acos(std::clamp(iFrom.Dot(iTo), -1.0, 1.0));
+  };
   for (unsigned seed = 1; seed <= 20; ++seed) {
     Generator generator(seed);
     const int n = 4 + static_cast<int>(seed % 4);
     std::optional<SphericalPolygon> polygon;
     while (!polygon) polygon = DrawVertex(generator, n, 150 * kPi / 180);
+    const std::vector<YaxMathVector>& d = polygon->directions;
     double turn = 0;
     for (int k = 0; k < n; ++k) {
-      const YaxMathVector& from = polygon->directions[k];
-      const YaxMathVector& to = polygon->directions[(k + 1) % n];
-      EXPECT_NEAR(std::acos(std::clamp(from.Dot(to), -1.0, 1.0)), polygon->sectors[k], 1e-9)
-          << seed << " " << k;
-      EXPECT_NEAR(from.Norm(), 1, 1e-12);
+      EXPECT_NEAR(between(d[k], d[(k + 1) % n]), polygon->sectors[k], 1e-9) << seed << " " << k;
+      EXPECT_NEAR(d[k].Norm(), 1, 1e-12);
       turn += polygon->sectors[k];
     }
     EXPECT_NEAR(turn, 2 * kPi, 1e-12) << seed;
+    EXPECT_NEAR(between(d[n - 2], polygon->mirrored), polygon->sectors[n - 2], 1e-9) << seed;
+    EXPECT_NEAR(between(polygon->mirrored, d[0]), polygon->sectors[n - 1], 1e-9) << seed;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CartonOperatorScene.h"
+#include "CheckFailureCounter.h"
 #include "YaxExtNoxReplay.h"
 #include "YaxNoxDebug.h"
 #include "YaxNoxOutput.h"
@@ -259,6 +260,99 @@ TEST(CartonRecord, APairOfParallelBendsIsRecordedAndFoundAgain) {
   ASSERT_NE(loaded.fold, nullptr);
   EXPECT_EQ(loaded->Run(), run);
   EXPECT_TRUE(Validates(*loaded, output, &differences)) << differences;
+}
+
+// The cycles at the end of an output record, written as the operator writes them, for a fold with
+// one cycle: the cycle's own fields, then the given concurrent sub-cycles (the tags of their bends)
+// under the announced count, no pairs of parallel bends and the solvability flag.
+YaxNoxStreamBytes OneCycleSection(YaxVariationalSheetCartonCycle& iCycle,
+                                  const std::vector<std::vector<YaxULONG32>>& iSubCycles,
+                                  YaxLONG32 iAnnounced) {
+  YaxNoxStream section;
+  section.WriteLong(1);
+  section.WriteShort(static_cast<std::int16_t>(iCycle.GetStatus()));
+  YaxListPtr<YaxGeometry> cells;
+  iCycle.GetBendCells(cells);
+  section.WriteLong(cells.Size());
+  for (const YaxGeometry* cell : cells) section.WriteULong(cell->GetPersistentTag());
+  section.WriteShort(static_cast<std::int16_t>(iCycle.GetDOF()));
+  section.WriteLong(iAnnounced);
+  for (const std::vector<YaxULONG32>& tags : iSubCycles) {
+    section.WriteLong(static_cast<YaxLONG32>(tags.size()));
+    for (YaxULONG32 tag : tags) section.WriteULong(tag);
+  }
+  section.WriteShort(0);
+  section.WriteBoolean(iCycle.CanBeSolved());
+  YaxNoxStreamBytes bytes = section.Save();
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(YaxNoxStream().Save().size()));
+  return bytes;
+}
+
+// The recorded sub-cycles are rebuilt from their bend tags, a tag without bend giving an empty
+// entry; the validation compares how many concurrent cycles there are, not which bends they hold.
+// A sub-cycle count the record cannot hold fails the read.
+TEST(CartonRecord, RecordedSubCyclesAreRebuiltAndCountedFromTheirTags) {
+  OrientedVertex vertex(1);
+  ASSERT_EQ(vertex.fold->Run(), YaxVarSheetCartonRun_Solved);
+  YaxListPtrNoxVoidP copies;
+  vertex.fold->GetCycles(copies);
+  ASSERT_EQ(copies.Size(), 1);
+  std::unique_ptr<YaxVariationalSheetCartonCycle> cycle(
+      static_cast<YaxVariationalSheetCartonCycle*>(copies[1]));
+  int count = 0;
+  std::vector<YaxListPtrYaxVarCrtConnection> lists;
+  std::vector<YaxMathPoint> apexes;
+  cycle->GetConcurrentCycles(count, lists, apexes);
+  ASSERT_EQ(count, 1);
+  std::vector<YaxULONG32> tags;
+  for (YaxVarCrtConnection* description : lists[0]) {
+    tags.push_back(description->GetCellManifoldGroup()->GetPersistentTag());
+    delete description;
+  }
+  ASSERT_EQ(tags.size(), 4u);
+
+  // The operator's own output ends with the section written here from the same cycle.
+  const YaxNoxStreamBytes output = OutputOf(*vertex.fold);
+  const YaxNoxStreamBytes own = OneCycleSection(*cycle, {tags}, 1);
+  ASSERT_LT(own.size(), output.size());
+  ASSERT_TRUE(std::equal(own.rbegin(), own.rend(), output.rbegin()));
+  const YaxNoxStreamBytes head(output.begin(), output.end() - static_cast<std::ptrdiff_t>(own.size()));
+
+  const YaxULONG32 unknown = 0x7ffffff0;
+  const YaxULONG32 wallTag = vertex.WallFace(0)->GetPersistentTag();
+  struct Case {
+    const char* what;
+    std::vector<std::vector<YaxULONG32>> subCycles;
+    YaxLONG32 announced;
+    bool same;
+  };
+  const Case cases[] = {
+      {"as recorded", {tags}, 1, true},
+      {"tags without bend", {{unknown, wallTag, tags[2], tags[3]}}, 1, true},
+      {"no bend found", {{unknown, unknown}}, 1, true},
+      {"another bend in place of one", {{tags[1], tags[1], tags[2], tags[3]}}, 1, true},
+      {"one sub-cycle more", {tags, {tags[0], tags[1]}}, 2, false},
+      {"no sub-cycle", {}, 0, false},
+      {"negative count", {tags}, -1, false},
+      {"count beyond the record", {tags}, 0x7fffffff, false},
+  };
+  for (const Case& c : cases) {
+    YaxNoxStreamBytes recorded = head;
+    const YaxNoxStreamBytes section = OneCycleSection(*cycle, c.subCycles, c.announced);
+    recorded.insert(recorded.end(), section.begin(), section.end());
+    torvane_test::CheckFailureCounter failures;
+    std::string differences;
+    EXPECT_EQ(Validates(*vertex.fold, recorded, &differences), c.same) << c.what << differences;
+    EXPECT_EQ(failures.Count(), 0) << c.what;
+    if (!c.same && c.announced == static_cast<YaxLONG32>(c.subCycles.size())) {
+      EXPECT_NE(differences.find("\n The number of concurrent cycles differs, " +
+                                 std::to_string(c.announced) + " reference cycles and 1 current cycles. \n"),
+                std::string::npos)
+          << c.what << differences;
+    }
+  }
+  // A record cut inside the sub-cycle's tags fails the read.
+  EXPECT_FALSE(Validates(*vertex.fold, Cut(output, 40)));
 }
 
 TEST(CartonRecord, AnInterruptedRunRecordsItsStepAndItsReplayStopsThere) {

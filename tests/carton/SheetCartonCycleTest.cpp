@@ -181,4 +181,35 @@ TEST(SheetCartonCycle, CopyKeepsIndexSolvabilityAndItsOwnSubCycles) {
   EXPECT_EQ(vertex.model.GetNumberOfCycles(), 2);
 }
 
+// Sub-cycles given as bend lists become concurrent sub-cycles of the cycle, each with the apex of
+// its position or the origin, while the cycle's own bends stay as they were.
+TEST(SheetCartonCycle, ConcurrentCyclesGivenAsBendListsKeepTheirApexes) {
+  Vertex vertex;
+  Cycle::Create(&vertex.model, YaxVarSheetCartonCycle_Unknown);
+  Cycle* cycle = Cycle::Create(&vertex.model, YaxVarSheetCartonCycle_Unknown);
+  YaxListPtrYaxVariationalBend three, withGap;
+  for (int k : {1, 2, 3}) three.Append(vertex.bends[k]);
+  withGap.Append(vertex.bends[4]);
+  withGap.Append(nullptr);
+  withGap.Append(vertex.bends[5]);
+  const std::vector<YaxMathPoint> apexes{YaxMathPoint(1, 2, 3), YaxMathPoint(-4, 0, 5)};
+  cycle->AddConcurrentCycles({three, withGap}, &apexes);
+  cycle->AddConcurrentCycles({withGap});
+  EXPECT_EQ(cycle->GetNumberOfBends(), 0);
+
+  std::vector<YaxVarAnalyticCycle*> subCycles;
+  cycle->GetConcurrentAnalyticCycles(subCycles);
+  ASSERT_EQ(subCycles.size(), 3u);
+  for (const YaxVarAnalyticCycle* each : subCycles) EXPECT_EQ(each->GetOwnerCycleIndex(), 2);
+  int count = 0;
+  std::vector<YaxListPtr<YaxGeometry>> cells;
+  std::vector<YaxMathPoint> answered;
+  cycle->GetConcurrentCycleApexes(count, cells, answered);
+  ASSERT_EQ(count, 3);
+  const YaxMathPoint expected[] = {apexes[0], apexes[1], YaxMathPoint(0, 0, 0)};
+  for (int k = 0; k < count; ++k) EXPECT_LT(answered[k].DistanceTo(expected[k]), 1e-12) << k;
+  EXPECT_EQ(cells[0].Size(), 3);
+  EXPECT_EQ(cells[1].Size(), 2);
+}
+
 }  // namespace

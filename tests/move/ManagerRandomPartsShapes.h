@@ -55,6 +55,8 @@ enum class Change {
   ConeAngle,   // a new half-angle of the revolved boss's cone
   SpinCone,    // spin the cone about its own axis
   LoftLength,  // a new distance from Y0 to the lofted boss's end
+  Lift,        // lift Z1 along its normal
+  Tilt,        // tilt Z1 about a line along x on it
   Count
 };
 
@@ -73,6 +75,8 @@ inline const char* NameOf(Change iChange) {
     case Change::ConeAngle: return "new cone angle";
     case Change::SpinCone: return "spin the cone about its axis";
     case Change::LoftLength: return "new loft length";
+    case Change::Lift: return "lift Z1";
+    case Change::Tilt: return "tilt Z1";
     case Change::Count: break;
   }
   return "";
@@ -83,7 +87,8 @@ struct Recipe {
   double a = 0, b = 0, c = 0;
   bool hole = false, counterbore = false, fillet = false, chamfer = false, bevel = false;
   bool boss = false, revolved = false, loft = false;
-  bool replay = false;  // the run as built is recorded and replayed
+  bool declaredDraft = false;  // the boss's walls are declared a draft from Z1, pulled along +z
+  bool replay = false;         // the run as built is recorded and replayed
   double holeRadius = 0, boreRadius = 0, filletRadius = 0, chamferLength = 0;
   double bevelDown = 0, bevelIn = 0;                  // how far the bevel reaches down Y1 and into Z1
   double bossHeight = 0, draft = 0;                   // the drafted boss: its height over Z1, its walls' lean
@@ -115,8 +120,8 @@ struct Recipe {
     text << "seed " << seed << ": block " << a << " x " << b << " x " << c << (hole ? ", hole" : "")
          << (counterbore ? " with counterbore" : "") << (fillet ? ", fillet" : "")
          << (chamfer ? ", chamfer" : "") << (bevel ? ", bevel" : "") << (boss ? ", drafted boss" : "")
-         << (revolved ? ", revolved boss" : "") << (loft ? ", lofted boss" : "") << "; " << NameOf(change)
-         << " (" << amount << ")";
+         << (declaredDraft ? " (declared)" : "") << (revolved ? ", revolved boss" : "")
+         << (loft ? ", lofted boss" : "") << "; " << NameOf(change) << " (" << amount << ")";
     return text.str();
   }
 };
@@ -165,12 +170,16 @@ inline Recipe MakeRecipe(unsigned iSeed) {
     case Change::DragHole:
     case Change::HoleRadius: recipe.hole = true; break;
     case Change::Height:
-    case Change::Draft: recipe.boss = true; break;
+    case Change::Draft:
+    case Change::Lift:
+    case Change::Tilt: recipe.boss = true; break;
     case Change::ConeAngle:
     case Change::SpinCone: recipe.revolved = true; break;
     case Change::LoftLength: recipe.loft = true; break;
     default: break;
   }
+  // A declared draft's walls follow Z1 and carry no angle of their own.
+  recipe.declaredDraft = recipe.boss && recipe.change != Change::Draft && coin();
   recipe.bevel = recipe.change == Change::Bevel || coin();
   recipe.bevelDown = recipe.c * uniform(0.05, 0.3);
   recipe.bevelIn = recipe.b * uniform(0.05, 0.3);
@@ -186,6 +195,8 @@ inline Recipe MakeRecipe(unsigned iSeed) {
     case Change::Width:
     case Change::Height:
     case Change::LoftLength: recipe.amount = sign * uniform(0.05, 0.3); break;
+    case Change::Lift: recipe.amount = sign * recipe.c * uniform(0.05, 0.3); break;
+    case Change::Tilt: recipe.amount = sign * uniform(2, 8) * kPi / 180; break;
     case Change::SlidePin:
       recipe.amount = sign * recipe.c * uniform(0.05, 0.5);
       recipe.spin = uniform(-kPi, kPi);

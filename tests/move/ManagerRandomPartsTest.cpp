@@ -5,9 +5,10 @@
 // and a lofted one. The faces carry the relations that hold as built: the width X0-X1, the depth Y0-Y1
 // (Y0 frozen), a right angle X1-Z1; with a hole, its radius and a pin (a body of its own) coincident
 // with its wall, and the counterbore coaxial with it; the angle between Z1 and the bevel; the drafted
-// boss's height over Z1 and the angle between its top and its +x wall; the revolved boss coaxial with
-// the hole, with its half-angle and its depth under Z0; the lofted boss's length out of Y0. Then one
-// face is dragged, turned, slid within its own surface, or a value changes. The judge works on the
+// boss's height over Z1 and the angle between its top and its +x wall, or else its walls declared a
+// draft from Z1; the revolved boss coaxial with the hole, with its half-angle and its depth under Z0;
+// the lofted boss's length out of Y0. Then one face is dragged, turned, slid within its own surface,
+// or a value changes. The judge works on the
 // surfaces the run moved: every relation reported satisfied holds on them, faces that nothing ties to
 // the change stay, a move within a face's own surface changes nothing, and the same part turned and
 // shifted anywhere in space gives the turned and shifted answer. On some seeds the run as built is
@@ -30,6 +31,7 @@
 
 #include "ManagerRandomPartsShapes.h"
 #include "MoveScene.h"
+#include "YaxDesignDeclarations.h"
 #include "YaxNoxOutput.h"
 #include "YaxNoxRecorder.h"
 #include "YaxNoxReplayer.h"
@@ -220,7 +222,10 @@ class RandomPartScene : public SceneBase {
       boreOnHole = relations.AddCoincidence(YaxRuxAxisOf(rounds[Hole]), YaxRuxAxisOf(rounds[Bore]));
     if (iRecipe.boss) {
       height = relations.AddDistance(planes[Z1], planes[Top], iRecipe.bossHeight);
-      draft = relations.AddAngle(planes[Top], planes[WallX1], iRecipe.DraftWallAngle());
+      if (iRecipe.declaredDraft)
+        DeclareDraft();
+      else
+        draft = relations.AddAngle(planes[Top], planes[WallX1], iRecipe.DraftWallAngle());
     }
     if (iRecipe.revolved) {
       if (iRecipe.hole)
@@ -229,6 +234,15 @@ class RandomPartScene : public SceneBase {
       coneDepth = relations.AddDistance(planes[Z0], planes[ConeEnd], iRecipe.coneDepth);
     }
     if (iRecipe.loft) loftLength = relations.AddDistance(planes[Y0], planes[LoftEnd], iRecipe.loftLength);
+  }
+
+  void DeclareDraft() {
+    YaxDraftDeclaration declaration;
+    for (int wall : {WallX1, WallX0, WallY1, WallY0}) declaration.faces.Append(planes[wall]);
+    declaration.neutrals.Append(planes[Z1]);
+    declaration.pullingDirection = Along(0, 0, 1);
+    if (YaxDesignDeclarations::DeclareDraft(YaxLiveBody::GetLiveBody(_body), declaration) != S_OK)
+      missing.push_back("the draft's declaration");
   }
 
   YaxMathTransformation _map;
@@ -295,7 +309,10 @@ std::set<int> MayMove(Change iChange) {
     case Change::Turn:
     case Change::Width: return {X0, X1};
     case Change::Bevel: return {Y1, Z1, Bevel, Top, WallX1};
-    case Change::Height: return {Z1, Top};
+    case Change::Height:
+    case Change::Lift: return {Z1, Top};
+    // Z1 tilts about a line along x: the top keeps its height over it and the bevel its angle.
+    case Change::Tilt: return {Z1, Top, Bevel, WallX1};
     case Change::LoftLength: return {LoftEnd};
     // Turning the top or the wall: the top turns Z1 with it, which turns X1, X0 and the bevel.
     case Change::Draft: return {X0, X1, Y1, Z1, Bevel, Top, WallX1};
@@ -322,6 +339,8 @@ Drag DragOf(const Recipe& iRecipe, const RandomPartScene& iScene) {
               Translation(0, 0, iRecipe.amount) * Rotation(iRecipe.spin, onAxis, {0, 0, 1})};
     case Change::DragHole: return {iScene.rounds[Hole], Translation(iRecipe.slideY, iRecipe.slideZ, 0)};
     case Change::SpinCone: return {iScene.rounds[Cone], Rotation(iRecipe.spin, onAxis, {0, 0, 1})};
+    case Change::Lift: return {iScene.planes[Z1], Translation(0, 0, iRecipe.amount)};
+    case Change::Tilt: return {iScene.planes[Z1], Rotation(iRecipe.amount, {a / 2, b / 2, c}, {1, 0, 0})};
     default: return {};
   }
 }
@@ -404,7 +423,16 @@ class Judge {
 
   // Faces that nothing ties to the change stay, and a dragged face follows its drag.
   void Stays(const YaxMathTransformation& iPlacedDrag) {
-    const std::set<int> mayMove = MayMove(_recipe.change);
+    std::set<int> mayMove = MayMove(_recipe.change);
+    // The walls of a declared draft keep their angle to the pulling direction, which turns with Z1.
+    const std::vector<int> walls = {WallX1, WallX0, WallY1, WallY0};
+    if (_recipe.declaredDraft) {
+      mayMove.insert(walls.begin(), walls.end());
+      const YaxMathTransformation floor = _moves.MoveOf(_scene.planes[Z1]).value_or(YaxMathTransformation());
+      for (int wall : walls)
+        if ((EquationOf(P(wall)).normal - EquationOf(floor * Before(wall)).normal).Norm() > 1e-7)
+          Fault(std::string(kPlaneNames[wall]) + " of the declared draft does not turn with Z1");
+    }
     for (int k = 0; k < kPlanes; ++k)
       if (_outcome.planes[k] && !mayMove.count(k) && !SamePlane(P(k), Before(k), _tolerance))
         Fault(std::string(kPlaneNames[k]) + " moved");
@@ -418,6 +446,9 @@ class Judge {
       const std::optional<YaxMathTransformation> move = _moves.MoveOf(_scene.loftSide);
       if (move && !SameMotion(move, YaxMathTransformation(), 1e-12)) Fault("the lofted side moved");
     }
+    if ((_recipe.change == Change::Lift || _recipe.change == Change::Tilt) &&
+        !SamePlane(P(Z1), iPlacedDrag * Before(Z1), _tolerance))
+      Fault("Z1 does not follow its drag");
     if (_recipe.change == Change::Push || _recipe.change == Change::Turn) {
       if (!SamePlane(P(X1), iPlacedDrag * Before(X1), _tolerance)) Fault("X1 does not follow the drag");
       if (_recipe.change == Change::Push && !SamePlane(P(X0), iPlacedDrag * Before(X0), _tolerance))

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "MoveMatchers.h"
@@ -49,6 +50,39 @@ TEST(ManagerSheet, TheOppositeWallAndTheFreeBordersFollowADraggedWall) {
                                                        IsCorner(100, 60)));
   // The two long free edges, on the side walls.
   EXPECT_EQ(freeEdges, 2);
+}
+
+// With the run-time switch Vy_MoveEdgeOnSupport defined, a dragged free rim edge keeps only the part
+// of its move that slides it along its own line: nothing can follow a slide, so the run reports the
+// move as impossible and the wall stays. Without the switch the edge leaves its line and the wall
+// goes with it.
+TEST(ManagerSheet, TheEdgeSwitchReducesARimEdgeMoveToASlideAlongItsLine) {
+  for (const bool slide : {true, false}) {
+    OpenBoxScene scene;
+    YaxListPtrYaxCell edges;
+    scene.X1->GetFirstCell()->GetBoundingCells(edges);
+    YaxCell* rim = nullptr;
+    for (YaxCell* edge : edges) {
+      YaxListPtrYaxCell faces;
+      edge->GetBoundedCells(faces);
+      if (faces.Size() == 1) rim = edge;
+    }
+    ASSERT_NE(rim, nullptr);
+    if (slide) setenv("Vy_MoveEdgeOnSupport", "1", 1);
+    ManagerSession session(scene);
+    session.Move(rim, Translation(3, 5, 0));
+    const int run = session.Run();
+    unsetenv("Vy_MoveEdgeOnSupport");
+    const MoveResult moves = session.Results();
+    if (slide) {
+      EXPECT_EQ(run, 2);
+      EXPECT_EQ(session.Error().id, "VariationalError_ImpossibleMove_9000");
+      EXPECT_THAT(moves.PlaneOf(scene.X1), IsPlaneAtX(100));
+    } else {
+      EXPECT_EQ(run, 0) << session.Error().id;
+      EXPECT_THAT(moves.PlaneOf(scene.X1), ::testing::Not(IsPlaneAtX(100)));
+    }
+  }
 }
 
 }  // namespace

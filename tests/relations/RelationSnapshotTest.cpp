@@ -736,6 +736,30 @@ TEST(PublicationRecord, WritesWhatItCannotCarryAsNone) {
   EXPECT_EQ(ReadPublication(record), S_OK);
 }
 
+// A publication read from a record keeps the object its function is of, and writes it again.
+TEST(PublicationRecord, AFunctionOfAnObjectReadsBackAndIsWrittenAgain) {
+  YaxMathStream record;
+  record.WriteULong(1);
+  record.WriteULong(5);
+  record.WriteString(YaxGMSupportRecord::kNoSupportTag);
+  record.WriteULong(0);
+  record.WriteString(YaxGMFunctionOfRuxObject::kTag);
+  record.WriteULong(42);
+  YaxGMPublicationImpl* read = nullptr;
+  ASSERT_EQ(YaxGMPublicationImpl::Unstream(nullptr, nullptr, record, read), S_OK);
+  const std::unique_ptr<YaxGMPublicationImpl> owned(read);
+  YaxGMFunction* function = nullptr;
+  ASSERT_EQ(read->GetFunction(function), S_OK);
+  YaxGMFunctionOfRuxObject* ofObject = YaxGMFunctionOfRuxObject::Cast(function);
+  ASSERT_NE(ofObject, nullptr);
+  unsigned id = 0;
+  ASSERT_EQ(ofObject->GetObjectId(id), S_OK);
+  EXPECT_EQ(id, 42u);
+  YaxMathStream again;
+  ASSERT_EQ(YaxGMPublicationImpl::Stream(again, read), S_OK);
+  EXPECT_EQ(Entries(again), Entries(record));
+}
+
 TEST(BaseServicesWrapper, WalksItsOwnSetsInsteadOfTheWrappedOnes) {
   SnapshotScene scene;
   YaxNoxBaseServices wrapper(&scene.relations, false);

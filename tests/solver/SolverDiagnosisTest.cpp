@@ -116,6 +116,20 @@ TEST(SolverDiagnosis, EvalDiscrepancyTellsAValueOffFromABrokenConstraint) {
   EXPECT_EQ(x0.calls.Total() + x1.calls.Total() + tilted.calls.Total(), 0);
 }
 
+// A leaf added after a query is read for the next one, where it stands.
+TEST(SolverDiagnosis, EvalDiscrepancyReadsALeafAddedSinceTheLastQuery) {
+  Scene s;
+  Plane& x0 = s.AddPlane({0, 0, 0}, {1, 0, 0});
+  Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+  auto& first = s.Dimension<YaxCSDistance>(100, &x0, &x1);
+  double d = -1, value = -1;
+  ASSERT_EQ(s.solver.EvalDiscrepancy(&first, d, value, nullptr, nullptr, true), 0);
+  Plane& x2 = s.AddPlane({40, 0, 0}, {1, 0, 0});
+  auto& second = s.Dimension<YaxCSDistance>(40, &x0, &x2);
+  EXPECT_EQ(s.solver.EvalDiscrepancy(&second, d, value, nullptr, nullptr, true), 0);
+  EXPECT_NEAR(value, 40, 1e-12);
+}
+
 }  // namespace
 
 // A straight chain of unit links from a fixed first point, with an extra distance over the first two

@@ -181,6 +181,24 @@ TEST(SolverResults, AMemberIsOverDefinedThroughItsSet) {
   EXPECT_EQ(s.solver.GetStatus(&alone), 3);
 }
 
+// A geometry's status is that of the statements on it at the last run: none, then two that cannot
+// both hold, then the one left.
+TEST(SolverResults, AGeometryStatusFollowsTheStatementsAddedAndErased) {
+  Scene s;
+  Point& anchor = s.AddPoint({0, 0, 0});
+  Point& free = s.AddPoint({3, 4, 0});
+  s.solver.FixGeometryToggle(&anchor);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(s.solver.GetStatus(&free), YaxTezStatusOverDefinedWithBroken) << "no fault";
+  s.Dimension<YaxCSDistance>(5, &anchor, &free);
+  YaxCSDistance& farther = s.Dimension<YaxCSDistance>(7, &anchor, &free);
+  s.solver.Run();
+  EXPECT_EQ(s.solver.GetStatus(&free), YaxTezStatusConflict) << "5 and 7 from one fixed point";
+  ASSERT_EQ(s.solver.EraseNode(&farther), 0);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(s.solver.GetStatus(&free), YaxTezStatusOverDefinedWithBroken);
+}
+
 TEST(SolverResults, DegreesOfFreedomOfAFreePlane) {
   Scene s;
   Plane& plane = s.AddPlane({0, 0, 0}, {0, 0, 1});

@@ -428,7 +428,7 @@ void StoreFlatCarton(YaxLiveBody& ioBody, const FaceItem& iFaces, const std::vec
     auto wall = NewRecord(YaxDesignKind::CartonWall);
     wall->roles = {{{face}}};
     wall->keys = {face};
-    wall->ints = {1};
+    wall->ints = {1};  // kWallFakeBend
     SplitAll(ioBody, *wall);
     DesignRecord* stored = store->Add(std::move(wall), true);
     if (oGroups) oGroups->Append(stored->group.get());
@@ -438,6 +438,7 @@ void StoreFlatCarton(YaxLiveBody& ioBody, const FaceItem& iFaces, const std::vec
     bend->roles = {{}};
     bend->keys = {crease.edge, crease.first, crease.second};
     bend->frames = {crease.firstFrame, crease.secondFrame};
+    // kLinkHasFirstFrame, kLinkHasSecondFrame, kLinkNoTopology, kLinkLaw
     bend->ints = {1, 1, 0, static_cast<int>(iCarton.law)};
     bend->doubles = {iCarton.thickness, 0.0};
     DesignRecord* stored = store->Add(std::move(bend), true);

@@ -19,6 +19,12 @@ class YaxGMEquation;
 class YaxGMMatchConstraint;
 class YaxGMMirror;
 
+// Whether a relation's value is given or is to be measured on the geometry (GetValueMode).
+enum YaxGMValueMode : int {
+  YaxGMValue_Given = 0,
+  YaxGMValue_Measured = 1,
+};
+
 class YaxGMRelation {
  public:
   virtual ~YaxGMRelation() = default;
@@ -37,7 +43,7 @@ class YaxGMRelation {
   // 0 none, or the support (1 to 3) that leads and is held still.
   virtual int GetSupportIndex() const = 0;
   virtual HRESULT SetSupportIndex(int iIndex) = 0;
-  // 0: the value is given; 1: it is to be measured on the geometry.
+  // A YaxGMValueMode.
   virtual int GetValueMode() const = 0;
 
   // Fails unless the host has set a cache. Success alone turns a run into a move.

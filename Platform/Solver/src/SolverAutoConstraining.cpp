@@ -115,7 +115,7 @@ int YaxConstraintSolver::SetACWeightType(int iType) {
 }
 
 int YaxConstraintSolver::CreateListFoAutoConstraining(int& oCount, YaxCSConstraintDescr**& oList, int, int) {
-  for (const auto& node : _model->Nodes()) ReadStartPlace(*node);
+  _model->ReadStartPlaces();
   std::vector<YaxCSConstraintDescr*> found;
   std::set<std::tuple<int, int, int>> seen;
   Evaluator evaluate(*_model);
@@ -198,7 +198,7 @@ int YaxConstraintSolver::DoACAddConstraint(int& ioCount, YaxCSConstraintDescr**&
 
   // The implication test counts the solver's constraints and the candidates kept so far, not the
   // fixings or sets.
-  for (const auto& node : _model->Nodes()) ReadStartPlace(*node);
+  _model->ReadStartPlaces();
   tvs::Problem problem;
   problem.SetTolerances(_model->linearTolerance, _model->angularTolerance);
   struct Saved {

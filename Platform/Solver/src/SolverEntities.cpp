@@ -98,6 +98,9 @@ bool YaxCSGeomConstraint::IsArgLeading(int iIndex) const {
 YaxCSGeomConstraint::HelpData& YaxCSGeomConstraint::HelpOf(const void* iKey) {
   for (auto& help : _help)
     if (help.key == iKey) return help;
+  // Most constraints keep help for both of their two arguments: room for both at once.
+  constexpr std::size_t kUsualKeys = 2;
+  if (_help.empty()) _help.reserve(kUsualKeys);
   _help.push_back(HelpData{iKey});
   return _help.back();
 }

@@ -108,7 +108,8 @@ struct YaxCSNode {
   int status = 0;
   std::vector<YaxCSGeomConstraint::HelpData> helpBeforeRun;
 
-  // A statement asked for its placement reads the start one; given one when it is first written.
+  // Geometry and variables get their placement on first use; read through a const node, one that
+  // has none answers a shared default.
   const torvane::solver::Placement& Placed() const { return _placement ? *_placement : kUnplaced; }
   torvane::solver::Placement& Placed() {
     if (!_placement) _placement = std::make_unique<torvane::solver::Placement>();
@@ -166,7 +167,10 @@ class SolverModel {
   void MarkChanged() {
     _structureChanged = true;
     _mentionsCurrent = false;
+    _allRead = false;
   }
+  // Reads the start place of every node not yet read; nothing to do until the structure changes.
+  void ReadStartPlaces();
   // A variable bound to a constraint before the constraint is added, handed over when it is.
   void BindLater(const YaxCSEntity* iConstraint, YaxCSNode* iVariable);
   YaxCSNode* TakeLaterBinding(const YaxCSEntity* iConstraint);
@@ -203,7 +207,6 @@ class SolverModel {
   int autoWeightType = 0;
 
  private:
-  void ReadStartPlaces();
   void BuildProblem();
   void MeasureBoundVariables();
   void AddUnits(tvs::Problem& problem);
@@ -239,6 +242,7 @@ class SolverModel {
   bool _structureChanged = true;
   mutable std::vector<std::vector<const YaxCSNode*>> _mentions;
   mutable bool _mentionsCurrent = false;
+  bool _allRead = false;
 };
 
 }  // namespace torvane::solver

@@ -20,8 +20,7 @@ constexpr int kVariableBit = 0x0040;
 constexpr int kPatternBit = 0x0080;
 constexpr int kEquationBit = 0x0400;
 
-// The bounds on the number of nodes in one block of the registry.
-constexpr std::size_t kSmallestBlock = 8;
+// The most nodes in one block of the registry.
 constexpr std::size_t kLargestBlock = 256;
 
 int MaskOf(NodeKind iKind) {
@@ -55,8 +54,8 @@ YaxCSNode* SolverModel::NodeOf(const YaxCSEntity* iEntity) const {
 
 YaxCSNode* SolverModel::Register(YaxCSEntity& iEntity, NodeKind iKind) {
   if (_blockUsed == _blockSize) {
-    // Each block as large as all before it, within bounds.
-    _blockSize = std::clamp<std::size_t>(_nodes.size(), kSmallestBlock, kLargestBlock);
+    // Each block as large as all before it (one at first), up to the largest.
+    _blockSize = std::clamp<std::size_t>(_nodes.size(), 1, kLargestBlock);
     _blocks.push_back(std::make_unique<YaxCSNode[]>(_blockSize));
     _blockUsed = 0;
   }

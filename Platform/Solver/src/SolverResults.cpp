@@ -269,7 +269,7 @@ int YaxConstraintSolver::EvalDiscrepancy(YaxCSConstraint* iConstraint, double& o
   YaxCSNode* node = _model->NodeOf(iConstraint);
   constexpr int kHolds = 0, kBroken = 1, kValueOff = 2;
   if (!node) return kBroken;
-  for (const auto& other : _model->Nodes()) ReadStartPlace(*other);
+  _model->ReadStartPlaces();
   if (node->kind == NodeKind::Constraint) FillHelpPoints(*node);
   const Evaluation evaluation = Evaluate(*_model, *node);
   if (!evaluation.evaluable) return kBroken;
@@ -293,7 +293,7 @@ int YaxConstraintSolver::GetStatus(const YaxCSEntity* iEntity) const {
 }
 
 int YaxConstraintSolver::InitializeHelpPoints() {
-  for (const auto& node : _model->Nodes()) ReadStartPlace(*node);
+  _model->ReadStartPlaces();
   for (const auto& node : _model->Nodes())
     if (node->IsActive() && node->kind == NodeKind::Constraint) FillHelpPoints(*node);
   return 0;

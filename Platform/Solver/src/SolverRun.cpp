@@ -166,7 +166,9 @@ void SolverModel::EnsureProblem() {
 }
 
 void SolverModel::ReadStartPlaces() {
+  if (_allRead) return;
   for (const auto& node : _nodes) ReadStartPlace(*node);
+  _allRead = true;
 }
 
 void SolverModel::BuildProblem() {

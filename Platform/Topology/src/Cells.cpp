@@ -320,4 +320,11 @@ YaxMathPoint YaxFace::GetCentroid() const {
   return YaxToMath(properties.CentreOfMass());
 }
 
-YaxMathBox YaxFace::GetBoundingBox() const { return BoxOf(GetBody()->GetData().faceShapes[GetIndex()]); }
+YaxMathBox YaxFace::GetBoundingBox() const {
+  const YaxBodyData& data = GetBody()->GetData();
+  const auto index = static_cast<std::size_t>(GetIndex());
+  if (data.faceBoxes.size() != data.faceShapes.size()) data.faceBoxes.resize(data.faceShapes.size());
+  std::optional<YaxMathBox>& known = data.faceBoxes[index];
+  if (!known) known = BoxOf(data.faceShapes[index]);
+  return *known;
+}

@@ -90,6 +90,8 @@ struct YaxBodyData {
   std::vector<std::vector<int>> patches;
   // Area, centroid and inertia of each face, integrated on first request (the faces never change).
   mutable std::vector<std::optional<GProp_GProps>> faceProperties;
+  // The box of each face, on first request: a face with many loops costs a walk over all its edges.
+  mutable std::vector<std::optional<YaxMathBox>> faceBoxes;
 
   // Chains of edges: each in body order, then in run order with its two end vertices (-1 when
   // closed). A run follows the own direction of the chain's first edge in body order.

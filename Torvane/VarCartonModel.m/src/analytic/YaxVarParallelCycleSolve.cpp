@@ -309,6 +309,47 @@ bool SimulationFailed(const std::vector<YaxITezVariable*>& iVariables, const std
   return false;
 }
 
+// The largest angle of the bends, in absolute value.
+double LargestAngle(const YaxListPtrYaxVariationalBend& iBends) {
+  double largest = 0.0;
+  for (YaxVariationalBend* bend : iBends)
+    if (YaxITezVariable* angle = AngleVariable(bend))
+      largest = std::max(largest, std::fabs(angle->GetValue()));
+  return largest;
+}
+
+// Inputs already at their values are fixed; the others are dragged to them by one simulation.
+// Answers whether the simulation fell short.
+bool SimulateInputs(YaxITezAdvanced& ioSolver, const YaxListPtrYaxVariationalBend& iInputs,
+                    const std::vector<double>& iValues, double iTolerance, double iCheckTolerance) {
+  std::vector<YaxITezVariable*> simulated;
+  std::vector<double> targets;
+  for (int i = 1; i <= iInputs.Size(); ++i) {
+    YaxITezVariable* angle = AngleVariable(iInputs[i]);
+    if (angle == nullptr) continue;
+    if (std::fabs(angle->GetValue() - iValues[static_cast<size_t>(i - 1)]) <= iTolerance) {
+      angle->Fix();
+    } else {
+      simulated.push_back(angle);
+      targets.push_back(iValues[static_cast<size_t>(i - 1)]);
+    }
+  }
+  ioSolver.Simulate(static_cast<int>(simulated.size()), simulated.data(), targets.data());
+  ioSolver.Update();
+  const bool failed = SimulationFailed(simulated, targets, iCheckTolerance);
+  YaxNoxOutput::GetOut() << (failed ? "simulation failed" : "simulation successfull") << "\n";
+  ioSolver.ResetMotions();
+  return failed;
+}
+
+bool HasFlatBend(const YaxListPtrYaxVariationalBend& iBends, double iTolerance) {
+  for (YaxVariationalBend* bend : iBends)
+    if (YaxITezVariable* angle = AngleVariable(bend);
+        angle != nullptr && std::fabs(angle->GetValue()) < iTolerance)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 // From the flat blank the linkage cannot tell which way to fold: the inputs are dragged there by a
@@ -321,37 +362,10 @@ void YaxVarParallelCycle::SimulateAndPerturb(YaxITezAdvanced* iSolver,
                                              const std::vector<short>& iOrientations) {
   if (iSolver == nullptr) return;
   const double tolerance = _pModel->GetAngularTolerance();
-  double largest = 0.0;
-  for (YaxVariationalBend* bend : iBends)
-    if (YaxITezVariable* angle = AngleVariable(bend))
-      largest = std::max(largest, std::fabs(angle->GetValue()));
-
-  bool failed = false;
-  if (largest < tolerance) {
-    std::vector<YaxITezVariable*> simulated;
-    std::vector<double> targets;
-    for (int i = 1; i <= iInputs.Size(); ++i) {
-      YaxITezVariable* angle = AngleVariable(iInputs[i]);
-      if (angle == nullptr) continue;
-      if (std::fabs(angle->GetValue() - iValues[static_cast<size_t>(i - 1)]) <= tolerance) {
-        angle->Fix();
-      } else {
-        simulated.push_back(angle);
-        targets.push_back(iValues[static_cast<size_t>(i - 1)]);
-      }
-    }
-    iSolver->Simulate(static_cast<int>(simulated.size()), simulated.data(), targets.data());
-    iSolver->Update();
-    failed = SimulationFailed(simulated, targets, _pModel->GetTargetCheckTolerance());
-    YaxNoxOutput::GetOut() << (failed ? "simulation failed" : "simulation successfull") << "\n";
-    iSolver->ResetMotions();
-  }
-  bool flatOriented = false;
-  for (YaxVariationalBend* bend : iOriented)
-    if (YaxITezVariable* angle = AngleVariable(bend);
-        angle != nullptr && std::fabs(angle->GetValue()) < tolerance)
-      flatOriented = true;
-  if (!failed && !flatOriented) return;
+  const bool failed =
+      LargestAngle(iBends) < tolerance &&
+      SimulateInputs(*iSolver, iInputs, iValues, tolerance, _pModel->GetTargetCheckTolerance());
+  if (!failed && !HasFlatBend(iOriented, tolerance)) return;
 
   YaxListPtrYaxVariationalBend perturbed;
   std::vector<double> targets;

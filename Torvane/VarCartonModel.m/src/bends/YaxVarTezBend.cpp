@@ -68,12 +68,12 @@ void AddTo(YaxITezRigidSet* iSet, std::initializer_list<YaxITezGeometry*> iGeome
 }  // namespace
 
 int YaxVarTezBend::MergeStatus(int iStatus, int iNext) {
-  if (iNext == 1) return 1;
-  if (iStatus == 1) return 4;
-  if (iNext == 2) return 2;
-  if (iStatus == 2) return 4;
-  if (iNext == 3) return 3;
-  return 4;
+  if (iNext == YaxTezStatusFixed) return YaxTezStatusFixed;
+  if (iStatus == YaxTezStatusFixed) return YaxTezStatusSatisfied;
+  if (iNext == YaxTezStatusConflict) return YaxTezStatusConflict;
+  if (iStatus == YaxTezStatusConflict) return YaxTezStatusSatisfied;
+  if (iNext == YaxTezStatusOverDefinedWithBroken) return YaxTezStatusOverDefinedWithBroken;
+  return YaxTezStatusSatisfied;
 }
 
 struct YaxVarTezBend::PlacedFrame {

@@ -91,8 +91,9 @@ class YaxVarTezBend {
   // Every solver object becomes null; walls, frames and name stay.
   void ResetSolverObjects();
 
-  // The status of a group of solver constraints after one more of them: a 1 wins, and a 2 or a 3
-  // holds only while every status agrees; any other mix gives 4.
+  // The status (YaxTezStatus) of a group of solver constraints after one more of them: fixed (1)
+  // wins, conflict (2) and over-defined with a broken one (3) hold only while every status agrees;
+  // any other mix gives satisfied (4).
   static int MergeStatus(int iStatus, int iNext);
 
  private:

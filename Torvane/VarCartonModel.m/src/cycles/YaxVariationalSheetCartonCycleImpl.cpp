@@ -5,6 +5,7 @@
 #include "YaxFailureReport.h"
 #include "YaxNoxOutput.h"
 #include "YaxVariationalSwitches.h"
+#include "carton/YaxVarConcurrentCycle.h"
 #include "carton/YaxVariationalBend.h"
 #include "carton/YaxVariationalGlue.h"
 #include "carton/YaxVariationalWall.h"
@@ -91,6 +92,17 @@ void YaxVariationalSheetCartonCycleImpl::AddAnalyticCycle(std::unique_ptr<YaxVar
     for (YaxVariationalGlue* glue : glues) AddGlue(glue);
   }
   _listOfAnalyticCycles.push_back(std::move(iCycle));
+}
+
+void YaxVariationalSheetCartonCycleImpl::AddConcurrentCycles(
+    const std::vector<YaxListPtrYaxVariationalBend>& iBendLists, const std::vector<YaxMathPoint>* iApexes) {
+  for (std::size_t k = 0; k < iBendLists.size(); ++k) {
+    auto cycle = std::make_unique<YaxVarConcurrentCycle>(_pModel);
+    cycle->SetBends(iBendLists[k]);
+    cycle->SetApex(iApexes != nullptr && k < iApexes->size() ? (*iApexes)[k] : YaxMathPoint(0.0, 0.0, 0.0));
+    cycle->SetOwnerCycleIndex(_index);
+    _listOfAnalyticCycles.push_back(std::move(cycle));
+  }
 }
 
 void YaxVariationalSheetCartonCycleImpl::AddBend(YaxVariationalBend* iBend) {
@@ -266,7 +278,8 @@ void YaxVariationalSheetCartonCycleImpl::GetConcurrentCycles(
   for (const YaxVarAnalyticCycle* cycle : cycles) {
     YaxListPtrYaxVariationalBend bends, ordered;
     cycle->GetBends(bends);
-    bends.RemoveValue(nullptr);
+    while (bends.RemoveValue(nullptr) != 0) {
+    }
     YaxVariationalCartonModel::OrderBendsAlongCycle(bends, ordered);
     auto& descriptions = oConnections[static_cast<size_t>(oCount)];
     for (YaxVariationalBend* bend : ordered)

@@ -107,6 +107,10 @@ class YaxVariationalSheetCartonCycleImpl : public YaxVariationalSheetCartonCycle
   void SetIndexValue(int iIndex) { _index = iIndex; }
   void SetStatus(int iStatus) { _status = iStatus; }
   void SetDOF(int iDOF) { _dof = iDOF; }
+  // One new concurrent sub-cycle per bend list, with the apex of the same position, or (0, 0, 0)
+  // without apexes; the bends are given to the sub-cycle only, not to this cycle.
+  void AddConcurrentCycles(const std::vector<YaxListPtrYaxVariationalBend>& iBendLists,
+                           const std::vector<YaxMathPoint>* iApexes = nullptr);
   void SetCanBeSolved(bool iCanBeSolved) { _canBeSolved = iCanBeSolved; }
   void ReduceDOF() { _dofReduced = true; }
   bool AreCurvedBendsReady() const { return _curvedBendsReady; }

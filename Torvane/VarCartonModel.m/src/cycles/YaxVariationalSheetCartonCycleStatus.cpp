@@ -14,6 +14,11 @@
 
 namespace {
 
+// The degrees of freedom that closing a loop of walls takes away.
+constexpr int kLoopClosureDof = 3;
+// A chain is short when it closes within this many walls.
+constexpr int kShortChainWalls = 3;
+
 bool IsInactiveUntargeted(const YaxVariationalBend& iBend,
                           const YaxVariationalSheetCartonCycleImpl::BendSet& iOperatorTargeted) {
   return !iBend.IsActive() && !iOperatorTargeted.contains(&iBend);
@@ -401,7 +406,7 @@ class ChainFreedoms {
       if (stop != nullptr) {
         const bool closes = SplitWalls(*stop, _reach).outsideCount == 0;
         Collect(*stop, _classes, _reach);
-        accumulated += stop->GetDOF() - (closes ? 3 : 0);
+        accumulated += stop->GetDOF() - (closes ? kLoopClosureDof : 0);
         if (closes) break;
         continue;
       }
@@ -438,7 +443,7 @@ class ChainFreedoms {
       }
       if (!gaveNew) break;
     }
-    return limit <= 3;
+    return limit <= kShortChainWalls;
   }
 
   // One pass from the last connection to the first; true when it reached something.

@@ -82,9 +82,6 @@ class YaxVariationalCartonModel {
   // A linear (iLinear) or curved bend is made on first request.
   YaxVariationalBend* FindOrCreateBend(YaxGeometry* iCell, bool iLinear);
   YaxVariationalGlue* FindOrCreateGlue(YaxGeometry* iCell);
-  // Enters a bend made for a cell that has none yet and answers it; null (and iBend is deleted)
-  // when the cell is null or has a bend.
-  YaxVariationalBend* AdoptBend(YaxGeometry* iCell, std::unique_ptr<YaxVariationalBend> iBend);
   YaxVariationalWall* FindWall(const YaxGeometry* iFace) const;
   YaxVariationalBend* FindBend(const YaxGeometry* iCell) const;
   YaxVariationalGlue* FindGlue(const YaxGeometry* iCell) const;

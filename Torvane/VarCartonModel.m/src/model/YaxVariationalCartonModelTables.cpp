@@ -61,12 +61,6 @@ YaxVariationalBend* YaxVariationalCartonModel::FindOrCreateBend(YaxGeometry* iCe
   return _bendsByCell.Add(iCell, std::make_unique<YaxVariationalLinearBend>(iCell, this));
 }
 
-YaxVariationalBend* YaxVariationalCartonModel::AdoptBend(YaxGeometry* iCell,
-                                                         std::unique_ptr<YaxVariationalBend> iBend) {
-  if (iCell == nullptr || iBend == nullptr || _bendsByCell.Find(iCell) != nullptr) return nullptr;
-  return _bendsByCell.Add(iCell, std::move(iBend));
-}
-
 YaxVariationalGlue* YaxVariationalCartonModel::FindOrCreateGlue(YaxGeometry* iCell) {
   if (iCell == nullptr) return nullptr;
   if (YaxVariationalGlue* glue = _gluesByCell.Find(iCell)) return glue;

@@ -55,6 +55,13 @@ class VarTezUserObjectSet {
   std::unordered_set<void*> _index;
 };
 
+// How a constraint stands on the present geometry, as EvalDiscrepancy measures it.
+enum VarTezDiscrepancy : int {
+  VarTezDiscrepancy_Holds = 0,
+  VarTezDiscrepancy_Broken = 1,    // or it cannot be evaluated
+  VarTezDiscrepancy_ValueOff = 2,  // it holds once its value is taken as measured
+};
+
 class VarTezSolverContext {
  public:
   // Retries of a large move that the first run did not reach: steps 1/11 ... 11/11 of it.
@@ -126,6 +133,7 @@ class VarTezSolverContext {
   int GetConnexComponent(VarTezEntity* iEntity, VarTezUserObjectSet& ioUserObjects);
   int IsRedundant(VarTezConstraint* iConstraint, VarTezUserObjectSet& ioDimensions,
                   VarTezUserObjectSet& ioLogical);
+  // oStatus is a VarTezDiscrepancy; oDiscrepancy is the largest residual in tolerances.
   void EvalDiscrepancy(VarTezConstraint* iConstraint, double& oDiscrepancy, double& oValue, int& oStatus);
   // The largest first discrepancy over the constraints without constraint stiffness, and how many
   // exceed 1 (in tolerances).

@@ -16,8 +16,8 @@
 namespace {
 
 // What MeasureConstraintValue answers.
-constexpr int kNotMeasured = 1;
-constexpr int kMeasuredBySolve = 2;
+constexpr int kNotMeasured = VarTezDiscrepancy_Broken;
+constexpr int kMeasuredBySolve = VarTezDiscrepancy_ValueOff;
 // The geometry types passed on to the conversion of a measured value.
 constexpr int kConvertedGeometryTypes = 3;
 
@@ -146,10 +146,6 @@ void YaxVarBaseConstraint::AddGeometry(int iIndex, YaxVariationalBaseGeometry* i
   YaxNoxOutput::GetOut() << "Jov : que de supports sur cette contrainte" << std::endl;
 }
 
-void YaxVarBaseConstraint::AppendGeometryOnce(YaxVariationalBaseGeometry* iGeometry) {
-  if (iGeometry && !_geometries.Contains(iGeometry)) _geometries.Append(iGeometry);
-}
-
 void YaxVarBaseConstraint::ReplaceGeometry(int iIndex, YaxVariationalBaseGeometry* iNew) {
   if (iIndex < 0 || iIndex >= _geometries.Size() || !iNew) return;
   YaxVariationalBaseGeometry* old = _geometries[iIndex + 1];
@@ -189,10 +185,6 @@ void YaxVarBaseConstraint::ReplaceInVarTezConstraints(VarTezGeometry* iOld, VarT
 
 void YaxVarBaseConstraint::AppendVarTezConstraint(std::unique_ptr<VarTezConstraint> iConstraint) {
   _tezConstraints.push_back(std::move(iConstraint));
-}
-
-void YaxVarBaseConstraint::RemoveVarTezConstraint(VarTezConstraint* iConstraint) {
-  std::erase_if(_tezConstraints, [iConstraint](const auto& iOwned) { return iOwned.get() == iConstraint; });
 }
 
 void YaxVarBaseConstraint::ReplaceFirstVarTezConstraint(std::unique_ptr<VarTezConstraint> iConstraint) {

@@ -62,7 +62,8 @@ class YaxVarBaseConstraint : public YaxVarEntity {
   virtual void CheckSatisfied() = 0;
   // Valid, active, and solved at the cursor's current index.
   virtual bool IsActiveAtLevel(const YaxVarGroupLevelCursor* iCursor);
-  // A free integer of the callers; 1 marks an implicit constraint that must hold.
+  // A free integer of the callers; kMustHoldMark marks an implicit constraint that must hold.
+  static constexpr int kMustHoldMark = 1;
   virtual void SetMark(int iMark) { _mark = iMark; }
   virtual int GetMark() const { return _mark; }
   // A relation status (YaxRuxRelationEnum::RelStatus numbering).
@@ -110,9 +111,9 @@ class YaxVarBaseConstraint : public YaxVarEntity {
   YaxVariationalModel* GetModel() const { return _model; }
 
   // Measures the value of the first solver-side constraint on the current geometry, in the
-  // relation's convention. 0 measured by evaluation, 2 by a solve with rigid curves (when
-  // iSolveRigidCurves), 1 not measured (oValue untouched without a solver-side constraint); other
-  // values are the evaluation's failure codes.
+  // relation's convention, and answers how the constraint stands (a VarTezDiscrepancy): Holds;
+  // Broken, also when nothing could be measured (oValue untouched without a solver-side constraint);
+  // ValueOff, also for a value found by a solve with rigid curves (when iSolveRigidCurves).
   int MeasureConstraintValue(double& oValue, bool iSolveRigidCurves);
 
  protected:
@@ -120,15 +121,11 @@ class YaxVarBaseConstraint : public YaxVarEntity {
   void ReplaceInVarTezConstraints(VarTezGeometry* iOld, VarTezGeometry* iNew);
   // Takes ownership; null is kept as an entry.
   void AppendVarTezConstraint(std::unique_ptr<VarTezConstraint> iConstraint);
-  // Deletes the constraint and removes it from the list; nothing when it is not there.
-  void RemoveVarTezConstraint(VarTezConstraint* iConstraint);
   // Puts iConstraint in the place of the first solver-side constraint (appended when none).
   void ReplaceFirstVarTezConstraint(std::unique_ptr<VarTezConstraint> iConstraint);
   const std::vector<std::unique_ptr<VarTezConstraint>>& TezConstraints() const { return _tezConstraints; }
   void SetLevel(int iLevel) { _level = iLevel; }
   void SetSatisfied(bool iSatisfied) { _satisfied = iSatisfied; }
-  // Appends the geometry unless it is already among the geometries (null is ignored).
-  void AppendGeometryOnce(YaxVariationalBaseGeometry* iGeometry);
   // Appends without any test; the implicit constraint enters null supports this way.
   void AppendSupport(YaxVariationalBaseGeometry* iGeometry) { _geometries.Append(iGeometry); }
 

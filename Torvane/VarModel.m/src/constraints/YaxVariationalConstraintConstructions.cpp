@@ -249,7 +249,7 @@ void YaxVariationalConstraint::MakeHingeTheAxis(YaxVariationalBaseGeometry* iLin
     context.AddConstraint(first);
     context.EvalDiscrepancy(first, discrepancy, value, status);
   }
-  if (status != 2 || value >= 0.0) return;
+  if (status != VarTezDiscrepancy_ValueOff || value >= 0.0) return;
   _valueFactor = -1.0;
   first->SetValue(-first->GetTargetValue());
   RebuildEquationsUsingThis();

@@ -335,8 +335,8 @@ void YaxVariationalConstraint::HandCachedValueAtLevel(VarTezSolverContext& ioCon
   bool impose = model && !model->isMoveMode();
   if (!impose) {
     double measured = 0.0;
-    impose =
-        MeasureConstraintValue(measured, false) == 0 && std::abs(measured - target) < first->GetTolerance();
+    impose = MeasureConstraintValue(measured, false) == VarTezDiscrepancy_Holds &&
+             std::abs(measured - target) < first->GetTolerance();
   }
   if (impose) {
     first->ResetValueAsVariable();
@@ -431,7 +431,7 @@ int YaxVariationalConstraint::CheckFixity() {
     double value = 0.0;
     context.EvalDiscrepancy(tie.get(), discrepancy, value, status);
   }
-  return status != 0 ? 0 : 1;
+  return status != VarTezDiscrepancy_Holds ? 0 : 1;
 }
 
 // The solver shadow of where a fixed support was when it was fixed: the representative of its
@@ -506,11 +506,11 @@ void YaxVariationalConstraint::EvaluateOnCurrentGeometry(VarTezSolverContext& io
   ioContext.EvalDiscrepancy(&ioFirst, discrepancy, evaluated, status);
   double measured = 0.0;
   MeasureConstraintValue(measured, false);
-  if (status != 0 && discrepancy > kUnsatisfiedDiscrepancy) {
+  if (status != VarTezDiscrepancy_Holds && discrepancy > kUnsatisfiedDiscrepancy) {
     // Only the value is off, and the value was meant to move: the geometry is accepted as solved.
     const bool valueMayMove = _hasCachedValue || ioFirst.IsValueAsVariable() ||
                               (_constraint && _constraint->GetStatus(YaxRuxCommittedContext) == kOverDefined);
-    if (status == 2 && valueMayMove) {
+    if (status == VarTezDiscrepancy_ValueOff && valueMayMove) {
       _value = measured;
       SetSatisfied(true);
       ioFirst.SetValue(measured);

@@ -120,7 +120,7 @@ YaxVariationalInternalConstraint* YaxVariationalDRepManager::AddImplicitConstrai
   auto* implicit =
       new YaxVariationalInternalConstraint(_model, std::move(constraint), iFirst, iSecond, nullptr);
   _model->AppendImplicitConstraint(implicit);
-  implicit->SetMark(1);
+  implicit->SetMark(YaxVarBaseConstraint::kMustHoldMark);
   return implicit;
 }
 

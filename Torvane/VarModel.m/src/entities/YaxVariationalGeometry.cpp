@@ -29,13 +29,6 @@ namespace {
 constexpr int kCurveCanonicity = static_cast<int>(YaxVarGeoType::Curve);
 constexpr int kSurfaceCanonicity = static_cast<int>(YaxVarGeoType::Surface);
 constexpr int kFaceDimension = 2;
-// The solver's statuses of a geometry after a run.
-constexpr int kGeometryNoRun = 0;
-constexpr int kGeometryFixed = 1;
-constexpr int kGeometryInConflict = 2;  // an argument of a broken hard constraint
-constexpr int kGeometryNoFault = 3;
-constexpr int kGeometryOverDefinedInSet = 4;
-constexpr int kGeometryOverDefined = 5;  // an argument of an over-defined constraint
 
 }  // namespace
 
@@ -133,10 +126,6 @@ void YaxVariationalGeometry::AddSymmetryAxis(YaxVariationalInternalGeometry* iAx
                                std::to_string(_symmetryAxes.size())));
 }
 
-void YaxVariationalGeometry::GetSymmetryAxes(YaxListPtrYaxVariationalBaseGeometry& oAxes) const {
-  for (const auto& axis : _symmetryAxes) oAxes.Append(axis.get());
-}
-
 void YaxVariationalGeometry::GetSolverCopies(std::vector<VarTezGeometry*>& oCopies) const {
   oCopies.clear();
   for (const auto& copy : _solverCopies) oCopies.push_back(copy.get());
@@ -194,18 +183,18 @@ void YaxVariationalGeometry::SetPostTreated() {
 }
 
 void YaxVariationalGeometry::UpdateSolverStatus(int iStatus) {
-  const bool faulty = iStatus == kGeometryInConflict || iStatus == kGeometryOverDefined;
+  const bool faulty = iStatus == kSolverInConflict || iStatus == kSolverOverDefined;
   switch (_solverStatus) {
-    case kGeometryFixed:
+    case kSolverFixed:
       if (faulty) _solverStatus = iStatus;
       break;
-    case kGeometryInConflict:
-    case kGeometryOverDefined: break;
-    case kGeometryNoFault:
-      if (iStatus != kGeometryNoRun) _solverStatus = iStatus;
+    case kSolverInConflict:
+    case kSolverOverDefined: break;
+    case kSolverNoFault:
+      if (iStatus != kSolverNoRun) _solverStatus = iStatus;
       break;
-    case kGeometryOverDefinedInSet:
-      if (faulty || iStatus == kGeometryFixed) _solverStatus = iStatus;
+    case kSolverOverDefinedInSet:
+      if (faulty || iStatus == kSolverFixed) _solverStatus = iStatus;
       break;
     default: _solverStatus = iStatus; break;
   }

@@ -58,7 +58,6 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   VarTezGeometry* GetCenterTezGeometry(YaxVariationalBaseGeometry* iSketch);
   // The user geometry owns the axes from then on.
   void AddSymmetryAxis(YaxVariationalInternalGeometry* iAxis);
-  void GetSymmetryAxes(YaxListPtrYaxVariationalBaseGeometry& oAxes) const;
   // Both reshape the main shadow in place, so that every constraint tied to it follows.
   VarTezGeometry* ReplaceTezGeometryByAxis();
   // For an edge: a line through its two ends. Ends that coincide give no line: nothing changes.
@@ -106,8 +105,15 @@ class YaxVariationalGeometry : public YaxVariationalBaseGeometry {
   bool IsGroupBorder() const { return _isGroupBorder; }
   void SetGroupAttached(bool iAttached) { _isGroupAttached = iAttached; }
   bool IsGroupAttached() const { return _isGroupAttached; }
+  // The solver's statuses of a geometry after a run.
+  static constexpr int kSolverNoRun = 0;
+  static constexpr int kSolverFixed = 1;
+  static constexpr int kSolverInConflict = 2;  // an argument of a broken hard constraint
+  static constexpr int kSolverNoFault = 3;
+  static constexpr int kSolverOverDefinedInSet = 4;
+  static constexpr int kSolverOverDefined = 5;  // an argument of an over-defined constraint
   int GetSolverStatus() const { return _solverStatus; }
-  // Merges a solver status into the stored one; 2 and 5 are final.
+  // Merges a solver status into the stored one; in conflict and over-defined are final.
   void UpdateSolverStatus(int iStatus);
 
   // Queries.

@@ -222,7 +222,7 @@ void YaxVariationalGeometry::TakeBackIsotopologyTies(VarTezSolverContext& ioCont
     ioContext.EvalDiscrepancy(tie.get(), discrepancy, value, status);
     YaxVariationalGeometry* user = neighbour ? neighbour->AsVariationalGeometry() : nullptr;
     // A border edge that cannot keep its place is left to follow its own border afterwards.
-    if (status == 1 && user && user->IsBoundaryEdge())
+    if (status == VarTezDiscrepancy_Broken && user && user->IsBoundaryEdge())
       user->SetPostSolvingType(YaxVarPostSolvingType::FreeBoundaryEdge, 0);
     ioContext.RemoveConstraint(tie.get());
   }

@@ -64,8 +64,6 @@ class YaxVariationalModel {
   // external bodies, the levels, the modes, the stiffnesses and the running counter. The navigator tables are
   // gone afterwards.
   void CleanAll();
-  // Makes the navigator tables anew after CleanAll, for a model that is to be built again.
-  void RestoreNavigationTables();
   // Releases the error, the warning and every diagnosis added since the last reset.
   void ResetDiagnoses();
   // A solver for one resolution level, set up with the model's tolerances and level; null when it
@@ -228,7 +226,7 @@ class YaxVariationalModel {
   YaxNavigatorBase* FindNavigatorFromBody(YaxBody* iBody);
   YaxDRepNavigatorBridge* FindNavigatorBridgeFromBody(YaxBody* iBody);
   // The body's design-representation manager, made on first demand and deleted by CleanAll; null for
-  // a null body or after CleanAll until RestoreNavigationTables.
+  // a null body or after CleanAll.
   YaxVariationalDRepManager* FindDRepManagerFromBody(YaxBody* iBody);
 
   // Edges. The representative stands for every edge of its chain; null when the body's bridge

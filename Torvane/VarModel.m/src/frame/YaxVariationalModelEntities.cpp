@@ -80,10 +80,6 @@ void YaxVariationalModel::CleanAll() {
   ResetDiagnoses();
 }
 
-void YaxVariationalModel::RestoreNavigationTables() {
-  if (!_navigators) _navigators = std::make_unique<Navigators>();
-}
-
 void YaxVariationalModel::RemoveVariationalGeometry(YaxVariationalGeometry* iGeometry) {
   if (!iGeometry) return;
   if (YaxGeometry* key = iGeometry->GetGeometry()) _geometries.Remove(key);

@@ -198,71 +198,100 @@ Cycle* MergedOrNew(YaxVariationalCartonModel& iModel, const std::vector<Cycle*>&
   return iCycles.front();
 }
 
+// A free bend whose equivalent bend stands in a cycle joins that cycle.
+void JoinCycleOfEquivalent(const YaxVariationalCartonModel& iModel, YaxVariationalConnection& ioConnection) {
+  if (!ioConnection.IsBend()) return;
+  const YaxVariationalBend* equivalent = static_cast<YaxVariationalBend&>(ioConnection).GetEquivalentBend();
+  if (equivalent != nullptr && equivalent != &ioConnection)
+    if (Cycle* cycle = Cycle::OfModel(iModel, equivalent->GetCycleIndex()))
+      cycle->AddConnection(&ioConnection);
+}
+
+// The connection's rings whose chordless cycles hold no bend that stands for another.
+std::vector<YaxULONG32> RingsWithoutStandIns(const YaxVariationalConnection& iConnection,
+                                             const YaxVarCartonCycleFinder& iFinder) {
+  std::vector<YaxULONG32> rings = iConnection.GetGraphCycleNumbers();
+  std::vector<YaxVariationalConnection*> connections;
+  std::erase_if(rings, [&](YaxULONG32 iRing) {
+    iFinder.GetChordlessCycleConnections(static_cast<int>(iRing), connections);
+    return std::any_of(connections.begin(), connections.end(), [](const YaxVariationalConnection* iEach) {
+      return iEach != nullptr && iEach->IsBend() &&
+             static_cast<const YaxVariationalBend*>(iEach)->GetEquivalentBend() != iEach;
+    });
+  });
+  return rings;
+}
+
+// The cycles that hold connections of the rings, each once, and the connections of those rings,
+// each once; the first ring's connections when no cycle holds any.
+void CollectRingCycles(const YaxVariationalCartonModel& iModel, const YaxVarCartonCycleFinder& iFinder,
+                       const std::vector<YaxULONG32>& iRings, std::vector<Cycle*>& oTouched,
+                       std::vector<YaxVariationalConnection*>& oJoined) {
+  std::vector<YaxVariationalConnection*> connections;
+  for (YaxULONG32 ring : iRings) {
+    iFinder.GetChordlessCycleConnections(static_cast<int>(ring), connections);
+    const std::vector<Cycle*> cycles = CyclesOf(iModel, connections);
+    if (cycles.empty()) continue;
+    for (Cycle* cycle : cycles)
+      if (std::find(oTouched.begin(), oTouched.end(), cycle) == oTouched.end()) oTouched.push_back(cycle);
+    for (YaxVariationalConnection* each : connections)
+      if (std::find(oJoined.begin(), oJoined.end(), each) == oJoined.end()) oJoined.push_back(each);
+  }
+  if (oTouched.empty()) iFinder.GetChordlessCycleConnections(static_cast<int>(iRings.front()), oJoined);
+}
+
+// A cycle with a single parallel analytic cycle loses a degree of freedom when every free bend that
+// joins it turns about an axis across that cycle's axis.
+void ReduceAcrossParallelCycle(const YaxVariationalCartonModel& iModel, Cycle& ioCycle,
+                               const std::vector<YaxVariationalConnection*>& iJoined) {
+  std::vector<YaxVarAnalyticCycle*> parallel;
+  ioCycle.GetParallelAnalyticCycles(parallel);
+  if (parallel.size() != 1) return;
+  YaxListPtrYaxVariationalBend bends;
+  parallel.front()->GetBends(bends);
+  YaxMathLine axis, other;
+  if (bends.IsEmpty() || bends[1]->GetRotationAxis(axis) < 0) return;
+  for (YaxVariationalConnection* each : iJoined) {
+    if (!each->IsBend() || !IsFree(each)) continue;
+    static_cast<YaxVariationalBend*>(each)->GetRotationAxis(other);
+    if (std::abs(axis.GetDirection() * other.GetDirection()) > iModel.GetLinearTolerance()) return;
+  }
+  ioCycle.ReduceDOF();
+}
+
+// The connections of the connection's infeasible triplets, in triplet order.
+std::vector<YaxVariationalConnection*> TripletConnections(const YaxVariationalConnection& iConnection,
+                                                          const YaxVarCartonCycleFinder& iFinder) {
+  std::vector<YaxVariationalConnection*> joined, connections;
+  for (YaxULONG32 triplet : iConnection.GetInfeasibleTripletNumbers()) {
+    iFinder.GetTripletConnections(static_cast<int>(triplet), connections);
+    joined.insert(joined.end(), connections.begin(), connections.end());
+  }
+  return joined;
+}
+
 }  // namespace
 
 void YaxVariationalSheetCartonOperatorImpl::PlaceFreeConnections(
     const std::vector<YaxVariationalConnection*>& iFree, const YaxVarCartonCycleFinder& iFinder) {
-  std::vector<YaxVariationalConnection*> connections;
   for (YaxVariationalConnection* connection : iFree) {
     if (connection == nullptr) {
       YaxSysCheckFailure("ExpressionCheck:pVarConnect", __FILE__, __LINE__);
       continue;
     }
     if (!IsFree(connection)) continue;
-    if (connection->IsBend()) {
-      const YaxVariationalBend* equivalent =
-          static_cast<YaxVariationalBend*>(connection)->GetEquivalentBend();
-      if (equivalent != nullptr && equivalent != connection)
-        if (Cycle* cycle = Cycle::OfModel(_cartonModel, equivalent->GetCycleIndex()))
-          cycle->AddConnection(connection);
-    }
+    JoinCycleOfEquivalent(_cartonModel, *connection);
     if (!IsFree(connection)) continue;
-    std::vector<YaxULONG32> rings = connection->GetGraphCycleNumbers();
-    std::erase_if(rings, [&](YaxULONG32 iRing) {
-      iFinder.GetChordlessCycleConnections(static_cast<int>(iRing), connections);
-      return std::any_of(connections.begin(), connections.end(), [](const YaxVariationalConnection* iEach) {
-        return iEach != nullptr && iEach->IsBend() &&
-               static_cast<const YaxVariationalBend*>(iEach)->GetEquivalentBend() != iEach;
-      });
-    });
+    const std::vector<YaxULONG32> rings = RingsWithoutStandIns(*connection, iFinder);
     std::vector<YaxVariationalConnection*> joined;
     Cycle* target = nullptr;
     if (!rings.empty() && !iFinder.IsCoincidentAxisBend(connection)) {
       std::vector<Cycle*> touched;
-      for (YaxULONG32 ring : rings) {
-        iFinder.GetChordlessCycleConnections(static_cast<int>(ring), connections);
-        const std::vector<Cycle*> cycles = CyclesOf(_cartonModel, connections);
-        if (cycles.empty()) continue;
-        for (Cycle* cycle : cycles)
-          if (std::find(touched.begin(), touched.end(), cycle) == touched.end()) touched.push_back(cycle);
-        for (YaxVariationalConnection* each : connections)
-          if (std::find(joined.begin(), joined.end(), each) == joined.end()) joined.push_back(each);
-      }
-      if (touched.empty()) iFinder.GetChordlessCycleConnections(static_cast<int>(rings.front()), joined);
-      if (touched.size() == 1) {
-        std::vector<YaxVarAnalyticCycle*> parallel;
-        touched.front()->GetParallelAnalyticCycles(parallel);
-        if (parallel.size() == 1) {
-          YaxListPtrYaxVariationalBend bends;
-          parallel.front()->GetBends(bends);
-          YaxMathLine axis, other;
-          bool acrossAll = !bends.IsEmpty() && bends[1]->GetRotationAxis(axis) >= 0;
-          for (YaxVariationalConnection* each : joined) {
-            if (!acrossAll) break;
-            if (!each->IsBend() || !IsFree(each)) continue;
-            static_cast<YaxVariationalBend*>(each)->GetRotationAxis(other);
-            if (std::abs(axis.GetDirection() * other.GetDirection()) > _cartonModel.GetLinearTolerance())
-              acrossAll = false;
-          }
-          if (acrossAll) touched.front()->ReduceDOF();
-        }
-      }
+      CollectRingCycles(_cartonModel, iFinder, rings, touched, joined);
+      if (touched.size() == 1) ReduceAcrossParallelCycle(_cartonModel, *touched.front(), joined);
       target = MergedOrNew(_cartonModel, touched);
     } else {
-      for (YaxULONG32 triplet : connection->GetInfeasibleTripletNumbers()) {
-        iFinder.GetTripletConnections(static_cast<int>(triplet), connections);
-        joined.insert(joined.end(), connections.begin(), connections.end());
-      }
+      joined = TripletConnections(*connection, iFinder);
       if (joined.empty()) {
         Cycle::Create(&_cartonModel, YaxVarSheetCartonCycle_Unknown)->AddConnection(connection);
         continue;

@@ -24,11 +24,10 @@ namespace {
 
 using CycleCopies = std::vector<std::unique_ptr<YaxVariationalSheetCartonCycle>>;
 
-// One cycle of the record: the cycle rebuilt without model, the number of its concurrent
-// sub-cycles, and the cells of its pairs of parallel bends (first and second bend of each pair).
+// One cycle of the record: the cycle rebuilt without model, with its concurrent sub-cycles, and
+// the bends of its pairs of parallel bends (first and second bend of each pair).
 struct RecordedCycle {
   std::unique_ptr<YaxVariationalSheetCartonCycleImpl> cycle;
-  int subCycles = 0;
   bool hasPairs = false;
   std::vector<const YaxVariationalBend*> pairBends;
 };
@@ -78,18 +77,21 @@ bool ReadRecordedCycle(YaxNoxStream& ioStream, const YaxVariationalCartonModel& 
     oCycle.cycle->SetDOF(dof);
   }
   if (iVersion < kFirstVersionWithSubCycles) return true;
-  // The sub-cycles count as read: a recorded cycle answers as many concurrent cycles as it holds.
+  // Each recorded sub-cycle becomes a concurrent sub-cycle of the recorded cycle, with the bends its
+  // tags name (null for a tag the model lacks) and no apex.
   YaxULONG32 subCycles = 0;
   if (!YaxRelationRecord::ReadLongCount(ioStream, subCycles)) return false;
-  oCycle.subCycles = static_cast<int>(subCycles);
-  for (YaxULONG32 k = 0; k < subCycles; ++k) {
+  std::vector<YaxListPtrYaxVariationalBend> subCycleBends(subCycles);
+  for (YaxListPtrYaxVariationalBend& bends : subCycleBends) {
     YaxULONG32 size = 0;
     if (!YaxRelationRecord::ReadLongCount(ioStream, size)) return false;
     for (YaxULONG32 j = 0; j < size; ++j) {
       YaxVariationalBend* bend = nullptr;
       if (!ReadBendOfTag(ioStream, iModel, bend)) return false;
+      bends.Append(bend);
     }
   }
+  oCycle.cycle->AddConcurrentCycles(subCycleBends);
   if (iVersion < kFirstVersionWithParallelPairs) return true;
   std::int16_t pairBends = 0;
   if (ioStream.ReadShort(pairBends) != S_OK || pairBends < 0 ||
@@ -300,7 +302,7 @@ bool CompareCycles(YaxVariationalSheetCartonOperatorImpl& ioFold, YaxNoxStream& 
   bool same = true;
   if (iVersion >= kFirstVersionWithSubCycles) {
     int recordedTotal = 0, currentTotal = 0;
-    for (const RecordedCycle& entry : recorded) recordedTotal += entry.subCycles;
+    for (const RecordedCycle& entry : recorded) recordedTotal += CountSubCycles(*entry.cycle);
     for (const auto& copy : current) currentTotal += CountSubCycles(*copy);
     if (recordedTotal != currentTotal) {
       ioOutput << "\n The number of concurrent cycles differs, " << recordedTotal << " reference cycles and "

@@ -25,9 +25,6 @@ namespace {
 
 using Status = YaxRuxRelationEnum::RelStatus;
 
-// The relation mode that a constraint must keep.
-constexpr int kStrongMode = 1;
-
 // The cells that stand for a geometry in a diagnosis: a cell itself, or a cell manifold's cells.
 void AppendCells(YaxGeometry* iGeometry, YaxListPtrYaxCell& ioCells) {
   if (!iGeometry) return;
@@ -64,7 +61,7 @@ YaxCheckDiagnostic YaxVariationalManagerImpl::CheckInput(YaxNoxOutput&) {
   if (!services) return YaxCheckDiagnostic_Fine;
   int answer = 0;
   for (YaxGMRelation* relation = nullptr; services->GetNextRelation(relation) == S_OK && relation;) {
-    if (relation->IsInactive(0)) continue;
+    if (relation->IsInactive(YaxRuxCommittedContext)) continue;
     YaxGMEquation* equation = relation->SafeCastToGMEquation();
     if (!equation) continue;
     YaxUnicodeString text;
@@ -107,69 +104,67 @@ void YaxVariationalManagerImpl::CheckMovesInDegreesOfFreedom() {
   _model->AddWarningDiagnosis("VariationalError_ImpossibleMove_9001", cells);
 }
 
-int YaxVariationalManagerImpl::CheckConstraintsAfterSolve(bool iMode) {
-  if (!_model) return 2;
-  const bool collect = !_forceDeactivationOfNotConsistentCst && !_returnUpdateErrors;
-  YaxRawCollYaxULONG32 failed, toReport;
-  YaxListPtrYaxCell cells;
-  bool hard = false;
-  bool published = false;
-  for (int i = 0; i < _model->NumberOfConstraints(); ++i) {
-    YaxVariationalConstraint* constraint = _model->GetConstraint(i);
-    YaxGMConstraint* relation = constraint ? constraint->GetGMConstraint() : nullptr;
-    if (!relation || relation->IsInactive(1)) continue;
-    const int stored = relation->GetStatus(1);
-    YaxRuxRelationEnum::RelStatus solved = Status::UNKNOWN;
-    YaxVarGeoTools::ConvertStatusFromTezToRux(static_cast<YaxTezStatus>(constraint->GetSolveState()), solved);
-    if (iMode && stored == Status::NOTCONSISTENT && solved != Status::NOTCONSISTENT) relation->Activate();
-    const bool solvedFine = solved == 0 || solved == Status::SATISFIED;
-    const bool storedFailed = stored == Status::NOTCONSISTENT || stored == Status::OVERDEFINED;
-    if (!solvedFine || !storedFailed) continue;
-    if (!_solverContext) NewSolverContext();
-    if (_solverContext) {
-      double value = 0.0;
-      const int measured = constraint->MeasureConstraintValue(value, false);
-      if (measured == 1) {
-        if (relation->GetValueMode() == kStrongMode) {
-          hard = true;
-          YaxVariationalBaseGeometry* geometries[3] = {};
-          constraint->GetGeometryArray(geometries);
-          for (YaxVariationalBaseGeometry* geometry : geometries)
-            if (geometry) AppendCells(geometry->GetGeometry(), cells);
-        } else {
-          failed.Append(relation->GetId());
-        }
-      } else if (collect) {
-        toReport.Append(relation->GetId());
-      } else if (measured == 2) {
-        failed.Append(relation->GetId());
-      }
+namespace {
+
+// What the check after a solve finds among the constraints that the solve satisfied although their
+// stored status is a failure.
+struct MendedFindings {
+  YaxRawCollYaxULONG32 failed;
+  YaxRawCollYaxULONG32 toReport;
+  YaxListPtrYaxCell cells;  // of those with a measured value that do not hold
+  bool hard = false;        // one with a measured value does not hold
+  bool published = false;   // one of them is imposed from outside
+};
+
+// One such constraint, measured on the solved geometry: when it does not hold, one whose value is
+// measured on the geometry makes the failure hard and gives its cells, another fails; otherwise it is
+// reported when iCollect, or fails when only its value is off.
+void SortMended(YaxVariationalConstraint& iConstraint, YaxGMConstraint& iRelation, bool iCollect,
+                MendedFindings& ioFindings) {
+  double value = 0.0;
+  const int measured = iConstraint.MeasureConstraintValue(value, false);
+  if (measured == VarTezDiscrepancy_Broken) {
+    if (iRelation.GetValueMode() == YaxGMValue_Measured) {
+      ioFindings.hard = true;
+      YaxVariationalBaseGeometry* geometries[3] = {};
+      iConstraint.GetGeometryArray(geometries);
+      for (YaxVariationalBaseGeometry* geometry : geometries)
+        if (geometry) AppendCells(geometry->GetGeometry(), ioFindings.cells);
+    } else {
+      ioFindings.failed.Append(iRelation.GetId());
     }
-    if (IsImposed(*constraint)) published = true;
+  } else if (iCollect) {
+    ioFindings.toReport.Append(iRelation.GetId());
+  } else if (measured == VarTezDiscrepancy_ValueOff) {
+    ioFindings.failed.Append(iRelation.GetId());
   }
-  if (failed.IsEmpty() && cells.IsEmpty()) {
-    if (!toReport.IsEmpty()) {
-      const char* key = hard ? "VariationalError_NotConsistentConstraint_9010"
-                             : "VariationalError_NotConsistentConstraint_9007";
-      _model->CreateVariationalWarning(key);
-      _model->AddWarningDiagnosis(key, toReport);
+}
+
+// The warning or the error of the findings, and the check's answer.
+int ReportMended(YaxVariationalModel& ioModel, const MendedFindings& iFindings, bool iReturnUpdateErrors) {
+  if (iFindings.failed.IsEmpty() && iFindings.cells.IsEmpty()) {
+    if (!iFindings.toReport.IsEmpty()) {
+      const char* key = iFindings.hard ? "VariationalError_NotConsistentConstraint_9010"
+                                       : "VariationalError_NotConsistentConstraint_9007";
+      ioModel.CreateVariationalWarning(key);
+      ioModel.AddWarningDiagnosis(key, iFindings.toReport);
     }
     return 0;
   }
   const auto raise = [&](const char* iKey) {
-    _model->CreateVariationalError(iKey);
-    _model->AddErrorDiagnosis(iKey, failed);
+    ioModel.CreateVariationalError(iKey);
+    ioModel.AddErrorDiagnosis(iKey, iFindings.failed);
   };
-  if (published) {
+  if (iFindings.published) {
     raise("VariationalError_UpdateError_9002");
     return 1;
   }
-  if (hard) {
+  if (iFindings.hard) {
     raise("VariationalError_NotConsistentConstraint_9008");
-    _model->AddErrorDiagnosis("VariationalError_NotConsistentConstraint_9008", cells);
-    return ErrorsAnswerTwo() || _returnUpdateErrors ? 1 : 0;
+    ioModel.AddErrorDiagnosis("VariationalError_NotConsistentConstraint_9008", iFindings.cells);
+    return ErrorsAnswerTwo() || iReturnUpdateErrors ? 1 : 0;
   }
-  if (_returnUpdateErrors) {
+  if (iReturnUpdateErrors) {
     raise("VariationalError_IncompatibleTopologicalOperation_9012");
     return 1;
   }
@@ -177,12 +172,38 @@ int YaxVariationalManagerImpl::CheckConstraintsAfterSolve(bool iMode) {
   return ErrorsAnswerTwo() ? 1 : 0;
 }
 
+}  // namespace
+
+int YaxVariationalManagerImpl::CheckConstraintsAfterSolve(bool iMode) {
+  if (!_model) return 2;
+  const bool collect = !_forceDeactivationOfNotConsistentCst && !_returnUpdateErrors;
+  MendedFindings findings;
+  for (int i = 0; i < _model->NumberOfConstraints(); ++i) {
+    YaxVariationalConstraint* constraint = _model->GetConstraint(i);
+    YaxGMConstraint* relation = constraint ? constraint->GetGMConstraint() : nullptr;
+    if (!relation || relation->IsInactive(YaxRuxWorkingContext)) continue;
+    const int stored = relation->GetStatus(YaxRuxWorkingContext);
+    YaxRuxRelationEnum::RelStatus solved = Status::UNKNOWN;
+    YaxVarGeoTools::ConvertStatusFromTezToRux(static_cast<YaxTezStatus>(constraint->GetSolveState()), solved);
+    if (iMode && stored == Status::NOTCONSISTENT && solved != Status::NOTCONSISTENT) relation->Activate();
+    const bool solvedFine = solved == 0 || solved == Status::SATISFIED;
+    const bool storedFailed = stored == Status::NOTCONSISTENT || stored == Status::OVERDEFINED;
+    if (!solvedFine || !storedFailed) continue;
+    if (!_solverContext) NewSolverContext();
+    if (_solverContext) SortMended(*constraint, *relation, collect, findings);
+    if (IsImposed(*constraint)) findings.published = true;
+  }
+  return ReportMended(*_model, findings, _returnUpdateErrors);
+}
+
 int YaxVariationalManagerImpl::CheckRunResult() {
   if (!_model) return 1;
   if (_autoConstrainingMode != YaxVariationalAutoConstraining_None) return 0;
   for (int i = 0; i < _model->NumberOfImplicitConstraints(); ++i) {
     YaxVariationalInternalConstraint* constraint = _model->GetImplicitConstraint(i);
-    if (!constraint || !constraint->IsActive() || constraint->GetMark() != kStrongMode) continue;
+    if (!constraint || !constraint->IsActive() ||
+        constraint->GetMark() != YaxVarBaseConstraint::kMustHoldMark)
+      continue;
     YaxVariationalBaseGeometry* geometries[3] = {};
     constraint->GetGeometryArray(geometries);
     bool moved = false;
@@ -190,7 +211,7 @@ int YaxVariationalManagerImpl::CheckRunResult() {
       if (YaxVariationalGeometry* user = geometry ? geometry->AsVariationalGeometry() : nullptr)
         moved = moved || user->HasTransformation();
     double value = 0.0;
-    if (!moved || constraint->MeasureConstraintValue(value, false) == 0) continue;
+    if (!moved || constraint->MeasureConstraintValue(value, false) == VarTezDiscrepancy_Holds) continue;
     if (Tracing()) Trace() << " Constrainte forte cassée, on ne renvoie aucun resultat. ";
     _resultsAllowed = false;
     break;
@@ -255,7 +276,7 @@ int YaxVariationalManagerImpl::CheckPublishedConstraints() {
     if (!constraint || !IsImposed(*constraint)) continue;
     if (!_solverContext) NewSolverContext();
     double value = 0.0;
-    if (constraint->MeasureConstraintValue(value, false) == 0) continue;
+    if (constraint->MeasureConstraintValue(value, false) == VarTezDiscrepancy_Holds) continue;
     const YaxULONG32 id = RelationId(*constraint);
     if (Tracing()) Trace() << "Update Error, constraint " << id << " is published and broken";
     _model->CreateVariationalError("VariationalError_UpdateError_9002");

@@ -373,7 +373,7 @@ void YaxVariationalManagerImpl::TieToCircularPattern(YaxVariationalInternalGeome
       double discrepancy = 0.0, value = 0.0;
       context.EvalDiscrepancy(tie.get(), discrepancy, value, status);
     }
-    if (status != 0) continue;
+    if (status != VarTezDiscrepancy_Holds) continue;
     iPattern->AddInternalConstraint(
         new YaxVariationalInternalConstraint(_model.get(), std::move(tie), axis, &ioConstruction));
     return;

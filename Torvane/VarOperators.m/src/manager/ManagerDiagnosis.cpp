@@ -24,8 +24,6 @@ namespace {
 
 using Status = YaxRuxRelationEnum::RelStatus;
 
-// The relation mode of a value that the solve writes back.
-constexpr int kWrittenBackMode = 1;
 // Solver constraint statuses read here.
 constexpr int kTezStatusUnsolved = 1;
 constexpr int kTezStatusOverDefined = 4;
@@ -73,12 +71,13 @@ void YaxVariationalManagerImpl::FindConstraintCycles(YaxRawCollint& oOrder) {
       return;
     }
     const int fixed = constraint->GetFixedSupportIndex();
-    edges[e] = YaxTezEdge{bodies[0]->GetIndex(),
-                          bodies[1]->GetIndex(),
-                          0,
-                          indices[e],
-                          -1,
-                          fixed == 1 ? -1 : fixed == 2 ? 1 : 0};
+    // The orientation is -1 when the first support is the fixed one, 1 when the second is.
+    edges[e] = YaxTezEdge{.vertex1 = bodies[0]->GetIndex(),
+                          .vertex2 = bodies[1]->GetIndex(),
+                          .index = indices[e],
+                          .orientation = fixed == 1   ? -1
+                                         : fixed == 2 ? 1
+                                                      : 0};
   }
   std::vector<int> answers(indices.size(), -1);
   const bool found = FindCycles(_model->NumberOfVariationalBodies(), static_cast<int>(edges.size()),
@@ -161,15 +160,17 @@ bool YaxVariationalManagerImpl::SolvedStatus(YaxVariationalConstraint& ioConstra
     double value = 0.0;
     const int measured = ioConstraint.MeasureConstraintValue(value, false);
     const int kind = ioConstraint.GetRelationKind();
-    const bool inconsistent =
-        measured != 0 && (kind == YaxGMDimension_Driving || (measured == 1 && kind == YaxGMDimension_Driven));
+    const bool inconsistent = measured != VarTezDiscrepancy_Holds &&
+                              (kind == YaxGMDimension_Driving ||
+                               (measured == VarTezDiscrepancy_Broken && kind == YaxGMDimension_Driven));
     k = inconsistent ? kTezStatusNotConsistent : kTezStatusOverDefined;
   }
   YaxRuxRelationEnum::RelStatus status = Status::UNKNOWN;
   YaxVarGeoTools::ConvertStatusFromTezToRux(static_cast<YaxTezStatus>(k), status);
   oStatus = status;
   if (oStatus == Status::BETWEENMEMBERS)
-    if (YaxGMRelation* relation = ioConstraint.GetGMConstraint()) oStatus = relation->GetStatus(1);
+    if (YaxGMRelation* relation = ioConstraint.GetGMConstraint())
+      oStatus = relation->GetStatus(YaxRuxWorkingContext);
   ioConstraint.UpdateHelpPointsFromSolver();
   return true;
 }
@@ -178,16 +179,16 @@ int YaxVariationalManagerImpl::UndoneStatus(YaxVariationalConstraint& ioConstrai
                                             double& oValue) {
   YaxGMRelation* relation = ioConstraint.GetGMConstraint();
   if (!relation) relation = ioConstraint.GetEquation();
-  int status = relation ? relation->GetStatus(1) : 0;
+  int status = relation ? relation->GetStatus(YaxRuxWorkingContext) : 0;
   double discrepancy = 0.0;
   int d = 0;
   _solverContext->EvalDiscrepancy(&iShadow, discrepancy, oValue, d);
-  if (d == 0) {
+  if (d == VarTezDiscrepancy_Holds) {
     if (!_settings.diagnosticsOnly && status == 0) status = Status::SATISFIED;
   } else {
     // A driven value that is only off is measured, not inconsistent.
-    const bool onlyMeasured =
-        ioConstraint.GetRelationKind() == YaxGMDimension_Driven && d != 1 && !ioConstraint.GetEquation();
+    const bool onlyMeasured = ioConstraint.GetRelationKind() == YaxGMDimension_Driven &&
+                              d != VarTezDiscrepancy_Broken && !ioConstraint.GetEquation();
     if (!onlyMeasured && (status == Status::SATISFIED || status == 0)) status = Status::NOTCONSISTENT;
   }
   return status;
@@ -201,7 +202,7 @@ void YaxVariationalManagerImpl::WriteBackConstraint(YaxVariationalConstraint& io
   if (relation && status != Status::NOTCONSISTENT) {
     const bool written = relation->GetDimensionMode() == YaxGMDimension_Driven ||
                          ioConstraint.HasCachedValue() ||
-                         (relation->GetValueMode() == kWrittenBackMode && ioConstraint.IsDimensional());
+                         (relation->GetValueMode() == YaxGMValue_Measured && ioConstraint.IsDimensional());
     // The stored value carries the constraint's value factor; the relation's value does not.
     const double factor = ioConstraint.GetValueFactor();
     const double stored = StoredValue(iShadow, ioConstraint.GetVarTezValue());

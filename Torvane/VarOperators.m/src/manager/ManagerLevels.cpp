@@ -32,10 +32,9 @@ bool NamesFixedSupport(const YaxVariationalConstraint& iConstraint) {
   return k >= 1 && k <= kMaxSupports;
 }
 
-// Measured status 0: the constraint holds.
 bool Holds(YaxVariationalConstraint& iConstraint) {
   double value = 0.0;
-  return iConstraint.MeasureConstraintValue(value, false) == 0;
+  return iConstraint.MeasureConstraintValue(value, false) == VarTezDiscrepancy_Holds;
 }
 
 bool IsMovedUserGeometry(YaxVariationalBaseGeometry* iGeometry) {
@@ -56,7 +55,10 @@ bool IsDrivingTerm(YaxVariationalConstraint* iTerm) {
   return false;
 }
 
-bool HasDrivingEquation(YaxVariationalConstraint& iConstraint) {
+// Asks iVisit of each term of each equation of the constraint, until it answers true; answers
+// whether one did.
+template <class Visit>
+bool AnyEquationTerm(YaxVariationalConstraint& iConstraint, Visit iVisit) {
   YaxListPtrYaxVariationalConstraint equations;
   iConstraint.GetEquations(equations);
   for (YaxVariationalConstraint* equation : equations) {
@@ -64,9 +66,13 @@ bool HasDrivingEquation(YaxVariationalConstraint& iConstraint) {
     YaxListPtrYaxVariationalConstraint terms;
     equation->GetEquationTerms(terms);
     for (YaxVariationalConstraint* term : terms)
-      if (IsDrivingTerm(term)) return true;
+      if (iVisit(term)) return true;
   }
   return false;
+}
+
+bool HasDrivingEquation(YaxVariationalConstraint& iConstraint) {
+  return AnyEquationTerm(iConstraint, IsDrivingTerm);
 }
 
 // Another constraint on the geometry, not iConstraint, that does not hold or has a cached value.
@@ -199,15 +205,10 @@ YaxVariationalGeometry* LocateMovedGeometry(YaxVariationalModel& iModel, int iMo
 
 // The terms naming a fixed support in the equations of a driven constraint.
 void CollectFixedEquationTerms(YaxVariationalConstraint& iConstraint, FixityList& ioCollected) {
-  YaxListPtrYaxVariationalConstraint equations;
-  iConstraint.GetEquations(equations);
-  for (YaxVariationalConstraint* equation : equations) {
-    if (!equation) continue;
-    YaxListPtrYaxVariationalConstraint terms;
-    equation->GetEquationTerms(terms);
-    for (YaxVariationalConstraint* term : terms)
-      if (term && NamesFixedSupport(*term)) ioCollected.Append(term);
-  }
+  AnyEquationTerm(iConstraint, [&](YaxVariationalConstraint* iTerm) {
+    if (iTerm && NamesFixedSupport(*iTerm)) ioCollected.Append(iTerm);
+    return false;
+  });
 }
 
 // On each moved geometry: the constraints that fix another of their supports, and the fixed terms

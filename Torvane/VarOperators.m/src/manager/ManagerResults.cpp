@@ -318,10 +318,12 @@ HRESULT YaxVariationalManagerImpl::GetDiagnosedGeometries(
       oBodies.Append(geometry->GetBody());
     };
     switch (geometry->GetSolverStatus()) {
-      case 5: add(oOverDefined, oOverDefinedBodies); break;
-      case 2: add(oNotConsistent, oNotConsistentBodies); break;
-      case 4: add(oOverDefinedToo, oOverDefinedTooBodies); break;
-      case 1: add(oFixed, oFixedBodies); break;
+      case YaxVariationalGeometry::kSolverOverDefined: add(oOverDefined, oOverDefinedBodies); break;
+      case YaxVariationalGeometry::kSolverInConflict: add(oNotConsistent, oNotConsistentBodies); break;
+      case YaxVariationalGeometry::kSolverOverDefinedInSet:
+        add(oOverDefinedToo, oOverDefinedTooBodies);
+        break;
+      case YaxVariationalGeometry::kSolverFixed: add(oFixed, oFixedBodies); break;
       default: break;
     }
   }

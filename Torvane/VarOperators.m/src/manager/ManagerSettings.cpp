@@ -212,7 +212,7 @@ void YaxVariationalManagerImpl::TransferRelationCacheData(YaxRuxBaseServices* iS
           constraint->SetBaseServices(wrapper);
   }
   for (YaxGMRelation* relation = nullptr; iServices->GetNextRelation(relation) == S_OK && relation;) {
-    if (relation->IsInactive(0)) continue;
+    if (relation->IsInactive(YaxRuxCommittedContext)) continue;
     YaxRuxRelationCacheData data;
     if (relation->GetCacheData(data) != S_OK) continue;
     YaxGMRelation* current = nullptr;

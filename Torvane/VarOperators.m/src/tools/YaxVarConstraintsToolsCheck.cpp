@@ -20,12 +20,6 @@ namespace {
 constexpr int kMaxSupports = 3;
 constexpr double kHalfPi = YaxPI / 2;
 
-// The discrepancy statuses of the solver: 0 the constraint holds, 1 it does not or cannot be
-// measured, 2 it holds once its value is taken as measured.
-constexpr int kHolds = 0;
-constexpr int kBroken = 1;
-constexpr int kHoldsWithValue = 2;
-
 // Coordinates of a solver line or point made from raw data: origin then direction.
 std::unique_ptr<VarTezGeometry> RawGeometry(YaxVariationalModel* iModel, YaxTezType iType,
                                             const YaxMathPoint& iOrigin, const YaxMathVector* iDirection) {
@@ -125,11 +119,11 @@ int YaxVarConstraintsToolsOperator::CheckConstraint() {
     context.AddConstraint(constraint.get());
     double discrepancy = 0.0;
     double measured = 0.0;
-    int status = kBroken;
+    int status = VarTezDiscrepancy_Broken;
     context.EvalDiscrepancy(constraint.get(), discrepancy, measured, status);
     YaxVarGeoTools::ConvertConstraintValueFromTezToRux(
         constraint->GetType(), supports.TypeAt(0), supports.TypeAt(1), supports.TypeAt(2), measured, _value);
-    _satisfied = status != kBroken;
+    _satisfied = status != VarTezDiscrepancy_Broken;
   }
   model.CleanAll();
   return 0;
@@ -156,14 +150,15 @@ bool YaxVarConstraintsToolsOperator::ComputeDimension(YaxVariationalModel* iMode
     if (supports.At(k)) context.AddGeometry(supports.At(k));
   context.AddConstraint(constraint.get());
   double measured = 0.0;
-  int status = kBroken;
+  int status = VarTezDiscrepancy_Broken;
   context.EvalDiscrepancy(constraint.get(), oDiscrepancy, measured, status);
-  oSatisfied = status == kHolds || status == kHoldsWithValue;
+  oSatisfied = status == VarTezDiscrepancy_Holds || status == VarTezDiscrepancy_ValueOff;
   if (oSatisfied) oDiscrepancy = 0.0;
   // A constraint that holds at its target of 0 measures 0: its value is not complemented.
-  oValue = status == kBroken || status == kHoldsWithValue ? measured : 0.0;
+  oValue = status == VarTezDiscrepancy_Broken || status == VarTezDiscrepancy_ValueOff ? measured : 0.0;
   const bool linePlane = YaxVarGeoTools::IsLinePlanePair(supports.TypeAt(0), supports.TypeAt(1));
-  if (_relationType == YaxRuxRelationEnum::AngularConstraint && linePlane && status != kHolds)
+  if (_relationType == YaxRuxRelationEnum::AngularConstraint && linePlane &&
+      status != VarTezDiscrepancy_Holds)
     oValue = ComplementOfLinePlaneAngle(oValue);
   return true;
 }
