@@ -52,6 +52,14 @@ class Point2D : public Recording<YaxCSPoint2D> {
   void GetCoord(double& x, double& y, double& z) const override { Out(origin, x, y, z); }
 };
 
+class Line2D : public Recording<YaxCSLine2D> {
+ public:
+  void GetOrigin(double& x, double& y, double& z) const override { Out(origin, x, y, z); }
+  void GetDirection(double& x, double& y, double& z) const override { Out(direction, x, y, z); }
+  void GetOrigin2D(double& u, double& v) const override { u = v = 0; }
+  void GetDirection2D(double& u, double& v) const override { u = 1, v = 0; }
+};
+
 // A sketch in the plane z = 2 whose u runs along y and v along -x, with a point at (3, 4) in it.
 struct Drawing {
   Scene s;
@@ -962,6 +970,36 @@ TEST(SolverContract, ABrokenCircularPatternIsWrittenAsSolved) {
     const V3 w = holes[i]->origin - centre;
     EXPECT_NEAR(std::atan2(w.y, w.x), i * step.GetValue(), 1e-9) << i;
     EXPECT_NEAR(std::hypot(w.x, w.y), 40, 1e-9) << i;
+  }
+}
+
+// Two lines of one upright sketch (the plane y = 0, normal u x v = -y): their angle is signed about
+// that normal, and the turned line stays in the sketch.
+TEST(SolverContract, TwoLinesOfAnUprightSketchAreSignedAboutItsNormal) {
+  for (const double angle : {kPi / 2, -kPi / 2}) {
+    Scene s;
+    auto& sketch = s.Own(std::make_unique<Sketch>());
+    sketch.origin = {0, 0, 2};
+    sketch.u = {1, 0, 0};
+    sketch.v = {0, 0, 1};
+    s.solver.AddSketch(&sketch);
+    s.solver.FixGeometryToggle(&sketch);
+    Line2D* lines[2];
+    for (Line2D*& line : lines) {
+      line = &s.Own(std::make_unique<Line2D>());
+      line->origin = {0, 0, 2};
+      line->direction = {1, 0, 0};
+      s.solver.AddGeometry(line);
+      line->SetSketch(&sketch);
+    }
+    lines[1]->direction = V3{1, 0, 0.2}.Unit();
+    s.solver.FixGeometryToggle(lines[0]);
+    s.Dimension<YaxCSAngle>(angle, lines[0], lines[1]);
+    EXPECT_EQ(s.solver.Run(), 0) << angle;
+    // A right-handed quarter turn of u about -y is v.
+    EXPECT_NEAR((lines[1]->direction.Unit() - V3{0, 0, angle > 0 ? 1.0 : -1.0}).Norm(), 0.0, 1e-9) << angle;
+    EXPECT_NEAR(lines[1]->origin.y, 0.0, 1e-9) << angle;
+    EXPECT_EQ(sketch.calls.Total(), 0);
   }
 }
 
