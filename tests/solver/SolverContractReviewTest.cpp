@@ -1003,4 +1003,41 @@ TEST(SolverContract, TwoLinesOfAnUprightSketchAreSignedAboutItsNormal) {
   }
 }
 
+// A fixed member does not fix its set: the set still slides along a fixed line, and every member,
+// the fixed one too, is told the set's motion.
+TEST(SolverContract, ASetSlidesAlongItsFixedLine) {
+  Scene s;
+  Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+  Line& a = s.AddLine({100, 0, 0}, {0, 1, 0});
+  RigidSet& set = s.AddSet();
+  s.solver.MoveGeometryToRigidSet(&x1, &set);
+  s.solver.MoveGeometryToRigidSet(&a, &set);
+  s.solver.FixGeometryToggle(&a);
+  s.Move(x1, Translation(0, 7, 0));
+  EXPECT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(s.solver.GetMoveStatus(&x1), 1);
+  for (const Calls* calls : {&x1.calls, &a.calls}) {
+    ASSERT_EQ(calls->motions, 1);
+    EXPECT_NEAR(calls->last.v[1], 7, 1e-9);
+    EXPECT_NEAR(calls->last.v[0] * calls->last.v[0] + calls->last.v[2] * calls->last.v[2], 0, 1e-18);
+  }
+  EXPECT_EQ(set.calls.motions, 1);
+  EXPECT_NEAR(PlacementOf(set).v[1], 7, 1e-9);
+}
+
+// A dimension bound to a variable whose value the geometry does not have: only the value is off.
+TEST(SolverContract, ADiscrepancyAgainstTheBoundVariableIsAValueOff) {
+  Scene s;
+  Point& anchor = s.AddPoint({0, 0, 0});
+  Point& p = s.AddPoint({3, 4, 0});
+  auto& distance = s.Dimension<YaxCSDistance>(5, &anchor, &p);
+  YaxCSVariable& v = s.AddVariable(7, true);
+  s.solver.SetConstraintVariable(&distance, &v);
+  double d = 0, value = 0;
+  EXPECT_EQ(s.solver.EvalDiscrepancy(&distance, d, value, nullptr, nullptr, true), 2);
+  EXPECT_NEAR(value, 5, 1e-12);
+  EXPECT_NEAR(d, 2 / 1e-3, 1e-6);
+  EXPECT_EQ(anchor.calls.Total() + p.calls.Total(), 0);
+}
+
 }  // namespace
