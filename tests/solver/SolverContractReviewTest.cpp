@@ -1040,4 +1040,27 @@ TEST(SolverContract, ADiscrepancyAgainstTheBoundVariableIsAValueOff) {
   EXPECT_EQ(anchor.calls.Total() + p.calls.Total(), 0);
 }
 
+// A line-line parallelism converges from a perpendicular start, keeping the sense it leans to.
+TEST(IncrementalContract, ParallelismConvergesFromAPerpendicularStart) {
+  for (const double lean : {0.05, -0.05, 0.0}) {
+    YaxITezAdvanced* solver = YaxITezAdvanced::Create();
+    YaxITezFactory* f = solver->GetFactory();
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, at[3] = {0, 5, 3}, across[3] = {lean, 1, 0};
+    YaxITezLine* fixed = YaxITezLine::Create(f, o, x);
+    fixed->Fix();
+    YaxITezLine* turning = YaxITezLine::Create(f, at, across);
+    ASSERT_NE(YaxITezParallelism::Create(f, fixed, turning), nullptr);
+    EXPECT_EQ(solver->Update(), 0) << lean;
+    double d[3];
+    turning->GetDirection(d);
+    const double norm = std::hypot(d[0], d[1], d[2]);
+    EXPECT_NEAR(std::abs(d[0]) / norm, 1.0, 1e-9) << lean;
+    if (lean != 0.0) {
+      EXPECT_GT(d[0] * lean, 0.0) << "the sense it leaned to";
+    }
+    EXPECT_TRUE(solver->Check());
+    YaxITezAdvanced::Remove(solver);
+  }
+}
+
 }  // namespace
