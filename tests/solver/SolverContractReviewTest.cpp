@@ -1063,4 +1063,21 @@ TEST(IncrementalContract, ParallelismConvergesFromAPerpendicularStart) {
   }
 }
 
+// Geometry statuses: 1 for a hard fixing only, 3 for a soft one; a variable that can vary is 3 and a
+// fixed one 1.
+TEST(SolverContract, OnlyAHardFixingIsStatusOne) {
+  Slab m;
+  Plane& y0 = m.s.AddPlane({0, 0, 0}, {0, 1, 0});
+  m.s.solver.FixGeometryToggle(&m.x0);
+  m.s.solver.SetFixationStiffness(&y0, 2.0);
+  YaxCSVariable& free = m.s.AddVariable(1);
+  YaxCSVariable& fixed = m.s.AddVariable(1, true);
+  ASSERT_EQ(m.s.solver.Run(), 0);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.x0), 1);
+  EXPECT_EQ(m.s.solver.GetStatus(&y0), 3);
+  EXPECT_EQ(m.s.solver.GetStatus(&m.x1), 3);
+  EXPECT_EQ(m.s.solver.GetStatus(&free), 3);
+  EXPECT_EQ(m.s.solver.GetStatus(&fixed), 1);
+}
+
 }  // namespace
