@@ -59,6 +59,32 @@ double ToCircle(V3 p, V3 c, V3 n, double r) {
   const double h = w.Dot(n);
   return std::hypot((w - n * h).Norm() - r, h);
 }
+// The smallest value of f on the circle of centre c, unit normal n and radius r: a search around it,
+// then golden sections about the best sample.
+double MinOnCircle(V3 c, V3 n, double r, const std::function<double(V3)>& f) {
+  const V3 a = std::fabs(n.x) < 0.9 ? V3{1, 0, 0} : V3{0, 1, 0};
+  const V3 e1 = (a - n * a.Dot(n)).Unit(), e2 = n.Cross(e1);
+  const auto at = [&](double phi) { return f(c + (e1 * std::cos(phi) + e2 * std::sin(phi)) * r); };
+  constexpr int kSamples = 360;
+  const double step = 2 * kPi / kSamples;
+  int best = 0;
+  for (int i = 1; i < kSamples; ++i)
+    if (at(i * step) < at(best * step)) best = i;
+  double low = (best - 1) * step, high = (best + 1) * step;
+  for (int k = 0; k < 60; ++k) {
+    const double u = high - 0.618034 * (high - low), v = low + 0.618034 * (high - low);
+    (at(u) < at(v) ? high : low) = at(u) < at(v) ? v : u;
+  }
+  return at(0.5 * (low + high));
+}
+double CircleToLine(V3 c, V3 n, double r, V3 o, V3 d) {
+  return MinOnCircle(c, n, r, [&](V3 x) { return ToLine(x, o, d); });
+}
+double CircleToCircle(V3 c1, V3 n1, double r1, V3 c2, V3 n2, double r2) {
+  return MinOnCircle(c1, n1, r1,
+                     [&](V3 x) { return MinOnCircle(c2, n2, r2, [&](V3 y) { return (x - y).Norm(); }); });
+}
+
 // Through a mirror of normal m: a direction, and a point through the third leaf's plane.
 V3 Reflected(V3 d, V3 m) { return d - m * (2.0 * d.Dot(m)); }
 V3 Mirrored(V3 p, const Arrangement& u) { return p - u.D(2) * (2.0 * (p - u.O(2)).Dot(u.D(2))); }
@@ -273,6 +299,52 @@ std::vector<KindCase> Cases() {
          return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddSphere({5, 0, 4}, 1))}, 4);
        },
        [](St u) { return std::fabs(ToCircle(u.O(1), u.O(0), u.D(0), u.R(0)) - u.R(1) - u.value); }},
+      {"distance line circle",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddLine({0, 5, 1}, kX))},
+                                    std::sqrt(10.0));
+       },
+       [](St u) { return std::fabs(CircleToLine(u.O(0), u.D(0), u.R(0), u.O(1), u.D(1)) - u.value); }},
+      {"distance circle circle",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddCircle({5, 0, 0}, kZ, 1))},
+                                    2);
+       },
+       [](St u) {
+         return std::fabs(CircleToCircle(u.O(0), u.D(0), u.R(0), u.O(1), u.D(1), u.R(1)) - u.value);
+       }},
+      {"line crossing a circle",
+       [](S& s) {
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddLine({-1, 2, -1}, V3{1, 0, 1}.Unit()))}, 0);
+       },
+       [](St u) { return CircleToLine(u.O(0), u.D(0), u.R(0), u.O(1), u.D(1)); }},
+      {"circles crossing",
+       [](S& s) {
+         return Make<YaxCSDistance>(s, {Of(s.AddCircle({0, 0, 0}, kZ, 2)), Of(s.AddCircle({2, 0, 1}, kY, 1))},
+                                    0);
+       },
+       [](St u) { return CircleToCircle(u.O(0), u.D(0), u.R(0), u.O(1), u.D(1), u.R(1)); }},
+      {"distance circle cylinder",
+       [](S& s) {
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddCylinder({0, 0, 0}, kZ, 1)), Of(s.AddCircle({5, 0, 0}, kZ, 2))}, 2);
+       },
+       [](St u) {
+         return std::fabs(
+             MinOnCircle(u.O(1), u.D(1), u.R(1), [&](V3 x) { return ToLine(x, u.O(0), u.D(0)); }) - u.R(0) -
+             u.value);
+       }},
+      {"distance circle inside cylinder",
+       [](S& s) {
+         return Make<YaxCSDistance>(
+             s, {Of(s.AddCylinder({0, 0, 0}, kZ, 10)), Of(s.AddCircle({3, 0, 0}, kZ, 2))}, 5);
+       },
+       [](St u) {
+         return std::fabs(
+             u.R(0) + MinOnCircle(u.O(1), u.D(1), u.R(1), [&](V3 x) { return -ToLine(x, u.O(0), u.D(0)); }) -
+             u.value);
+       }},
       {"distance point plane",
        [](S& s) {
          return Make<YaxCSDistance>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddPoint({1, 2, 3}))}, 3);
@@ -674,6 +746,18 @@ TEST_P(EveryConstraintKind, CallsNothingBackWhenItAlreadyHolds) {
   EXPECT_TRUE(scene.solver.IsInitiallySatisfied());
 }
 
+// Where a distance holds, the solver measures it as its value, without a run.
+TEST_P(EveryConstraintKind, MeasuresAHoldingDistanceAsItsValue) {
+  const KindCase& c = GetParam();
+  Scene scene;
+  const Arrangement setup = c.build(scene);
+  ASSERT_EQ(scene.lastCode, 0);
+  if (setup.constraint->GetType() != YaxTezType::Distance) return;
+  double discrepancy = -1, value = -1;
+  EXPECT_EQ(scene.solver.EvalDiscrepancy(setup.constraint, discrepancy, value, nullptr, nullptr, true), 0);
+  EXPECT_NEAR(value, setup.value, 1e-9);
+}
+
 // The residuals that the statement gives the core, with their derivatives over each unit's own
 // motions, against central differences, at a disturbed place.
 class CoreUnits : public torvane::solver::ScalarSink {
@@ -684,6 +768,13 @@ class CoreUnits : public torvane::solver::ScalarSink {
     scalar.kind = tvs::UnitKind::Scalar;
     scalar.value = iValue;
     units.push_back(scalar);
+    return static_cast<tvs::UnitId>(units.size() - 1);
+  }
+  tvs::UnitId AddAuxiliaryPoint(const torvane::solver::Vec3& iAt) override {
+    tvs::core::UnitData point;
+    point.kind = tvs::UnitKind::Point;
+    point.origin = {iAt.x, iAt.y, iAt.z};
+    units.push_back(point);
     return static_cast<tvs::UnitId>(units.size() - 1);
   }
   double ValueOf(tvs::UnitId iUnit) const override { return units[iUnit].value; }

@@ -30,6 +30,12 @@ class Helix : public ParametricShape {
     low = -10;
     high = 10;
   }
+  bool SecondDerivative(double t, double second[3]) const override {
+    second[0] = -std::cos(t);
+    second[1] = -std::sin(t);
+    second[2] = 0;
+    return true;
+  }
 };
 
 enum Id { A, B, L, P, C, Y, K, S, T, Body, Member, V, W, Shape, Help, Count };
@@ -190,6 +196,33 @@ std::vector<Case> Cases() {
   p = make(PrimitiveKind::PointOnShape);
   p.p = F::OriginOf(A), p.shape = Shape, p.e = F::ValueOf(Help);
   add("PointOnShape", p);
+  p = make(PrimitiveKind::LineCurveDistance);
+  p.p = F::OriginOf(L), p.d = F::DirectionOf(L), p.shape = Shape, p.e = F::ValueOf(Help);
+  p.dim = Dimension::Bound(V);
+  add("LineCurveDistance", p);
+  p = make(PrimitiveKind::CurvePointOnLine);
+  p.p = F::OriginOf(L), p.d = F::DirectionOf(L), p.shape = Shape, p.e = F::ValueOf(Help);
+  add("CurvePointOnLine", p);
+  p = make(PrimitiveKind::MirroredPointOnShape);
+  p.p = F::OriginOf(Member), p.q = F::OriginOf(P), p.d = F::DirectionOf(P), p.shape = Shape;
+  p.e = F::ValueOf(Help);
+  add("MirroredPointOnShape", p);
+  p = make(PrimitiveKind::StationaryOnCircle);
+  p.p = F::OriginOf(A), p.q = F::OriginOf(C), p.d = F::DirectionOf(C), p.e = F::OriginOf(B);
+  add("StationaryOnCircleToPoint", p);
+  p.e = F::OriginOf(L), p.axis = F::DirectionOf(L);
+  add("StationaryOnCircleToLine", p);
+  p = make(PrimitiveKind::CircleCurveDistance);
+  p.p = F::OriginOf(A), p.q = F::OriginOf(C), p.d = F::DirectionOf(C), p.shape = Shape,
+  p.e = F::ValueOf(Help);
+  p.dim = Dimension::Bound(V);
+  add("CircleCurveDistance", p);
+  p = make(PrimitiveKind::LineTangentToCurve);
+  p.p = F::OriginOf(L), p.d = F::DirectionOf(L), p.shape = Shape, p.e = F::ValueOf(Help);
+  add("LineTangentToCurve", p, -1);
+  p = make(PrimitiveKind::CircleTangentToCurve);
+  p.p = F::OriginOf(C), p.d = F::DirectionOf(C), p.s0 = F::SizeOf(C), p.shape = Shape, p.e = F::ValueOf(Help);
+  add("CircleTangentToCurve", p);
   p = make(PrimitiveKind::Coincident);
   p.p = F::OriginOf(Member), p.q = F::OriginOf(B);
   add("MemberPoint", p);

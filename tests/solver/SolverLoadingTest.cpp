@@ -198,8 +198,6 @@ namespace {
 // so that a caller never takes an ignored constraint for a solved one.
 TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
   Scene scene;
-  Line& l = scene.AddLine({0, 0, 0}, {1, 0, 0});
-  Circle& c = scene.AddCircle({0, 0, 0}, {0, 0, 1}, 1);
   Cylinder& cy = scene.AddCylinder({0, 0, 0}, {0, 0, 1}, 2);
   Cone& co = scene.AddCone({0, 0, 0}, {0, 0, 1}, 0.3);
   Torus& to = scene.AddTorus({0, 0, 0}, {0, 0, 1}, 3, 1);
@@ -208,11 +206,9 @@ TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
     EXPECT_EQ(scene.solver.AddConstraint(&iConstraint, a, b, third), YaxConstraintSolver::kRefusedKind);
     EXPECT_EQ(iConstraint.GetNode(), nullptr);
   };
-  YaxCSDistance lineCircle, circleCylinder;
-  refused(lineCircle, &l, &c);
-  refused(circleCylinder, &c, &cy);
-  YaxCSTangency coneTorus;
+  YaxCSTangency coneTorus, cylinderCone;
   refused(coneTorus, &co, &to);
+  refused(cylinderCone, &cy, &co);
 }
 
 }  // namespace

@@ -101,6 +101,60 @@ double ToTube(const YaxCSSurfaceGM& iTube, V3 iPoint) {
   return std::fabs(std::hypot(local.x, local.y) - kRadius);
 }
 
+// The smallest distance from the line (o, unit d) to a rigid curve: a search along the curve, then
+// golden sections about its best sample.
+double CurveToLine(const YaxCSCurve& iCurve, V3 o, V3 d) {
+  const auto at = [&](double t) {
+    double p[3], tangent[3];
+    iCurve.EvaluateAt(t, p, tangent);
+    return (Of(p) - o).Cross(d).Norm();
+  };
+  constexpr int kSteps = 2000;
+  const double length = iCurve.GetParameterLength();
+  int best = 0;
+  for (int i = 1; i <= kSteps; ++i)
+    if (at(length * i / kSteps) < at(length * best / kSteps)) best = i;
+  double low = length * std::max(0, best - 1) / kSteps, high = length * std::min(kSteps, best + 1) / kSteps;
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  for (int k = 0; k < 100; ++k) {
+    const double a = high - ratio * (high - low), b = low + ratio * (high - low);
+    (at(a) < at(b) ? high : low) = at(a) < at(b) ? b : a;
+  }
+  return at(0.5 * (low + high));
+}
+
+V3 MirroredX(V3 p) { return {-p.x, p.y, p.z}; }
+// The smallest distance from a circle to a rigid curve: a search around the circle, then golden
+// sections about its best sample.
+double CircleToChain(const Circle& iCircle, const YaxCSCurve& iCurve) {
+  const V3 n = iCircle.direction.Unit();
+  const V3 a = std::fabs(n.x) < 0.9 ? V3{1, 0, 0} : V3{0, 1, 0};
+  const V3 e1 = (a - n * a.Dot(n)).Unit(), e2 = n.Cross(e1);
+  const auto at = [&](double phi) {
+    return ToCurve(iCurve, iCircle.origin + (e1 * std::cos(phi) + e2 * std::sin(phi)) * iCircle.size0);
+  };
+  constexpr int kSteps = 720;
+  int best = 0;
+  for (int i = 1; i < kSteps; ++i)
+    if (at(2 * kPi * i / kSteps) < at(2 * kPi * best / kSteps)) best = i;
+  double low = 2 * kPi * (best - 1) / kSteps, high = 2 * kPi * (best + 1) / kSteps;
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  for (int k = 0; k < 100; ++k) {
+    const double u = high - ratio * (high - low), v = low + ratio * (high - low);
+    (at(u) < at(v) ? high : low) = at(u) < at(v) ? v : u;
+  }
+  return at(0.5 * (low + high));
+}
+
+double ToLine(V3 p, V3 o, V3 d) { return (p - o).Cross(d).Norm(); }
+
+// The centre and normal of the arcs that Arc makes (about the z axis through the origin), as placed.
+std::pair<V3, V3> Placed(const YaxCSCurveGM& iArc) {
+  double m[3][3], v[3];
+  iArc.GetTransformation(m, v);
+  return {Of(v), V3{m[0][2], m[1][2], m[2][2]}};
+}
+
 double Worst(const std::vector<V3>& iPoints, const std::function<double(V3)>& iDistance) {
   double worst = 0.0;
   for (const V3& p : iPoints) worst = std::max(worst, iDistance(p));
@@ -193,6 +247,102 @@ std::vector<PairCase> PairCases() {
          return std::pair<YaxCSGeometry*, std::function<double()>>{
              &curve, [&] { return Worst(Samples(curve), [&](V3 p) { return ToTube(tube, p); }); }};
        }},
+      {"distance from a line to a rigid arc",
+       [=](Shapes& s) {
+         auto& line = s.scene.AddLine({8, 0, 0}, kZ);
+         auto& curve = s.Arc(-1.0, 1.0);
+         s.scene.Dimension<YaxCSDistance>(3, &line, &curve);
+         s.scene.solver.FixGeometryToggle(&line);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] { return std::fabs(CurveToLine(curve, line.origin, line.direction) - 3); }};
+       }},
+      {"line crossing a rigid curve",
+       [=](Shapes& s) {
+         auto& line = s.scene.AddLine({10, 4, -3}, kZ);
+         auto& curve = s.Chain(ell);
+         s.scene.Dimension<YaxCSDistance>(0, &line, &curve);
+         s.scene.solver.FixGeometryToggle(&line);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] { return CurveToLine(curve, line.origin, line.direction); }};
+       }},
+      {"line tangent to a rigid arc",
+       [=](Shapes& s) {
+         auto& line = s.scene.AddLine({kRadius, 2, 0}, {0, 1, 0});
+         auto& curve = s.Arc(-1.0, 1.0);
+         s.scene.Constrain<YaxCSTangency>(&line, &curve);
+         s.scene.solver.FixGeometryToggle(&line);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve, [&] {
+               const auto [centre, normal] = Placed(curve);
+               const V3 d = line.direction.Unit();
+               return std::fabs(ToLine(centre, line.origin, d) - kRadius) + std::fabs(d.Dot(normal)) +
+                      std::fabs((line.origin - centre).Dot(normal));
+             }};
+       }},
+      {"circle tangent to a rigid curve",
+       [=](Shapes& s) {
+         auto& curve = s.Chain(ell);
+         auto& circle = s.scene.AddCircle({5, 2, 0}, kZ, 2);
+         Constrain<YaxCSTangency>(s, &curve, &circle);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &circle, [&] {
+               const V3 n = circle.direction.Unit();
+               return std::fabs(ToLine(circle.origin, {0, 0, 0}, kX) - circle.size0) + std::fabs(n.Dot(kX)) +
+                      std::fabs(circle.origin.Dot(n));
+             }};
+       }},
+      {"mirrored rigid curves",
+       [=](Shapes& s) {
+         auto& mirror = s.scene.AddPlane({0, 0, 0}, kX);
+         auto& curve = s.Chain({{{1, 0, 0}, {5, 0, 0}}, {{5, 0, 0}, {5, 3, 1}}});
+         auto& image = s.Chain({{{-1, 0, 0}, {-5, 0, 0}}, {{-5, 0, 0}, {-5, 3, 1}}});
+         s.scene.Constrain<YaxCSSymmetry>(&curve, &image, &mirror);
+         s.scene.solver.FixGeometryToggle(&mirror);
+         s.scene.solver.FixGeometryToggle(&curve);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &image, [&] {
+               return Worst(Samples(curve), [&](V3 p) { return ToCurve(image, MirroredX(p)); }) +
+                      Worst(Samples(image), [&](V3 p) { return ToCurve(curve, MirroredX(p)); });
+             }};
+       }},
+      {"rigid curve its own mirror image",
+       [=](Shapes& s) {
+         auto& mirror = s.scene.AddPlane({0, 0, 0}, kX);
+         auto& curve = s.Chain({{{-3, 2, 0}, {0, 0, 0}}, {{0, 0, 0}, {3, 2, 0}}});
+         s.scene.Constrain<YaxCSSymmetry>(&curve, &curve, &mirror);
+         s.scene.solver.FixGeometryToggle(&mirror);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &curve,
+             [&] { return Worst(Samples(curve), [&](V3 p) { return ToCurve(curve, MirroredX(p)); }); }};
+       }},
+      {"mirrored rigid surfaces",
+       [=](Shapes& s) {
+         auto& mirror = s.scene.AddPlane({0, 0, 0}, kX);
+         auto& tube = s.Tube();
+         auto& image = s.Tube();
+         s.scene.Constrain<YaxCSSymmetry>(&tube, &image, &mirror);
+         s.scene.solver.FixGeometryToggle(&mirror);
+         s.scene.solver.FixGeometryToggle(&tube);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &image, [&] { return Worst(Samples(tube), [&](V3 p) { return ToTube(image, MirroredX(p)); }); }};
+       }},
+      {"distance from a circle to a rigid curve",
+       [=](Shapes& s) {
+         auto& curve = s.Chain(ell);
+         auto& circle = s.scene.AddCircle({4, 3, 0}, kX, 1);
+         s.scene.Dimension<YaxCSDistance>(2, &curve, &circle);
+         s.scene.solver.FixGeometryToggle(&curve);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &circle, [&] { return std::fabs(CircleToChain(circle, curve) - 2); }};
+       }},
+      {"circle crossing a rigid curve",
+       [=](Shapes& s) {
+         auto& curve = s.Chain(ell);
+         auto& circle = s.scene.AddCircle({4, 0, 1}, kX, 1);
+         Constrain<YaxCSDistance>(s, &curve, &circle);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &circle, [&] { return CircleToChain(circle, curve); }};
+       }},
       {"rigid surfaces on one locus",
        [=](Shapes& s) {
          auto& host = s.Tube();
@@ -275,6 +425,34 @@ TEST(RigidShapes, ComposeAPlacementOfTheirOwnAndLeaveTheModelerGeometry) {
 
 // A rigid curve lies in a plane and on a rigid tube about z. Dragging the plane up lifts the curve
 // along the tube, which stays: surfaces hold their places before curves.
+// A placed arc of radius 5 spread over t in [0, 1]: its second derivative in t is the angle's squared
+// span times the pull towards the placed centre.
+TEST(RigidShapes, APlacedChainGivesItsSecondDerivative) {
+  Shapes s;
+  YaxCSCurveGM& arc = s.Arc(0.5, 2.5);
+  const Rigid turn = Turn({1, 0, 0}, {0, 1, 1}, 0.4);
+  arc.ApplyTransformation(turn.m, turn.v);
+  double p[3], d[3], dd[3];
+  ASSERT_TRUE(arc.EvaluateAt(0.3, p, d, dd));
+  EXPECT_NEAR((Of(dd) + (Of(p) - turn.Point({0, 0, 0})) * 4.0).Norm(), 0.0, 1e-9);
+}
+
+// A distance to a rigid curve is measured from the nearest pair, without a run.
+TEST(RigidShapes, DistancesToACurveAreMeasured) {
+  Shapes s;
+  YaxCSCurveGM& arc = s.Arc(-1.0, 1.0);
+  YaxCSCurveGM& chain = s.Chain({{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 10, 0}}});
+  Line& line = s.scene.AddLine({8, 0, 0}, {0, 0, 1});
+  Circle& circle = s.scene.AddCircle({4, 3, 0}, {1, 0, 0}, 1);
+  auto& fromLine = s.scene.Dimension<YaxCSDistance>(1, &line, &arc);
+  auto& fromCircle = s.scene.Dimension<YaxCSDistance>(1, &circle, &chain);
+  for (auto [constraint, expected] : {std::pair{&fromLine, 3.0}, std::pair{&fromCircle, 2.0}}) {
+    double discrepancy = 0, value = 0;
+    EXPECT_EQ(s.scene.solver.EvalDiscrepancy(constraint, discrepancy, value, nullptr, nullptr, true), 2);
+    EXPECT_NEAR(value, expected, 1e-9);
+  }
+}
+
 TEST(RigidShapes, ACurveFollowsADraggedPlaneAlongAStillSurface) {
   Shapes s;
   auto& plane = s.scene.AddPlane({0, 0, 0}, {0, 0, 1});

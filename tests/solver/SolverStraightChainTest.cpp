@@ -1,10 +1,11 @@
-// A straight chain of unit links between two fixed points, one link lengthened so that the chain
-// must bend. Straight, the links have no rank across the chain and the least-squares step spreads
-// the surplus along it only; the solve has to leave that configuration sideways to meet every link.
+// Straight chains of unit links. Straight, the links have no rank across the chain: a longer link
+// between two fixed ends must bend it, and an end dragged sideways must swing it, both along
+// directions that the linearised rows do not see.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "SolverScene.h"
@@ -41,5 +42,73 @@ TEST_P(BentChain, EveryLinkHoldsAndTheEndsStay) {
 
 // Up to 240 dofs the region is solved densely, above by sparse steps.
 INSTANTIATE_TEST_SUITE_P(Points, BentChain, testing::Values(5, 20, 50, 200));
+
+// A chain whose first point is fixed and whose last point is dragged. A goal within reach is met;
+// one beyond it leaves the chain straight along the ray from the first point toward the goal, its
+// end as near the goal as the chain allows.
+struct DraggedCase {
+  const char* name;
+  int points;
+  bool zigzag;  // links at +-60 degrees to x, rather than along it
+  V3 drag;
+};
+
+class DraggedChain : public testing::TestWithParam<DraggedCase> {};
+
+TEST_P(DraggedChain, EndsAtTheGoalOrStraightTowardIt) {
+  const DraggedCase& c = GetParam();
+  Scene s;
+  std::vector<Point*> points;
+  for (int i = 0; i < c.points; ++i)
+    points.push_back(&s.AddPoint(c.zigzag ? V3{0.5 * i, (i % 2) * std::sqrt(0.75), 0} : V3{double(i), 0, 0}));
+  s.solver.FixGeometryToggle(points.front());
+  for (int i = 0; i + 1 < c.points; ++i) s.Dimension<YaxCSDistance>(1.0, points[i], points[i + 1]);
+  const V3 first = points.front()->origin;
+  const V3 goal = points.back()->origin + c.drag;
+  const double reach = c.points - 1.0;
+  ASSERT_EQ(s.Move(*points.back(), Translation(c.drag.x, c.drag.y, c.drag.z)), 0);
+
+  ASSERT_EQ(s.solver.Run(), 0);
+  double worst = 0;
+  for (int i = 0; i + 1 < c.points; ++i)
+    worst = std::max(worst, std::abs((points[i + 1]->origin - points[i]->origin).Norm() - 1.0));
+  EXPECT_LT(worst, 1e-9) << "every link keeps its length";
+  EXPECT_EQ(points.front()->calls.Total(), 0);
+  const V3 end = points.back()->origin;
+  if ((goal - first).Norm() <= reach) {
+    EXPECT_LT((end - goal).Norm(), 1e-9);
+    EXPECT_EQ(s.solver.GetMoveStatus(points.back()), 1);
+    return;
+  }
+  const V3 toward = (goal - first).Unit();
+  double off = 0;
+  for (int i = 0; i < c.points; ++i)
+    off = std::max(off, (points[i]->origin - (first + toward * double(i))).Norm());
+  EXPECT_LT(off, 1e-6) << "the chain lies straight toward the goal";
+  EXPECT_EQ(s.solver.GetMoveStatus(points.back()), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, DraggedChain,
+                         testing::Values(DraggedCase{"Sideways20", 20, false, {0, 1, 0}},
+                                         DraggedCase{"Sideways50", 50, false, {0, 3, 0}},
+                                         DraggedCase{"BackAndSideways20", 20, false, {-3, 2, 0}},
+                                         DraggedCase{"BackAndSideways50", 50, false, {-10, 5, 0}},
+                                         DraggedCase{"ZigzagSideways20", 20, true, {0, 2, 0}}),
+                         [](const testing::TestParamInfo<DraggedCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
+// Dragged along its length, a straight chain is already as near the goal as it can be: nothing moves.
+TEST(DraggedChain, AlongItsLengthStaysAndCannotMove) {
+  Scene s;
+  std::vector<Point*> points;
+  for (int i = 0; i < 20; ++i) points.push_back(&s.AddPoint({double(i), 0, 0}));
+  s.solver.FixGeometryToggle(points.front());
+  for (int i = 0; i + 1 < 20; ++i) s.Dimension<YaxCSDistance>(1.0, points[i], points[i + 1]);
+  ASSERT_EQ(s.Move(*points.back(), Translation(2, 0, 0)), 0);
+  ASSERT_EQ(s.solver.Run(), 0);
+  for (Point* p : points) EXPECT_EQ(p->calls.Total(), 0);
+  EXPECT_EQ(s.solver.GetMoveStatus(points.back()), 3);
+}
 
 }  // namespace

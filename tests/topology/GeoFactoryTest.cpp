@@ -216,3 +216,32 @@ TEST(GeoFactory, AHostFindsTheFaceManifoldsOfAPlateByPoints) {
   EXPECT_NE(bare->GetFaceAt({0, 30, 20}), nullptr);
   EXPECT_EQ(bare->FaceAt({0, 30, 20}), nullptr);
 }
+
+// A curve's second derivative: on a circle it points to the centre with length r (at unit speed in
+// the angle); on p-curves of a cylinder it is what the tangents' central differences give, the
+// surface's own curvature included.
+TEST(GeoFactory, CurvesGiveTheirSecondDerivatives) {
+  YaxGeoFactory factory;
+  YaxCurve* circle = factory.CreateCircle(5.0, YaxMathPlane(YaxMathPoint(1, 2, 3), YaxMathVector(0, 0, 1)));
+  YaxCylinder* cylinder = factory.CreateCylinder(kWorld, 3.0, kLimits);
+  YaxPCurve* arc = factory.CreatePCircle(YaxSurParam(1, 1), 0.5, cylinder);
+  YaxPCurve* nurbs = factory.CreatePNurbs(
+      {YaxSurParam(0, 0), YaxSurParam(1, 2), YaxSurParam(2, -1), YaxSurParam(3, 1)}, 3, cylinder);
+  const auto at = [](const YaxCurve* curve, double t, YaxMathVector* tangent, YaxMathVector* second) {
+    YaxMathPoint point;
+    curve->Eval(YaxCrvParam(t, curve), YaxCrvEvalCommand::PointAndDerivatives, point, tangent, second);
+    return point;
+  };
+  YaxMathVector tangent, second;
+  const YaxMathPoint p = at(circle, 0.7, &tangent, &second);
+  EXPECT_LT((second + (p - YaxMathPoint(1, 2, 3))).Norm(), 1e-9);
+  constexpr double h = 1e-5;
+  for (const YaxCurve* curve : {static_cast<const YaxCurve*>(arc), static_cast<const YaxCurve*>(nurbs)})
+    for (double t : {0.2, 0.55}) {
+      YaxMathVector ahead, behind;
+      at(curve, t + h, &ahead, nullptr);
+      at(curve, t - h, &behind, nullptr);
+      at(curve, t, &tangent, &second);
+      EXPECT_LT((second - (ahead - behind) * (1.0 / (2 * h))).Norm(), 1e-5 * (1 + second.Norm()));
+    }
+}

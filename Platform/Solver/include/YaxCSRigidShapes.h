@@ -37,8 +37,10 @@ class YaxCSPlacement {
 class YaxCSCurve : public YaxCSMonoParametric {
  public:
   YaxTezType GetType() const override { return YaxTezType::Curve; }
-  // The placed point and first derivative at t; false when the chain is empty.
-  virtual bool EvaluateAt(double iT, double oPoint[3], double oTangent[3]) const = 0;
+  // The placed point and first derivative at t, and the second when oSecond is given; false when the
+  // chain is empty.
+  virtual bool EvaluateAt(double iT, double oPoint[3], double oTangent[3],
+                          double* oSecond = nullptr) const = 0;
   // The parameter range of the chain, [0, n].
   virtual double GetParameterLength() const = 0;
   // The parameter of the chain's point nearest to a world point; false when the chain is empty.
@@ -70,7 +72,7 @@ class YaxCSCurveChain {
  public:
   YaxCSCurveChain(int iCount, const YaxCurve* const iCurves[], const YaxCrvLimits iLimits[],
                   const int iSenses[]);
-  bool Evaluate(double iT, double oPoint[3], double oTangent[3]) const;
+  bool Evaluate(double iT, double oPoint[3], double oTangent[3], double* oSecond = nullptr) const;
   double Length() const { return static_cast<double>(_pieces.size()); }
   YaxCSPlacement& Placement() { return _placement; }
   const YaxCSPlacement& Placement() const { return _placement; }
@@ -92,8 +94,8 @@ class YaxCSChained : public Base {
   void ApplyTransformation(const double iM[3][3], const double* iV) override {
     _chain.Placement().Compose(iM, iV);
   }
-  bool EvaluateAt(double iT, double oPoint[3], double oTangent[3]) const override {
-    return _chain.Evaluate(iT, oPoint, oTangent);
+  bool EvaluateAt(double iT, double oPoint[3], double oTangent[3], double* oSecond = nullptr) const override {
+    return _chain.Evaluate(iT, oPoint, oTangent, oSecond);
   }
   double GetParameterLength() const override { return _chain.Length(); }
   // The total placement composed so far.

@@ -1,5 +1,6 @@
 #include "SolverEvaluation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -41,6 +42,45 @@ double DistanceToCircle(const Place& iPoint, const Place& iCircle) {
 // A skin distance to a round surface of radius r from a centre or axis distance c.
 double Skin(double iC, double iR) { return std::fabs(iC - iR); }
 
+// Between the skins of two rounds whose carriers lie c apart: the larger radius less the smaller and
+// c when one lies wholly inside the other, as the statement judges it, else c less both radii.
+double RoundsApart(double iC, double iR1, double iR2) {
+  const double larger = std::max(iR1, iR2), smaller = std::min(iR1, iR2);
+  return iC + smaller < larger ? larger - smaller - iC : Skin(iC, iR1 + iR2);
+}
+
+// Where the distance is found from a nearest pair: circles to lines, cylinders, circles and rigid
+// curves, and lines to rigid curves (ka before kb).
+Measured MeasureNearestPair(const YaxCSNode& iA, const YaxCSNode& iB, LeafKind ka, LeafKind kb,
+                            const Place& pa, const Place& pb) {
+  using K = LeafKind;
+  const auto fromAxis = [&](const Vec3& x) { return (x - pa.origin).Cross(pa.direction).Norm(); };
+  if (ka == K::Line && kb == K::Circle) return {true, fromAxis(NearestOnCircle(pb, fromAxis))};
+  if (ka == K::Circle && kb == K::Circle) {
+    const auto [x, y] = NearestBetweenCircles(pa, pb);
+    return {true, (x - y).Norm()};
+  }
+  if (ka == K::Circle && kb == K::Cylinder) {
+    const auto skin = [&](const Vec3& x) {
+      return Skin((x - pb.origin).Cross(pb.direction).Norm(), pb.sizes[0]);
+    };
+    return {true, skin(NearestOnCircle(pa, skin))};
+  }
+  if (kb != K::Curve || (ka != K::Line && ka != K::Circle)) return {};
+  const auto curve = ShapeOf(iB, true);
+  if (!curve) return {};
+  const auto pointAt = [&](double t) {
+    const double params[2] = {t, 0.0};
+    double point[3], derivatives[2][3];
+    curve->Evaluate(params, point, derivatives);
+    return Vec3(point);
+  };
+  if (ka == K::Line) return {true, fromAxis(pointAt(NearestToLine(*curve, pa.origin, pa.direction)))};
+  double t = 0.0;
+  const Vec3 onCircle = NearestCircleToCurve(pa, *curve, t);
+  return {true, (onCircle - pointAt(t)).Norm()};
+}
+
 Measured MeasureDistance(const YaxCSNode& iNode) {
   const auto& args = iNode.args;
   if (args.size() == 3) {
@@ -69,10 +109,10 @@ Measured MeasureDistance(const YaxCSNode& iNode) {
   if (ka == K::Plane && kb == K::Plane) return {true, OffsetFromPlane(pb, pa)};
   if (ka == K::Plane && kb == K::Cylinder) return {true, Skin(OffsetFromPlane(pb, pa), rb)};
   if (ka == K::Plane && kb == K::Sphere) return {true, Skin(OffsetFromPlane(pb, pa), rb)};
-  if (ka == K::Cylinder && kb == K::Cylinder) return {true, Skin(LinesApart(pa, pb), ra + rb)};
-  if (ka == K::Cylinder && kb == K::Sphere) return {true, Skin(DistanceToAxis(pb, pa), ra + rb)};
-  if (ka == K::Sphere && kb == K::Sphere) return {true, Skin((pa.origin - pb.origin).Norm(), ra + rb)};
-  return {};
+  if (ka == K::Cylinder && kb == K::Cylinder) return {true, RoundsApart(LinesApart(pa, pb), ra, rb)};
+  if (ka == K::Cylinder && kb == K::Sphere) return {true, RoundsApart(DistanceToAxis(pb, pa), ra, rb)};
+  if (ka == K::Sphere && kb == K::Sphere) return {true, RoundsApart((pa.origin - pb.origin).Norm(), ra, rb)};
+  return MeasureNearestPair(*args[a], *args[b], ka, kb, pa, pb);
 }
 
 // Signed in (-pi, pi] about an axis: atan2((d x e) . axis, d . e).

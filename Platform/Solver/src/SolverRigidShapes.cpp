@@ -118,20 +118,27 @@ YaxCSCurveChain::YaxCSCurveChain(int iCount, const YaxCurve* const iCurves[], co
 }
 
 // Piece i covers [i, i + 1]; beyond the chain's ends the end pieces extend along their own parameter.
-bool YaxCSCurveChain::Evaluate(double iT, double oPoint[3], double oTangent[3]) const {
+// A piece's own parameter is first + (t - i) scale, so its derivatives in t carry scale and scale^2.
+bool YaxCSCurveChain::Evaluate(double iT, double oPoint[3], double oTangent[3], double* oSecond) const {
   if (_pieces.empty()) return false;
   const int count = static_cast<int>(_pieces.size());
   const int index = std::clamp(static_cast<int>(std::floor(iT)), 0, count - 1);
   const Piece& piece = _pieces[index];
   const double scale = piece.last - piece.first;
   YaxMathPoint point;
-  YaxMathVector tangent;
-  piece.curve->Eval(YaxCrvParam(piece.first + (iT - index) * scale), YaxCrvEvalCommand::PointAndTangent,
-                    point, &tangent);
+  YaxMathVector tangent, second;
+  piece.curve->Eval(YaxCrvParam(piece.first + (iT - index) * scale),
+                    oSecond ? YaxCrvEvalCommand::PointAndDerivatives : YaxCrvEvalCommand::PointAndTangent,
+                    point, &tangent, &second);
   const double p[3] = {point.GetX(), point.GetY(), point.GetZ()};
   const double d[3] = {tangent.GetX() * scale, tangent.GetY() * scale, tangent.GetZ() * scale};
   _placement.Apply(p, oPoint);
   _placement.Rotate(d, oTangent);
+  if (oSecond) {
+    const double s2 = scale * scale;
+    const double dd[3] = {second.GetX() * s2, second.GetY() * s2, second.GetZ() * s2};
+    _placement.Rotate(dd, oSecond);
+  }
   return true;
 }
 

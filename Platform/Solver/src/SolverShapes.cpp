@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "SolverPlaces.h"
 #include "YaxCSRigidShapes.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr int kCurveSamples = 32;
 constexpr int kSurfaceSamples = 16;
 constexpr int kNewtonSteps = 10;
+// Turns between two nearest-point searches for the nearest pair of a circle and another circle or curve.
+constexpr int kNearestRounds = 8;
 // Samples of a rigid shape laid on another locus: intervals per piece of a curve, points per direction
 // of a surface. Three points settle a rigid body on most loci, but not a curve on a round surface it
 // may cross at a slant; more points keep such a curve within the locus between them.
@@ -39,6 +42,16 @@ class EntityShape : public tvs::ParametricShape {
     const tvs::Motion back = _present ? tvs::Motion{} : Inverse(_node.Placed().written.total);
     Apply(back, Vec3(p)).CopyTo(oPoint);
     for (int k = 0; k < 2; ++k) Rotate(back, Vec3(d[k])).CopyTo(oDerivatives[k]);
+  }
+
+  bool SecondDerivative(double iT, double oSecond[3]) const override {
+    double p[3], d[3], dd[3];
+    if (!_node.entity || _node.type == YaxTezType::RigidSurface ||
+        !static_cast<const YaxCSCurve*>(_node.entity)->EvaluateAt(iT, p, d, dd))
+      return false;
+    const tvs::Motion back = _present ? tvs::Motion{} : Inverse(_node.Placed().written.total);
+    Rotate(back, Vec3(dd)).CopyTo(oSecond);
+    return true;
   }
 
   void ParameterRange(int iParam, double& oLow, double& oHigh) const override {
@@ -137,6 +150,95 @@ void NearestParameters(const tvs::ParametricShape& iShape, const Vec3& iPoint, d
   }
   oParams[0] = best[0];
   oParams[1] = count > 1 ? best[1] : 0.0;
+}
+
+double NearestSample(const tvs::ParametricShape& iCurve,
+                     const std::function<double(const Vec3&)>& iDistance) {
+  double low = 0, high = 0;
+  iCurve.ParameterRange(0, low, high);
+  const int steps = std::max(1, static_cast<int>(std::ceil(high - low)) * kCurveSamples);
+  double best = low, bestValue = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= steps; ++i) {
+    const double t = low + (high - low) * i / steps;
+    const double value = iDistance(PointAt(iCurve, t, 0));
+    if (value < bestValue) best = t, bestValue = value;
+  }
+  return best;
+}
+
+// A search along the curve, then Newton steps on the stationarity h . C' = 0 of the distance to the
+// line, h the part of C(t) - origin across it.
+double NearestToLine(const tvs::ParametricShape& iCurve, const Vec3& iOrigin, const Vec3& iDirection) {
+  double low = 0, high = 0;
+  iCurve.ParameterRange(0, low, high);
+  const auto across = [&](const Vec3& v) { return v - iDirection * v.Dot(iDirection); };
+  double best = NearestSample(iCurve, [&](const Vec3& p) { return across(p - iOrigin).Norm(); });
+  for (int step = 0; step < kNewtonSteps; ++step) {
+    Vec3 tangent;
+    const Vec3 h = across(PointAt(iCurve, best, 0, &tangent) - iOrigin);
+    double second[3];
+    if (!iCurve.SecondDerivative(best, second)) break;
+    const Vec3 tp = across(tangent);
+    const double slope = tp.Dot(tangent) + h.Dot(Vec3(second));
+    if (!(std::fabs(slope) > 0.0)) break;
+    best = std::clamp(best - h.Dot(tangent) / slope, low, high);
+  }
+  return best;
+}
+
+// A search around the circle, then golden sections about the best sample.
+Vec3 NearestOnCircle(const Place& iCircle, const std::function<double(const Vec3&)>& iDistance) {
+  const Vec3& n = iCircle.direction;
+  const Vec3 axis = std::fabs(n.x) <= std::fabs(n.y) && std::fabs(n.x) <= std::fabs(n.z) ? Vec3{1, 0, 0}
+                    : std::fabs(n.y) <= std::fabs(n.z)                                   ? Vec3{0, 1, 0}
+                                                                                         : Vec3{0, 0, 1};
+  const Vec3 e1 = (axis - n * axis.Dot(n)).Unit(), e2 = n.Cross(e1);
+  const auto at = [&](double phi) {
+    return iCircle.origin + (e1 * std::cos(phi) + e2 * std::sin(phi)) * iCircle.sizes[0];
+  };
+  constexpr int kSamples = 720;
+  const double step = 2 * std::numbers::pi / kSamples;
+  int best = 0;
+  for (int i = 1; i < kSamples; ++i)
+    if (iDistance(at(i * step)) < iDistance(at(best * step))) best = i;
+  double low = (best - 1) * step, high = (best + 1) * step;
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  for (int k = 0; k < 80; ++k) {
+    const double u = high - ratio * (high - low), v = low + ratio * (high - low);
+    if (iDistance(at(u)) < iDistance(at(v)))
+      high = v;
+    else
+      low = u;
+  }
+  return at(0.5 * (low + high));
+}
+
+// By turns, from the first circle's centre: the nearest point of one circle to the other's last.
+std::pair<Vec3, Vec3> NearestBetweenCircles(const Place& iFirst, const Place& iSecond) {
+  Vec3 onFirst = iFirst.origin, onSecond = iSecond.origin;
+  for (int round = 0; round < kNearestRounds; ++round) {
+    onSecond = NearestOnCircle(iSecond, [&](const Vec3& y) { return (y - onFirst).Norm(); });
+    onFirst = NearestOnCircle(iFirst, [&](const Vec3& x) { return (x - onSecond).Norm(); });
+  }
+  return {onFirst, onSecond};
+}
+
+// From the curve's sample nearest to the circle, then by turns.
+Vec3 NearestCircleToCurve(const Place& iCircle, const tvs::ParametricShape& iCurve, double& oT) {
+  const auto toCircle = [&](const Vec3& x) {
+    const Vec3 gap = x - iCircle.origin;
+    const double z = gap.Dot(iCircle.direction);
+    return std::hypot((gap - iCircle.direction * z).Norm() - iCircle.sizes[0], z);
+  };
+  double t[2] = {NearestSample(iCurve, toCircle), 0.0};
+  Vec3 onCircle = iCircle.origin;
+  for (int round = 0; round < kNearestRounds; ++round) {
+    const Vec3 onCurve = PointAt(iCurve, t[0], 0);
+    onCircle = NearestOnCircle(iCircle, [&](const Vec3& x) { return (x - onCurve).Norm(); });
+    NearestParameters(iCurve, onCircle, t);
+  }
+  oT = t[0];
+  return onCircle;
 }
 
 std::vector<Vec3> SamplePoints(const tvs::ParametricShape& iShape) {

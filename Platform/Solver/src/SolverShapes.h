@@ -3,10 +3,13 @@
 // parameters nearest to a point, and the sample points by which a rigid curve is laid on a locus.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "SolverModel.h"
+#include "SolverPlaces.h"
 #include "SolverVectors.h"
 
 namespace torvane::solver {
@@ -26,6 +29,19 @@ tvs::UnitId AddLeafUnit(tvs::Problem& ioProblem, const YaxCSNode& iNode, tvs::Un
 
 // The shape's parameters (t, or u and v) of the point nearest to iPoint, in the same frame.
 void NearestParameters(const tvs::ParametricShape& iShape, const Vec3& iPoint, double oParams[2]);
+
+// The sample of a rigid curve's parameter (kCurveSamples per piece) where iDistance is smallest.
+double NearestSample(const tvs::ParametricShape& iCurve, const std::function<double(const Vec3&)>& iDistance);
+
+// The parameter of a rigid curve where its distance to the line (origin, unit direction) is smallest.
+double NearestToLine(const tvs::ParametricShape& iCurve, const Vec3& iOrigin, const Vec3& iDirection);
+
+// The point of a circle (a place: centre, unit normal and radius) where iDistance is smallest.
+Vec3 NearestOnCircle(const Place& iCircle, const std::function<double(const Vec3&)>& iDistance);
+// The nearest pair of points of two circles, the first on the first.
+std::pair<Vec3, Vec3> NearestBetweenCircles(const Place& iFirst, const Place& iSecond);
+// The point of a circle nearest to a rigid curve, and the curve's parameter there.
+Vec3 NearestCircleToCurve(const Place& iCircle, const tvs::ParametricShape& iCurve, double& oT);
 
 // Points of a rigid curve (piece ends and middles) or surface (a small grid), in the frame asked for.
 std::vector<Vec3> SamplePoints(const tvs::ParametricShape& iShape);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 
@@ -255,10 +256,9 @@ Pair Sorted(const Statement& iS) {
   return pair;
 }
 
-// The help parameters of a contact on the rigid shape argument iShape: those stored on the
-// constraint for it, else those of the shape's point nearest to iNear.
-void HelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
-                    const Vec3& iNear, double oParams[2]) {
+// The help parameters stored on the constraint for a contact on the rigid shape argument iShape, if any.
+bool StoredHelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
+                          double oParams[2]) {
   const auto* constraint = static_cast<const YaxCSGeomConstraint*>(iS.Node().entity);
   const YaxCSEntity* leaf = iS.Arg(iShape).entity;
   if (constraint)
@@ -266,9 +266,15 @@ void HelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape&
       if (help.key == leaf && help.parameterCount >= iEvaluator.ParameterCount()) {
         oParams[0] = help.parameters[0];
         oParams[1] = help.parameters[1];
-        return;
+        return true;
       }
-  NearestParameters(iEvaluator, iNear, oParams);
+  return false;
+}
+
+// Those stored, else those of the shape's point nearest to iNear.
+void HelpParameters(const Statement& iS, int iShape, const tvs::ParametricShape& iEvaluator,
+                    const Vec3& iNear, double oParams[2]) {
+  if (!StoredHelpParameters(iS, iShape, iEvaluator, oParams)) NearestParameters(iEvaluator, iNear, oParams);
 }
 
 // A point (a leaf's origin, or a point fixed on a rigid shape) lies on the leaf argument b; iNear is
@@ -499,8 +505,117 @@ bool DistanceFromPoint(Statement& s, int a, int b, K kb) {
   }
 }
 
+// From line a to rigid curve b: at the help parameter where the distance is stationary (as stored,
+// else where it is smallest), or where the line crosses the curve at distance zero.
+bool DistanceToCurve(Statement& s, int a, int b) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape) return false;
+  Primitive p = Make(s.DimIsZero() ? P::CurvePointOnLine : P::LineCurveDistance);
+  p.p = s.O(a);
+  p.d = s.D(a);
+  p.shape = s.Unit(b);
+  p.dim = s.Dim();
+  if (!StoredHelpParameters(s, b, *shape, p.helpParameters))
+    p.helpParameters[0] = NearestToLine(*shape, s.Initial(a).origin, s.Initial(a).direction);
+  if (s.DimIsZero())
+    s.Add(std::move(p));
+  else
+    s.AddDimensioned(std::move(p));
+  return true;
+}
+
+// An auxiliary point on circle iCircle where its distance to the point iOther, or to the line
+// (iOther, iAxis), is stationary.
+Primitive StationaryOn(Statement& s, int iCircle, Feature iPoint, Feature iOther, Feature iAxis) {
+  Primitive p = Two(P::StationaryOnCircle, iPoint, s.O(iCircle));
+  p.d = s.D(iCircle);
+  p.e = iOther;
+  p.axis = iAxis;
+  return p;
+}
+
+// From circle a to line or cylinder b: through a point of the circle, an auxiliary one, where the
+// distance to the line, or to the cylinder's skin, is stationary, and starts smallest. At distance
+// zero the line crosses the circle there. A circle starting inside the cylinder is measured from its
+// point nearest the skin, which is the farthest from the axis.
+bool CircleToAxis(Statement& s, int a, int b) {
+  if (s.LogicalOnly() || s.Dry()) return true;
+  const Place circle = s.Initial(a), axis = s.Initial(b);
+  const auto fromAxis = [&](const Vec3& x) { return (x - axis.origin).Cross(axis.direction).Norm(); };
+  const bool cylinder = s.KindOf(b) == K::Cylinder;
+  const double radius = cylinder ? axis.sizes[0] : 0.0;
+  const Vec3 start = NearestOnCircle(circle, [&](const Vec3& x) { return std::fabs(fromAxis(x) - radius); });
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(start));
+  s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+  if (!cylinder && s.DimIsZero()) {
+    s.Add(PointOnLine(x, s.O(b), s.D(b)));
+    return true;
+  }
+  if (cylinder) {
+    const tvs::Dimension skin = s.SizeSum({{b, 0, 1.0}}, 0.0, SideOfSkin(fromAxis(start), radius));
+    Primitive p = OnSurface(P::PointOnCylinder, x, s, b, s.S(b, 0));
+    p.s0 = Feature::ValueOf(skin.scalar);
+    p.dim = skin;
+    s.Add(std::move(p));
+  } else {
+    s.Add(LineDistance(x, s.O(b), s.D(b), s.Dim()));
+  }
+  s.Add(StationaryOn(s, a, x, s.O(b), s.D(b)));
+  return true;
+}
+
+// Between two circles: auxiliary points on each where the distance between them is stationary (the
+// nearest pair at the start), or one point on both at distance zero.
+bool CirclesDistance(Statement& s, int a, int b) {
+  if (s.LogicalOnly() || s.Dry()) return true;
+  const Place first = s.Initial(a), second = s.Initial(b);
+  const auto [onFirst, onSecond] = NearestBetweenCircles(first, second);
+  if (s.DimIsZero()) {
+    const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint((onFirst + onSecond) * 0.5));
+    s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+    s.Add(OnSurface(P::PointOnCircle, x, s, b, s.S(b, 0)));
+    return true;
+  }
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(onFirst));
+  const Feature y = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(onSecond));
+  s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+  s.Add(OnSurface(P::PointOnCircle, y, s, b, s.S(b, 0)));
+  s.Add(PointDistance(x, y, s.Dim()));
+  s.Add(StationaryOn(s, a, x, y, Feature{}));
+  s.Add(StationaryOn(s, b, y, x, Feature{}));
+  return true;
+}
+
+// From circle a to rigid curve b: through an auxiliary point of the circle and the curve's help
+// parameter, where the distance between them is stationary along both (the nearest pair at the
+// start), or one point on both at distance zero.
+bool CircleToCurve(Statement& s, int a, int b) {
+  if (s.LogicalOnly() || s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape) return false;
+  const Place circle = s.Initial(a);
+  double t = 0.0;
+  const Vec3 onCircle = NearestCircleToCurve(circle, *shape, t);
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(onCircle));
+  s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+  Primitive p = Make(s.DimIsZero() ? P::PointOnShape : P::CircleCurveDistance);
+  p.p = x;
+  p.shape = s.Unit(b);
+  p.helpParameters[0] = t;
+  if (!s.DimIsZero()) {
+    p.q = s.O(a);
+    p.d = s.D(a);
+    p.dim = s.Dim();
+  }
+  s.Add(std::move(p));
+  return true;
+}
+
 bool DistanceFromLine(Statement& s, int a, int b, K kb) {
   switch (kb) {
+    case K::Curve: return DistanceToCurve(s, a, b);
+    case K::Circle: return CircleToAxis(s, b, a);
     case K::Line: s.AddDimensioned(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), s.Dim())); return true;
     case K::Plane:
       s.AddDimensioned(PlaneOffset(s.O(a), s.O(b), s.D(b), s.Dim(), HalfSpaceSign(s, b)));
@@ -562,6 +677,9 @@ bool DistanceFromCircle(Statement& s, int a, int b, K kb) {
     s.AddDimensioned(std::move(p));
     return true;
   }
+  if (kb == K::Circle) return CirclesDistance(s, a, b);
+  if (kb == K::Curve) return CircleToCurve(s, a, b);
+  if (kb == K::Cylinder) return CircleToAxis(s, a, b);
   if (kb != K::Sphere) return false;
   if (s.LogicalOnly()) return true;
   const double start = DistanceToCircle(s.Start(b).origin, s.Start(a));
@@ -635,9 +753,31 @@ tvs::Dimension ContactSize(Statement& s, double iStart, Radius iFirst, Radius iS
                               0.0, 0.0);
 }
 
+// A line or circle a touching rigid curve b at the help parameter of the contact: as stored, else the
+// curve's point nearest to it.
+bool TangentToCurve(Statement& s, int a, int b) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape) return false;
+  const Place pa = s.Initial(a);
+  const bool line = s.KindOf(a) == K::Line;
+  Primitive p = Make(line ? P::LineTangentToCurve : P::CircleTangentToCurve);
+  p.p = s.O(a);
+  p.d = s.D(a);
+  p.shape = s.Unit(b);
+  if (!line) p.s0 = s.S(a, 0);
+  if (!StoredHelpParameters(s, b, *shape, p.helpParameters))
+    p.helpParameters[0] = line
+                              ? NearestToLine(*shape, pa.origin, pa.direction)
+                              : NearestSample(*shape, [&](const Vec3& x) { return DistanceToCircle(x, pa); });
+  s.Add(std::move(p));
+  return true;
+}
+
 // A line tangent to a circle touches it in its plane; one tangent to a cylinder lies along a ruling
 // when it starts parallel to the axis, and touches it in one point otherwise.
 bool LineTangency(Statement& s, int a, int b, K kb, const Place& pa, const Place& pb) {
+  if (kb == K::Curve) return TangentToCurve(s, a, b);
   if (kb == K::Circle) {
     s.Add(PlaneOffset(s.O(a), s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto));
     s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
@@ -754,6 +894,8 @@ bool Tangency(Statement& s) {
       if (kb == K::Torus) return SphereOnTorus(s, a, b, pa, pb);
       return RoundsTangency(s, a, b, ka, kb, pa, pb);
     case K::Circle:
+      if (kb == K::Curve) return TangentToCurve(s, a, b);
+      return RoundsTangency(s, a, b, ka, kb, pa, pb);
     case K::Cylinder: return RoundsTangency(s, a, b, ka, kb, pa, pb);
     default: return false;
   }
@@ -836,8 +978,30 @@ bool CentredSymmetry(Statement& s) {
   return true;
 }
 
+// A rigid curve or surface and its mirror image: points spread over the first, fixed on it, lie on
+// the second once mirrored, each at help parameters of its own. A shape may be its own image.
+bool ShapeSymmetry(Statement& s) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(0), s.Present());
+  const auto image = ShapeOf(s.Arg(1), s.Present());
+  if (!shape || !image) return false;
+  const Place mirror = s.Initial(2);
+  for (const Vec3& sample : SamplePoints(*shape)) {
+    Primitive on = Make(P::MirroredPointOnShape);
+    on.p = LocalPointOf(s.Unit(0), sample);
+    on.q = s.O(2);
+    on.d = s.D(2);
+    on.shape = s.Unit(1);
+    const Vec3 reflected = sample - mirror.direction * (2.0 * (sample - mirror.origin).Dot(mirror.direction));
+    NearestParameters(*image, reflected, on.helpParameters);
+    s.Add(std::move(on));
+  }
+  return true;
+}
+
 bool Symmetry(Statement& s) {
   const K kind = s.KindOf(0);
+  if (kind == K::Curve || kind == K::Surface) return ShapeSymmetry(s);
   if (kind == K::Plane || kind == K::Line || kind == K::Cylinder) return MirroredSymmetry(s, kind);
   if (kind == K::Circle || kind == K::Cone || kind == K::Torus) return CentredSymmetry(s);
   if (kind != K::Point && kind != K::Sphere) return false;
@@ -1044,6 +1208,13 @@ class ProblemSink : public ScalarSink {
   explicit ProblemSink(tvs::Problem& ioProblem) : _problem(ioProblem) {}
   tvs::UnitId AddAuxiliary(double iValue) override {
     const tvs::UnitId unit = _problem.AddScalar(iValue);
+    _problem.SetHoldClass(unit, tvs::HoldClass::Measured);
+    return unit;
+  }
+  tvs::UnitId AddAuxiliaryPoint(const Vec3& iAt) override {
+    tvs::LeafState state;
+    iAt.CopyTo(state.origin);
+    const tvs::UnitId unit = _problem.AddLeaf(tvs::UnitKind::Point, state);
     _problem.SetHoldClass(unit, tvs::HoldClass::Measured);
     return unit;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "SolverModel.h"
+#include "SolverVectors.h"
 
 namespace torvane::solver {
 
@@ -14,12 +15,14 @@ struct StatementOptions {
   bool present = false;  // auxiliary scalars start from the present places, not the start places
 };
 
-// Where a statement declares the auxiliary scalars it needs: the problem being built, or a test's
-// own units. Auxiliary scalars have no hold: they follow the sizes they sum.
+// Where a statement declares the auxiliary scalars and points it needs: the problem being built, or a test's
+// own units. Auxiliary units have no hold: they follow the sizes they sum or the geometry they touch.
 class ScalarSink {
  public:
   virtual ~ScalarSink() = default;
   virtual tvs::UnitId AddAuxiliary(double iValue) = 0;
+  // An auxiliary point, such as the contact of a distance on a circle, which follows the geometry.
+  virtual tvs::UnitId AddAuxiliaryPoint(const Vec3& iAt) = 0;
   virtual double ValueOf(tvs::UnitId iUnit) const = 0;
 };
 

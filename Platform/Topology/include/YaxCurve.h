@@ -50,9 +50,10 @@ class YaxCurve : public YaxGeometry {
   const YaxCrvLimits& GetLimits() const { return _limits; }
   void SetLimits(const YaxCrvLimits& iLimits) { _limits = iLimits; }
 
-  // The point, and with PointAndTangent the first derivative, at a parameter (limits aside).
+  // The point, with PointAndTangent the first derivative, and with PointAndDerivatives the first and
+  // second, at a parameter (limits aside).
   virtual void Eval(const YaxCrvParam& iParam, YaxCrvEvalCommand iCommand, YaxMathPoint& oPoint,
-                    YaxMathVector* oTangent = nullptr) const;
+                    YaxMathVector* oTangent = nullptr, YaxMathVector* oSecond = nullptr) const;
   YaxMathPoint GetPoint(double iParam) const;
   // The 3D curve under a p-curve or an edge curve, else the curve itself.
   virtual const YaxCurve* GetReferenceCurve() const { return this; }
@@ -125,7 +126,7 @@ class YaxPCurve : public YaxCurve {
   YaxGeometryType GetType() const override { return _kind; }
   YaxSurface* GetSurface() const { return _surface; }
   void Eval(const YaxCrvParam& iParam, YaxCrvEvalCommand iCommand, YaxMathPoint& oPoint,
-            YaxMathVector* oTangent = nullptr) const override;
+            YaxMathVector* oTangent = nullptr, YaxMathVector* oSecond = nullptr) const override;
   // (u, v) at a parameter.
   YaxSurParam GetSurParam(double iParam) const;
   // The start and end (u, v), at the current limits.
@@ -162,7 +163,7 @@ class YaxEdgeCurve : public YaxCurve {
  public:
   YaxGeometryType GetType() const override { return YaxGeometryType::EdgeCurve; }
   void Eval(const YaxCrvParam& iParam, YaxCrvEvalCommand iCommand, YaxMathPoint& oPoint,
-            YaxMathVector* oTangent = nullptr) const override;
+            YaxMathVector* oTangent = nullptr, YaxMathVector* oSecond = nullptr) const override;
   const YaxCurve* GetReferenceCurve() const override { return _curve3d; }
   using YaxCurve::GetReferenceCurve;
   bool IsInvariant(const YaxMathTransformation& iMap, int iMode = 0) const override;

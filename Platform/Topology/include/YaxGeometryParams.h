@@ -108,4 +108,5 @@ class YaxSurLimits {
 };
 
 // What a curve evaluation computes.
-enum class YaxCrvEvalCommand : int { Point = 1, PointAndTangent = 2 };
+// PointAndDerivatives also gives the second derivative.
+enum class YaxCrvEvalCommand : int { Point = 1, PointAndTangent = 2, PointAndDerivatives = 3 };

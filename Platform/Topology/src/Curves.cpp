@@ -36,15 +36,19 @@ void YaxCurve::GetLimits(YaxCrvLimits& oLimits) const {
 }
 
 void YaxCurve::Eval(const YaxCrvParam& iParam, YaxCrvEvalCommand iCommand, YaxMathPoint& oPoint,
-                    YaxMathVector* oTangent) const {
+                    YaxMathVector* oTangent, YaxMathVector* oSecond) const {
   const Handle(Geom_Curve)& curve = _carrier->curve;
   if (curve.IsNull()) return;
   try {
     gp_Pnt point;
-    gp_Vec tangent;
-    curve->D1(iParam.GetParam(), point, tangent);
+    gp_Vec tangent, second;
+    if (iCommand == YaxCrvEvalCommand::PointAndDerivatives)
+      curve->D2(iParam.GetParam(), point, tangent, second);
+    else
+      curve->D1(iParam.GetParam(), point, tangent);
     oPoint = YaxToMath(point);
-    if (oTangent && iCommand == YaxCrvEvalCommand::PointAndTangent) *oTangent = YaxToMath(tangent);
+    if (oTangent && iCommand != YaxCrvEvalCommand::Point) *oTangent = YaxToMath(tangent);
+    if (oSecond && iCommand == YaxCrvEvalCommand::PointAndDerivatives) *oSecond = YaxToMath(second);
   } catch (const Standard_Failure&) {
   }
 }
@@ -99,20 +103,30 @@ YaxSurParam YaxPCurve::GetSurParam(double iParam) const {
   }
 }
 
+// In space on the surface: C(t) = S(u(t), v(t)), C' = Su u' + Sv v' and
+// C'' = Suu u'^2 + 2 Suv u' v' + Svv v'^2 + Su u'' + Sv v''.
 void YaxPCurve::Eval(const YaxCrvParam& iParam, YaxCrvEvalCommand iCommand, YaxMathPoint& oPoint,
-                     YaxMathVector* oTangent) const {
+                     YaxMathVector* oTangent, YaxMathVector* oSecond) const {
   const Handle(Geom2d_Curve)& curve = GetCarrier().curve2d;
   const Handle(Geom_Surface)& surface = _surface->GetCarrier().surface;
   try {
     gp_Pnt2d uv;
-    gp_Vec2d duv;
-    curve->D1(iParam.GetParam(), uv, duv);
+    gp_Vec2d duv, d2uv;
     gp_Pnt point;
-    gp_Vec du, dv;
-    surface->D1(uv.X(), uv.Y(), point, du, dv);
+    gp_Vec du, dv, duu, dvv, duv3;
+    const bool second = iCommand == YaxCrvEvalCommand::PointAndDerivatives;
+    if (second) {
+      curve->D2(iParam.GetParam(), uv, duv, d2uv);
+      surface->D2(uv.X(), uv.Y(), point, du, dv, duu, dvv, duv3);
+    } else {
+      curve->D1(iParam.GetParam(), uv, duv);
+      surface->D1(uv.X(), uv.Y(), point, du, dv);
+    }
     oPoint = YaxToMath(point);
-    if (oTangent && iCommand == YaxCrvEvalCommand::PointAndTangent)
-      *oTangent = YaxToMath(du * duv.X() + dv * duv.Y());
+    if (oTangent && iCommand != YaxCrvEvalCommand::Point) *oTangent = YaxToMath(du * duv.X() + dv * duv.Y());
+    if (oSecond && second)
+      *oSecond = YaxToMath(duu * (duv.X() * duv.X()) + duv3 * (2.0 * duv.X() * duv.Y()) +
+                           dvv * (duv.Y() * duv.Y()) + du * d2uv.X() + dv * d2uv.Y());
   } catch (const Standard_Failure&) {
   }
 }
@@ -173,11 +187,11 @@ YaxEdgeCurve::YaxEdgeCurve(YaxGeoFactory* iFactory, YaxULONG32 iTag, YaxCurveCar
       _pcurves(std::move(iPCurves)) {}
 
 void YaxEdgeCurve::Eval(const YaxCrvParam& iParam, YaxCrvEvalCommand iCommand, YaxMathPoint& oPoint,
-                        YaxMathVector* oTangent) const {
+                        YaxMathVector* oTangent, YaxMathVector* oSecond) const {
   if (_curve3d)
-    _curve3d->Eval(iParam, iCommand, oPoint, oTangent);
+    _curve3d->Eval(iParam, iCommand, oPoint, oTangent, oSecond);
   else if (!_pcurves.empty())
-    _pcurves.front()->Eval(iParam, iCommand, oPoint, oTangent);
+    _pcurves.front()->Eval(iParam, iCommand, oPoint, oTangent, oSecond);
 }
 
 bool YaxEdgeCurve::IsInvariant(const YaxMathTransformation& iMap, int iMode) const {

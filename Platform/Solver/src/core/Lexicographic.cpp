@@ -1,5 +1,6 @@
 #include "core/Lexicographic.h"
 
+#include <Eigen/Cholesky>
 #include <Eigen/QR>
 
 #include <algorithm>
@@ -20,18 +21,23 @@ Lexicographic::Lexicographic(int iDofs)
     : _x(Eigen::VectorXd::Zero(iDofs)), _basis(Eigen::MatrixXd::Identity(iDofs, iDofs)) {}
 
 double Lexicographic::LeastSquares(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB) {
+  return DampedLeastSquares(iA, iB, 0.0);
+}
+
+double Lexicographic::DampedLeastSquares(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB,
+                                         double iDamping) {
   double residual = 0;
-  Solve(iA, iB, false, &residual);
+  Solve(iA, iB, false, iDamping, &residual);
   return residual;
 }
 
 bool Lexicographic::ExactOrDrop(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB) {
-  return Solve(iA, iB, true, nullptr);
+  return Solve(iA, iB, true, 0.0, nullptr);
 }
 
 // With M = A N and c = b - A x: M^T P = Q R, so M = P R^T Q^T. Writing z = Q w, only the first r
 // entries of w (r the rank) reach the rows, and the last k - r columns of N Q are the freedom left.
-bool Lexicographic::Solve(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, bool iExact,
+bool Lexicographic::Solve(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, bool iExact, double iDamping,
                           double* oResidual) {
   const Eigen::VectorXd rhs = iB - iA * _x;
   const int k = Freedom();
@@ -62,6 +68,12 @@ bool Lexicographic::Solve(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, 
     w1 = rt.topRows(r).triangularView<Eigen::Lower>().solve(c.head(r));
     left = (c.tail(m.rows() - r) - rt.bottomRows(m.rows() - r) * w1).norm();
     if (left > kConsistency * (1.0 + rhs.norm())) return false;
+  } else if (iDamping > 0 && r > 0) {
+    // min |R^T w - c|^2 + d^2 |w|^2: (R R^T + d^2 I) w = R c.
+    Eigen::MatrixXd normal = rt.transpose() * rt;
+    normal.diagonal().array() += iDamping * iDamping;
+    w1 = normal.llt().solve(rt.transpose() * c);
+    left = (rt * w1 - c).norm();
   } else if (r == m.rows()) {
     w1 = rt.triangularView<Eigen::Lower>().solve(c);  // independent rows: R^T is square and triangular
   } else {

@@ -14,6 +14,9 @@ class Lexicographic {
   // Minimises |A x - b| over the remaining freedom (minimum norm in it), then keeps that optimum.
   // Answers the residual norm left.
   double LeastSquares(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB);
+  // The same, damped: minimises |A x - b|^2 + d^2 |z|^2 for the part z of the step that the level
+  // adds, so that a nearly singular level asks for no long step. The freedom kept is the same.
+  double DampedLeastSquares(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, double iDamping);
   // Meets A x = b exactly if the remaining freedom allows it, and keeps it; otherwise changes nothing
   // and answers false.
   bool ExactOrDrop(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB);
@@ -23,7 +26,8 @@ class Lexicographic {
   const Eigen::MatrixXd& Basis() const { return _basis; }
 
  private:
-  bool Solve(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, bool iExact, double* oResidual);
+  bool Solve(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, bool iExact, double iDamping,
+             double* oResidual);
 
   Eigen::VectorXd _x;
   Eigen::MatrixXd _basis;

@@ -175,10 +175,10 @@ void PointOnOffsetLine(const Operands& o, int sign, RowWriter& w) {
 // e parallel to sign * d: the chord e - sign d, which is normal to the bisector m = (d + sign e)/|..|,
 // in the frame of m. Regular from any start but the opposite sense. iAddD writes a row's gradient in d,
 // which may be the image of another feature.
-template <class AddD>
-void ParallelRows(const Vec3& d, const FeatureValue& e, int sign, RowWriter& w, AddD iAddD) {
-  const Vec3 chord = e.v - sign * d;
-  const Vec3 sum = d + sign * e.v;
+template <class AddD, class AddE>
+void ParallelRows(const Vec3& d, const Vec3& e, int sign, RowWriter& w, AddD iAddD, AddE iAddE) {
+  const Vec3 chord = e - sign * d;
+  const Vec3 sum = d + sign * e;
   const double n = std::max(sum.norm(), kTiny);
   const Vec3 m = sum / n;
   const TangentRows t = Tangent(chord, m);
@@ -187,9 +187,14 @@ void ParallelRows(const Vec3& d, const FeatureValue& e, int sign, RowWriter& w, 
     const Vec3 gm = project * t.gradM[i];
     w.Begin(t.value[i], false);
     iAddD(-sign * t.gradW[i] + gm);
-    w.Add(e, t.gradW[i] + sign * gm);
+    iAddE(t.gradW[i] + sign * gm);
     w.End();
   }
+}
+
+template <class AddD>
+void ParallelRows(const Vec3& d, const FeatureValue& e, int sign, RowWriter& w, AddD iAddD) {
+  ParallelRows(d, e.v, sign, w, iAddD, [&](const Vec3& g) { w.Add(e, g); });
 }
 
 void Parallel(const Operands& o, int sign, RowWriter& w) {
@@ -248,12 +253,18 @@ Mirror MirrorOf(const Operands& o) {
 }
 
 // A gradient g on the image of a source point or direction, written on the source and the mirror.
-void AddThroughMirror(RowWriter& w, const Operands& o, const Mirror& r, const FeatureValue& iSource,
-                      const Vec3& g, bool iPoint) {
+// The mirror's origin and normal are the features iOrigin and iNormal.
+void AddThroughMirror(RowWriter& w, const FeatureValue& iOrigin, const FeatureValue& iNormal, const Mirror& r,
+                      const FeatureValue& iSource, const Vec3& g, bool iPoint) {
   w.Add(iSource, r.reflection * g);
   const Vec3 x = iPoint ? Vec3(iSource.v - r.c) : iSource.v;
-  w.Add(o.axis, -2.0 * (x.dot(r.m) * g + x * r.m.dot(g)));
-  if (iPoint) w.Add(o.e, 2.0 * r.m.dot(g) * r.m);
+  w.Add(iNormal, -2.0 * (x.dot(r.m) * g + x * r.m.dot(g)));
+  if (iPoint) w.Add(iOrigin, 2.0 * r.m.dot(g) * r.m);
+}
+
+void AddThroughMirror(RowWriter& w, const Operands& o, const Mirror& r, const FeatureValue& iSource,
+                      const Vec3& g, bool iPoint) {
+  AddThroughMirror(w, o.e, o.axis, r, iSource, g, iPoint);
 }
 
 // e parallel to sign * R d, as Parallel states it for R d; the mirror's origin plays no part.
@@ -586,6 +597,31 @@ void RimOnTorus(const Operands& o, RowWriter& w) {
   WriteRim(o, 1, {h - o.s1.v.x(), z * inv, off * inv, -off * inv, -1.0}, w);
 }
 
+// f = w . t / s with r = p - q, s = |r|, t = d x r and w = (I - a a^T)(p - e) (a the line's direction,
+// or no projection for a point). df = (dw . t + w . dt) / s - f ds / s, where dt = dd x r + d x dr,
+// ds = r^ . dr and dw = (I - a a^T)(dp - de) - ((p - e) . da) a - ((p - e) . a) da.
+void StationaryOnCircle(const Operands& o, RowWriter& w) {
+  const Vec3 r = o.p.v - o.q.v;
+  const double s = std::max(r.norm(), kTiny);
+  const Vec3 ru = r / s;
+  const Vec3 t = o.d.v.cross(r);
+  const Vec3 tu = t / s;
+  const Vec3 gap = o.p.v - o.e.v;
+  const bool line = o.axis.owner != kInvalid || o.axis.v.squaredNorm() > 0.0;
+  const Vec3& a = o.axis.v;
+  const Vec3 across = line ? Vec3(gap - gap.dot(a) * a) : gap;
+  const double f = across.dot(tu);
+  const Vec3 tuAcross = line ? Vec3(tu - tu.dot(a) * a) : tu;
+  const Vec3 turn = across.cross(o.d.v) / s;
+  w.Begin(f, true);
+  w.Add(o.p, tuAcross + turn - f * ru / s);
+  w.Add(o.q, -turn + f * ru / s);
+  w.Add(o.e, -tuAcross);
+  w.Add(o.d, r.cross(across) / s);
+  if (line) w.Add(o.axis, -a.dot(tu) * gap - gap.dot(a) * tu);
+  w.End();
+}
+
 void PointOnCircle(const Operands& o, const SizeOperand& s, RowWriter& w) {
   const Vec3 gap = o.p.v - o.q.v;
   w.Begin(gap.dot(o.d.v), true);
@@ -634,9 +670,11 @@ void Function(const Primitive& iPrimitive, const EvalContext& c, RowWriter& w) {
   w.End();
 }
 
-// p equals the shape point at the help parameters: S(t) in the shape's start frame carried by its
-// unit's motion. The help parameters are scalars held in e (unit) and axis (unit) Value features.
-void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w) {
+// p, or its mirror image through the plane (q, d), equals the shape point at the help parameters: S(t)
+// in the shape's start frame carried by its unit's motion. The help parameters are scalars held in e
+// (unit) and axis (unit) Value features.
+void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w,
+                  bool iMirrored) {
   const UnitData& shapeUnit = c.units[iPrimitive.shape];
   const UnitId carrier = CarrierOf(iPrimitive.shape, c.units);
   const UnitData& frame = c.units[carrier];
@@ -654,14 +692,185 @@ void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalCont
   const FeatureValue s = Evaluate(local, c);
   const Vec3 d0 = frame.rotation * Eigen::Map<const Vec3>(derivatives[0]);
   const Vec3 d1 = frame.rotation * Eigen::Map<const Vec3>(derivatives[1]);
+  const Mirror r{o.q.v, o.d.v, Mat3::Identity() - 2.0 * o.d.v * o.d.v.transpose()};
+  const Vec3 source = iMirrored ? r.Point(o.p.v) : o.p.v;
   for (int i = 0; i < 3; ++i) {
-    w.Begin(o.p.v[i] - s.v[i], true);
-    w.Add(o.p, Vec3::Unit(i));
+    w.Begin(source[i] - s.v[i], true);
+    if (iMirrored)
+      AddThroughMirror(w, o.q, o.d, r, o.p, Vec3::Unit(i), true);
+    else
+      w.Add(o.p, Vec3::Unit(i));
     w.Add(s, -Vec3::Unit(i));
     w.AddScalar(t0, -d0[i]);
     if (count > 1) w.AddScalar(t1, -d1[i]);
     w.End();
   }
+}
+
+// The rigid curve of a shape unit at its help parameter (the scalar in e): its point and tangent as
+// features carried by the frame's motion, and its second derivative in the world.
+struct CurveAt {
+  FeatureValue point, tangent, t;
+  Vec3 second = Vec3::Zero();
+};
+
+CurveAt EvaluateCurve(const Primitive& iPrimitive, const EvalContext& c) {
+  const UnitData& shapeUnit = c.units[iPrimitive.shape];
+  const UnitData& frame = c.units[CarrierOf(iPrimitive.shape, c.units)];
+  CurveAt at;
+  at.t = Evaluate(Feature::ValueOf(iPrimitive.e.unit), c);
+  const double params[2] = {at.t.v.x(), 0.0};
+  double point[3], derivatives[2][3], second[3] = {0, 0, 0};
+  shapeUnit.shape->Evaluate(params, point, derivatives);
+  shapeUnit.shape->SecondDerivative(params[0], second);
+  Feature local;
+  local.unit = iPrimitive.shape;
+  local.role = Feature::Role::LocalPoint;
+  for (int i = 0; i < 3; ++i) local.local[i] = point[i];
+  at.point = Evaluate(local, c);
+  local.role = Feature::Role::LocalDirection;
+  for (int i = 0; i < 3; ++i) local.local[i] = derivatives[0][i];
+  at.tangent = Evaluate(local, c);
+  at.second = frame.rotation * Eigen::Map<const Vec3>(second);
+  return at;
+}
+
+// With w = C - p and h = w - (w . d) d: the distance |h|, whose gradient is h^ in C, -h^ in p and
+// -(w . d) h^ in d; and g = h . u with u = C' / |C'|, whose gradient is (I - d d^T) u in C, minus that
+// in p, -(d . u) w - (w . d) u in d, and (I - u u^T) h / |C'| in C'. Along t, C moves by C' and C' by C''.
+void LineCurveDistance(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w) {
+  const CurveAt at = EvaluateCurve(iPrimitive, c);
+  const Vec3& d = o.d.v;
+  const Vec3 gap = at.point.v - o.p.v;
+  const double along = gap.dot(d);
+  const Vec3 h = gap - along * d;
+  const double length = h.norm();
+  const Vec3 hu = NudgedUnit(h, length, d, o.nudge);
+  if (length < kTiny) w.MarkNudged();
+  w.Begin(length - o.dimValue, true);
+  w.Add(at.point, hu);
+  w.Add(o.p, -hu);
+  w.Add(o.d, -along * hu);
+  w.AddScalar(at.t, hu.dot(at.tangent.v));
+  w.AddScalar(o.dim, -o.scale);
+  w.End();
+  const double speed = std::max(at.tangent.v.norm(), kTiny);
+  const Vec3 u = at.tangent.v / speed;
+  const Vec3 across = u - d.dot(u) * d;
+  const Vec3 gTangent = (h - h.dot(u) * u) / speed;
+  w.Begin(h.dot(u), true);
+  w.Add(at.point, across);
+  w.Add(o.p, -across);
+  w.Add(o.d, -d.dot(u) * gap - along * u);
+  w.Add(at.tangent, gTangent);
+  w.AddScalar(at.t, across.dot(at.tangent.v) + gTangent.dot(at.second));
+  w.End();
+}
+
+// C - p across d, in the frame of d.
+void CurvePointOnLine(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w) {
+  const CurveAt at = EvaluateCurve(iPrimitive, c);
+  const TangentRows t = Tangent(at.point.v - o.p.v, o.d.v);
+  for (int i = 0; i < 2; ++i) {
+    w.Begin(t.value[i], true);
+    w.Add(at.point, t.gradW[i]);
+    w.Add(o.p, -t.gradW[i]);
+    w.Add(o.d, t.gradM[i]);
+    w.AddScalar(at.t, t.gradW[i].dot(at.tangent.v));
+    w.End();
+  }
+}
+
+// The gradient of a row in the unit tangent u = C' / |C'| written on C' and, through C'', on t.
+void AddThroughUnitTangent(RowWriter& w, const CurveAt& at, const Vec3& iGradient) {
+  const double speed = std::max(at.tangent.v.norm(), kTiny);
+  const Vec3 u = at.tangent.v / speed;
+  const Vec3 g = (iGradient - iGradient.dot(u) * u) / speed;
+  w.Add(at.tangent, g);
+  w.AddScalar(at.t, g.dot(at.second));
+}
+
+// With w = p - C: |w| - dim (gradient w^ in p, -w^ in C); w . u, u = C' / |C'|; and w . t / s with
+// r = p - q, s = |r|, t = d x r, as StationaryOnCircle states it for the point C. Along t, C moves by C'.
+void CircleCurveDistance(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w) {
+  const CurveAt at = EvaluateCurve(iPrimitive, c);
+  const Vec3 gap = o.p.v - at.point.v;
+  const double length = gap.norm();
+  const Vec3 gu = NudgedUnit(gap, length, o.d.v, o.nudge);
+  if (length < kTiny) w.MarkNudged();
+  w.Begin(length - o.dimValue, true);
+  w.Add(o.p, gu);
+  w.Add(at.point, -gu);
+  w.AddScalar(at.t, -gu.dot(at.tangent.v));
+  w.AddScalar(o.dim, -o.scale);
+  w.End();
+  const Vec3 u = at.tangent.v / std::max(at.tangent.v.norm(), kTiny);
+  w.Begin(gap.dot(u), true);
+  w.Add(o.p, u);
+  w.Add(at.point, -u);
+  w.AddScalar(at.t, -u.dot(at.tangent.v));
+  AddThroughUnitTangent(w, at, gap);
+  w.End();
+  const Vec3 r = o.p.v - o.q.v;
+  const double s = std::max(r.norm(), kTiny);
+  const Vec3 ru = r / s, tu = o.d.v.cross(r) / s;
+  const double f = gap.dot(tu);
+  const Vec3 turn = gap.cross(o.d.v) / s;
+  w.Begin(f, true);
+  w.Add(o.p, tu + turn - f * ru / s);
+  w.Add(o.q, -turn + f * ru / s);
+  w.Add(at.point, -tu);
+  w.AddScalar(at.t, -tu.dot(at.tangent.v));
+  w.Add(o.d, r.cross(gap) / s);
+  w.End();
+}
+
+// The line (p, d) through the curve's point and along its tangent, the sense as at the start.
+void LineTangentToCurve(const Primitive& iPrimitive, const Operands& o, int sign, const EvalContext& c,
+                        RowWriter& w) {
+  CurvePointOnLine(iPrimitive, o, c, w);
+  const CurveAt at = EvaluateCurve(iPrimitive, c);
+  const Vec3 u = at.tangent.v / std::max(at.tangent.v.norm(), kTiny);
+  ParallelRows(
+      o.d.v, u, sign, w, [&](const Vec3& g) { w.Add(o.d, g); },
+      [&](const Vec3& g) { AddThroughUnitTangent(w, at, g); });
+}
+
+// The circle (centre p, normal d, radius s0) through the curve's point, in its plane and at its
+// radius, with the curve's tangent in the plane and across the radius there.
+void CircleTangentToCurve(const Primitive& iPrimitive, const Operands& o, const EvalContext& c,
+                          RowWriter& w) {
+  const CurveAt at = EvaluateCurve(iPrimitive, c);
+  const Vec3& n = o.d.v;
+  const Vec3 gap = at.point.v - o.p.v;
+  const double length = gap.norm();
+  const Vec3 radial = NudgedUnit(gap, length, n, o.nudge);
+  if (length < kTiny) w.MarkNudged();
+  w.Begin(gap.dot(n), true);
+  w.Add(at.point, n);
+  w.Add(o.p, -n);
+  w.Add(o.d, gap);
+  w.AddScalar(at.t, n.dot(at.tangent.v));
+  w.End();
+  w.Begin(length - o.s0.v.x(), true);
+  w.Add(at.point, radial);
+  w.Add(o.p, -radial);
+  w.AddScalar(o.s0, -1.0);
+  w.AddScalar(at.t, radial.dot(at.tangent.v));
+  w.End();
+  const Vec3 u = at.tangent.v / std::max(at.tangent.v.norm(), kTiny);
+  w.Begin(u.dot(n), false);
+  w.Add(o.d, u);
+  AddThroughUnitTangent(w, at, n);
+  w.End();
+  // u . r^ with r^ = gap / |gap|: d r^ = (I - r^ r^T) d gap / |gap|.
+  const Vec3 gGap = (u - u.dot(radial) * radial) / std::max(length, kTiny);
+  w.Begin(u.dot(radial), false);
+  w.Add(at.point, gGap);
+  w.Add(o.p, -gGap);
+  w.AddScalar(at.t, gGap.dot(at.tangent.v));
+  AddThroughUnitTangent(w, at, radial);
+  w.End();
 }
 
 }  // namespace
@@ -703,12 +912,14 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::PointOnTorus: return PointOnTorus(o, w);
     case PrimitiveKind::PointOnCircle: return PointOnCircle(o, SizeFor(iPrimitive, o), w);
     case PrimitiveKind::CirclePlaneOffset: return CirclePlaneOffset(o, sign, w);
+    case PrimitiveKind::StationaryOnCircle: return StationaryOnCircle(o, w);
     case PrimitiveKind::PointConeOffset: return PointConeOffset(o, sign, w);
     case PrimitiveKind::SizeRelation: {
       const bool angle = iContext.units[iPrimitive.s0.unit].kind == UnitKind::Cone;
       return SizeRelation(iPrimitive, o, w, !angle);
     }
-    case PrimitiveKind::PointOnShape: return PointOnShape(iPrimitive, o, iContext, w);
+    case PrimitiveKind::PointOnShape: return PointOnShape(iPrimitive, o, iContext, w, false);
+    case PrimitiveKind::MirroredPointOnShape: return PointOnShape(iPrimitive, o, iContext, w, true);
     case PrimitiveKind::Linear: return Linear(iPrimitive, iContext, w);
     case PrimitiveKind::Function: return Function(iPrimitive, iContext, w);
     case PrimitiveKind::RotatedPoint: return RotatedPoint(o, w);
@@ -722,6 +933,11 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::RimOnSphere: return RimOnSphere(o, w);
     case PrimitiveKind::RimOnCone: return RimOnCone(o, sign, w);
     case PrimitiveKind::RimOnTorus: return RimOnTorus(o, w);
+    case PrimitiveKind::LineCurveDistance: return LineCurveDistance(iPrimitive, o, iContext, w);
+    case PrimitiveKind::CurvePointOnLine: return CurvePointOnLine(iPrimitive, o, iContext, w);
+    case PrimitiveKind::LineTangentToCurve: return LineTangentToCurve(iPrimitive, o, sign, iContext, w);
+    case PrimitiveKind::CircleTangentToCurve: return CircleTangentToCurve(iPrimitive, o, iContext, w);
+    case PrimitiveKind::CircleCurveDistance: return CircleCurveDistance(iPrimitive, o, iContext, w);
   }
 }
 
@@ -732,7 +948,7 @@ bool HasSign(PrimitiveKind k) {
          k == PrimitiveKind::LineLineDistance || k == PrimitiveKind::Parallel ||
          k == PrimitiveKind::PointOnCone || k == PrimitiveKind::MirroredParallel ||
          k == PrimitiveKind::CirclePlaneOffset || k == PrimitiveKind::PointConeOffset ||
-         k == PrimitiveKind::RimOnCone;
+         k == PrimitiveKind::RimOnCone || k == PrimitiveKind::LineTangentToCurve;
 }
 
 double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
@@ -747,6 +963,7 @@ double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
     case PrimitiveKind::PointConeOffset:
     case PrimitiveKind::RimOnCone: return (o.p.v - o.q.v).dot(o.d.v);
     case PrimitiveKind::MirroredParallel: return (MirrorOf(o).reflection * o.d.v).dot(o.e.v);
+    case PrimitiveKind::LineTangentToCurve: return o.d.v.dot(EvaluateCurve(iPrimitive, c).tangent.v);
     default: return 1.0;
   }
 }
@@ -762,7 +979,8 @@ int StartSign(const Primitive& iPrimitive, const EvalContext& iContext) {
 bool KeepsSign(const Primitive& iPrimitive, int iSign, const EvalContext& iContext) {
   if (!HasSign(iPrimitive.kind)) return true;
   const double m = SignedMeasure(iPrimitive, iContext);
-  if (iPrimitive.kind == PrimitiveKind::Parallel || iPrimitive.kind == PrimitiveKind::MirroredParallel)
+  if (iPrimitive.kind == PrimitiveKind::Parallel || iPrimitive.kind == PrimitiveKind::MirroredParallel ||
+      iPrimitive.kind == PrimitiveKind::LineTangentToCurve)
     return m * iSign > 0;
   const Operands o = Load(iPrimitive, iContext);
   // Parallel lines are measured without a side (their common perpendicular is not defined), and the
@@ -792,6 +1010,8 @@ double MeasuredValue(const Primitive& iPrimitive, int iSign, const EvalContext& 
                                             : iSign * o.dimValue));
     case PrimitiveKind::CirclePlaneOffset:
     case PrimitiveKind::PointConeOffset:
+    case PrimitiveKind::LineCurveDistance:
+    case PrimitiveKind::CircleCurveDistance:
     case PrimitiveKind::Angle: return rows.values[0] + o.dimValue;
     case PrimitiveKind::SignedAngle: return Wrap(rows.values[0] + o.dimValue);
     case PrimitiveKind::SizeRelation: return o.s0.v.x();
@@ -804,7 +1024,11 @@ int RowCount(PrimitiveKind iKind) {
     case PrimitiveKind::Coincident:
     case PrimitiveKind::RotatedPoint:
     case PrimitiveKind::MirroredCoincident:
+    case PrimitiveKind::MirroredPointOnShape:
+    case PrimitiveKind::CircleCurveDistance:
     case PrimitiveKind::PointOnShape: return 3;
+    case PrimitiveKind::LineTangentToCurve:
+    case PrimitiveKind::CircleTangentToCurve: return 4;
     case PrimitiveKind::PointOnLine:
     case PrimitiveKind::PointOnOffsetLine:
     case PrimitiveKind::RotatedPointOnLine:
@@ -812,7 +1036,9 @@ int RowCount(PrimitiveKind iKind) {
     case PrimitiveKind::Parallel:
     case PrimitiveKind::PointOnCircle:
     case PrimitiveKind::MirroredParallel:
-    case PrimitiveKind::MirroredPointOnLine: return 2;
+    case PrimitiveKind::MirroredPointOnLine:
+    case PrimitiveKind::LineCurveDistance:
+    case PrimitiveKind::CurvePointOnLine: return 2;
     default: return 1;
   }
 }

@@ -4,11 +4,13 @@
 #include "core/SparseSteps.h"
 #include "core/Triangular.h"
 
+#include <Eigen/Eigenvalues>
 #include <Eigen/QR>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace tvs::core {
@@ -27,7 +29,16 @@ constexpr double kMaxTravel = 0.6;        // region sizes per Newton step
 constexpr double kConflictShare = 1e-5;   // of the largest residual at a stall: the row is in conflict
 constexpr double kLeftNullSupport = 1e-7;
 constexpr double kNearMissShare = 10.0;
-constexpr int kMaxEscapes = 4;  // saddles left per Newton loop
+constexpr int kMaxEscapes = 4;         // saddles left per Newton loop
+constexpr double kBendShare = 0.25;    // of the best-effort travel, by which a step may break the hard rows
+constexpr double kTrustShrink = 0.25;  // of the last best-effort travel, when the requests gained poorly
+constexpr double kPoorGain = 0.25;     // of the gain the linearised requests expected
+constexpr double kGoodGain = 0.25;
+constexpr double kFirstDamping = 1e-3;
+constexpr int kMaxGuardedLoops = 3;  // per region solve: beyond, a failing region fails as it did
+constexpr int kFinishingSteps = 6;   // of a guarded Newton loop, with the holds left as they are
+constexpr double kHoldBlame =
+    0.1;  // a poor step whose holds' share was above this share of the requests' is theirs
 constexpr double kRequestWeight =
     1e-2;  // of a request row against a hard row, in large regions  // tolerances: a violation this small may
            // yet be a least-squares answer  // a row this present in a left null vector is redundant
@@ -153,11 +164,14 @@ class RegionSolver {
   bool AcceptTriangular(RegionResult& result);
   bool DropLastHold();
   // Trust region: no turn or travel larger than a fixed share per step, so that no branch is jumped.
-  void CapStep(Eigen::VectorXd& step) const {
+  // Answers the factor the step was shortened by.
+  double CapStep(Eigen::VectorXd& step) const {
     double largest = 0;
     for (int j = 0; j < _n; ++j)
       largest = std::max(largest, std::abs(step[j]) / (_colScale[j] == 1.0 ? kMaxTurn : kMaxTravel));
-    if (largest > 1.0) step /= largest;
+    if (largest <= 1.0) return 1.0;
+    step /= largest;
+    return 1.0 / largest;
   }
   Eigen::VectorXd LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b);
   void AppendRequests(RowBuffer& rows) const;
@@ -167,7 +181,9 @@ class RegionSolver {
   }
   void ApproachSparse(double lambda);
   Outcome NewtonDense(double lambda);
+  Outcome NewtonDenseLoop(double lambda, bool iGuarded);
   bool LeaveSaddle(double lambda);
+  void CurvatureRows(const Eigen::MatrixXd& iHard);
   Outcome NewtonSparse(double lambda);
   void RunStages(Lexicographic& lex);
   double HardMerit(double lambda) const;
@@ -198,6 +214,16 @@ class RegionSolver {
   double _lambda = 1.0;    // how far the continuation has come
   double _nudge = 1.0;     // the side distances at exactly zero leave by (see EvalContext)
   int _iterations = 0;
+  Eigen::VectorXd _hardStep;     // of the last linearised step: its part that the hard rows ask for
+  Eigen::VectorXd _requestStep;  // and its part up to the requests
+  double _requestGap = 0;        // what the requests then still lack, in squared scaled units
+  std::vector<std::pair<Eigen::MatrixXd, Eigen::VectorXd>> _requestRows;  // their linearised rows
+  double _holdGap = 0;  // the same for the holds of staying in place
+  std::vector<std::pair<Eigen::MatrixXd, Eigen::VectorXd>> _holdRows;
+  double _damping = 0;         // of the requests solved by least squares, while their steps gain poorly
+  int _guardedLoops = 0;       // guarded Newton loops run in this region, which cost twice a plain one
+  bool _curved = false;        // the requests' steps gained poorly once: their model counts the bend
+  Eigen::MatrixXd _curvature;  // rows whose squares are the hard rows' bend, weighted by the requests' pull
 };
 
 void RegionSolver::Index() {
@@ -502,14 +528,25 @@ void RegionSolver::RunStages(Lexicographic& lex) {
   Eigen::MatrixXd a;
   Eigen::VectorXd b;
   RowBuffer rows;
+  _hardStep = lex.Step();
+  _requestGap = _holdGap = 0;
+  _requestRows.clear();
+  _holdRows.clear();
+  int index = 0;
   auto load = [&](const Item& item) {
     if (item.unit != kInvalid) return GoalToDense(item, a, b);
     rows.Clear();
     EvaluateItemRows(item, rows);
     ToDense(rows, nullptr, 1.0, a, b);
   };
+  _requestStep.resize(0);
+  int lastRequestSquares = -1;  // counted from one, as `index` is once a stage has begun
+  for (int k = 0; k < _requestStages; ++k)
+    if (_stages[k].mode == Mode::LeastSquares) lastRequestSquares = k + 1;
   for (const Stage& stage : _stages) {
-    if (lex.Freedom() == 0) return;
+    if (index == _requestStages) _requestStep = lex.Step();
+    const bool request = index++ < _requestStages;
+    if (lex.Freedom() == 0 && !request) return;
     if (stage.mode == Mode::LeastSquares) {
       std::vector<Eigen::MatrixXd> blocks;
       std::vector<Eigen::VectorXd> rhs;
@@ -528,15 +565,27 @@ void RegionSolver::RunStages(Lexicographic& lex) {
         allB.segment(row, blocks[k].rows()) = rhs[k];
         row += static_cast<int>(blocks[k].rows());
       }
-      lex.LeastSquares(all, allB);
+      (request ? _requestGap : _holdGap) += (all * _hardStep - allB).squaredNorm();
+      (request ? _requestRows : _holdRows).emplace_back(all, allB);
+      if (request && index == lastRequestSquares && _curvature.rows() > 0) {
+        all.conservativeResize(m + _curvature.rows(), Eigen::NoChange);
+        all.bottomRows(_curvature.rows()) = _curvature;
+        allB.conservativeResize(m + _curvature.rows());
+        allB.tail(_curvature.rows()).setZero();
+      }
+      if (lex.Freedom() > 0) lex.DampedLeastSquares(all, allB, request ? _damping : 0.0);
       continue;
     }
-    std::vector<int> dropped;
+    std::vector<int> dropped, measured;  // measured: dropped now, so already counted in the gaps
     for (int i : stage.items) {
       Item& item = _items[i];
       if (!item.dropped) {
+        measured.push_back(i);
         load(item);
-        if (lex.ExactOrDrop(a, b)) continue;
+        (request ? _requestGap : _holdGap) += (a * _hardStep - b).squaredNorm();
+        (request ? _requestRows : _holdRows).emplace_back(a, b);
+        if (lex.Freedom() > 0 && lex.ExactOrDrop(a, b)) continue;
+        if (lex.Freedom() == 0 && request) continue;
         item.dropped = true;
       }
       dropped.push_back(i);
@@ -544,9 +593,14 @@ void RegionSolver::RunStages(Lexicographic& lex) {
     if (stage.mode != Mode::ExactThenSettle || dropped.empty()) continue;
     for (int i : dropped) {
       load(_items[i]);
+      if (std::find(measured.begin(), measured.end(), i) == measured.end()) {
+        _holdGap += (a * _hardStep - b).squaredNorm();
+        _holdRows.emplace_back(a, b);
+      }
       lex.LeastSquares(a, b);
     }
   }
+  if (_requestStep.size() == 0) _requestStep = lex.Step();
 }
 
 double RegionSolver::HardMerit(double lambda) const {
@@ -623,34 +677,117 @@ Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen:
   }
 }
 
+// Plain Newton steps first; where they fail while something is requested or held, the same loop
+// again from the same place, its best-effort levels within trust radii.
 RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
+  std::vector<UnitState> start;
+  Save(start);
+  const Outcome plain = NewtonDenseLoop(lambda, false);
+  if (plain != Outcome::Failed || _stages.empty() || _guardedLoops >= kMaxGuardedLoops) return plain;
+  ++_guardedLoops;
+  Load(start);
+  return NewtonDenseLoop(lambda, true);
+}
+
+RegionSolver::Outcome RegionSolver::NewtonDenseLoop(double lambda, bool iGuarded) {
   Eigen::MatrixXd a;
   Eigen::VectorXd b;
   int idle = 0;
   int escapes = 0;
+  // Trust radii of the requests' and the holds' shares of a step, and what the last step took.
+  const double unlimited = std::numeric_limits<double>::infinity();
+  double trustRequests = unlimited, trustHolds = unlimited, lastRequested = 0, lastHeld = 0;
+  double lastGap = unlimited, lastPredicted = unlimited, lastHoldGap = unlimited,
+         lastHoldPredicted = unlimited;
+  _damping = 0;
+  _curved = false;
+  _curvature.resize(0, _n);
   for (int it = 0; it < kMaxNewton; ++it) {
     ++_iterations;
     _hardRows.Clear();
     for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
     ToDense(_hardRows, &_hardInitial, lambda, a, b);
     const double merit = b.squaredNorm();
+    if (_curved) {
+      _curvature.resize(0, _n);
+      LimitedStep(a, b);  // the requests' rows and pull at this place
+      CurvatureRows(a);
+    }
     Eigen::VectorXd step = LimitedStep(a, b);
-
-    CapStep(step);
+    // The requests and holds move within the hard rows' linearised freedom; along a curved set of
+    // answers that breaks the hard rows to second order, and taking that back moves the requests
+    // again. Where the last step gained on the requests much less than its linearisation promised,
+    // it overshot such a bend, or traded them against a hold that the linearisation thinks free:
+    // the holds' share, or else the requests', is then kept within a smaller trust radius, and the
+    // requests are damped.
+    {
+      const double slack = 1e-16 + 1e-9 * lastGap;
+      const double expected = lastGap - lastPredicted, got = lastGap - _requestGap;
+      const bool poor = iGuarded && (expected > slack ? got < kPoorGain * expected : got < -slack);
+      if (poor && !_curved) {
+        _curved = true;
+        CurvatureRows(a);
+        step = LimitedStep(a, b);
+      }
+      const double holdSlack = 1e-16 + 1e-9 * lastHoldGap;
+      const double holdExpected = lastHoldGap - lastHoldPredicted, holdGot = lastHoldGap - _holdGap;
+      // Only once the requests have shown a bend: in a plain solve the requests' own share of a step
+      // may well take the holds further off.
+      const bool holdsPoor =
+          _curved && (holdExpected > holdSlack ? holdGot < kPoorGain * holdExpected : holdGot < -holdSlack);
+      if (poor && lastHeld > kHoldBlame * lastRequested && lastHeld > 0) {
+        trustHolds = kTrustShrink * lastHeld;
+      } else if (poor && lastRequested > 0) {
+        trustRequests = kTrustShrink * lastRequested;
+        _damping = std::max(4.0 * _damping, kFirstDamping);
+      } else if (!poor) {
+        if (holdsPoor && lastHeld > 0) trustHolds = kTrustShrink * lastHeld;
+        if (got > slack && (expected <= slack || got > kGoodGain * expected)) {
+          if (lastRequested >= 0.99 * trustRequests) trustRequests *= 2.0;
+          if (lastHeld >= 0.99 * trustHolds && !holdsPoor) trustHolds *= 2.0;
+          _damping = _damping > kFirstDamping ? 0.25 * _damping : 0.0;
+        }
+      }
+    }
+    // The holds may creep along a bend that the requests then take back: the last steps leave them
+    // where they are and finish the requests and the hard rows.
+    if (iGuarded && it >= kMaxNewton - kFinishingSteps) trustHolds = 0;
+    lastGap = _requestGap;
+    lastHoldGap = _holdGap;
+    Eigen::VectorXd requested = (_requestStep.size() ? _requestStep : step) - _hardStep;
+    Eigen::VectorXd held = step - _hardStep - requested;
+    for (auto [part, trust] : {std::pair{&requested, trustRequests}, std::pair{&held, trustHolds}})
+      if (part->lpNorm<Eigen::Infinity>() > trust) *part *= trust / part->lpNorm<Eigen::Infinity>();
+    Eigen::VectorXd bestEffort = requested + held;
+    step = _hardStep + bestEffort;
+    const double scale = CapStep(step);
+    bestEffort *= scale;
     const double size = step.lpNorm<Eigen::Infinity>();
     const double gradient = (a.transpose() * b).lpNorm<Eigen::Infinity>();
+    // The hard rows may break by a small share of the best-effort travel: that is the bend that the
+    // next step takes back.
+    const double bend = iGuarded ? kBendShare * bestEffort.norm() : 0.0;
     std::vector<UnitState> saved;
     Save(saved);
     double factor = 1.0;
     Apply(step, factor);
-    if (merit > kRowConverged * kRowConverged) {
+    if (merit > kRowConverged * kRowConverged || bend > 0) {
       int k = 0;
-      while (HardMerit(lambda) > merit && k++ < kMaxLineSearch) {
+      while (HardMerit(lambda) > merit + (factor * bend) * (factor * bend) && k++ < kMaxLineSearch) {
         Load(saved);
         factor *= 0.5;
         Apply(step, factor);
       }
     }
+    lastRequested = factor * scale * requested.lpNorm<Eigen::Infinity>();
+    lastHeld = factor * scale * held.lpNorm<Eigen::Infinity>();
+    lastPredicted = 0;
+    for (const auto& [rowsA, rowsB] : _requestRows)
+      lastPredicted += (factor * (rowsA * step) - rowsB).squaredNorm();
+    if (_curvature.rows() > 0) lastPredicted += (factor * (_curvature * step)).squaredNorm();
+    lastHoldPredicted = 0;
+    for (const auto& [rowsA, rowsB] : _holdRows)
+      lastHoldPredicted += (factor * (rowsA * step) - rowsB).squaredNorm();
     if (size * factor < kStepConverged) {
       const double now = HardMerit(lambda);
       if (now <= kRowConverged * kRowConverged * std::max<double>(1, b.size())) return Outcome::Converged;
@@ -667,6 +804,10 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
     }
   }
   if (HardMerit(lambda) > 1e-16 * std::max<double>(1, b.size())) return Outcome::Failed;
+  // Requests still travelling at the edge of their trust radius have not arrived: a smaller share
+  // of the way is tried instead.
+  if (iGuarded && lastRequested > kStepConverged && lastRequested >= 0.99 * trustRequests)
+    return Outcome::Failed;
   // The holds may still creep along a curved set of answers, each step leaving the hard rows a
   // little off; a few steps on the hard rows alone, of least norm, finish them.
   for (int k = 0; k < 3; ++k) {
@@ -685,6 +826,81 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
     }
   }
   return Outcome::Converged;
+}
+
+// Gauss-Newton steps see the requests' rows and the hard rows' slopes only. Where a request stays
+// out of reach, the hard rows hold against its pull, and a motion that they allow to first order may
+// still cost the request to second order: a taut chain moved sideways shortens its reach. That cost is
+// the curvature of the hard rows weighted by their multipliers, `sum mu_i H_i`, with `J^T mu = A^T b`
+// at the present place; its positive part, written as rows, joins the last least-squares request
+// level. Each dof reaches a few constraints, so the curvature is differenced unit by unit.
+void RegionSolver::CurvatureRows(const Eigen::MatrixXd& iHard) {
+  _curvature.resize(0, _n);
+  Eigen::VectorXd pull = Eigen::VectorXd::Zero(_n);
+  for (const auto& [rowsA, rowsB] : _requestRows) pull += rowsA.transpose() * rowsB;
+  if (iHard.rows() == 0 || !(pull.lpNorm<Eigen::Infinity>() > 0)) return;
+  const Eigen::VectorXd mu = iHard.transpose().colPivHouseholderQr().solve(pull);
+  // The rows of each hard constraint, as _hardRows holds them.
+  std::vector<int> firstRow(_hard.size() + 1, 0);
+  {
+    RowBuffer rows;
+    for (size_t k = 0; k < _hard.size(); ++k) {
+      Evaluate(_p.constraints[_hard[k]], rows);
+      firstRow[k + 1] = rows.Count();
+    }
+  }
+  std::vector<std::vector<int>> touching(_units.size());
+  for (size_t k = 0; k < _hard.size(); ++k)
+    for (UnitId u : _p.freeCarriers[_hard[k]])
+      for (size_t i = 0; i < _units.size(); ++i)
+        if (_units[i] == u) touching[i].push_back(static_cast<int>(k));
+  // The weighted slope of the constraints in `list`, over every dof.
+  auto slope = [&](const std::vector<int>& list, Eigen::VectorXd& out) {
+    out.setZero(_n);
+    RowBuffer rows;
+    for (int k : list) {
+      rows.Clear();
+      Evaluate(_p.constraints[_hard[k]], rows);
+      for (int i = 0; i < rows.Count(); ++i) {
+        const double weight = mu[firstRow[k] + i] * (rows.lengths[i] ? 1.0 / _length : 1.0);
+        for (int e = rows.begin[i]; e < rows.begin[i + 1]; ++e) {
+          const RowEntry& entry = rows.entries[e];
+          const int col = _offset[entry.unit] + entry.dof;
+          out[col] += weight * entry.coefficient * _colScale[col];
+        }
+      }
+    }
+  };
+  constexpr double kDifference = 1e-7;  // scaled
+  Eigen::MatrixXd w = Eigen::MatrixXd::Zero(_n, _n);
+  Eigen::VectorXd base, moved;
+  std::vector<double> delta;
+  for (size_t i = 0; i < _units.size(); ++i) {
+    if (touching[i].empty()) continue;
+    UnitData& unit = _p.units[_units[i]];
+    slope(touching[i], base);
+    const UnitState kept = SaveState(unit);
+    const int count = OwnDofCount(unit);
+    for (int j = 0; j < count; ++j) {
+      const int col = _offset[_units[i]] + j;
+      delta.assign(count, 0.0);
+      delta[j] = kDifference * _colScale[col];
+      ApplyStep(unit, delta);
+      slope(touching[i], moved);
+      LoadState(unit, kept);
+      w.col(col) += (moved - base) / kDifference;
+    }
+  }
+  w = 0.5 * (w + w.transpose()).eval();
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(w);
+  const double largest = eigen.eigenvalues().cwiseAbs().maxCoeff();
+  std::vector<int> kept;
+  for (int k = 0; k < _n; ++k)
+    if (eigen.eigenvalues()[k] > 1e-9 * largest) kept.push_back(k);
+  _curvature.resize(static_cast<int>(kept.size()), _n);
+  for (size_t r = 0; r < kept.size(); ++r)
+    _curvature.row(static_cast<int>(r)) =
+        std::sqrt(eigen.eigenvalues()[kept[r]]) * eigen.eigenvectors().col(kept[r]).transpose();
 }
 
 // A least-squares stall with rows still off may be a saddle of the merit rather than its minimum:

@@ -18,6 +18,8 @@ namespace {
 constexpr double kNearMiss = 10.0;
 // A unit whose every change is under this share of the tolerances has not moved.
 constexpr double kStill = 1e-6;
+// A left-out constraint whose discrepancy grew by this many tolerances was disturbed by the region.
+constexpr double kDisturbed = 1e-6;
 
 class UnionFind {
  public:
@@ -204,6 +206,7 @@ class ComponentRun {
 
   Problem::Impl& _p;
   const SolveComponent& _c;
+  std::vector<double> _startDiscrepancy;  // by constraint id, of the component's constraints
 };
 
 std::vector<UnitId> ComponentRun::Seeds() const {
@@ -235,15 +238,18 @@ std::vector<ConstraintId> ComponentRun::Inside(const std::vector<bool>& inRegion
   return out;
 }
 
-// Adds the units of left-out constraints that are now broken, then doubles the region through the
-// constraints around it. Answers false when nothing is left out that is broken.
+// Adds the units of left-out constraints that are now broken, or that the region's motion has
+// disturbed even within tolerance (the answer would otherwise keep that error), then doubles the
+// region through the constraints around it. Answers false when nothing left out was disturbed.
 bool ComponentRun::Widen(std::vector<bool>& inRegion, std::vector<UnitId>& region) const {
   std::vector<UnitId> added;
   for (ConstraintId c : _c.constraints) {
     const std::vector<UnitId>& carriers = _p.freeCarriers[c];
     const bool touches = std::any_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
     const bool inside = std::all_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
-    if (!touches || inside || _p.Discrepancy(_p.constraints[c]) <= 1.0) continue;
+    if (!touches || inside) continue;
+    const double now = _p.Discrepancy(_p.constraints[c]);
+    if (now <= 1.0 && now <= _startDiscrepancy[c] + kDisturbed) continue;
     for (UnitId u : carriers)
       if (!inRegion[u]) added.push_back(u);
   }
@@ -301,6 +307,8 @@ bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
   }
   std::vector<UnitState> before;
   for (UnitId u : _c.units) before.push_back(core::SaveState(_p.units[u]));
+  _startDiscrepancy.assign(_p.constraints.size(), 0.0);
+  for (ConstraintId c : _c.constraints) _startDiscrepancy[c] = _p.Discrepancy(_p.constraints[c]);
   std::vector<bool>& inRegion = _p.regionMark;
   for (UnitId u : region) inRegion[u] = true;
   core::RegionResult result;

@@ -269,6 +269,14 @@ bool ValidFeature(const Problem::Impl& p, const Feature& f, bool required) {
   return false;
 }
 
+// The primitives on a rigid shape at help parameters of their own.
+bool ReadsShape(PrimitiveKind k) {
+  return k == PrimitiveKind::PointOnShape || k == PrimitiveKind::MirroredPointOnShape ||
+         k == PrimitiveKind::CircleCurveDistance || k == PrimitiveKind::LineCurveDistance ||
+         k == PrimitiveKind::CurvePointOnLine || k == PrimitiveKind::LineTangentToCurve ||
+         k == PrimitiveKind::CircleTangentToCurve;
+}
+
 // Which features a primitive reads: p q d e axis s0.
 struct Reads {
   bool p, q, d, e, axis, s0;
@@ -310,6 +318,13 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::RimOnCone:
     case PrimitiveKind::RimOnTorus: return {true, true, true, true, false, true};
     case PrimitiveKind::RotatedPointOnLine: return {true, true, true, true, true, false};
+    case PrimitiveKind::LineCurveDistance:
+    case PrimitiveKind::CurvePointOnLine:
+    case PrimitiveKind::LineTangentToCurve: return {true, false, true, false, false, false};
+    case PrimitiveKind::CircleTangentToCurve: return {true, false, true, false, false, true};
+    case PrimitiveKind::MirroredPointOnShape: return {true, true, true, false, false, false};
+    case PrimitiveKind::StationaryOnCircle: return {true, true, true, true, false, false};
+    case PrimitiveKind::CircleCurveDistance: return {true, true, true, false, false, false};
   }
   return {};
 }
@@ -335,8 +350,11 @@ bool ValidPrimitive(const Problem::Impl& p, const Primitive& prim) {
     if (!std::isfinite(c)) return false;
   for (UnitId s : prim.scalars)
     if (!Valid(p, s) || p.units[s].kind != UnitKind::Scalar) return false;
-  if (prim.kind == PrimitiveKind::PointOnShape) {
+  if (ReadsShape(prim.kind)) {
     if (!Valid(p, prim.shape) || !p.units[prim.shape].shape || !Finite(prim.helpParameters, 2)) return false;
+    const bool anyShape =
+        prim.kind == PrimitiveKind::PointOnShape || prim.kind == PrimitiveKind::MirroredPointOnShape;
+    if (!anyShape && p.units[prim.shape].shape->ParameterCount() != 1) return false;
   }
   return true;
 }
@@ -351,7 +369,7 @@ bool Problem::Add(const Primitive& iPrimitive) {
     return false;
   }
   Primitive prim = iPrimitive;
-  if (prim.kind == PrimitiveKind::PointOnShape) {
+  if (ReadsShape(prim.kind)) {
     // The help parameters become scalars of their own, which follow the contact and are never held.
     const int count = _impl->units[prim.shape].shape->ParameterCount();
     const UnitId t0 = AddScalar(prim.helpParameters[0]);

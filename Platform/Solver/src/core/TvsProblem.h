@@ -56,6 +56,8 @@ class ParametricShape {
   // Point and first derivatives (one 3-vector per parameter) at the parameters, in the shape's frame.
   virtual void Evaluate(const double* iParams, double oPoint[3], double oDerivatives[2][3]) const = 0;
   virtual void ParameterRange(int iParam, double& oLow, double& oHigh) const = 0;
+  // A curve's second derivative at t, in its frame; false when the shape gives none.
+  virtual bool SecondDerivative(double iT, double oSecond[3]) const { return false; }
 };
 
 // How a unit is kept in place when nothing asks it to move (the hold groups). The default follows the
@@ -171,6 +173,22 @@ enum class PrimitiveKind : std::uint8_t {
   RimOnTorus,          // hypot(e - s0, z) == s1: the torus of centre q, major s0 and minor s1        [1]
   RotatedPointOnLine,  // p on the line (q + R(d, dim) (e - q), axis): e turned about the line (q, d),
                        // up to a slide along the direction axis                     [2]
+  // A line (p, d) and the rigid curve of the unit `shape` at its help parameter t: h is the part of
+  // C(t) - p across d.
+  LineCurveDistance,     // |h| == dim and h . C'(t) / |C'(t)| == 0: the distance where it is stationary [2]
+  CurvePointOnLine,      // h == 0, in the frame of d: the line crosses the curve                     [2]
+  MirroredPointOnShape,  // R p on the shape, R the mirror through the plane (q, d): as PointOnShape  [3]
+  // p on the circle (centre q, normal d) where its distance to the point e, or to the line (e, axis),
+  // is stationary: w . t / |p - q| == 0, with t = d x (p - q) along the circle and w from e (across the
+  // line) to p                                                                                    [1]
+  StationaryOnCircle,
+  // The distance |w| from p (a point on the circle of centre q and normal d) to the rigid curve at
+  // its help parameter, w = p - C(t), where it is stationary along both: w . C'(t) == 0 and w along
+  // the circle's tangent d x (p - q) == 0                                                        [3]
+  CircleCurveDistance,
+  LineTangentToCurve,    // h == 0 and d along sign C'(t): the line touches the curve                [4]
+  CircleTangentToCurve,  // C(t) on the circle (centre p, normal d, radius s0), C'(t) in its plane and
+                         // across its radius there                                               [4]
 };
 
 // The caller's function for PrimitiveKind::Function: value and gradient at the given scalar values.
