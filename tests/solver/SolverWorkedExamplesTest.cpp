@@ -222,8 +222,12 @@ std::vector<Example> Examples() {
          b.scene.solver.FixGeometryToggle(&a);
          Plane& x0 = b.X0();
          b.scene.Dimension<YaxCSDistance>(100, &x1, &x0);
-         b.scene.Move(x1, Turn({100, 0, 0}, kY, 10 * kDegree));
+         const Rigid turn = Turn({100, 0, 0}, kY, 10 * kDegree);
+         b.scene.Move(x1, turn);
          EXPECT_EQ(b.scene.solver.Run(), 0);
+         ExpectMotion(x1.calls, turn, "X1");
+         ExpectMotion(a.calls, turn, "A");
+         EXPECT_EQ(set.calls.motions, 1);
          const V3 n = x0.direction.Unit() * -1.0;  // outward normal -x, turned
          EXPECT_NEAR((n - V3{0.984808, 0, -0.173648}).Norm(), 0.0, 1e-6);
          EXPECT_NEAR(n.Dot(x0.origin), -1.519225, 1e-6);

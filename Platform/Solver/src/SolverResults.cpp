@@ -50,6 +50,8 @@ int ConstraintStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
   };
   switch (problem.VerdictOf(id)) {
     case tvs::Verdict::Satisfied:
+      // A soft constraint that lost to a stronger one was given up whole.
+      if (!holds && iNode.constraintRank > 0.0) return YaxTezStatusConflict;
       // An imposed dimension that the others wholly imply is over-defined, its value agreeing.
       if (IsOverDefinable(iNode) && problem.AnalysedAffordably(id) &&
           problem.Redundancy(id) == tvs::Implication::Wholly)
@@ -238,7 +240,12 @@ int YaxConstraintSolver::GetMoveStatus(const YaxCSEntity* iEntity) const {
   return node && node->hasMove ? node->moveStatus : 0;
 }
 
-int YaxConstraintSolver::Run() { return _model->Run(); }
+int YaxConstraintSolver::Run() {
+  // What UndoRun restores is what the entities held before this run, so a leaf or variable that no
+  // query has read yet is read now, before the run keeps that state.
+  for (const auto& node : _model->Nodes()) ReadStartPlace(*node);
+  return _model->Run();
+}
 int YaxConstraintSolver::UndoRun() { return _model->UndoRun(); }
 
 bool YaxConstraintSolver::IsGeometrySatisfied() const {

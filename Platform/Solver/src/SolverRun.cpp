@@ -1,6 +1,7 @@
 // A run: read the start places, state the whole problem to the core from them, state the requests,
 // solve, and tell each entity that changed of its increment.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -199,6 +200,48 @@ void SolverModel::MeasureBoundVariables() {
     }
 }
 
+namespace {
+
+// Whether a motion takes a leaf from its start place onto the locus that the solution gives it: the
+// pattern rule below derives instance motions from the steps, which is only right where the
+// pattern held at the start.
+bool ReachesLocus(const YaxCSNode& iLeaf, const tvs::Motion& iMotion, const tvs::LeafState& iSolved,
+                  double iLinear, double iAngular) {
+  const tvs::LeafState& start = iLeaf.Placed().start.state;
+  const Vec3 origin = Apply(iMotion, Vec3(start.origin)), direction = Rotate(iMotion, Vec3(start.direction));
+  const Vec3 solvedDirection = Vec3(iSolved.direction).Unit(), gap = origin - Vec3(iSolved.origin);
+  const bool along =
+      direction.Cross(solvedDirection).Norm() <= iAngular && direction.Dot(solvedDirection) > 0.0;
+  switch (LeafKindOf(iLeaf.type)) {
+    case LeafKind::Point:
+    case LeafKind::Sphere: return gap.Norm() <= iLinear;
+    case LeafKind::Line:
+    case LeafKind::Cylinder: return along && gap.Cross(solvedDirection).Norm() <= iLinear;
+    case LeafKind::Plane: return along && std::abs(gap.Dot(solvedDirection)) <= iLinear;
+    case LeafKind::Circle:
+    case LeafKind::Cone:
+    case LeafKind::Torus: return along && gap.Norm() <= iLinear;
+    default: return true;  // a rigid shape follows the rule
+  }
+}
+
+// A sketch's body starts in the sketch's frame: its 2D leaves keep to the plane through o normal
+// to u x v.
+tvs::BodyState SketchFrame(const StartPlace& iStart) {
+  const Vec3 n = Vec3(iStart.state.direction).Unit();
+  const Vec3 u = Vec3(iStart.u).Unit(), v = n.Cross(u);
+  double columns[3][3];
+  u.CopyTo(columns[0]), v.CopyTo(columns[1]), n.CopyTo(columns[2]);
+  tvs::BodyState frame;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) frame.rotation[3 * i + j] = columns[j][i];
+    frame.translation[i] = iStart.state.origin[i];
+  }
+  return frame;
+}
+
+}  // namespace
+
 // Units in order of addition, so that results follow that order.
 void SolverModel::AddUnits(tvs::Problem& problem) {
   for (const auto& node : _nodes) {
@@ -209,7 +252,7 @@ void SolverModel::AddUnits(tvs::Problem& problem) {
         node->unit = AddLeafUnit(problem, *node, UnitKindOf(*node), node->Placed().start.state, false);
         break;
       case NodeKind::Sketch:
-        node->unit = problem.AddBody();
+        node->unit = problem.AddBody(SketchFrame(node->Placed().start));
         node->planeUnit = problem.AddLeaf(tvs::UnitKind::Plane, node->Placed().start.state);
         problem.Attach(node->planeUnit, node->unit);
         break;
@@ -379,7 +422,8 @@ bool SolverModel::AnyChangedByRun() const {
 
 // The motions of a linear pattern's instances as the pattern's owner derives its new step from them:
 // motion(i+1) = new step x motion(i) x inverse(old step), from the first instance that stays or
-// reaches its move (else the first). Instances with a reached move or in a set keep their own.
+// reaches its move (else the first). Instances that are fixed, in a set or with a reached move keep
+// their own, and so does one that the rule would not bring onto its solved locus.
 // ioTotals stays empty until some pattern derives a motion; it is then indexed by node.
 void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTotals) const {
   const tvs::Problem& problem = *_problem;
@@ -411,7 +455,7 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
     const std::size_t count = node->args.size() - 1;
     const auto own = [&](std::size_t i) {
       const YaxCSNode* leaf = node->args[i + 1];
-      return !leaf || !leaf->sets.empty() ||
+      return !leaf || !leaf->sets.empty() || leaf->IsFixed() ||
              (leaf->hasMove && problem.MoveStatusOf(leaf->unit) == tvs::MoveStatus::Reached);
     };
     std::size_t base = 0;
@@ -431,8 +475,12 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
                       ? motionOf(*node->args[i + 1])
                       : Compose(Compose(Inverse(step(i, true)), motion[i + 1]), step(i, false));
     if (ioTotals.empty()) ioTotals.resize(_nodes.size());
-    for (std::size_t i = 0; i < count; ++i)
-      if (node->args[i + 1] && !own(i)) ioTotals[node->args[i + 1]->order] = motion[i];
+    for (std::size_t i = 0; i < count; ++i) {
+      const YaxCSNode* leaf = node->args[i + 1];
+      if (leaf && !own(i) &&
+          ReachesLocus(*leaf, motion[i], problem.Leaf(leaf->unit), linearTolerance, angularTolerance))
+        ioTotals[leaf->order] = motion[i];
+    }
   }
 }
 
