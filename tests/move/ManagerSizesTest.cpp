@@ -1,5 +1,6 @@
 // Sizes driven through the manager: radii that change without moving their surface's place, a torus
-// that would cut itself, and a blend that follows the faces it is tangent to.
+// that would cut itself, a blend that follows the faces it is tangent to, and a dragged hole given a
+// new radius in the same run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -225,6 +226,70 @@ TEST(ManagerSizes, ImplicitTangencyKeepsABlendOnTheDraggedFace) {
     EXPECT_NEAR(45 - cylinder->Axis().Location().Z(), cylinder->Radius(), 1e-6);
   }
 }
+
+// A hole of radius 5 in a plate is dragged sideways while its radius is given a new value. In a run
+// with moves every constraint is first checked where the geometry stands: a value that is off by
+// more than 1000 linear tolerances (1.0 here) and was not handed as a cached value is reported not
+// consistent and left out, and the run only says so when update errors are asked for.
+struct DraggedHoleCase {
+  const char* name;
+  double radius;
+  bool asCache;
+  bool updateErrors;
+  int answer;
+  YaxRuxRelationEnum::RelStatus status;
+  double grows;  // the radius change reported with the drag, NAN for none
+  const char* error;
+};
+
+class ManagerDraggedHole : public ::testing::TestWithParam<DraggedHoleCase> {};
+
+TEST_P(ManagerDraggedHole, TakesTheDragAndANewRadiusOrReportsTheRadius) {
+  const DraggedHoleCase& c = GetParam();
+  SolidScene scene(torvane_test::PlateWithHolesAt(0, 40, 0, 40, {gp_Pnt(20, 20, 0)}, 5, 10), {25, 20, 5});
+  ASSERT_NE(scene.face, nullptr);
+  YaxRuxLiveConstraint* radius = scene.relations.AddRadius(scene.face, 5);
+  if (c.asCache)
+    radius->SetCache(YaxRuxRelationCacheData(c.radius));
+  else
+    radius->SetValue(c.radius);
+  ManagerSession session(scene);
+  if (c.updateErrors) session->SetReturnUpdateErrors();
+  session->SetWarningMode(YaxNoxWarningMade);  // even so, no warning is made
+  const YaxMathTransformation drag = Translation(3, 2, 0);
+  session.Move(scene.face, drag);
+  EXPECT_EQ(session.Run(), c.answer);
+
+  // The hole follows the drag whatever becomes of its radius; the rest of the plate stays.
+  const MoveResult moves = session.Results();
+  EXPECT_THAT(moves.Moved(), ElementsAre(scene.face));
+  EXPECT_TRUE(SameMotion(moves.MoveOf(scene.face), drag));
+  YaxMathTransformation rigid;
+  const std::vector<double> deltas = DeltasOf(session.Manager(), scene, rigid);
+  if (std::isnan(c.grows))
+    EXPECT_THAT(deltas, ::testing::IsEmpty());
+  else
+    EXPECT_THAT(deltas, ElementsAre(::testing::DoubleNear(c.grows, 1e-9)));
+  EXPECT_EQ(radius->GetStatus(YaxRuxWorkingContext), c.status);
+  const ManagerSession::Report error = session.Error();
+  EXPECT_EQ(error.id, c.error);
+  if (*c.error) {
+    EXPECT_THAT(error.relations, ElementsAre(radius->GetId()));
+  }
+  EXPECT_EQ(session.Warning().id, "");
+}
+
+constexpr auto kSatisfiedRadius = YaxRuxRelationEnum::SATISFIED;
+constexpr auto kNotConsistentRadius = YaxRuxRelationEnum::NOTCONSISTENT;
+INSTANTIATE_TEST_SUITE_P(
+    Table, ManagerDraggedHole,
+    ::testing::Values(
+        DraggedHoleCase{"WithinTheCheckIsMet", 5.9, false, false, 0, kSatisfiedRadius, 0.9, ""},
+        DraggedHoleCase{"BeyondTheCheckIsOnlyAStatus", 6.5, false, false, 0, kNotConsistentRadius, NAN, ""},
+        DraggedHoleCase{"BeyondTheCheckIsAnUpdateError", 6.5, false, true, 2, kNotConsistentRadius, NAN,
+                        "VariationalError_IncompatibleTopologicalOperation_9012"},
+        DraggedHoleCase{"ACachedValueIsMetAtAnySize", 6.5, true, true, 0, kSatisfiedRadius, 1.5, ""}),
+    [](const ::testing::TestParamInfo<DraggedHoleCase>& iInfo) { return std::string(iInfo.param.name); });
 
 }  // namespace
 }  // namespace move_test
