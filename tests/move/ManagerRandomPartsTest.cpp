@@ -255,7 +255,8 @@ struct Outcome {
   std::vector<std::optional<YaxMathPlane>> planes;  // by Plane; none for a face the part lacks
   std::vector<YaxMathLine> axes;                    // by Round
   std::vector<std::string> faults;
-  YaxNoxRecord record;  // of the run, when the recipe asks for one
+  YaxNoxRecord record;      // of the run, when the recipe asks for one
+  int coneAngleBefore = 0;  // the half-angle relation's status before the run
 };
 
 bool SameLine(const YaxMathLine& iFirst, const YaxMathLine& iSecond, double iTolerance) {
@@ -414,11 +415,17 @@ class Judge {
         Fault("the pin does not keep the hole's radius");
     }
     // A rotation that the user gives pins its axis by a rigid set of the turned geometry and a fixed line,
-    // and a set keeps its members' sizes: the half-angle of the spun cone is then implied by that set.
-    if (Satisfied(_scene.coneAngle, "cone's half-angle", r.change == Change::SpinCone) &&
-        std::fabs(SizeChangeOf(_moves, _scene.rounds[Cone]) - (r.change == Change::ConeAngle ? turn : 0.0)) >
-            1e-7)
+    // and a set keeps its members' sizes: the half-angle of the spun cone then holds between members of
+    // that set, for which the manager keeps the relation's status as it stood.
+    const double coneTurn =
+        std::fabs(SizeChangeOf(_moves, _scene.rounds[Cone]) - (r.change == Change::ConeAngle ? turn : 0.0));
+    if (_scene.coneAngle && r.change == Change::SpinCone) {
+      if (_scene.coneAngle->GetStatus(YaxRuxWorkingContext) != _outcome.coneAngleBefore)
+        Fault("the spun cone's half-angle, between members of one set, changed its status");
+      if (coneTurn > 1e-7) Fault("the spun cone's half-angle does not hold");
+    } else if (Satisfied(_scene.coneAngle, "cone's half-angle") && coneTurn > 1e-7) {
       Fault("the cone's half-angle is reported satisfied but does not hold");
+    }
   }
 
   // Faces that nothing ties to the change stay, and a dragged face follows its drag.
@@ -461,13 +468,10 @@ class Judge {
   const YaxMathPlane& Before(int iPlane) const { return _scene.PlaneOf(_scene.planes[iPlane]); }
   bool Off(double iMeasured, double iWanted) const { return std::fabs(iMeasured - iWanted) > _tolerance; }
   void Fault(const std::string& iText) { _outcome.faults.push_back(iText); }
-  // Every relation holds as built and every change can be met: each must be reported satisfied, or
-  // over-defined where iImplied says that what the move adds implies it.
-  bool Satisfied(YaxRuxLiveConstraint* iRelation, const char* iName, bool iImplied = false) {
+  // Every relation holds as built and every change can be met: each must be reported satisfied.
+  bool Satisfied(YaxRuxLiveConstraint* iRelation, const char* iName) {
     if (!iRelation) return false;
-    const int status = iRelation->GetStatus(YaxRuxWorkingContext);
-    const bool held =
-        status == YaxRuxRelationEnum::SATISFIED || (iImplied && status == YaxRuxRelationEnum::OVERDEFINED);
+    const bool held = iRelation->GetStatus(YaxRuxWorkingContext) == YaxRuxRelationEnum::SATISFIED;
     if (!held)
       Fault(std::string("the ") + iName + " is not reported satisfied (status " +
             std::to_string(iRelation->GetStatus(YaxRuxWorkingContext)) + ", " +
@@ -498,6 +502,7 @@ Outcome RunPart(const Recipe& iRecipe, const Placement& iPlacement, bool iRecord
   ManagerSession session(scene);
   session.Freeze({scene.planes[Y0]});
   if (drag.geometry) session.Move(drag.geometry, placedDrag);
+  if (scene.coneAngle) outcome.coneAngleBefore = scene.coneAngle->GetStatus(YaxRuxWorkingContext);
   if (iRecord) YaxNoxRecorder::Start();
   outcome.status = session.Run();
   if (iRecord) {

@@ -84,6 +84,26 @@ TEST(ManagerSizes, ACylinderTakesItsCachedRadiusInPlace) {
   EXPECT_FALSE(session->CreateTransformedGeometries(nullptr, old, made));
 }
 
+// A rotation given to a cylinder about its own axis holds it in a set of its own, which keeps its
+// radius: the radius then holds between members of that set, and its relation keeps the status it
+// had, whatever the solver found of the radius.
+TEST(ManagerSizes, ARadiusInsideTheSetOfASpunCylinderKeepsItsStatus) {
+  for (const YaxRuxRelationEnum::RelStatus before :
+       {YaxRuxRelationEnum::UNKNOWN, YaxRuxRelationEnum::SATISFIED}) {
+    SCOPED_TRACE(before);
+    SolidScene scene(torvane_test::Cylinder(10, 30), {10, 0, 15});
+    ASSERT_NE(scene.face, nullptr);
+    YaxRuxLiveConstraint* radius = scene.relations.AddRadius(scene.face, 10);
+    radius->SetStatus(before);
+    ManagerSession session(scene);
+    session.Move(scene.face, Rotation(0.3, YaxMathPoint(0, 0, 0), YaxMathVector(0, 0, 1)));
+    ASSERT_EQ(session.Run(), 0) << session.Error().id;
+    EXPECT_EQ(radius->GetStatus(YaxRuxWorkingContext), before);
+    YaxMathTransformation rigid;
+    EXPECT_THAT(DeltasOf(session.Manager(), scene, rigid), ::testing::Each(::testing::DoubleNear(0, 1e-9)));
+  }
+}
+
 TEST(ManagerSizes, ATorusMinorRadiusGrowsUntilItCutsItself) {
   SolidScene scene(torvane_test::Torus(20, 5), {25, 0, 0});
   ASSERT_NE(scene.face, nullptr);

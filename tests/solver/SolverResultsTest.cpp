@@ -181,6 +181,41 @@ TEST(SolverResults, AMemberIsOverDefinedThroughItsSet) {
   EXPECT_EQ(s.solver.GetStatus(&alone), 3);
 }
 
+// A statement between members of one set that is not fixed holds inside it, however the set's
+// rigidity already implies it; in a fixed set it is fixed, and one reaching outside is satisfied. One
+// broken between members leaves the others of its set unsolved.
+TEST(SolverResults, AStatementBetweenMembersHoldsInsideTheirSet) {
+  struct Case {
+    const char* name;
+    bool fixedSet;
+    bool outside;
+    double value;
+    int status;
+    int onLineStatus;  // of a logical constraint between members
+  };
+  for (const Case& c :
+       {Case{"inside", false, false, 3, YaxTezStatusInsideOneSet, YaxTezStatusInsideOneSet},
+        Case{"inside a fixed set", true, false, 3, YaxTezStatusFixed, YaxTezStatusFixed},
+        Case{"to a point outside", false, true, 9, YaxTezStatusSatisfied, YaxTezStatusInsideOneSet},
+        Case{"broken inside", false, false, 4, YaxTezStatusConflict, YaxTezStatusUnsolvedElsewhere}}) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    Point& held = s.AddPoint({5, 0, 0});
+    Point& rider = s.AddPoint({5, 3, 0});
+    Point& other = s.AddPoint({5, 12, 0});
+    Line& through = s.AddLine({5, 0, 0}, {0, 1, 0});
+    RigidSet& set = s.AddSet();
+    for (YaxCSGeometryLeaf* member : std::initializer_list<YaxCSGeometryLeaf*>{&held, &rider, &through})
+      ASSERT_EQ(s.solver.MoveGeometryToRigidSet(member, &set), 0);
+    if (c.fixedSet) s.solver.FixGeometryToggle(&set);
+    YaxCSDistance& distance = s.Dimension<YaxCSDistance>(c.value, &held, c.outside ? &other : &rider);
+    YaxCSCoincidence& onLine = s.Constrain<YaxCSCoincidence>(&rider, &through);
+    s.solver.Run();
+    EXPECT_EQ(s.solver.GetStatus(&distance), c.status);
+    EXPECT_EQ(s.solver.GetStatus(&onLine), c.onLineStatus);
+  }
+}
+
 // A geometry's status is that of the statements on it at the last run: none, then two that cannot
 // both hold, then the one left.
 TEST(SolverResults, AGeometryStatusFollowsTheStatementsAddedAndErased) {

@@ -524,3 +524,41 @@ TEST(RigidShapes, ReducingAMotionKeepsItsImage) {
     EXPECT_EQ(Of(still.v).Norm(), 0.0);
   }
 }
+
+// A linear pattern of rigid curves or surfaces that does not hold at the start, its first instance
+// fixed: what is written puts every instance where the solution has it, one spacing after the other.
+TEST(RigidShapes, ABrokenPatternOfRigidShapesIsWrittenAsSolved) {
+  for (const bool surfaces : {false, true}) {
+    SCOPED_TRACE(surfaces ? "surfaces" : "curves");
+    Shapes shapes;
+    Scene& s = shapes.scene;
+    YaxCSGeometryLeaf* leaves[3];
+    for (int i = 0; i < 3; ++i) {
+      const double x = 10.0 + 25 * i;
+      if (surfaces) {
+        YaxCSSurfaceGM& tube = shapes.Tube();
+        const Rigid at = Translation(x, 0, 0);
+        tube.ApplyTransformation(at.m, at.v);
+        leaves[i] = &tube;
+      } else {
+        leaves[i] = &shapes.Chain({{{x, 0, 0}, {x, 4, 0}}, {{x, 4, 0}, {x + 3, 4, 0}}});
+      }
+    }
+    const std::vector<V3> first = Samples(*leaves[0]);
+    s.solver.FixGeometryToggle(leaves[0]);
+    Line& line = s.AddLine({0, 0, 0}, {1, 0, 0});
+    YaxCSVariable& spacing = s.AddVariable(20);
+    auto& pattern = s.Own(std::make_unique<YaxCSLinearPattern>());
+    YaxCSVariable* steps[] = {&spacing, &spacing};
+    pattern.SetGeometries(&line, 3, leaves, steps, nullptr);
+    ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+    ASSERT_EQ(s.solver.Run(), 0);
+    const double step = spacing.GetValue();
+    for (int i = 0; i < 3; ++i) {
+      const std::vector<V3> after = Samples(*leaves[i]);
+      for (std::size_t k = 0; k < after.size(); ++k)
+        EXPECT_NEAR((after[k] - (first[k] + V3{step * i, 0, 0})).Norm(), 0.0, 1e-7)
+            << "instance " << i << " sample " << k << " step " << step;
+    }
+  }
+}

@@ -43,21 +43,26 @@ int ConstraintStatus(const SolverModel& iModel, const YaxCSNode& iNode) {
   tvs::Problem& problem = *iModel.LastProblem();
   const tvs::ConstraintId id = iNode.constraint;
   const bool holds = problem.Holds(id);
+  const bool allFixed = AllArgumentsFixed(iNode);
+  // A set that is not fixed keeps whatever holds between its own members: that goes before any
+  // redundancy, which the set's rigidity always gives.
+  const bool betweenMembers = holds && !allFixed && InOneSet(iNode);
   const auto whenHolding = [&] {
-    if (AllArgumentsFixed(iNode)) return YaxTezStatusFixed;
-    if (InOneSet(iNode)) return YaxTezStatusInsideOneSet;
-    return YaxTezStatusSatisfied;
+    if (allFixed) return YaxTezStatusFixed;
+    return betweenMembers ? YaxTezStatusInsideOneSet : YaxTezStatusSatisfied;
   };
   switch (problem.VerdictOf(id)) {
     case tvs::Verdict::Satisfied:
       // A soft constraint that lost to a stronger one was given up whole.
       if (!holds && iNode.constraintRank > 0.0) return YaxTezStatusConflict;
+      if (betweenMembers) return YaxTezStatusInsideOneSet;
       // An imposed dimension that the others wholly imply is over-defined, its value agreeing.
       if (IsOverDefinable(iNode) && problem.AnalysedAffordably(id) &&
           problem.Redundancy(id) == tvs::Implication::Wholly)
         return YaxTezStatusOverDefined;
       return whenHolding();
     case tvs::Verdict::Redundant:
+      if (betweenMembers) return YaxTezStatusInsideOneSet;
       return IsOverDefinable(iNode) ? YaxTezStatusOverDefined : YaxTezStatusSatisfied;
     case tvs::Verdict::Conflict:
       return holds && IsOverDefinable(iNode) ? YaxTezStatusOverDefinedWithBroken : YaxTezStatusConflict;

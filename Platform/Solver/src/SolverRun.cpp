@@ -204,9 +204,10 @@ namespace {
 
 // Whether a motion takes a leaf from its start place onto the locus that the solution gives it: the
 // pattern rule below derives instance motions from the steps, which is only right where the
-// pattern held at the start.
+// pattern held at the start. A rigid curve or surface has no locus short of its whole placement:
+// the motion must then turn it as the solution does and bring its origin to the same place.
 bool ReachesLocus(const YaxCSNode& iLeaf, const tvs::Motion& iMotion, const tvs::LeafState& iSolved,
-                  double iLinear, double iAngular) {
+                  const tvs::Motion& iSolvedMotion, double iLinear, double iAngular) {
   const tvs::LeafState& start = iLeaf.Placed().start.state;
   const Vec3 origin = Apply(iMotion, Vec3(start.origin)), direction = Rotate(iMotion, Vec3(start.direction));
   const Vec3 solvedDirection = Vec3(iSolved.direction).Unit(), gap = origin - Vec3(iSolved.origin);
@@ -221,8 +222,14 @@ bool ReachesLocus(const YaxCSNode& iLeaf, const tvs::Motion& iMotion, const tvs:
     case LeafKind::Circle:
     case LeafKind::Cone:
     case LeafKind::Torus: return along && gap.Norm() <= iLinear;
-    default: return true;  // a rigid shape follows the rule
+    case LeafKind::Curve:
+    case LeafKind::Surface:
+      for (int k = 0; k < 9; ++k)
+        if (std::abs(iMotion.rotation[k] - iSolvedMotion.rotation[k]) > iAngular) return false;
+      return (origin - Apply(iSolvedMotion, Vec3(start.origin))).Norm() <= iLinear;
+    case LeafKind::None: break;
   }
+  return true;
 }
 
 // A sketch's body starts in the sketch's frame: its 2D leaves keep to the plane through o normal
@@ -478,7 +485,8 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
     for (std::size_t i = 0; i < count; ++i) {
       const YaxCSNode* leaf = node->args[i + 1];
       if (leaf && !own(i) &&
-          ReachesLocus(*leaf, motion[i], problem.Leaf(leaf->unit), linearTolerance, angularTolerance))
+          ReachesLocus(*leaf, motion[i], problem.Leaf(leaf->unit), motionOf(*leaf), linearTolerance,
+                       angularTolerance))
         ioTotals[leaf->order] = motion[i];
     }
   }
