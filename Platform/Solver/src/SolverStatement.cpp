@@ -2,6 +2,7 @@
 #include "SolverStatement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -1109,7 +1110,12 @@ bool ShapeFollows(Statement& s, int i, int j, tvs::Dimension iSteps, bool iTurne
   const Vec3 axis = line.direction.Unit();
   const double amount =
       iSteps.scalar != tvs::kInvalid ? iSteps.scale * s.Sink()->ValueOf(iSteps.scalar) : iSteps.constant;
-  for (const auto& params : SampleParameters(*shape)) {
+  // Points between the samples, clear of the shape's ends and of the joints of its pieces, where a
+  // point on the follower would stop at its range or turn a corner.
+  const auto all = SampleParameters(*shape);
+  for (std::size_t k = 0; k + 1 < all.size(); ++k) {
+    const std::array<double, 2> params = {0.5 * (all[k][0] + all[k + 1][0]),
+                                          0.5 * (all[k][1] + all[k + 1][1])};
     const Vec3 sample = ShapePointAt(*shape, params.data());
     Vec3 image = sample + axis * amount;
     if (iTurned) {
