@@ -562,3 +562,72 @@ TEST(RigidShapes, ABrokenPatternOfRigidShapesIsWrittenAsSolved) {
     }
   }
 }
+
+// A pattern of rigid curves or surfaces whose instances start turned against their places: the
+// circular one about its line, the linear one about the line it runs along. Every instance ends as
+// the first turned, or shifted, by its steps, whole shape and not only one point and one direction.
+TEST(RigidShapes, APatternOfTurnedRigidShapesSettlesTheirWholeFrame) {
+  struct Case {
+    const char* name;
+    bool circular;
+    bool surfaces;
+  };
+  const Case cases[] = {{"circular curves", true, false},
+                        {"circular surfaces", true, true},
+                        {"linear curves", false, false},
+                        {"linear surfaces", false, true}};
+  const V3 zero{0, 0, 0}, along = V3{1, 0, 0}, up{0, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shapes shapes;
+    Scene& s = shapes.scene;
+    // The pattern's line: z through the origin for the circular pattern, x for the linear one.
+    const V3 axis = c.circular ? up : along;
+    // Instance i starts i steps on, turned 0.2 i further about the pattern's line.
+    const double startStep = c.circular ? kPi / 2 : 25.0;
+    YaxCSGeometryLeaf* leaves[3];
+    for (int i = 0; i < 3; ++i) {
+      YaxCSGeometryLeaf* leaf = nullptr;
+      if (c.surfaces) {
+        YaxCSSurfaceGM& tube = shapes.Tube();
+        const Rigid at = Translation(10, 3, 0);
+        tube.ApplyTransformation(at.m, at.v);
+        leaf = &tube;
+      } else {
+        leaf = &shapes.Chain({{{10, 0, 1}, {10, 4, 1}}, {{10, 4, 1}, {13, 4, 1}}});
+      }
+      const Rigid turn = Turn(zero, axis, (c.circular ? startStep * i : 0.0) + 0.2 * i);
+      leaf->ApplyTransformation(turn.m, turn.v);
+      if (!c.circular) {
+        const Rigid shift = Translation(startStep * i, 0, 0);
+        leaf->ApplyTransformation(shift.m, shift.v);
+      }
+      leaves[i] = leaf;
+    }
+    const std::vector<V3> first = Samples(*leaves[0]);
+    s.solver.FixGeometryToggle(leaves[0]);
+    Line& line = s.AddLine(zero, axis);
+    YaxCSVariable& step = s.AddVariable(startStep);
+    YaxCSVariable* steps[] = {&step, &step};
+    if (c.circular) {
+      auto& pattern = s.Own(std::make_unique<YaxCSCircularPattern>());
+      pattern.SetGeometries(&line, 3, leaves, steps, nullptr);
+      ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+    } else {
+      auto& pattern = s.Own(std::make_unique<YaxCSLinearPattern>());
+      pattern.SetGeometries(&line, 3, leaves, steps, nullptr);
+      ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+    }
+    ASSERT_EQ(s.solver.Run(), 0);
+    const double solved = step.GetValue();
+    for (int i = 0; i < 3; ++i) {
+      const V3 shift = line.direction.Unit() * (solved * i);
+      const Rigid place =
+          c.circular ? Turn(line.origin, line.direction, solved * i) : Translation(shift.x, shift.y, shift.z);
+      const std::vector<V3> after = Samples(*leaves[i]);
+      for (std::size_t k = 0; k < after.size(); ++k)
+        EXPECT_NEAR((after[k] - place.Point(first[k])).Norm(), 0.0, 1e-7)
+            << "instance " << i << " sample " << k << " step " << solved;
+    }
+  }
+}

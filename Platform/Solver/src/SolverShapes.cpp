@@ -1,6 +1,7 @@
 #include "SolverShapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -241,21 +242,39 @@ Vec3 NearestCircleToCurve(const Place& iCircle, const tvs::ParametricShape& iCur
   return onCircle;
 }
 
-std::vector<Vec3> SamplePoints(const tvs::ParametricShape& iShape) {
-  std::vector<Vec3> points;
+std::vector<std::array<double, 2>> SampleParameters(const tvs::ParametricShape& iShape) {
+  std::vector<std::array<double, 2>> params;
   double low[2] = {0, 0}, high[2] = {0, 0};
   for (int k = 0; k < iShape.ParameterCount(); ++k) iShape.ParameterRange(k, low[k], high[k]);
   if (iShape.ParameterCount() == 1) {
     const int intervals = kCurveIntervals * std::max(1, static_cast<int>(std::lround(high[0] - low[0])));
-    for (int i = 0; i <= intervals; ++i)
-      points.push_back(PointAt(iShape, low[0] + (high[0] - low[0]) * i / intervals, 0));
-    return points;
+    for (int i = 0; i <= intervals; ++i) params.push_back({low[0] + (high[0] - low[0]) * i / intervals, 0.0});
+    return params;
   }
   for (int i = 0; i < kSurfaceGrid; ++i)
     for (int j = 0; j < kSurfaceGrid; ++j)
-      points.push_back(PointAt(iShape, low[0] + (high[0] - low[0]) * i / (kSurfaceGrid - 1),
-                               low[1] + (high[1] - low[1]) * j / (kSurfaceGrid - 1)));
+      params.push_back({low[0] + (high[0] - low[0]) * i / (kSurfaceGrid - 1),
+                        low[1] + (high[1] - low[1]) * j / (kSurfaceGrid - 1)});
+  return params;
+}
+
+std::vector<Vec3> SamplePoints(const tvs::ParametricShape& iShape) {
+  std::vector<Vec3> points;
+  for (const auto& at : SampleParameters(iShape)) points.push_back(PointAt(iShape, at[0], at[1]));
   return points;
+}
+
+Vec3 ShapePointAt(const tvs::ParametricShape& iShape, const double iParams[2]) {
+  return PointAt(iShape, iParams[0], iParams[1]);
+}
+
+bool InParameterRange(const tvs::ParametricShape& iShape, const double iParams[2]) {
+  for (int k = 0; k < iShape.ParameterCount(); ++k) {
+    double low = 0, high = 0;
+    iShape.ParameterRange(k, low, high);
+    if (iParams[k] < low || iParams[k] > high) return false;
+  }
+  return true;
 }
 
 }  // namespace torvane::solver

@@ -3,6 +3,7 @@
 // parameters nearest to a point, and the sample points by which a rigid curve is laid on a locus.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -45,5 +46,10 @@ Vec3 NearestCircleToCurve(const Place& iCircle, const tvs::ParametricShape& iCur
 
 // Points of a rigid curve (piece ends and middles) or surface (a small grid), in the frame asked for.
 std::vector<Vec3> SamplePoints(const tvs::ParametricShape& iShape);
+// The parameters of those points, in the same order.
+std::vector<std::array<double, 2>> SampleParameters(const tvs::ParametricShape& iShape);
+// The point of a shape at parameters, and whether parameters lie in its range.
+Vec3 ShapePointAt(const tvs::ParametricShape& iShape, const double iParams[2]);
+bool InParameterRange(const tvs::ParametricShape& iShape, const double iParams[2]);
 
 }  // namespace torvane::solver

@@ -2,6 +2,7 @@
 #include "SolverStatement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -1081,8 +1082,7 @@ bool TieInstancesInTurn(Statement& s, Tie iTie) {
     if (!node.args[i] || !node.args[i]->IsActive()) continue;
     if (previous > 0) {
       const std::optional<tvs::Dimension> steps = StepsBetween(s, previous, i);
-      if (!steps) return false;
-      iTie(previous, i, *steps);
+      if (!steps || !iTie(previous, i, *steps)) return false;
     }
     previous = i;
   }
@@ -1093,6 +1093,67 @@ bool TieInstancesInTurn(Statement& s, Tie iTie) {
 // their locus, not their origin.
 bool SlidesAlong(const Statement& s, int i) { return s.KindOf(i) == K::Line || s.KindOf(i) == K::Cylinder; }
 bool SlidesWithin(const Statement& s, int i) { return s.KindOf(i) == K::Plane; }
+
+bool Rigid(const Statement& s, int i) { return s.KindOf(i) == K::Curve || s.KindOf(i) == K::Surface; }
+
+// A rigid curve or surface has no frame of its own: its start geometry is its locus, and the
+// instances may start turned against each other. So instance j holds points spread over instance i,
+// fixed on it, once turned about the pattern's line (or shifted along it) by the steps between them,
+// each an auxiliary point at help parameters of its own on instance j. Their direction is not tied,
+// since a turn of the one against the other at the start is part of the locus.
+bool ShapeFollows(Statement& s, int i, int j, tvs::Dimension iSteps, bool iTurned) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(i), s.Present());
+  const auto follower = ShapeOf(s.Arg(j), s.Present());
+  if (!shape || !follower) return false;
+  const Place line = s.Initial(0);
+  const Vec3 axis = line.direction.Unit();
+  const double amount =
+      iSteps.scalar != tvs::kInvalid ? iSteps.scale * s.Sink()->ValueOf(iSteps.scalar) : iSteps.constant;
+  // Points between the samples, clear of the shape's ends and of the joints of its pieces, where a
+  // point on the follower would stop at its range or turn a corner.
+  const auto all = SampleParameters(*shape);
+  for (std::size_t k = 0; k + 1 < all.size(); ++k) {
+    const std::array<double, 2> params = {0.5 * (all[k][0] + all[k + 1][0]),
+                                          0.5 * (all[k][1] + all[k + 1][1])};
+    const Vec3 sample = ShapePointAt(*shape, params.data());
+    Vec3 image = sample + axis * amount;
+    if (iTurned) {
+      const Vec3 arm = sample - line.origin;
+      const double c = std::cos(amount), sn = std::sin(amount);
+      image = line.origin + arm * c + axis.Cross(arm) * sn + axis * (axis.Dot(arm) * (1.0 - c));
+    }
+    const Feature at = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(image));
+    const Feature from = LocalPointOf(s.Unit(i), sample);
+    if (iTurned) {
+      Primitive turned = Make(P::RotatedPoint);
+      turned.p = at;
+      turned.q = s.O(0);
+      turned.d = s.D(0);
+      turned.e = from;
+      turned.dim = iSteps;
+      s.Add(std::move(turned));
+    } else {
+      Primitive along = Two(P::AlongDirection, from, at);
+      along.d = s.D(0);
+      along.sign = tvs::Sign::Plus;
+      along.dim = iSteps;
+      s.Add(std::move(along));
+      s.Add(PointOnLine(at, from, s.D(0)));
+    }
+    // Instances are most often copies of one shape: the sample's own parameters start best on the
+    // follower, even where it starts turned off its place.
+    Primitive on = Make(P::PointOnShape);
+    on.p = at;
+    on.shape = s.Unit(j);
+    if (InParameterRange(*follower, params.data()))
+      on.helpParameters[0] = params[0], on.helpParameters[1] = params[1];
+    else
+      NearestParameters(*follower, image, on.helpParameters);
+    s.Add(std::move(on));
+  }
+  return true;
+}
 
 // Instance j is instance i translated by the steps between them along the pattern's line. The
 // translation carries the locus, not the origin: a line or cylinder may slide along itself and a
@@ -1121,8 +1182,10 @@ bool LinearPattern(Statement& s) {
       s.Add(std::move(along));
       s.Add(PointOnLine(s.O(i), s.O(previous), s.D(0)));
     }
+    if (Rigid(s, previous) && Rigid(s, i)) return ShapeFollows(s, previous, i, steps, false);
     if (Directed(s.KindOf(i))) s.Add(Dirs(P::Parallel, s.D(previous), s.D(i)));
     AddEqualSizes(s, previous, i);
+    return true;
   });
 }
 
@@ -1141,6 +1204,7 @@ bool CircularPattern(Statement& s) {
     place.e = s.O(previous);
     place.dim = turn;
     s.Add(std::move(place));
+    if (Rigid(s, previous) && Rigid(s, i)) return ShapeFollows(s, previous, i, turn, true);
     if (Directed(s.KindOf(i))) {
       Primitive direction = Make(P::RotatedDirection);
       direction.d = s.D(previous);
@@ -1150,6 +1214,7 @@ bool CircularPattern(Statement& s) {
       s.Add(std::move(direction));
     }
     AddEqualSizes(s, previous, i);
+    return true;
   });
 }
 
