@@ -206,7 +206,8 @@ class ComponentRun {
 
   Problem::Impl& _p;
   const SolveComponent& _c;
-  std::vector<double> _startDiscrepancy;  // by constraint id, of the component's constraints
+  // The discrepancy of each of the component's constraints before the run, in their order.
+  std::vector<double> _startDiscrepancy;
 };
 
 std::vector<UnitId> ComponentRun::Seeds() const {
@@ -219,9 +220,9 @@ std::vector<UnitId> ComponentRun::Seeds() const {
     for (UnitId u : _p.leavesOf[carrier])
       if (HasRequest(_p.units[u]) && _p.units[u].body != kInvalid && !_p.units[carrier].fixed)
         seeds.push_back(carrier);
-  for (ConstraintId c : _c.constraints)
-    if (_p.Discrepancy(_p.constraints[c]) > 1.0)
-      for (UnitId u : _p.freeCarriers[c]) seeds.push_back(u);
+  for (size_t i = 0; i < _c.constraints.size(); ++i)
+    if (_startDiscrepancy[i] > 1.0)
+      for (UnitId u : _p.freeCarriers[_c.constraints[i]]) seeds.push_back(u);
   std::sort(seeds.begin(), seeds.end());
   seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
   std::erase_if(seeds, [&](UnitId u) { return !std::binary_search(_c.units.begin(), _c.units.end(), u); });
@@ -243,13 +244,14 @@ std::vector<ConstraintId> ComponentRun::Inside(const std::vector<bool>& inRegion
 // region through the constraints around it. Answers false when nothing left out was disturbed.
 bool ComponentRun::Widen(std::vector<bool>& inRegion, std::vector<UnitId>& region) const {
   std::vector<UnitId> added;
-  for (ConstraintId c : _c.constraints) {
+  for (size_t i = 0; i < _c.constraints.size(); ++i) {
+    const ConstraintId c = _c.constraints[i];
     const std::vector<UnitId>& carriers = _p.freeCarriers[c];
     const bool touches = std::any_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
     const bool inside = std::all_of(carriers.begin(), carriers.end(), [&](UnitId u) { return inRegion[u]; });
     if (!touches || inside) continue;
     const double now = _p.Discrepancy(_p.constraints[c]);
-    if (now <= 1.0 && now <= _startDiscrepancy[c] + kDisturbed) continue;
+    if (now <= 1.0 && now <= _startDiscrepancy[i] + kDisturbed) continue;
     for (UnitId u : carriers)
       if (!inRegion[u]) added.push_back(u);
   }
@@ -295,6 +297,9 @@ void ComponentRun::Verdicts(const core::RegionResult& r, bool solved) {
 }
 
 bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
+  _startDiscrepancy.clear();
+  _startDiscrepancy.reserve(_c.constraints.size());
+  for (ConstraintId c : _c.constraints) _startDiscrepancy.push_back(_p.Discrepancy(_p.constraints[c]));
   std::vector<UnitId> region = Seeds();
   int dofs = 0;
   for (UnitId u : _c.units) dofs += core::OwnDofCount(_p.units[u]);
@@ -307,8 +312,6 @@ bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
   }
   std::vector<UnitState> before;
   for (UnitId u : _c.units) before.push_back(core::SaveState(_p.units[u]));
-  _startDiscrepancy.assign(_p.constraints.size(), 0.0);
-  for (ConstraintId c : _c.constraints) _startDiscrepancy[c] = _p.Discrepancy(_p.constraints[c]);
   std::vector<bool>& inRegion = _p.regionMark;
   for (UnitId u : region) inRegion[u] = true;
   core::RegionResult result;
@@ -321,19 +324,17 @@ bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
     for (size_t i = 0; i < _c.units.size(); ++i) core::LoadState(_p.units[_c.units[i]], before[i]);
   }
   for (UnitId u : region) inRegion[u] = false;
-  bool solved = result.solved;
-  if (solved) {
-    for (ConstraintId c : _c.constraints)
-      if (_p.constraints[c].priority.strength == Strength::Hard && _p.Discrepancy(_p.constraints[c]) > 1.0)
-        solved = false;
+  // One pass over the hard constraints answers both whether they hold and whether they nearly do.
+  bool broken = false, near = true;
+  for (ConstraintId c : _c.constraints) {
+    if (_p.constraints[c].priority.strength != Strength::Hard) continue;
+    const double discrepancy = _p.Discrepancy(_p.constraints[c]);
+    if (discrepancy > 1.0) broken = true;
+    if (discrepancy > kNearMiss) near = false;
   }
+  const bool solved = result.solved && !broken;
   oNearMiss = false;
   if (!solved) {
-    bool near = true;
-    for (ConstraintId c : _c.constraints)
-      if (_p.constraints[c].priority.strength == Strength::Hard &&
-          _p.Discrepancy(_p.constraints[c]) > kNearMiss)
-        near = false;
     oNearMiss = near;
     if (!near)
       for (size_t i = 0; i < _c.units.size(); ++i) core::LoadState(_p.units[_c.units[i]], before[i]);
