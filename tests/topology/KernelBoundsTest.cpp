@@ -487,3 +487,20 @@ TEST(KernelBounds, ShapesAreWalkedToTheirRootWithEveryOrientationChecked) {
     EXPECT_FALSE(ShapeFits(crafted)) << c.what;
   }
 }
+
+TEST(KernelBounds, AShapeUsingItsPartsOverAndOverIsRefusedOnceAWalkWouldMeetMillionsOfThem) {
+  // Each compound uses the one before 200 times: a walk over the third meets eight million edges.
+  BRep_Builder builder;
+  TopoDS_Edge edge;
+  builder.MakeEdge(edge, new Geom_Line(gp_Pnt(), gp_Dir(1, 0, 0)), 1e-7);
+  TopoDS_Shape part = edge;
+  std::vector<bool> fits;
+  for (int level = 0; level < 3; ++level) {
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (int k = 0; k < 200; ++k) builder.Add(compound, part);
+    part = compound;
+    fits.push_back(ShapeFits(ShapeBytes(part)));
+  }
+  EXPECT_EQ(fits, (std::vector<bool>{true, true, false}));
+}

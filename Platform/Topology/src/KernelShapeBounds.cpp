@@ -21,6 +21,9 @@ constexpr int kDeepest = 16;
 // The kernel forms a composed location part by part, each time going through all the parts so far;
 // a location table may ask for this much of that work in all.
 constexpr std::uint64_t kLocationWork = std::uint64_t(1) << 20;
+// The uses of shapes below the root that a walk over it may meet: a body of ten thousand faces has
+// some hundred thousand.
+constexpr std::uint64_t kShapeUses = std::uint64_t(1) << 21;
 // The line that opens a shape in the layout the kernel writes now.
 constexpr std::string_view kShapeVersion = "Open CASCADE Topology V4, (c) Open Cascade";
 // A line longer than this fails the kernel's line reader.
@@ -442,37 +445,64 @@ bool RepresentationsFit(BinaryWalk& ioWalk, std::span<const Representation> iKin
 enum ShapeKind : std::uint8_t { kFace = 4, kEdge = 6, kVertex = 7 };
 constexpr std::uint8_t kLastOrientation = 3, kNoShape = '*';
 
-// A shape used in another one, or as the root: its orientation, its index and its location; or the
-// mark of no shape, which ends a list of sub-shapes. The kernel checks the indices but takes the
-// orientation as it stands, and an unknown one makes any walk over the shape read out of bounds.
-bool UseFits(BinaryWalk& ioWalk, bool& oEnd) {
-  std::uint8_t orientation = 0;
-  if (!ioWalk.Byte(orientation)) return false;
-  oEnd = orientation == kNoShape;
-  return oEnd || (orientation <= kLastOrientation && ioWalk.Skip(2, kInteger));
-}
+// The kernel's table of shapes, each written after the shapes it uses. A use is an orientation, the
+// index of the shape counted from the end of the table, and a location; or the mark of no shape,
+// which ends a list of sub-shapes. The kernel checks the indices but takes the orientation as it
+// stands, and an unknown one makes any walk over the shape read out of bounds. A shape may use
+// another many times and that one again many times: every walk over the shape goes through each use
+// of each use, so the uses below the root are counted as a walk would meet them.
+class ShapeTable {
+ public:
+  explicit ShapeTable(std::uint64_t iCount) : _count(iCount) {}
 
-// Kind, geometry by kind, seven flags, then the sub-shapes until the mark of no shape. A vertex: its
-// tolerance, point and point representations; an edge: its tolerance, three flags and curve
-// representations; a face: a flag, its tolerance, surface and location, and a triangulation byte,
-// followed by the triangulation's index when it is 2.
-bool TShapeFits(BinaryWalk& ioWalk) {
-  std::uint8_t kind = 0, triangulation = 0;
-  if (!ioWalk.Byte(kind) || kind > kVertex) return false;
-  bool fits = true;
-  if (kind == kVertex)
-    fits = ioWalk.Skip(4, kReal) && RepresentationsFit(ioWalk, kPointRepresentations);
-  else if (kind == kEdge)
-    fits =
-        ioWalk.Skip(1, kReal) && ioWalk.Skip(3, kFlag) && RepresentationsFit(ioWalk, kCurveRepresentations);
-  else if (kind == kFace)
-    fits = ioWalk.Skip(1, kFlag) && ioWalk.Skip(1, kReal) && ioWalk.Skip(2, kInteger) &&
-           ioWalk.Byte(triangulation) && (triangulation != 2 || ioWalk.Skip(1, kInteger));
-  if (!fits || !ioWalk.Skip(7, kFlag)) return false;
-  for (bool end = false; UseFits(ioWalk, end);)
-    if (end) return true;
-  return false;
-}
+  // Kind, geometry by kind, seven flags, then the sub-shapes until the mark of no shape. A vertex:
+  // its tolerance, point and point representations; an edge: its tolerance, three flags and curve
+  // representations; a face: a flag, its tolerance, surface and location, and a triangulation byte,
+  // followed by the triangulation's index when it is 2.
+  bool Read(BinaryWalk& ioWalk) {
+    std::uint8_t kind = 0, triangulation = 0;
+    if (!ioWalk.Byte(kind) || kind > kVertex) return false;
+    bool fits = true;
+    if (kind == kVertex)
+      fits = ioWalk.Skip(4, kReal) && RepresentationsFit(ioWalk, kPointRepresentations);
+    else if (kind == kEdge)
+      fits =
+          ioWalk.Skip(1, kReal) && ioWalk.Skip(3, kFlag) && RepresentationsFit(ioWalk, kCurveRepresentations);
+    else if (kind == kFace)
+      fits = ioWalk.Skip(1, kFlag) && ioWalk.Skip(1, kReal) && ioWalk.Skip(2, kInteger) &&
+             ioWalk.Byte(triangulation) && (triangulation != 2 || ioWalk.Skip(1, kInteger));
+    if (!fits || !ioWalk.Skip(7, kFlag)) return false;
+    std::uint64_t uses = 0;
+    for (bool end = false; Use(ioWalk, end, uses);)
+      if (end) return _uses.push_back(uses), true;
+    return false;
+  }
+  // The root, used as the other shapes are; no shape at all reads as a null shape.
+  bool ReadRoot(BinaryWalk& ioWalk) {
+    bool end = false;
+    std::uint64_t uses = 0;
+    return Use(ioWalk, end, uses);
+  }
+
+ private:
+  bool Use(BinaryWalk& ioWalk, bool& oEnd, std::uint64_t& ioUses) {
+    std::uint8_t orientation = 0;
+    std::int64_t index = 0, location = 0;
+    if (!ioWalk.Byte(orientation)) return false;
+    oEnd = orientation == kNoShape;
+    if (oEnd) return true;
+    if (orientation > kLastOrientation || !ioWalk.Integer(index) || !ioWalk.Integer(location)) return false;
+    // Counted from the end of the table: the shapes read so far are the last ones.
+    const std::int64_t read = static_cast<std::int64_t>(_uses.size()),
+                       count = static_cast<std::int64_t>(_count);
+    if (index <= count - read || index > count) return false;
+    ioUses += 1 + _uses[static_cast<std::size_t>(count - index)];
+    return ioUses <= kShapeUses;
+  }
+
+  std::uint64_t _count;
+  std::vector<std::uint64_t> _uses;  // of each shape read, all the uses below it
+};
 
 std::string_view View(const std::uint8_t* iBytes, std::size_t iSize) {
   return {reinterpret_cast<const char*>(iBytes), iSize};
@@ -492,12 +522,12 @@ bool YaxKernelShapeCountsFit(const std::uint8_t* iBytes, std::size_t iSize) {
     for (std::uint64_t k = 0; k < count; ++k)
       if (!section.itemFits(walk)) return false;
   }
-  // The shapes refer to one another and to the items above by index, which the kernel checks.
+  // The shapes refer to the items above by index, which the kernel checks.
   if (!walk.Header("TShapes", count) || !walk.Holds(count)) return false;
+  ShapeTable shapes(count);
   for (std::uint64_t k = 0; k < count; ++k)
-    if (!TShapeFits(walk)) return false;
-  bool end = false;
-  return UseFits(walk, end);
+    if (!shapes.Read(walk)) return false;
+  return shapes.ReadRoot(walk);
 }
 
 bool YaxKernelGeometryCountsFit(YaxKernelGeometry iFamily, const std::uint8_t* iBytes, std::size_t iSize) {
