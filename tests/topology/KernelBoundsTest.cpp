@@ -56,6 +56,7 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -503,4 +504,23 @@ TEST(KernelBounds, AShapeUsingItsPartsOverAndOverIsRefusedOnceAWalkWouldMeetMill
     fits.push_back(ShapeFits(ShapeBytes(part)));
   }
   EXPECT_EQ(fits, (std::vector<bool>{true, true, false}));
+}
+
+TEST(KernelBounds, ARealThatIsNotFiniteIsRefused) {
+  const KindCase line = EveryKind().front();
+  ASSERT_TRUE(BinaryFits(line.family, line.binary));
+  for (const double value : {std::nan(""), HUGE_VAL}) {
+    Bytes crafted = line.binary;
+    std::memcpy(crafted.data() + 1, &value, sizeof value);  // the x of its point
+    EXPECT_FALSE(BinaryFits(line.family, crafted)) << value;
+  }
+  for (const char* word : {"nan", "inf", "-1e999"})
+    EXPECT_FALSE(YaxKernelTextCountsFit(line.family, WithWord(line.text, 1, word))) << word;
+  // The same in a location's transformation.
+  const LocationTable table;
+  Bytes shape = table.With({});
+  const double nan = std::nan("");
+  std::memcpy(shape.data() + shape.find("Locations") + std::string("Locations 3\n").size() + 1, &nan,
+              sizeof nan);
+  EXPECT_FALSE(ShapeFits(shape));
 }

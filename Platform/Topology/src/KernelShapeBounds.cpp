@@ -1,20 +1,23 @@
 #include "KernelShapeBounds.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
 // Sizes in the kernel's binary form: integers 4 bytes, reals 8, kinds and flags 1, degrees 2; mesh
-// nodes three reals, UV nodes two, triangles three integers, normals three 4-byte reals.
+// triangles three integers, normals three 4-byte reals.
 constexpr std::size_t kInteger = 4, kReal = 8, kFlag = 1, kDegree = 2;
-constexpr std::size_t kNode = 3 * kReal, kUVNode = 2 * kReal, kTriangle = 3 * kInteger, kNormal = 3 * 4;
+constexpr std::size_t kTriangle = 3 * kInteger, kNormal = 3 * 4;
 constexpr std::int64_t kLargestInteger = std::numeric_limits<std::int32_t>::max();
 // A wrapper inside a wrapper inside ...: a real basis is one or two deep.
 constexpr int kDeepest = 16;
@@ -96,7 +99,23 @@ class BinaryWalk : public Values {
     return Integer(count) && count >= 0 && (oCount = static_cast<std::uint64_t>(count), true);
   }
   bool Items(std::uint64_t iCount, Item iItem) override {
-    return Skip(iCount, iItem.reals * kReal + iItem.integers * kInteger);
+    const std::uint64_t size = iItem.reals * kReal + iItem.integers * kInteger;
+    if (size != 0 && iCount > Left() / size) return false;
+    for (std::uint64_t k = 0; k < iCount; ++k)
+      if (!Reals(iItem.reals) || !Skip(iItem.integers, kInteger)) return false;
+    return true;
+  }
+  // Passes over iCount reals, when they are there and each is finite: no coordinate, weight, knot,
+  // range or tolerance that the kernel writes is otherwise, and its measures of one that is loop
+  // without end.
+  bool Reals(std::uint64_t iCount) {
+    if (iCount > Left() / kReal) return false;
+    for (std::uint64_t k = 0; k < iCount; ++k, _at += kReal) {
+      double value = 0;
+      std::memcpy(&value, _bytes.data() + _at, kReal);
+      if (!std::isfinite(value)) return false;
+    }
+    return true;
   }
 
   bool Byte(std::uint8_t& oValue) {
@@ -189,11 +208,13 @@ class TextWalk : public Values {
     std::int64_t value = 0;
     return TextInteger(_text, _at, value) && value >= 0 && (oValue = static_cast<std::uint64_t>(value), true);
   }
+  // A word, read as the kernel reads it, that is a finite number.
   bool Real() {
     while (_at < _text.size() && IsSpace(_text[_at])) ++_at;
     const std::size_t first = _at;
     while (_at < _text.size() && !IsSpace(_text[_at]) && _at - first < kLongestWord) ++_at;
-    return _at != first;
+    const std::string word(_text.substr(first, _at - first));
+    return !word.empty() && std::isfinite(std::strtod(word.c_str(), nullptr));
   }
 
   std::string_view _text;
@@ -314,7 +335,7 @@ class LocationTable {
     if (!ioWalk.Byte(kind)) return false;
     if (kind == 1) {
       Keep({{_datums++, 1}});
-      return ioWalk.Skip(12, kReal);
+      return ioWalk.Reals(12);
     }
     if (kind != 2) return false;
     Parts location;
@@ -377,16 +398,16 @@ class LocationTable {
 bool Polygon3DFits(BinaryWalk& ioWalk) {
   std::uint64_t nodes = 0;
   bool parameters = false;
-  return ioWalk.Count(nodes) && ioWalk.Flag(parameters) && ioWalk.Skip(1, kReal) &&
-         ioWalk.Skip(nodes, kNode) && (!parameters || ioWalk.Skip(nodes, kReal));
+  return ioWalk.Count(nodes) && ioWalk.Flag(parameters) && ioWalk.Reals(1) && ioWalk.Items(nodes, {3}) &&
+         (!parameters || ioWalk.Reals(nodes));
 }
 
 // nodes, node indices, deflection, parameters flag, parameters.
 bool PolygonOnTriangulationFits(BinaryWalk& ioWalk) {
   std::uint64_t nodes = 0;
   bool parameters = false;
-  return ioWalk.Count(nodes) && ioWalk.Skip(nodes, kInteger) && ioWalk.Skip(1, kReal) &&
-         ioWalk.Flag(parameters) && (!parameters || ioWalk.Skip(nodes, kReal));
+  return ioWalk.Count(nodes) && ioWalk.Skip(nodes, kInteger) && ioWalk.Reals(1) && ioWalk.Flag(parameters) &&
+         (!parameters || ioWalk.Reals(nodes));
 }
 
 // nodes, triangles, UV flag, normals flag, deflection, nodes, UV nodes, triangles, normals.
@@ -394,7 +415,7 @@ bool TriangulationFits(BinaryWalk& ioWalk) {
   std::uint64_t nodes = 0, triangles = 0;
   bool uv = false, normals = false;
   return ioWalk.Count(nodes) && ioWalk.Count(triangles) && ioWalk.Flag(uv) && ioWalk.Flag(normals) &&
-         ioWalk.Skip(1, kReal) && ioWalk.Skip(nodes, kNode) && (!uv || ioWalk.Skip(nodes, kUVNode)) &&
+         ioWalk.Reals(1) && ioWalk.Items(nodes, {3}) && (!uv || ioWalk.Items(nodes, {2})) &&
          ioWalk.Skip(triangles, kTriangle) && (!normals || ioWalk.Skip(nodes, kNormal));
 }
 
@@ -464,12 +485,11 @@ class ShapeTable {
     if (!ioWalk.Byte(kind) || kind > kVertex) return false;
     bool fits = true;
     if (kind == kVertex)
-      fits = ioWalk.Skip(4, kReal) && RepresentationsFit(ioWalk, kPointRepresentations);
+      fits = ioWalk.Reals(4) && RepresentationsFit(ioWalk, kPointRepresentations);
     else if (kind == kEdge)
-      fits =
-          ioWalk.Skip(1, kReal) && ioWalk.Skip(3, kFlag) && RepresentationsFit(ioWalk, kCurveRepresentations);
+      fits = ioWalk.Reals(1) && ioWalk.Skip(3, kFlag) && RepresentationsFit(ioWalk, kCurveRepresentations);
     else if (kind == kFace)
-      fits = ioWalk.Skip(1, kFlag) && ioWalk.Skip(1, kReal) && ioWalk.Skip(2, kInteger) &&
+      fits = ioWalk.Skip(1, kFlag) && ioWalk.Reals(1) && ioWalk.Skip(2, kInteger) &&
              ioWalk.Byte(triangulation) && (triangulation != 2 || ioWalk.Skip(1, kInteger));
     if (!fits || !ioWalk.Skip(7, kFlag)) return false;
     std::uint64_t uses = 0;
