@@ -56,6 +56,7 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -486,4 +487,40 @@ TEST(KernelBounds, ShapesAreWalkedToTheirRootWithEveryOrientationChecked) {
     crafted[c.at] = c.value;
     EXPECT_FALSE(ShapeFits(crafted)) << c.what;
   }
+}
+
+TEST(KernelBounds, AShapeUsingItsPartsOverAndOverIsRefusedOnceAWalkWouldMeetMillionsOfThem) {
+  // Each compound uses the one before 200 times: a walk over the third meets eight million edges.
+  BRep_Builder builder;
+  TopoDS_Edge edge;
+  builder.MakeEdge(edge, new Geom_Line(gp_Pnt(), gp_Dir(1, 0, 0)), 1e-7);
+  TopoDS_Shape part = edge;
+  std::vector<bool> fits;
+  for (int level = 0; level < 3; ++level) {
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (int k = 0; k < 200; ++k) builder.Add(compound, part);
+    part = compound;
+    fits.push_back(ShapeFits(ShapeBytes(part)));
+  }
+  EXPECT_EQ(fits, (std::vector<bool>{true, true, false}));
+}
+
+TEST(KernelBounds, ARealThatIsNotFiniteIsRefused) {
+  const KindCase line = EveryKind().front();
+  ASSERT_TRUE(BinaryFits(line.family, line.binary));
+  for (const double value : {std::nan(""), HUGE_VAL}) {
+    Bytes crafted = line.binary;
+    std::memcpy(crafted.data() + 1, &value, sizeof value);  // the x of its point
+    EXPECT_FALSE(BinaryFits(line.family, crafted)) << value;
+  }
+  for (const char* word : {"nan", "inf", "-1e999"})
+    EXPECT_FALSE(YaxKernelTextCountsFit(line.family, WithWord(line.text, 1, word))) << word;
+  // The same in a location's transformation.
+  const LocationTable table;
+  Bytes shape = table.With({});
+  const double nan = std::nan("");
+  std::memcpy(shape.data() + shape.find("Locations") + std::string("Locations 3\n").size() + 1, &nan,
+              sizeof nan);
+  EXPECT_FALSE(ShapeFits(shape));
 }
