@@ -524,3 +524,91 @@ TEST(KernelBounds, ARealThatIsNotFiniteIsRefused) {
               sizeof nan);
   EXPECT_FALSE(ShapeFits(shape));
 }
+
+namespace {
+
+// A B-spline curve over iPoles poles, weighted or not, periodic or not.
+template <class Curve, class Poles>
+Handle(Curve) Spline(const Poles& iPoles, bool iWeighted, bool iPeriodic) {
+  const int n = iPoles.Length(), degree = 2;
+  const int knotCount = iPeriodic ? n + 1 : n - degree + 1;
+  TColStd_Array1OfReal weights(1, n), knots(1, knotCount);
+  TColStd_Array1OfInteger mults(1, knotCount);
+  for (int k = 1; k <= n; ++k) weights(k) = 1.0 + (k % 2);
+  for (int k = 1; k <= knotCount; ++k) knots(k) = k, mults(k) = 1;
+  if (!iPeriodic) mults(1) = mults(knotCount) = degree + 1;
+  if (iWeighted) return new Curve(iPoles, weights, knots, mults, degree, iPeriodic);
+  return new Curve(iPoles, knots, mults, degree, iPeriodic);
+}
+
+TColgp_Array1OfPnt Poles3d() {
+  TColgp_Array1OfPnt poles(1, 5);
+  for (int k = 1; k <= 5; ++k) poles(k) = gp_Pnt(k, k * k % 3, k % 2);
+  return poles;
+}
+
+TColgp_Array1OfPnt2d Poles2d() {
+  TColgp_Array1OfPnt2d poles(1, 5);
+  for (int k = 1; k <= 5; ++k) poles(k) = gp_Pnt2d(k, k * k % 3);
+  return poles;
+}
+
+// A B-spline surface over a 5 x 4 net, weighted in the given ways, periodic in u or not.
+Handle(Geom_BSplineSurface) SplineSurface(bool iUWeighted, bool iVWeighted, bool iUPeriodic) {
+  TColgp_Array2OfPnt net(1, 5, 1, 4);
+  TColStd_Array2OfReal weights(1, 5, 1, 4);
+  for (int i = 1; i <= 5; ++i)
+    for (int j = 1; j <= 4; ++j) {
+      net(i, j) = gp_Pnt(i, j, (i + j) % 3);
+      weights(i, j) = (iUWeighted ? 1.0 + i % 2 : 1.0) * (iVWeighted ? 1.0 + j % 2 : 1.0);
+    }
+  const int uKnotCount = iUPeriodic ? 6 : 4;
+  TColStd_Array1OfReal uKnots(1, uKnotCount), vKnots(1, 3);
+  TColStd_Array1OfInteger uMults(1, uKnotCount), vMults(1, 3);
+  for (int k = 1; k <= uKnotCount; ++k) uKnots(k) = k, uMults(k) = 1;
+  if (!iUPeriodic) uMults(1) = uMults(uKnotCount) = 3;
+  for (int k = 1; k <= 3; ++k) vKnots(k) = k;
+  vMults(1) = vMults(3) = 3, vMults(2) = 1;
+  return new Geom_BSplineSurface(net, weights, uKnots, vKnots, uMults, vMults, 2, 2, iUPeriodic, false);
+}
+
+}  // namespace
+
+// What the kind table above does not vary: with and without weights, periodic, weighted one way.
+TEST(KernelBounds, EveryWeightingAndPeriodicityOfTheKernelPassesAndReadsBack) {
+  using enum YaxKernelGeometry;
+  TColStd_Array2OfReal netWeights(1, 2, 1, 3);
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 3; ++j) netWeights.SetValue(i, j, 1.0 + i * j % 2);
+  TColStd_Array1OfReal weights(1, 5);
+  for (int k = 1; k <= 5; ++k) weights(k) = 1.0 + k % 2;
+  TColStd_Array1OfReal weights2d = weights;
+  const std::vector<KindCase> cases = {
+      Case("bspline", Curve, Spline<Geom_BSplineCurve>(Poles3d(), false, false)),
+      Case("periodic bspline", Curve, Spline<Geom_BSplineCurve>(Poles3d(), false, true)),
+      Case("weighted periodic bspline", Curve, Spline<Geom_BSplineCurve>(Poles3d(), true, true)),
+      Case("weighted bezier", Curve, Handle(Geom_BezierCurve)(new Geom_BezierCurve(Poles3d(), weights))),
+      Case("bspline 2d", Curve2d, Spline<Geom2d_BSplineCurve>(Poles2d(), false, false)),
+      Case("periodic bspline 2d", Curve2d, Spline<Geom2d_BSplineCurve>(Poles2d(), true, true)),
+      Case("weighted bezier 2d", Curve2d,
+           Handle(Geom2d_BezierCurve)(new Geom2d_BezierCurve(Poles2d(), weights2d))),
+      Case("weighted bezier surface", Surface,
+           Handle(Geom_BezierSurface)(new Geom_BezierSurface(Net(), netWeights))),
+      Case("bspline surface", Surface, SplineSurface(false, false, false)),
+      Case("bspline surface weighted in u", Surface, SplineSurface(true, false, false)),
+      Case("bspline surface weighted in v, periodic in u", Surface, SplineSurface(false, true, true)),
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(BinaryFits(c.family, c.binary));
+    EXPECT_TRUE(YaxKernelTextCountsFit(c.family, c.text)) << c.text;
+    for (std::size_t cut = 0; cut < c.binary.size(); ++cut)
+      ASSERT_FALSE(BinaryFits(c.family, c.binary.substr(0, cut))) << "cut at " << cut;
+  }
+  const Bytes shape = ShapeBytes(ShapeOfEveryKind(cases));
+  EXPECT_TRUE(ShapeFits(shape));
+  std::istringstream in(shape, std::ios::binary);
+  TopoDS_Shape read;
+  BinTools::Read(read, in);
+  EXPECT_FALSE(read.IsNull());
+}
