@@ -465,9 +465,16 @@ TEST(KernelBounds, ShapesAreWalkedToTheirRootWithEveryOrientationChecked) {
     const Bytes bytes = ShapeBytes(shape, withMeshes);
     EXPECT_TRUE(ShapeFits(bytes)) << withMeshes;
     EXPECT_FALSE(KernelRead(bytes).IsNull()) << withMeshes;
-    for (std::size_t cut = bytes.find("TShapes"); cut < bytes.size(); ++cut)
+    for (std::size_t cut = bytes.find("Locations"); cut < bytes.size(); ++cut)
       EXPECT_FALSE(ShapeFits(bytes.substr(0, cut))) << cut;
   }
+  // The counts that open the first item of each section of meshes: nodes, and triangles.
+  const Bytes meshes = ShapeBytes(shape, true);
+  const auto first = [&](const char* iKeyword) { return meshes.find('\n', meshes.find(iKeyword)) + 1; };
+  for (const std::size_t at : {first("Polygon3D "), first("PolygonOnTriangulations "),
+                               first("\nTriangulations "), first("\nTriangulations ") + 4})
+    for (const std::int64_t value : Impossible(4, meshes.size()))
+      EXPECT_FALSE(ShapeFits(WithCount(meshes, at, 4, value))) << "count at " << at << " set to " << value;
   // The last shape written is the compound: kind, seven flags, its five sub-shapes (orientation and
   // two indices each) and the end mark; then the root, used as the compound is.
   const Bytes bytes = ShapeBytes(shape);
