@@ -422,6 +422,9 @@ TopoDS_Shape ShapeOfEveryRepresentation() {
   Poly_Array1OfTriangle triangles(1, 1);
   triangles(1) = Poly_Triangle(1, 2, 3);
   const Handle(Poly_Triangulation) triangulation = new Poly_Triangulation(nodes, triangles);
+  // With normals too, which the kernel writes after the triangles.
+  triangulation->AddNormals();
+  for (int k = 1; k <= 3; ++k) triangulation->SetNormal(k, gp_Dir(0, 0, 1));
   builder.MakeFace(mesh, triangulation);
   builder.UpdateFace(face, triangulation);
 
