@@ -6,8 +6,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -269,6 +272,37 @@ TEST(LibraryRecords, TheInputsThatFuzzingFoundAreRefused) {
     }
   }
   EXPECT_GT(replayed, 0);
+}
+
+// A free surface and a p-curve of a block go to the kernel's readers through the same bounds as a
+// body: one real made NaN in either (the radius, a direction of the line), the block reads as
+// nothing, though the kernel itself would take it.
+TEST(LibraryRecords, AFreeSurfaceOrPCurveOfABlockIsBoundedBeforeTheKernelReadsIt) {
+  YaxGeoFactory factory;
+  YaxCylinder* cylinder = factory.CreateCylinder(YaxMathAxis(), 4.0, YaxSurLimits(0, 6, -2, 2));
+  ASSERT_NE(cylinder, nullptr);
+  YaxPCurve* line = factory.CreatePLine(YaxSurParam(0, 0), YaxSurParam(3, 4), cylinder);
+  ASSERT_NE(line, nullptr);
+  const std::vector<std::uint8_t> block = factory.WriteGeometryBlock(YaxListPtrYaxGeometry{cylinder, line});
+  constexpr std::size_t kHeader = 4 + 4 + 8 + 4;  // magic, version, length, checksum
+  const std::vector<std::uint8_t> payload(block.begin() + kHeader, block.end());
+  const auto read = [](const std::vector<std::uint8_t>& iPayload) {
+    YaxListPtrYaxGeometry objects;
+    return YaxGeoFactory::ReadGeometryBlock(
+               torvane_test::GeometryBlockAround(iPayload.data(), iPayload.size()), objects) != nullptr;
+  };
+  ASSERT_TRUE(read(payload));
+  for (const double value : {4.0, 0.8}) {
+    SCOPED_TRACE(value);
+    std::uint8_t bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    const auto at = std::search(payload.begin(), payload.end(), std::begin(bytes), std::end(bytes));
+    ASSERT_NE(at, payload.end());
+    std::vector<std::uint8_t> crafted = payload;
+    const double nan = std::nan("");
+    std::memcpy(crafted.data() + (at - payload.begin()), &nan, sizeof nan);
+    EXPECT_FALSE(read(crafted));
+  }
 }
 
 }  // namespace

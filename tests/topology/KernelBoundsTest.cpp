@@ -56,6 +56,7 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -421,6 +422,9 @@ TopoDS_Shape ShapeOfEveryRepresentation() {
   Poly_Array1OfTriangle triangles(1, 1);
   triangles(1) = Poly_Triangle(1, 2, 3);
   const Handle(Poly_Triangulation) triangulation = new Poly_Triangulation(nodes, triangles);
+  // With normals too, which the kernel writes after the triangles.
+  triangulation->AddNormals();
+  for (int k = 1; k <= 3; ++k) triangulation->SetNormal(k, gp_Dir(0, 0, 1));
   builder.MakeFace(mesh, triangulation);
   builder.UpdateFace(face, triangulation);
 
@@ -464,9 +468,16 @@ TEST(KernelBounds, ShapesAreWalkedToTheirRootWithEveryOrientationChecked) {
     const Bytes bytes = ShapeBytes(shape, withMeshes);
     EXPECT_TRUE(ShapeFits(bytes)) << withMeshes;
     EXPECT_FALSE(KernelRead(bytes).IsNull()) << withMeshes;
-    for (std::size_t cut = bytes.find("TShapes"); cut < bytes.size(); ++cut)
+    for (std::size_t cut = bytes.find("Locations"); cut < bytes.size(); ++cut)
       EXPECT_FALSE(ShapeFits(bytes.substr(0, cut))) << cut;
   }
+  // The counts that open the first item of each section of meshes: nodes, and triangles.
+  const Bytes meshes = ShapeBytes(shape, true);
+  const auto first = [&](const char* iKeyword) { return meshes.find('\n', meshes.find(iKeyword)) + 1; };
+  for (const std::size_t at : {first("Polygon3D "), first("PolygonOnTriangulations "),
+                               first("\nTriangulations "), first("\nTriangulations ") + 4})
+    for (const std::int64_t value : Impossible(4, meshes.size()))
+      EXPECT_FALSE(ShapeFits(WithCount(meshes, at, 4, value))) << "count at " << at << " set to " << value;
   // The last shape written is the compound: kind, seven flags, its five sub-shapes (orientation and
   // two indices each) and the end mark; then the root, used as the compound is.
   const Bytes bytes = ShapeBytes(shape);
@@ -486,4 +497,128 @@ TEST(KernelBounds, ShapesAreWalkedToTheirRootWithEveryOrientationChecked) {
     crafted[c.at] = c.value;
     EXPECT_FALSE(ShapeFits(crafted)) << c.what;
   }
+}
+
+TEST(KernelBounds, AShapeUsingItsPartsOverAndOverIsRefusedOnceAWalkWouldMeetMillionsOfThem) {
+  // Each compound uses the one before 200 times: a walk over the third meets eight million edges.
+  BRep_Builder builder;
+  TopoDS_Edge edge;
+  builder.MakeEdge(edge, new Geom_Line(gp_Pnt(), gp_Dir(1, 0, 0)), 1e-7);
+  TopoDS_Shape part = edge;
+  std::vector<bool> fits;
+  for (int level = 0; level < 3; ++level) {
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (int k = 0; k < 200; ++k) builder.Add(compound, part);
+    part = compound;
+    fits.push_back(ShapeFits(ShapeBytes(part)));
+  }
+  EXPECT_EQ(fits, (std::vector<bool>{true, true, false}));
+}
+
+TEST(KernelBounds, ARealThatIsNotFiniteIsRefused) {
+  const KindCase line = EveryKind().front();
+  ASSERT_TRUE(BinaryFits(line.family, line.binary));
+  for (const double value : {std::nan(""), HUGE_VAL}) {
+    Bytes crafted = line.binary;
+    std::memcpy(crafted.data() + 1, &value, sizeof value);  // the x of its point
+    EXPECT_FALSE(BinaryFits(line.family, crafted)) << value;
+  }
+  for (const char* word : {"nan", "inf", "-1e999"})
+    EXPECT_FALSE(YaxKernelTextCountsFit(line.family, WithWord(line.text, 1, word))) << word;
+  // The same in a location's transformation.
+  const LocationTable table;
+  Bytes shape = table.With({});
+  const double nan = std::nan("");
+  std::memcpy(shape.data() + shape.find("Locations") + std::string("Locations 3\n").size() + 1, &nan,
+              sizeof nan);
+  EXPECT_FALSE(ShapeFits(shape));
+}
+
+namespace {
+
+// A B-spline curve over iPoles poles, weighted or not, periodic or not.
+template <class Curve, class Poles>
+Handle(Curve) Spline(const Poles& iPoles, bool iWeighted, bool iPeriodic) {
+  const int n = iPoles.Length(), degree = 2;
+  const int knotCount = iPeriodic ? n + 1 : n - degree + 1;
+  TColStd_Array1OfReal weights(1, n), knots(1, knotCount);
+  TColStd_Array1OfInteger mults(1, knotCount);
+  for (int k = 1; k <= n; ++k) weights(k) = 1.0 + (k % 2);
+  for (int k = 1; k <= knotCount; ++k) knots(k) = k, mults(k) = 1;
+  if (!iPeriodic) mults(1) = mults(knotCount) = degree + 1;
+  if (iWeighted) return new Curve(iPoles, weights, knots, mults, degree, iPeriodic);
+  return new Curve(iPoles, knots, mults, degree, iPeriodic);
+}
+
+TColgp_Array1OfPnt Poles3d() {
+  TColgp_Array1OfPnt poles(1, 5);
+  for (int k = 1; k <= 5; ++k) poles(k) = gp_Pnt(k, k * k % 3, k % 2);
+  return poles;
+}
+
+TColgp_Array1OfPnt2d Poles2d() {
+  TColgp_Array1OfPnt2d poles(1, 5);
+  for (int k = 1; k <= 5; ++k) poles(k) = gp_Pnt2d(k, k * k % 3);
+  return poles;
+}
+
+// A B-spline surface over a 5 x 4 net, weighted in the given ways, periodic in u or not.
+Handle(Geom_BSplineSurface) SplineSurface(bool iUWeighted, bool iVWeighted, bool iUPeriodic) {
+  TColgp_Array2OfPnt net(1, 5, 1, 4);
+  TColStd_Array2OfReal weights(1, 5, 1, 4);
+  for (int i = 1; i <= 5; ++i)
+    for (int j = 1; j <= 4; ++j) {
+      net(i, j) = gp_Pnt(i, j, (i + j) % 3);
+      weights(i, j) = (iUWeighted ? 1.0 + i % 2 : 1.0) * (iVWeighted ? 1.0 + j % 2 : 1.0);
+    }
+  const int uKnotCount = iUPeriodic ? 6 : 4;
+  TColStd_Array1OfReal uKnots(1, uKnotCount), vKnots(1, 3);
+  TColStd_Array1OfInteger uMults(1, uKnotCount), vMults(1, 3);
+  for (int k = 1; k <= uKnotCount; ++k) uKnots(k) = k, uMults(k) = 1;
+  if (!iUPeriodic) uMults(1) = uMults(uKnotCount) = 3;
+  for (int k = 1; k <= 3; ++k) vKnots(k) = k;
+  vMults(1) = vMults(3) = 3, vMults(2) = 1;
+  return new Geom_BSplineSurface(net, weights, uKnots, vKnots, uMults, vMults, 2, 2, iUPeriodic, false);
+}
+
+}  // namespace
+
+// What the kind table above does not vary: with and without weights, periodic, weighted one way.
+TEST(KernelBounds, EveryWeightingAndPeriodicityOfTheKernelPassesAndReadsBack) {
+  using enum YaxKernelGeometry;
+  TColStd_Array2OfReal netWeights(1, 2, 1, 3);
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 3; ++j) netWeights.SetValue(i, j, 1.0 + i * j % 2);
+  TColStd_Array1OfReal weights(1, 5);
+  for (int k = 1; k <= 5; ++k) weights(k) = 1.0 + k % 2;
+  TColStd_Array1OfReal weights2d = weights;
+  const std::vector<KindCase> cases = {
+      Case("bspline", Curve, Spline<Geom_BSplineCurve>(Poles3d(), false, false)),
+      Case("periodic bspline", Curve, Spline<Geom_BSplineCurve>(Poles3d(), false, true)),
+      Case("weighted periodic bspline", Curve, Spline<Geom_BSplineCurve>(Poles3d(), true, true)),
+      Case("weighted bezier", Curve, Handle(Geom_BezierCurve)(new Geom_BezierCurve(Poles3d(), weights))),
+      Case("bspline 2d", Curve2d, Spline<Geom2d_BSplineCurve>(Poles2d(), false, false)),
+      Case("periodic bspline 2d", Curve2d, Spline<Geom2d_BSplineCurve>(Poles2d(), true, true)),
+      Case("weighted bezier 2d", Curve2d,
+           Handle(Geom2d_BezierCurve)(new Geom2d_BezierCurve(Poles2d(), weights2d))),
+      Case("weighted bezier surface", Surface,
+           Handle(Geom_BezierSurface)(new Geom_BezierSurface(Net(), netWeights))),
+      Case("bspline surface", Surface, SplineSurface(false, false, false)),
+      Case("bspline surface weighted in u", Surface, SplineSurface(true, false, false)),
+      Case("bspline surface weighted in v, periodic in u", Surface, SplineSurface(false, true, true)),
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(BinaryFits(c.family, c.binary));
+    EXPECT_TRUE(YaxKernelTextCountsFit(c.family, c.text)) << c.text;
+    for (std::size_t cut = 0; cut < c.binary.size(); ++cut)
+      ASSERT_FALSE(BinaryFits(c.family, c.binary.substr(0, cut))) << "cut at " << cut;
+  }
+  const Bytes shape = ShapeBytes(ShapeOfEveryKind(cases));
+  EXPECT_TRUE(ShapeFits(shape));
+  std::istringstream in(shape, std::ios::binary);
+  TopoDS_Shape read;
+  BinTools::Read(read, in);
+  EXPECT_FALSE(read.IsNull());
 }

@@ -16,13 +16,19 @@
 // Integers are little-endian. The length and the checksum are tested before anything is parsed: the
 // kernel's own reader takes damaged input without complaint, and a damaged shape fails later.
 
+#include <BRep_GCurve.hxx>
+#include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
+#include <BRep_TEdge.hxx>
 #include <BinTools.hxx>
 #include <BinTools_Curve2dSet.hxx>
 #include <BinTools_OStream.hxx>
 #include <BinTools_SurfaceSet.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <unordered_set>
@@ -226,7 +232,23 @@ class BodyReader {
     if (!_in.Span(start, size) || !YaxKernelShapeCountsFit(start, size)) return false;
     std::istringstream stream(std::string(reinterpret_cast<const char*>(start), size), std::ios::binary);
     BinTools::Read(oShape, stream);
-    return !oShape.IsNull();
+    return !oShape.IsNull() && RangesFinite(oShape);
+  }
+
+  // The kernel takes any range of an edge's curves, and a range that is not finite sends later
+  // measures of the edge into endless loops.
+  static bool RangesFinite(const TopoDS_Shape& iShape) {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(iShape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const auto edge = Handle(BRep_TEdge)::DownCast(edges(i).TShape());
+      if (edge.IsNull()) return false;
+      for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
+        const auto curve = Handle(BRep_GCurve)::DownCast(it.Value());
+        if (!curve.IsNull() && !(std::isfinite(curve->First()) && std::isfinite(curve->Last()))) return false;
+      }
+    }
+    return true;
   }
 
   // Tags must be real, distinct, and unknown to the factory so far.

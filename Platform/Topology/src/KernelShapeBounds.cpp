@@ -1,26 +1,32 @@
 #include "KernelShapeBounds.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
 // Sizes in the kernel's binary form: integers 4 bytes, reals 8, kinds and flags 1, degrees 2; mesh
-// nodes three reals, UV nodes two, triangles three integers, normals three 4-byte reals.
+// triangles three integers, normals three 4-byte reals.
 constexpr std::size_t kInteger = 4, kReal = 8, kFlag = 1, kDegree = 2;
-constexpr std::size_t kNode = 3 * kReal, kUVNode = 2 * kReal, kTriangle = 3 * kInteger, kNormal = 3 * 4;
+constexpr std::size_t kTriangle = 3 * kInteger, kNormal = 3 * 4;
 constexpr std::int64_t kLargestInteger = std::numeric_limits<std::int32_t>::max();
 // A wrapper inside a wrapper inside ...: a real basis is one or two deep.
 constexpr int kDeepest = 16;
 // The kernel forms a composed location part by part, each time going through all the parts so far;
 // a location table may ask for this much of that work in all.
 constexpr std::uint64_t kLocationWork = std::uint64_t(1) << 20;
+// The uses of shapes below the root that a walk over it may meet: a body of ten thousand faces has
+// some hundred thousand.
+constexpr std::uint64_t kShapeUses = std::uint64_t(1) << 21;
 // The line that opens a shape in the layout the kernel writes now.
 constexpr std::string_view kShapeVersion = "Open CASCADE Topology V4, (c) Open Cascade";
 // A line longer than this fails the kernel's line reader.
@@ -93,7 +99,23 @@ class BinaryWalk : public Values {
     return Integer(count) && count >= 0 && (oCount = static_cast<std::uint64_t>(count), true);
   }
   bool Items(std::uint64_t iCount, Item iItem) override {
-    return Skip(iCount, iItem.reals * kReal + iItem.integers * kInteger);
+    const std::uint64_t size = iItem.reals * kReal + iItem.integers * kInteger;
+    if (size != 0 && iCount > Left() / size) return false;
+    for (std::uint64_t k = 0; k < iCount; ++k)
+      if (!Reals(iItem.reals) || !Skip(iItem.integers, kInteger)) return false;
+    return true;
+  }
+  // Passes over iCount reals, when they are there and each is finite: no coordinate, weight, knot,
+  // range or tolerance that the kernel writes is otherwise, and its measures of one that is loop
+  // without end.
+  bool Reals(std::uint64_t iCount) {
+    if (iCount > Left() / kReal) return false;
+    for (std::uint64_t k = 0; k < iCount; ++k, _at += kReal) {
+      double value = 0;
+      std::memcpy(&value, _bytes.data() + _at, kReal);
+      if (!std::isfinite(value)) return false;
+    }
+    return true;
   }
 
   bool Byte(std::uint8_t& oValue) {
@@ -186,11 +208,13 @@ class TextWalk : public Values {
     std::int64_t value = 0;
     return TextInteger(_text, _at, value) && value >= 0 && (oValue = static_cast<std::uint64_t>(value), true);
   }
+  // A word, read as the kernel reads it, that is a finite number.
   bool Real() {
     while (_at < _text.size() && IsSpace(_text[_at])) ++_at;
     const std::size_t first = _at;
     while (_at < _text.size() && !IsSpace(_text[_at]) && _at - first < kLongestWord) ++_at;
-    return _at != first;
+    const std::string word(_text.substr(first, _at - first));
+    return !word.empty() && std::isfinite(std::strtod(word.c_str(), nullptr));
   }
 
   std::string_view _text;
@@ -311,7 +335,7 @@ class LocationTable {
     if (!ioWalk.Byte(kind)) return false;
     if (kind == 1) {
       Keep({{_datums++, 1}});
-      return ioWalk.Skip(12, kReal);
+      return ioWalk.Reals(12);
     }
     if (kind != 2) return false;
     Parts location;
@@ -374,16 +398,16 @@ class LocationTable {
 bool Polygon3DFits(BinaryWalk& ioWalk) {
   std::uint64_t nodes = 0;
   bool parameters = false;
-  return ioWalk.Count(nodes) && ioWalk.Flag(parameters) && ioWalk.Skip(1, kReal) &&
-         ioWalk.Skip(nodes, kNode) && (!parameters || ioWalk.Skip(nodes, kReal));
+  return ioWalk.Count(nodes) && ioWalk.Flag(parameters) && ioWalk.Reals(1) && ioWalk.Items(nodes, {3}) &&
+         (!parameters || ioWalk.Reals(nodes));
 }
 
 // nodes, node indices, deflection, parameters flag, parameters.
 bool PolygonOnTriangulationFits(BinaryWalk& ioWalk) {
   std::uint64_t nodes = 0;
   bool parameters = false;
-  return ioWalk.Count(nodes) && ioWalk.Skip(nodes, kInteger) && ioWalk.Skip(1, kReal) &&
-         ioWalk.Flag(parameters) && (!parameters || ioWalk.Skip(nodes, kReal));
+  return ioWalk.Count(nodes) && ioWalk.Skip(nodes, kInteger) && ioWalk.Reals(1) && ioWalk.Flag(parameters) &&
+         (!parameters || ioWalk.Reals(nodes));
 }
 
 // nodes, triangles, UV flag, normals flag, deflection, nodes, UV nodes, triangles, normals.
@@ -391,7 +415,7 @@ bool TriangulationFits(BinaryWalk& ioWalk) {
   std::uint64_t nodes = 0, triangles = 0;
   bool uv = false, normals = false;
   return ioWalk.Count(nodes) && ioWalk.Count(triangles) && ioWalk.Flag(uv) && ioWalk.Flag(normals) &&
-         ioWalk.Skip(1, kReal) && ioWalk.Skip(nodes, kNode) && (!uv || ioWalk.Skip(nodes, kUVNode)) &&
+         ioWalk.Reals(1) && ioWalk.Items(nodes, {3}) && (!uv || ioWalk.Items(nodes, {2})) &&
          ioWalk.Skip(triangles, kTriangle) && (!normals || ioWalk.Skip(nodes, kNormal));
 }
 
@@ -442,37 +466,63 @@ bool RepresentationsFit(BinaryWalk& ioWalk, std::span<const Representation> iKin
 enum ShapeKind : std::uint8_t { kFace = 4, kEdge = 6, kVertex = 7 };
 constexpr std::uint8_t kLastOrientation = 3, kNoShape = '*';
 
-// A shape used in another one, or as the root: its orientation, its index and its location; or the
-// mark of no shape, which ends a list of sub-shapes. The kernel checks the indices but takes the
-// orientation as it stands, and an unknown one makes any walk over the shape read out of bounds.
-bool UseFits(BinaryWalk& ioWalk, bool& oEnd) {
-  std::uint8_t orientation = 0;
-  if (!ioWalk.Byte(orientation)) return false;
-  oEnd = orientation == kNoShape;
-  return oEnd || (orientation <= kLastOrientation && ioWalk.Skip(2, kInteger));
-}
+// The kernel's table of shapes, each written after the shapes it uses. A use is an orientation, the
+// index of the shape counted from the end of the table, and a location; or the mark of no shape,
+// which ends a list of sub-shapes. The kernel checks the indices but takes the orientation as it
+// stands, and an unknown one makes any walk over the shape read out of bounds. A shape may use
+// another many times and that one again many times: every walk over the shape goes through each use
+// of each use, so the uses below the root are counted as a walk would meet them.
+class ShapeTable {
+ public:
+  explicit ShapeTable(std::uint64_t iCount) : _count(iCount) {}
 
-// Kind, geometry by kind, seven flags, then the sub-shapes until the mark of no shape. A vertex: its
-// tolerance, point and point representations; an edge: its tolerance, three flags and curve
-// representations; a face: a flag, its tolerance, surface and location, and a triangulation byte,
-// followed by the triangulation's index when it is 2.
-bool TShapeFits(BinaryWalk& ioWalk) {
-  std::uint8_t kind = 0, triangulation = 0;
-  if (!ioWalk.Byte(kind) || kind > kVertex) return false;
-  bool fits = true;
-  if (kind == kVertex)
-    fits = ioWalk.Skip(4, kReal) && RepresentationsFit(ioWalk, kPointRepresentations);
-  else if (kind == kEdge)
-    fits =
-        ioWalk.Skip(1, kReal) && ioWalk.Skip(3, kFlag) && RepresentationsFit(ioWalk, kCurveRepresentations);
-  else if (kind == kFace)
-    fits = ioWalk.Skip(1, kFlag) && ioWalk.Skip(1, kReal) && ioWalk.Skip(2, kInteger) &&
-           ioWalk.Byte(triangulation) && (triangulation != 2 || ioWalk.Skip(1, kInteger));
-  if (!fits || !ioWalk.Skip(7, kFlag)) return false;
-  for (bool end = false; UseFits(ioWalk, end);)
-    if (end) return true;
-  return false;
-}
+  // Kind, geometry by kind, seven flags, then the sub-shapes until the mark of no shape. A vertex:
+  // its tolerance, point and point representations; an edge: its tolerance, three flags and curve
+  // representations; a face: a flag, its tolerance, surface and location, and a triangulation byte,
+  // followed by the triangulation's index when it is 2.
+  bool Read(BinaryWalk& ioWalk) {
+    std::uint8_t kind = 0, triangulation = 0;
+    if (!ioWalk.Byte(kind) || kind > kVertex) return false;
+    bool fits = true;
+    if (kind == kVertex)
+      fits = ioWalk.Reals(4) && RepresentationsFit(ioWalk, kPointRepresentations);
+    else if (kind == kEdge)
+      fits = ioWalk.Reals(1) && ioWalk.Skip(3, kFlag) && RepresentationsFit(ioWalk, kCurveRepresentations);
+    else if (kind == kFace)
+      fits = ioWalk.Skip(1, kFlag) && ioWalk.Reals(1) && ioWalk.Skip(2, kInteger) &&
+             ioWalk.Byte(triangulation) && (triangulation != 2 || ioWalk.Skip(1, kInteger));
+    if (!fits || !ioWalk.Skip(7, kFlag)) return false;
+    std::uint64_t uses = 0;
+    for (bool end = false; Use(ioWalk, end, uses);)
+      if (end) return _uses.push_back(uses), true;
+    return false;
+  }
+  // The root, used as the other shapes are; no shape at all reads as a null shape.
+  bool ReadRoot(BinaryWalk& ioWalk) {
+    bool end = false;
+    std::uint64_t uses = 0;
+    return Use(ioWalk, end, uses);
+  }
+
+ private:
+  bool Use(BinaryWalk& ioWalk, bool& oEnd, std::uint64_t& ioUses) {
+    std::uint8_t orientation = 0;
+    std::int64_t index = 0, location = 0;
+    if (!ioWalk.Byte(orientation)) return false;
+    oEnd = orientation == kNoShape;
+    if (oEnd) return true;
+    if (orientation > kLastOrientation || !ioWalk.Integer(index) || !ioWalk.Integer(location)) return false;
+    // Counted from the end of the table: the shapes read so far are the last ones.
+    const std::int64_t read = static_cast<std::int64_t>(_uses.size()),
+                       count = static_cast<std::int64_t>(_count);
+    if (index <= count - read || index > count) return false;
+    ioUses += 1 + _uses[static_cast<std::size_t>(count - index)];
+    return ioUses <= kShapeUses;
+  }
+
+  std::uint64_t _count;
+  std::vector<std::uint64_t> _uses;  // of each shape read, all the uses below it
+};
 
 std::string_view View(const std::uint8_t* iBytes, std::size_t iSize) {
   return {reinterpret_cast<const char*>(iBytes), iSize};
@@ -492,12 +542,12 @@ bool YaxKernelShapeCountsFit(const std::uint8_t* iBytes, std::size_t iSize) {
     for (std::uint64_t k = 0; k < count; ++k)
       if (!section.itemFits(walk)) return false;
   }
-  // The shapes refer to one another and to the items above by index, which the kernel checks.
+  // The shapes refer to the items above by index, which the kernel checks.
   if (!walk.Header("TShapes", count) || !walk.Holds(count)) return false;
+  ShapeTable shapes(count);
   for (std::uint64_t k = 0; k < count; ++k)
-    if (!TShapeFits(walk)) return false;
-  bool end = false;
-  return UseFits(walk, end);
+    if (!shapes.Read(walk)) return false;
+  return shapes.ReadRoot(walk);
 }
 
 bool YaxKernelGeometryCountsFit(YaxKernelGeometry iFamily, const std::uint8_t* iBytes, std::size_t iSize) {
