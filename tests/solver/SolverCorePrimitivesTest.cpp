@@ -140,6 +140,8 @@ std::vector<Case> Cases() {
   p.p = F::OriginOf(A), p.q = F::OriginOf(L), p.d = F::DirectionOf(L), p.e = F::OriginOf(B);
   p.axis = F::DirectionOf(Y), p.dim = Dimension::Bound(W, 2.0);
   add("RotatedPointOnLine", p);
+  p.kind = PrimitiveKind::RotatedPointOnPlane;
+  add("RotatedPointOnPlane", p);
   p = make(PrimitiveKind::RotatedDirection);
   p.d = F::DirectionOf(Y), p.e = F::DirectionOf(P), p.axis = F::DirectionOf(L), p.dim = Dimension::Bound(V);
   add("RotatedDirection", p);

@@ -3,6 +3,7 @@
 // follow a turned axis, wherever its origin was given on it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <ostream>
 
@@ -160,5 +161,71 @@ INSTANTIATE_TEST_SUITE_P(SolverPatterns, TiltedCircularAxis,
                          [](const testing::TestParamInfo<CircularCase>& i) {
                            return CaseName(i.param.name);
                          });
+
+// Six instances on radius 40 about z, one free spacing of 30 degrees apart, the first held; radial
+// planes through z have their origins given apart within themselves. The second is dragged 10 degrees
+// further about z: the axis stays where it is, and the spacing opens to 40 degrees, every instance on
+// the same circle about it (each plane through the axis at its turn).
+struct DraggedCase {
+  const char* name;
+  Instance kind;
+};
+
+void PrintTo(const DraggedCase& iCase, std::ostream* oStream) { *oStream << iCase.name; }
+
+class DraggedCircularInstance : public testing::TestWithParam<DraggedCase> {};
+
+TEST_P(DraggedCircularInstance, OpensTheSpacingAboutTheHeldAxis) {
+  const DraggedCase& c = GetParam();
+  constexpr double kStep = std::numbers::pi / 6, kDrag = std::numbers::pi / 18, kRadius = 40;
+  Scene s;
+  Line& axis = s.AddLine({0, 0, 0}, {0, 0, 1});
+  YaxCSGeometryLeaf* leaves[6];
+  V3* origins[6];
+  V3* normals[6] = {};
+  for (int i = 0; i < 6; ++i) {
+    const V3 at{kRadius * std::cos(kStep * i), kRadius * std::sin(kStep * i), 0};
+    if (c.kind == Instance::Point) {
+      Point& p = s.AddPoint(at);
+      leaves[i] = &p, origins[i] = &p.origin;
+    } else if (c.kind == Instance::Plane) {
+      Plane& p =
+          s.AddPlane(at * (1 + 0.1 * i) + V3{0, 0, 1.0 * i}, {-std::sin(kStep * i), std::cos(kStep * i), 0});
+      leaves[i] = &p, origins[i] = &p.origin, normals[i] = &p.direction;
+    } else {
+      Cylinder& h = s.AddCylinder(at, {0, 0, 1}, 3);
+      leaves[i] = &h, origins[i] = &h.origin;
+    }
+  }
+  YaxCSVariable& spacing = s.AddVariable(kStep);
+  YaxCSVariable* steps[] = {&spacing, &spacing, &spacing, &spacing, &spacing};
+  auto& pattern = s.Own(std::make_unique<YaxCSCircularPattern>());
+  pattern.SetGeometries(&axis, 6, leaves, steps, nullptr);
+  ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
+  s.solver.FixGeometryToggle(leaves[0]);
+
+  ASSERT_EQ(s.Move(*leaves[1], Turn({0, 0, 0}, {0, 0, 1}, kDrag)), 0);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR(axis.origin.Cross(axis.direction.Unit()).Norm(), 0.0, kClose) << "the axis stays";
+  EXPECT_NEAR(axis.direction.Unit().Cross({0, 0, 1}).Norm(), 0.0, kClose);
+  EXPECT_NEAR(spacing.GetValue(), kStep + kDrag, kClose);
+  for (int i = 0; i < 6; ++i) {
+    const double a = (kStep + kDrag) * i;
+    if (normals[i]) {
+      const V3 normal{-std::sin(a), std::cos(a), 0};
+      EXPECT_NEAR((normals[i]->Unit() - normal).Norm(), 0.0, kClose) << "plane " << i;
+      EXPECT_NEAR(origins[i]->Dot(normal), 0.0, kClose) << "plane " << i;
+      continue;
+    }
+    const V3 want{kRadius * std::cos(a), kRadius * std::sin(a), origins[i]->z};  // a locus may slide along z
+    EXPECT_NEAR((*origins[i] - want).Norm(), 0.0, kClose) << "instance " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SolverPatterns, DraggedCircularInstance,
+    testing::Values(DraggedCase{"points", Instance::Point}, DraggedCase{"cylinders", Instance::Cylinder},
+                    DraggedCase{"planes given apart within themselves", Instance::Plane}),
+    [](const testing::TestParamInfo<DraggedCase>& i) { return CaseName(i.param.name); });
 
 }  // namespace

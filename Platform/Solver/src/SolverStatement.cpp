@@ -1190,13 +1190,13 @@ bool LinearPattern(Statement& s) {
 }
 
 // Instance j is instance i turned about the pattern's line by the steps between them. As for a linear
-// pattern the turn carries the locus of a line or cylinder, which may slide along itself. A plane's
-// origin is still turned as a point: only that ties the axis to radial planes through it, until the
-// axis place is held before the spacing under a turned instance.
+// pattern the turn carries the locus of a line or cylinder, which may slide along itself, and of a
+// plane, which may slide within itself.
 bool CircularPattern(Statement& s) {
   return TieInstancesInTurn(s, [&](int previous, int i, tvs::Dimension turn) {
-    Primitive place =
-        Make(SlidesAlong(s, i) && SlidesAlong(s, previous) ? P::RotatedPointOnLine : P::RotatedPoint);
+    Primitive place = Make(SlidesAlong(s, i) && SlidesAlong(s, previous)     ? P::RotatedPointOnLine
+                           : SlidesWithin(s, i) && SlidesWithin(s, previous) ? P::RotatedPointOnPlane
+                                                                             : P::RotatedPoint);
     if (place.kind != P::RotatedPoint) place.axis = s.D(i);
     place.p = s.O(i);
     place.q = s.O(0);

@@ -452,6 +452,17 @@ void RotatedPointOnLine(const Operands& o, RowWriter& w) {
   }
 }
 
+// p - q - R(d, dim)(e - q) along the normal axis.
+void RotatedPointOnPlane(const Operands& o, RowWriter& w) {
+  const Turn turn(o.d.v, o.dimValue);
+  const Vec3 arm = o.e.v - o.q.v;
+  const Vec3 residual = o.p.v - o.q.v - turn.Of(arm);
+  w.Begin(residual.dot(o.axis.v), true);
+  AddRotatedResidual(o, turn, arm, o.axis.v, w);
+  w.Add(o.axis, residual);
+  w.End();
+}
+
 // e along m = R(axis, dim) d, the sense kept: the chord e - m in the frame of the bisector, as for
 // Parallel, with the gradients in m carried back to d, the axis and the angle.
 void RotatedDirection(const Operands& o, RowWriter& w) {
@@ -928,6 +939,7 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::MirroredPointPlaneOffset: return MirroredPointPlaneOffset(o, w);
     case PrimitiveKind::PointOnOffsetPlane: return PointOnOffsetPlane(o, sign, w);
     case PrimitiveKind::RotatedPointOnLine: return RotatedPointOnLine(o, w);
+    case PrimitiveKind::RotatedPointOnPlane: return RotatedPointOnPlane(o, w);
     case PrimitiveKind::MirroredPointOnLine: return MirroredPointOnLine(o, w);
     case PrimitiveKind::MirroredCoincident: return MirroredCoincident(o, w);
     case PrimitiveKind::RimOnSphere: return RimOnSphere(o, w);

@@ -58,7 +58,11 @@ struct Item {
   bool dropped = false;
 };
 
-enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle };
+// ExactEach gives up for good an item that a step cannot meet exactly. ExactOrNearest brings it only as
+// near as that step allows and judges it again at the next: a pattern's hold that the linearisation
+// cannot meet may still be met along the way, since a turned instance's chord leaves its circle's
+// tangent though the held axis can follow it.
+enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle, ExactOrNearest };
 
 struct Stage {
   Mode mode;
@@ -72,9 +76,9 @@ struct HoldGroup {
   GoalPart part;
 };
 constexpr HoldGroup kHoldGroups[] = {
-    {Mode::ExactEach, GoalPart::Direction},        // a: pattern lines
-    {Mode::ExactEach, GoalPart::Place},            //    pattern lines
-    {Mode::ExactEach, GoalPart::Sizes},            //    pattern steps
+    {Mode::ExactOrNearest, GoalPart::Direction},   // a: pattern lines
+    {Mode::ExactOrNearest, GoalPart::Place},       //    pattern lines
+    {Mode::ExactOrNearest, GoalPart::Sizes},       //    pattern steps
     {Mode::ExactThenSettle, GoalPart::Sizes},      // b: surfaces
     {Mode::ExactThenSettle, GoalPart::Direction},  // c: bodies and surfaces
     {Mode::ExactEach, GoalPart::Place},            // d: hinges
@@ -590,6 +594,10 @@ void RegionSolver::RunStages(Lexicographic& lex) {
         (request ? _requestRows : _holdRows).emplace_back(a, b);
         if (lex.Freedom() > 0 && lex.ExactOrDrop(a, b)) continue;
         if (lex.Freedom() == 0 && request) continue;
+        if (stage.mode == Mode::ExactOrNearest) {
+          lex.LeastSquares(a, b);
+          continue;
+        }
         item.dropped = true;
       }
       dropped.push_back(i);

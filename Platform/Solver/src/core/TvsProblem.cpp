@@ -317,7 +317,8 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::RimOnSphere:
     case PrimitiveKind::RimOnCone:
     case PrimitiveKind::RimOnTorus: return {true, true, true, true, false, true};
-    case PrimitiveKind::RotatedPointOnLine: return {true, true, true, true, true, false};
+    case PrimitiveKind::RotatedPointOnLine:
+    case PrimitiveKind::RotatedPointOnPlane: return {true, true, true, true, true, false};
     case PrimitiveKind::LineCurveDistance:
     case PrimitiveKind::CurvePointOnLine:
     case PrimitiveKind::LineTangentToCurve: return {true, false, true, false, false, false};

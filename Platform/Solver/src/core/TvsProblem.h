@@ -168,11 +168,13 @@ enum class PrimitiveKind : std::uint8_t {
   MirroredCoincident,        // R p == q                                                      [3]
   // The rim of a circle (centre p, radius e, a size feature) coaxial with a surface of revolution about
   // the axis (q, d), at the height z = (p - q) . d: the surface's equation in z and the radius.
-  RimOnSphere,         // hypot(z, e) == s0: q is the sphere's centre and d the circle's normal         [1]
-  RimOnCone,           // e cos s0 - sign z sin s0 == 0: the nappe of apex q, half-angle s0           [1]
-  RimOnTorus,          // hypot(e - s0, z) == s1: the torus of centre q, major s0 and minor s1        [1]
-  RotatedPointOnLine,  // p on the line (q + R(d, dim) (e - q), axis): e turned about the line (q, d),
-                       // up to a slide along the direction axis                     [2]
+  RimOnSphere,          // hypot(z, e) == s0: q is the sphere's centre and d the circle's normal         [1]
+  RimOnCone,            // e cos s0 - sign z sin s0 == 0: the nappe of apex q, half-angle s0           [1]
+  RimOnTorus,           // hypot(e - s0, z) == s1: the torus of centre q, major s0 and minor s1        [1]
+  RotatedPointOnLine,   // p on the line (q + R(d, dim) (e - q), axis): e turned about the line (q, d),
+                        // up to a slide along the direction axis                     [2]
+  RotatedPointOnPlane,  // (p - q - R(d, dim) (e - q)) . axis == 0: p on the plane through e turned
+                        // about the line (q, d), of normal axis                     [1]
   // A line (p, d) and the rigid curve of the unit `shape` at its help parameter t: h is the part of
   // C(t) - p across d.
   LineCurveDistance,     // |h| == dim and h . C'(t) / |C'(t)| == 0: the distance where it is stationary [2]
