@@ -571,11 +571,12 @@ TEST(RigidShapes, APatternOfTurnedRigidShapesSettlesTheirWholeFrame) {
     const char* name;
     bool circular;
     bool surfaces;
+    bool keepsLine;  // the line and the step end where they started
   };
-  const Case cases[] = {{"circular curves", true, false},
-                        {"circular surfaces", true, true},
-                        {"linear curves", false, false},
-                        {"linear surfaces", false, true}};
+  const Case cases[] = {{"circular curves", true, false, true},
+                        {"circular surfaces", true, true, false},
+                        {"linear curves", false, false, false},
+                        {"linear surfaces", false, true, false}};
   const V3 zero{0, 0, 0}, along = V3{1, 0, 0}, up{0, 0, 1};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -620,6 +621,11 @@ TEST(RigidShapes, APatternOfTurnedRigidShapesSettlesTheirWholeFrame) {
     }
     ASSERT_EQ(s.solver.Run(), 0);
     const double solved = step.GetValue();
+    if (c.keepsLine) {
+      EXPECT_NEAR(line.origin.Norm(), 0.0, 1e-7);
+      EXPECT_NEAR(line.direction.Unit().Cross(axis).Norm(), 0.0, 1e-9);
+      EXPECT_NEAR(solved, startStep, 1e-9);
+    }
     for (int i = 0; i < 3; ++i) {
       const V3 shift = line.direction.Unit() * (solved * i);
       const Rigid place =
