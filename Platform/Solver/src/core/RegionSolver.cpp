@@ -1467,146 +1467,213 @@ int FirstHoldGroup(const Problem::Impl& p, UnitId u) {
   return groups.empty() ? kHoldGroupCount : groups.front();
 }
 
-std::optional<Split> SplitFollowers(Problem::Impl& p, const std::vector<UnitId>& iUnits,
-                                    const std::vector<ConstraintId>& iConstraints) {
-  const int count = static_cast<int>(iUnits.size());
-  std::vector<int> index(p.units.size(), -1);
-  for (int i = 0; i < count; ++i) index[iUnits[i]] = i;
-  std::vector<std::vector<int>> touching(count);  // per unit, the constraints (as positions) on it
-  for (size_t k = 0; k < iConstraints.size(); ++k)
-    for (UnitId u : p.freeCarriers[iConstraints[k]]) touching[index[u]].push_back(static_cast<int>(k));
-  std::vector<bool> remaining(count, true), live(iConstraints.size(), true);
-  // The components of what remains, through the constraints that remain; empty when one is too large.
-  const auto cores = [&](std::vector<int>& oComponent) {
-    std::vector<int> parent(count);
+// Splits a large region into followers, set aside round by round, and the cores that remain. Units are
+// known by their position in the region, constraints by theirs; a constraint stays live until a unit it
+// touches is set aside.
+class FollowerSplitter {
+ public:
+  FollowerSplitter(Problem::Impl& p, const std::vector<UnitId>& iUnits,
+                   const std::vector<ConstraintId>& iConstraints)
+      : _p(p),
+        _units(iUnits),
+        _constraints(iConstraints),
+        _count(static_cast<int>(iUnits.size())),
+        _index(p.units.size(), -1),
+        _touching(_count),
+        _remaining(_count, true),
+        _live(iConstraints.size(), true),
+        _rowsOf(iConstraints.size(), 0),
+        _auxiliariesOf(iConstraints.size(), 0),
+        _scratch(p.units.size(), false) {
+    for (int i = 0; i < _count; ++i) _index[_units[i]] = i;
+    for (size_t k = 0; k < _constraints.size(); ++k)
+      for (UnitId u : Carriers(k)) _touching[_index[u]].push_back(static_cast<int>(k));
+    // Per constraint its rows and its auxiliary scalars, so that a unit with far more rows than it and
+    // its auxiliaries have dofs is passed over at the cost of its own constraints.
+    for (size_t k = 0; k < _constraints.size(); ++k) {
+      for (const Primitive& prim : _p.constraints[_constraints[k]].primitives)
+        _rowsOf[k] += RowCount(prim.kind);
+      for (UnitId u : Carriers(k)) _auxiliariesOf[k] += IsAuxiliary(_index[u]) ? 1 : 0;
+    }
+  }
+
+  std::optional<Split> Run() {
+    const std::vector<int> order = LowestPriorityFirst();
+    std::vector<std::vector<Follower>> rounds;
+    std::vector<int> component;
+    for (int round = 0; round < kFollowerRounds && !Cores(component); ++round) {
+      std::vector<Follower> taken = TakeRound(order);
+      if (taken.empty()) break;
+      SetAside(taken);
+      rounds.push_back(std::move(taken));
+    }
+    if (rounds.empty() || !Cores(component)) return std::nullopt;
+    return Assemble(component, rounds);
+  }
+
+ private:
+  const std::vector<UnitId>& Carriers(size_t k) const { return _p.freeCarriers[_constraints[k]]; }
+
+  // An auxiliary scalar of a statement, with no hold of its own, goes with the unit whose constraints
+  // alone use it.
+  bool IsAuxiliary(int i) const {
+    const UnitData& unit = _p.units[_units[i]];
+    return unit.kind == UnitKind::Scalar && unit.holdClass == HoldClass::Measured;
+  }
+
+  // The components of what remains, through the constraints that remain; false when one is too large.
+  bool Cores(std::vector<int>& oComponent) const {
+    std::vector<int> parent(_count);
     std::iota(parent.begin(), parent.end(), 0);
     const auto find = [&](int x) {
       while (parent[x] != x) x = parent[x] = parent[parent[x]];
       return x;
     };
-    for (size_t k = 0; k < iConstraints.size(); ++k) {
-      if (!live[k]) continue;
-      const std::vector<UnitId>& carriers = p.freeCarriers[iConstraints[k]];
+    for (size_t k = 0; k < _constraints.size(); ++k) {
+      if (!_live[k]) continue;
+      const std::vector<UnitId>& carriers = Carriers(k);
       for (size_t c = 1; c < carriers.size(); ++c) {
-        const int a = find(index[carriers[0]]), b = find(index[carriers[c]]);
+        const int a = find(_index[carriers[0]]), b = find(_index[carriers[c]]);
         if (a != b) parent[std::max(a, b)] = std::min(a, b);
       }
     }
-    std::vector<int> dofs(count, 0);
-    oComponent.assign(count, -1);
+    std::vector<int> dofs(_count, 0);
+    oComponent.assign(_count, -1);
     bool fits = true;
-    for (int i = 0; i < count; ++i) {
-      if (!remaining[i]) continue;
+    for (int i = 0; i < _count; ++i) {
+      if (!_remaining[i]) continue;
       oComponent[i] = find(i);
-      dofs[oComponent[i]] += OwnDofCount(p.units[iUnits[i]]);
+      dofs[oComponent[i]] += OwnDofCount(_p.units[_units[i]]);
       fits = fits && dofs[oComponent[i]] <= kDenseDofLimit;
     }
     return fits;
-  };
-  std::vector<int> order(count);
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<int> first(count);
-  for (int i = 0; i < count; ++i) first[i] = FirstHoldGroup(p, iUnits[i]);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return first[a] != first[b] ? first[a] > first[b] : a > b; });
-  // An auxiliary scalar of a statement, with no hold of its own, goes with the unit whose constraints
-  // alone use it.
-  const auto Auxiliary = [&](int i) {
-    const UnitData& unit = p.units[iUnits[i]];
-    return unit.kind == UnitKind::Scalar && unit.holdClass == HoldClass::Measured;
-  };
-  const auto FollowerOf = [&](int i) {
-    Follower f{{iUnits[i]}, {}};
-    for (int k : touching[i]) {
-      if (!live[k]) continue;
-      for (UnitId s : p.freeCarriers[iConstraints[k]]) {
-        const int j = index[s];
-        if (j == i || !remaining[j] || !Auxiliary(j)) continue;
+  }
+
+  // The units in the order they are tried: those whose first hold group comes latest (the lowest
+  // priority) first, and among equals the later before the earlier.
+  std::vector<int> LowestPriorityFirst() const {
+    std::vector<int> order(_count);
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> first(_count);
+    for (int i = 0; i < _count; ++i) first[i] = FirstHoldGroup(_p, _units[i]);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return first[a] != first[b] ? first[a] > first[b] : a > b; });
+    return order;
+  }
+
+  // Unit i with the auxiliary scalars that only its live constraints use, and those constraints.
+  Follower FollowerOf(int i) const {
+    Follower f{{_units[i]}, {}};
+    for (int k : _touching[i]) {
+      if (!_live[k]) continue;
+      for (UnitId s : Carriers(k)) {
+        const int j = _index[s];
+        if (j == i || !_remaining[j] || !IsAuxiliary(j)) continue;
         bool own = true;
-        for (int other : touching[j])
-          own = own &&
-                (!live[other] || std::binary_search(p.freeCarriers[iConstraints[other]].begin(),
-                                                    p.freeCarriers[iConstraints[other]].end(), iUnits[i]));
+        for (int other : _touching[j])
+          own = own && (!_live[other] ||
+                        std::binary_search(Carriers(other).begin(), Carriers(other).end(), _units[i]));
         if (own) f.units.push_back(s);
       }
     }
     std::sort(f.units.begin(), f.units.end());
     f.units.erase(std::unique(f.units.begin(), f.units.end()), f.units.end());
     for (UnitId u : f.units)
-      for (int k : touching[index[u]])
-        if (live[k]) f.constraints.push_back(iConstraints[k]);
+      for (int k : _touching[_index[u]])
+        if (_live[k]) f.constraints.push_back(_constraints[k]);
     std::sort(f.constraints.begin(), f.constraints.end());
     f.constraints.erase(std::unique(f.constraints.begin(), f.constraints.end()), f.constraints.end());
     return f;
-  };
-  // Per constraint its rows and its auxiliary scalars, so that a unit with far more rows than it and its
-  // auxiliaries have dofs is passed over at the cost of its own constraints.
-  std::vector<int> rowsOf(iConstraints.size(), 0), auxiliariesOf(iConstraints.size(), 0);
-  for (size_t k = 0; k < iConstraints.size(); ++k) {
-    for (const Primitive& prim : p.constraints[iConstraints[k]].primitives) rowsOf[k] += RowCount(prim.kind);
-    for (UnitId u : p.freeCarriers[iConstraints[k]]) auxiliariesOf[k] += Auxiliary(index[u]) ? 1 : 0;
   }
-  std::vector<bool> scratch(p.units.size(), false);
-  std::vector<std::vector<Follower>> rounds;
-  std::vector<int> component;
-  for (int round = 0; round < kFollowerRounds && !cores(component); ++round) {
-    std::vector<bool> blocked(count, false);
+
+  // A unit with so many rows that it cannot follow is passed over before anything is evaluated.
+  bool HasTooManyRows(int i) const {
+    int rows = 0, dofs = OwnDofCount(_p.units[_units[i]]);
+    for (int k : _touching[i])
+      if (_live[k]) rows += _rowsOf[k], dofs += _auxiliariesOf[k];
+    return rows == 0 || rows > kFollowerRowsPerDof * dofs;
+  }
+
+  // The followers of one round: each tied by hard constraints only to units not taken or blocked in
+  // this round, and able to follow them; its neighbours are blocked for the rest of the round.
+  std::vector<Follower> TakeRound(const std::vector<int>& iOrder) {
+    std::vector<bool> blocked(_count, false);
     std::vector<Follower> taken;
-    for (int i : order) {
-      if (!remaining[i] || blocked[i] || Auxiliary(i) || AsksForSomething(p, iUnits[i])) continue;
-      int rows = 0, dofs = OwnDofCount(p.units[iUnits[i]]);
-      for (int k : touching[i])
-        if (live[k]) rows += rowsOf[k], dofs += auxiliariesOf[k];
-      if (rows == 0 || rows > kFollowerRowsPerDof * dofs) continue;
+    for (int i : iOrder) {
+      if (!_remaining[i] || blocked[i] || IsAuxiliary(i) || AsksForSomething(_p, _units[i])) continue;
+      if (HasTooManyRows(i)) continue;
       const Follower follower = FollowerOf(i);
       std::vector<UnitId> neighbours;
       bool free = true;
       for (ConstraintId c : follower.constraints) {
-        free = free && p.constraints[c].priority.strength == Strength::Hard;
-        for (UnitId u : p.freeCarriers[c])
+        free = free && _p.constraints[c].priority.strength == Strength::Hard;
+        for (UnitId u : _p.freeCarriers[c])
           if (!std::binary_search(follower.units.begin(), follower.units.end(), u)) neighbours.push_back(u);
       }
-      for (UnitId u : follower.units) free = free && !blocked[index[u]] && !AsksForSomething(p, u);
+      for (UnitId u : follower.units) free = free && !blocked[_index[u]] && !AsksForSomething(_p, u);
       std::sort(neighbours.begin(), neighbours.end());
       neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
-      if (!free || neighbours.empty()) continue;
-      // A region that widens meets the same units again, at the same places, with the same constraints
-      // or more: what was found for them stands while they stay the same.
-      auto& known = p.analysis.follows[iUnits[i]];
-      if (known.first != follower.constraints)
-        known = {follower.constraints, CanFollow(p, follower, neighbours, scratch)};
-      if (!known.second) continue;
-      for (UnitId u : neighbours) blocked[index[u]] = true;
-      for (UnitId u : follower.units) blocked[index[u]] = true;
+      if (!free || neighbours.empty() || !KnownToFollow(i, follower, neighbours)) continue;
+      for (UnitId u : neighbours) blocked[_index[u]] = true;
+      for (UnitId u : follower.units) blocked[_index[u]] = true;
       taken.push_back(follower);
     }
-    if (taken.empty()) break;
-    for (const Follower& f : taken)
+    return taken;
+  }
+
+  // A region that widens meets the same units again, at the same places, with the same constraints or
+  // more: what was found for them stands while they stay the same.
+  bool KnownToFollow(int i, const Follower& iFollower, const std::vector<UnitId>& iNeighbours) {
+    auto& known = _p.analysis.follows[_units[i]];
+    if (known.first != iFollower.constraints)
+      known = {iFollower.constraints, CanFollow(_p, iFollower, iNeighbours, _scratch)};
+    return known.second;
+  }
+
+  void SetAside(const std::vector<Follower>& iTaken) {
+    for (const Follower& f : iTaken)
       for (UnitId u : f.units) {
-        remaining[index[u]] = false;
-        for (int k : touching[index[u]]) live[k] = false;
+        _remaining[_index[u]] = false;
+        for (int k : _touching[_index[u]]) _live[k] = false;
       }
-    rounds.push_back(std::move(taken));
   }
-  if (rounds.empty() || !cores(component)) return std::nullopt;
-  Split split;
-  std::vector<int> slot(count, -1);
-  for (int i = 0; i < count; ++i) {
-    if (!remaining[i]) continue;
-    if (slot[component[i]] < 0) {
-      slot[component[i]] = static_cast<int>(split.cores.size());
-      split.cores.emplace_back();
-      split.coreConstraints.emplace_back();
+
+  // The cores in order of their first unit, each with its live constraints; the followers last round
+  // first, so that each follows what was solved before it.
+  Split Assemble(const std::vector<int>& iComponent, std::vector<std::vector<Follower>>& ioRounds) const {
+    Split split;
+    std::vector<int> slot(_count, -1);
+    for (int i = 0; i < _count; ++i) {
+      if (!_remaining[i]) continue;
+      if (slot[iComponent[i]] < 0) {
+        slot[iComponent[i]] = static_cast<int>(split.cores.size());
+        split.cores.emplace_back();
+        split.coreConstraints.emplace_back();
+      }
+      split.cores[slot[iComponent[i]]].push_back(_units[i]);
     }
-    split.cores[slot[component[i]]].push_back(iUnits[i]);
+    for (size_t k = 0; k < _constraints.size(); ++k)
+      if (_live[k])
+        split.coreConstraints[slot[iComponent[_index[Carriers(k)[0]]]]].push_back(_constraints[k]);
+    for (auto it = ioRounds.rbegin(); it != ioRounds.rend(); ++it)
+      for (Follower& f : *it) split.followers.push_back(std::move(f));
+    return split;
   }
-  for (size_t k = 0; k < iConstraints.size(); ++k)
-    if (live[k])
-      split.coreConstraints[slot[component[index[p.freeCarriers[iConstraints[k]][0]]]]].push_back(
-          iConstraints[k]);
-  for (auto it = rounds.rbegin(); it != rounds.rend(); ++it)
-    for (Follower& f : *it) split.followers.push_back(std::move(f));
-  return split;
+
+  Problem::Impl& _p;
+  const std::vector<UnitId>& _units;
+  const std::vector<ConstraintId>& _constraints;
+  const int _count;
+  std::vector<int> _index;                  // per problem unit, its position in the region or -1
+  std::vector<std::vector<int>> _touching;  // per unit, the constraints (as positions) on it
+  std::vector<bool> _remaining, _live;
+  std::vector<int> _rowsOf, _auxiliariesOf;  // per constraint
+  std::vector<bool> _scratch;
+};
+
+std::optional<Split> SplitFollowers(Problem::Impl& p, const std::vector<UnitId>& iUnits,
+                                    const std::vector<ConstraintId>& iConstraints) {
+  return FollowerSplitter(p, iUnits, iConstraints).Run();
 }
 
 void Merge(RegionResult& ioAll, const RegionResult& iPart) {
