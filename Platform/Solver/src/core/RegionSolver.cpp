@@ -1347,50 +1347,75 @@ int RankOf(const Eigen::MatrixXd& iM) {
   return r;
 }
 
-// Whether a follower can follow its neighbours: on its rows (lengths over the size of what they reach,
-// length dofs times it) its own dofs reach whatever the neighbours' dofs reach, so that it can follow
-// any motion of theirs (rows it states twice are no hindrance, rows that tie the neighbours to each
-// other are), and at each hold of a neighbour, its own holds met before (taken as kept) leave it dofs
-// enough to follow whatever that neighbour and the others may still do there. A neighbour's dofs are
-// settled by the first group that settles them.
-bool CanFollow(const Problem::Impl& p, const Follower& iFollower, const std::vector<UnitId>& iNeighbours,
-               std::vector<bool>& ioFree) {
-  const std::vector<UnitId>& group = iFollower.units;
-  int own = 0;
-  for (UnitId u : group) own += OwnDofCount(p.units[u]);
-  // Rows beyond the dofs can only follow when some are stated twice: counted over constraints of
-  // distinct form before anything is evaluated.
-  const auto sameForm = [&](ConstraintId a, ConstraintId b) {
-    const std::vector<Primitive>& x = p.constraints[a].primitives;
-    const std::vector<Primitive>& y = p.constraints[b].primitives;
-    if (x.size() != y.size()) return false;
-    for (size_t k = 0; k < x.size(); ++k) {
-      if (x[k].kind != y[k].kind || x[k].dim.scalar != y[k].dim.scalar || x[k].shape != y[k].shape)
-        return false;
-      const Feature* fx[] = {&x[k].p, &x[k].q, &x[k].d, &x[k].e, &x[k].axis, &x[k].s0, &x[k].s1};
-      const Feature* fy[] = {&y[k].p, &y[k].q, &y[k].d, &y[k].e, &y[k].axis, &y[k].s0, &y[k].s1};
-      for (int f = 0; f < 7; ++f)
-        if (fx[f]->unit != fy[f]->unit || fx[f]->role != fy[f]->role) return false;
-    }
-    return true;
-  };
-  int distinctRows = 0;
-  const std::vector<ConstraintId>& mineRows = iFollower.constraints;
-  for (size_t c = 0; c < mineRows.size(); ++c) {
+// Two constraints of the same form: the same primitives on the same features of the same units.
+bool SameForm(const Problem::Impl& p, ConstraintId a, ConstraintId b) {
+  const std::vector<Primitive>& x = p.constraints[a].primitives;
+  const std::vector<Primitive>& y = p.constraints[b].primitives;
+  if (x.size() != y.size()) return false;
+  for (size_t k = 0; k < x.size(); ++k) {
+    if (x[k].kind != y[k].kind || x[k].dim.scalar != y[k].dim.scalar || x[k].shape != y[k].shape)
+      return false;
+    const Feature* fx[] = {&x[k].p, &x[k].q, &x[k].d, &x[k].e, &x[k].axis, &x[k].s0, &x[k].s1};
+    const Feature* fy[] = {&y[k].p, &y[k].q, &y[k].d, &y[k].e, &y[k].axis, &y[k].s0, &y[k].s1};
+    for (int f = 0; f < 7; ++f)
+      if (fx[f]->unit != fy[f]->unit || fx[f]->role != fy[f]->role) return false;
+  }
+  return true;
+}
+
+// The rows of the constraints, each form counted once: a tie stated twice adds no rows.
+int DistinctRowCount(const Problem::Impl& p, const std::vector<ConstraintId>& iConstraints) {
+  int rows = 0;
+  for (size_t c = 0; c < iConstraints.size(); ++c) {
     bool repeated = false;
     for (size_t before = 0; before < c && !repeated; ++before)
-      repeated = sameForm(mineRows[before], mineRows[c]);
+      repeated = SameForm(p, iConstraints[before], iConstraints[c]);
     if (repeated) continue;
-    for (const Primitive& prim : p.constraints[mineRows[c]].primitives) distinctRows += RowCount(prim.kind);
+    for (const Primitive& prim : p.constraints[iConstraints[c]].primitives) rows += RowCount(prim.kind);
   }
-  if (distinctRows > own) return false;
+  return rows;
+}
+
+// The follower's units, then its neighbours, with the first column of each.
+struct FollowerColumns {
+  std::vector<UnitId> all;
+  std::vector<int> offset{0};
+
+  FollowerColumns(const Problem::Impl& p, const Follower& iFollower, const std::vector<UnitId>& iNeighbours)
+      : all(iFollower.units) {
+    all.insert(all.end(), iNeighbours.begin(), iNeighbours.end());
+    for (UnitId u : all) offset.push_back(offset.back() + OwnDofCount(p.units[u]));
+  }
+  int Count() const { return offset.back(); }
+  int Column(UnitId u, int dof) const {
+    return offset[std::find(all.begin(), all.end(), u) - all.begin()] + dof;
+  }
+};
+
+// The size of what the rows reach, from the follower's own place so that it does not depend on where
+// the region lies.
+double FollowerLength(const Problem::Impl& p, const Follower& iFollower, const FollowerColumns& iColumns) {
+  const std::vector<UnitId>& group = iFollower.units;
   const UnitId head = *std::find_if(group.begin(), group.end() - 1,
                                     [&](UnitId u) { return p.units[u].kind != UnitKind::Scalar; });
-  std::vector<UnitId> all = group;  // the follower's units, then the neighbours: their columns in order
-  all.insert(all.end(), iNeighbours.begin(), iNeighbours.end());
-  std::vector<int> offset{0};
-  for (UnitId u : all) offset.push_back(offset.back() + OwnDofCount(p.units[u]));
-  for (UnitId u : all) ioFree[u] = true;
+  double length = 1e-6;
+  const bool placed = p.units[head].kind != UnitKind::Scalar && p.units[head].kind != UnitKind::Body;
+  const Vec3 origin = placed ? WorldOrigin(head, p.units) : Vec3::Zero();
+  for (UnitId u : iColumns.all) {
+    const UnitData& unit = p.units[u];
+    if (placed && unit.kind != UnitKind::Scalar && unit.kind != UnitKind::Body)
+      length = std::max(length, (WorldOrigin(u, p.units) - origin).norm());
+    if (unit.kind != UnitKind::Cone)
+      length = std::max({length, std::abs(unit.sizes[0]), std::abs(unit.sizes[1])});
+  }
+  return length;
+}
+
+// The follower's rows over its own columns and its neighbours', lengths scaled by the follower's size as
+// in the dense step; no rows when it has none.
+Eigen::MatrixXd ScaledFollowerJacobian(const Problem::Impl& p, const Follower& iFollower,
+                                       const FollowerColumns& iColumns, std::vector<bool>& ioFree) {
+  for (UnitId u : iColumns.all) ioFree[u] = true;
   RowBuffer rows;
   const EvalContext context{p.units, ioFree};
   for (ConstraintId c : iFollower.constraints) {
@@ -1398,35 +1423,28 @@ bool CanFollow(const Problem::Impl& p, const Follower& iFollower, const std::vec
     for (size_t k = 0; k < data.primitives.size(); ++k)
       EvaluatePrimitive(data.primitives[k], data.signs[k], context, rows);
   }
-  for (UnitId u : all) ioFree[u] = false;
+  for (UnitId u : iColumns.all) ioFree[u] = false;
   const int m = rows.Count();
-  if (m == 0) return false;
-  // The size of what the rows reach, from the follower's own place so that it does not depend on where
-  // the region lies.
-  double length = 1e-6;
-  const bool placed = p.units[head].kind != UnitKind::Scalar && p.units[head].kind != UnitKind::Body;
-  const Vec3 origin = placed ? WorldOrigin(head, p.units) : Vec3::Zero();
-  for (UnitId u : all) {
-    const UnitData& unit = p.units[u];
-    if (placed && unit.kind != UnitKind::Scalar && unit.kind != UnitKind::Body)
-      length = std::max(length, (WorldOrigin(u, p.units) - origin).norm());
-    if (unit.kind != UnitKind::Cone)
-      length = std::max({length, std::abs(unit.sizes[0]), std::abs(unit.sizes[1])});
-  }
-  const auto column = [&](UnitId u, int dof) {
-    return offset[std::find(all.begin(), all.end(), u) - all.begin()] + dof;
-  };
-  Eigen::MatrixXd j = Eigen::MatrixXd::Zero(m, offset.back());
+  if (m == 0) return Eigen::MatrixXd();
+  const double length = FollowerLength(p, iFollower, iColumns);
+  Eigen::MatrixXd j = Eigen::MatrixXd::Zero(m, iColumns.Count());
   for (int i = 0; i < m; ++i)
     for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k) {
       const RowEntry& e = rows.entries[k];
       const bool lengthDof = DofTypeOf(p.units[e.unit], e.dof) == DofType::Length;
-      j(i, column(e.unit, e.dof)) +=
+      j(i, iColumns.Column(e.unit, e.dof)) +=
           e.coefficient * (lengthDof ? length : 1.0) * (rows.lengths[i] ? 1.0 / length : 1.0);
     }
-  if (RankOf(j) > RankOf(j.leftCols(own))) return false;
+  return j;
+}
+
+// At each of the neighbours' hold groups, and after the last, the follower's own holds met before that
+// point, taken as kept, must still let its free dofs reach whatever the neighbours' unsettled dofs reach.
+bool HoldsLetItFollow(const Problem::Impl& p, const Follower& iFollower,
+                      const std::vector<UnitId>& iNeighbours, const FollowerColumns& iColumns, int iOwn,
+                      const Eigen::MatrixXd& iJ) {
   std::vector<HoldItem> mine, theirs;
-  for (UnitId u : group) AddHoldItems(p, u, mine);
+  for (UnitId u : iFollower.units) AddHoldItems(p, u, mine);
   std::sort(mine.begin(), mine.end());
   for (UnitId n : iNeighbours) AddHoldItems(p, n, theirs);
   std::sort(theirs.begin(), theirs.end());
@@ -1435,30 +1453,51 @@ bool CanFollow(const Problem::Impl& p, const Follower& iFollower, const std::vec
   std::vector<HoldItem> points = theirs;
   points.push_back({kHoldGroupCount, kInvalid, {}});
   for (const HoldItem& at : points) {
-    // With none of its own holds met yet, the full row rank above answers.
+    // With none of its own holds met yet, the full row rank answers.
     if (mine.empty() || !(mine.front() < at)) continue;
-    std::vector<bool> held(own, false);
+    std::vector<bool> held(iOwn, false);
     for (const HoldItem& item : mine)
       if (item < at)
-        for (int dof : item.dofs) held[column(item.unit, dof)] = true;
+        for (int dof : item.dofs) held[iColumns.Column(item.unit, dof)] = true;
     // The neighbours' dofs not yet settled by a group before this one.
-    std::vector<bool> open(offset.back(), true);
-    std::fill(open.begin(), open.begin() + own, false);
+    std::vector<bool> open(iColumns.Count(), true);
+    std::fill(open.begin(), open.begin() + iOwn, false);
     for (const HoldItem& item : theirs)
       if (item < at && kHoldGroups[item.group].mode == Mode::ExactThenSettle)
-        for (int dof : item.dofs) open[column(item.unit, dof)] = false;
+        for (int dof : item.dofs) open[iColumns.Column(item.unit, dof)] = false;
     std::vector<int> followCols, openCols;
-    for (int c = 0; c < own; ++c)
+    for (int c = 0; c < iOwn; ++c)
       if (!held[c]) followCols.push_back(c);
-    for (int c = own; c < offset.back(); ++c)
+    for (int c = iOwn; c < iColumns.Count(); ++c)
       if (open[c]) openCols.push_back(c);
-    Eigen::MatrixXd both(m, followCols.size() + openCols.size());
-    for (size_t c = 0; c < followCols.size(); ++c) both.col(static_cast<int>(c)) = j.col(followCols[c]);
+    Eigen::MatrixXd both(iJ.rows(), followCols.size() + openCols.size());
+    for (size_t c = 0; c < followCols.size(); ++c) both.col(static_cast<int>(c)) = iJ.col(followCols[c]);
     for (size_t c = 0; c < openCols.size(); ++c)
-      both.col(static_cast<int>(followCols.size() + c)) = j.col(openCols[c]);
+      both.col(static_cast<int>(followCols.size() + c)) = iJ.col(openCols[c]);
     if (RankOf(both) > RankOf(both.leftCols(static_cast<int>(followCols.size())))) return false;
   }
   return true;
+}
+
+// Whether a follower can follow its neighbours: on its rows (lengths over the size of what they reach,
+// length dofs times it) its own dofs reach whatever the neighbours' dofs reach, so that it can follow
+// any motion of theirs (rows it states twice are no hindrance, rows that tie the neighbours to each
+// other are), and at each hold of a neighbour, its own holds met before (taken as kept) leave it dofs
+// enough to follow whatever that neighbour and the others may still do there. A neighbour's dofs are
+// settled by the first group that settles them.
+bool CanFollow(const Problem::Impl& p, const Follower& iFollower, const std::vector<UnitId>& iNeighbours,
+               std::vector<bool>& ioFree) {
+  int own = 0;
+  for (UnitId u : iFollower.units) own += OwnDofCount(p.units[u]);
+  // Rows beyond the dofs can only follow when some are stated twice: counted before anything is
+  // evaluated.
+  if (DistinctRowCount(p, iFollower.constraints) > own) return false;
+  const FollowerColumns columns(p, iFollower, iNeighbours);
+  const Eigen::MatrixXd j = ScaledFollowerJacobian(p, iFollower, columns, ioFree);
+  if (j.rows() == 0) return false;
+  // Its own dofs must reach, on its rows, whatever its neighbours' reach.
+  if (RankOf(j) > RankOf(j.leftCols(own))) return false;
+  return HoldsLetItFollow(p, iFollower, iNeighbours, columns, own, j);
 }
 
 // The first hold group of a unit, for setting the lowest aside first.
