@@ -190,6 +190,23 @@ class RegionSolver {
   void ApproachSparse(double lambda);
   Outcome NewtonDense(double lambda);
   Outcome NewtonDenseLoop(double lambda, bool iGuarded);
+  // Trust radii of the requests' and the holds' shares of a Newton step, and what the last step
+  // took, gained and was promised.
+  struct NewtonTrust {
+    double requests = std::numeric_limits<double>::infinity();
+    double holds = std::numeric_limits<double>::infinity();
+    double lastRequested = 0, lastHeld = 0;
+    double lastGap = std::numeric_limits<double>::infinity();
+    double lastPredicted = std::numeric_limits<double>::infinity();
+    double lastHoldGap = std::numeric_limits<double>::infinity();
+    double lastHoldPredicted = std::numeric_limits<double>::infinity();
+  };
+  void DenseHardRows(double lambda, Eigen::MatrixXd& a, Eigen::VectorXd& b);
+  void AdaptTrust(NewtonTrust& t, bool iGuarded, const Eigen::MatrixXd& a, const Eigen::VectorXd& b,
+                  Eigen::VectorXd& step);
+  double DenseLineSearch(const Eigen::VectorXd& step, double merit, double bend, double lambda);
+  void PredictGaps(NewtonTrust& t, double factor, const Eigen::VectorXd& step) const;
+  void FinishHardRows(double lambda);
   bool LeaveSaddle(double lambda);
   void CurvatureRows(const Eigen::MatrixXd& iHard);
   Outcome NewtonSparse(double lambda);
@@ -701,24 +718,110 @@ RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
   return NewtonDenseLoop(lambda, true);
 }
 
+void RegionSolver::DenseHardRows(double lambda, Eigen::MatrixXd& a, Eigen::VectorXd& b) {
+  _hardRows.Clear();
+  for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
+  ToDense(_hardRows, &_hardInitial, lambda, a, b);
+}
+
+// The requests and holds move within the hard rows' linearised freedom; along a curved set of
+// answers that breaks the hard rows to second order, and taking that back moves the requests
+// again. Where the last step gained on the requests much less than its linearisation promised,
+// it overshot such a bend, or traded them against a hold that the linearisation thinks free:
+// the holds' share, or else the requests', is then kept within a smaller trust radius, and the
+// requests are damped.
+void RegionSolver::AdaptTrust(NewtonTrust& t, bool iGuarded, const Eigen::MatrixXd& a,
+                              const Eigen::VectorXd& b, Eigen::VectorXd& step) {
+  const double slack = 1e-16 + 1e-9 * t.lastGap;
+  const double expected = t.lastGap - t.lastPredicted, got = t.lastGap - _requestGap;
+  const bool poor = iGuarded && (expected > slack ? got < kPoorGain * expected : got < -slack);
+  if (poor && !_curved) {
+    _curved = true;
+    CurvatureRows(a);
+    step = LimitedStep(a, b);
+  }
+  const double holdSlack = 1e-16 + 1e-9 * t.lastHoldGap;
+  const double holdExpected = t.lastHoldGap - t.lastHoldPredicted, holdGot = t.lastHoldGap - _holdGap;
+  // Only once the requests have shown a bend: in a plain solve the requests' own share of a step
+  // may well take the holds further off.
+  const bool holdsPoor =
+      _curved && (holdExpected > holdSlack ? holdGot < kPoorGain * holdExpected : holdGot < -holdSlack);
+  if (poor && t.lastHeld > kHoldBlame * t.lastRequested && t.lastHeld > 0) {
+    t.holds = kTrustShrink * t.lastHeld;
+  } else if (poor && t.lastRequested > 0) {
+    t.requests = kTrustShrink * t.lastRequested;
+    _damping = std::max(4.0 * _damping, kFirstDamping);
+  } else if (!poor) {
+    if (holdsPoor && t.lastHeld > 0) t.holds = kTrustShrink * t.lastHeld;
+    if (got > slack && (expected <= slack || got > kGoodGain * expected)) {
+      if (t.lastRequested >= 0.99 * t.requests) t.requests *= 2.0;
+      if (t.lastHeld >= 0.99 * t.holds && !holdsPoor) t.holds *= 2.0;
+      _damping = _damping > kFirstDamping ? 0.25 * _damping : 0.0;
+    }
+  }
+}
+
+// Halves the step until the hard rows' merit is no worse than before, give or take the bend they
+// may take; answers the share of the step taken.
+double RegionSolver::DenseLineSearch(const Eigen::VectorXd& step, double merit, double bend, double lambda) {
+  std::vector<UnitState> saved;
+  Save(saved);
+  double factor = 1.0;
+  Apply(step, factor);
+  if (merit > kRowConverged * kRowConverged || bend > 0) {
+    int k = 0;
+    while (HardMerit(lambda) > merit + (factor * bend) * (factor * bend) && k++ < kMaxLineSearch) {
+      Load(saved);
+      factor *= 0.5;
+      Apply(step, factor);
+    }
+  }
+  return factor;
+}
+
+// What the linearised request and hold rows promise for the step just taken.
+void RegionSolver::PredictGaps(NewtonTrust& t, double factor, const Eigen::VectorXd& step) const {
+  t.lastPredicted = 0;
+  for (const auto& [rowsA, rowsB] : _requestRows)
+    t.lastPredicted += (factor * (rowsA * step) - rowsB).squaredNorm();
+  if (_curvature.rows() > 0) t.lastPredicted += (factor * (_curvature * step)).squaredNorm();
+  t.lastHoldPredicted = 0;
+  for (const auto& [rowsA, rowsB] : _holdRows)
+    t.lastHoldPredicted += (factor * (rowsA * step) - rowsB).squaredNorm();
+}
+
+// The holds may still creep along a curved set of answers, each step leaving the hard rows a
+// little off; a few steps on the hard rows alone, of least norm, finish them.
+void RegionSolver::FinishHardRows(double lambda) {
+  Eigen::MatrixXd a;
+  Eigen::VectorXd b;
+  for (int k = 0; k < 3; ++k) {
+    DenseHardRows(lambda, a, b);
+    const double merit = b.squaredNorm();
+    Lexicographic lex(_n);
+    lex.LeastSquares(a, b);
+    std::vector<UnitState> saved;
+    Save(saved);
+    Apply(lex.Step(), 1.0);
+    if (!(HardMerit(lambda) < merit) || !LimitsHold()) {
+      Load(saved);
+      break;
+    }
+  }
+}
+
 RegionSolver::Outcome RegionSolver::NewtonDenseLoop(double lambda, bool iGuarded) {
   Eigen::MatrixXd a;
   Eigen::VectorXd b;
   int idle = 0;
   int escapes = 0;
-  // Trust radii of the requests' and the holds' shares of a step, and what the last step took.
-  const double unlimited = std::numeric_limits<double>::infinity();
-  double trustRequests = unlimited, trustHolds = unlimited, lastRequested = 0, lastHeld = 0;
-  double lastGap = unlimited, lastPredicted = unlimited, lastHoldGap = unlimited,
-         lastHoldPredicted = unlimited;
+  NewtonTrust trust;
   _damping = 0;
   _curved = false;
   _curvature.resize(0, _n);
   for (int it = 0; it < kMaxNewton; ++it) {
     ++_iterations;
-    _hardRows.Clear();
-    for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
-    ToDense(_hardRows, &_hardInitial, lambda, a, b);
+    DenseHardRows(lambda, a, b);
     const double merit = b.squaredNorm();
     if (_curved) {
       _curvature.resize(0, _n);
@@ -726,50 +829,16 @@ RegionSolver::Outcome RegionSolver::NewtonDenseLoop(double lambda, bool iGuarded
       CurvatureRows(a);
     }
     Eigen::VectorXd step = LimitedStep(a, b);
-    // The requests and holds move within the hard rows' linearised freedom; along a curved set of
-    // answers that breaks the hard rows to second order, and taking that back moves the requests
-    // again. Where the last step gained on the requests much less than its linearisation promised,
-    // it overshot such a bend, or traded them against a hold that the linearisation thinks free:
-    // the holds' share, or else the requests', is then kept within a smaller trust radius, and the
-    // requests are damped.
-    {
-      const double slack = 1e-16 + 1e-9 * lastGap;
-      const double expected = lastGap - lastPredicted, got = lastGap - _requestGap;
-      const bool poor = iGuarded && (expected > slack ? got < kPoorGain * expected : got < -slack);
-      if (poor && !_curved) {
-        _curved = true;
-        CurvatureRows(a);
-        step = LimitedStep(a, b);
-      }
-      const double holdSlack = 1e-16 + 1e-9 * lastHoldGap;
-      const double holdExpected = lastHoldGap - lastHoldPredicted, holdGot = lastHoldGap - _holdGap;
-      // Only once the requests have shown a bend: in a plain solve the requests' own share of a step
-      // may well take the holds further off.
-      const bool holdsPoor =
-          _curved && (holdExpected > holdSlack ? holdGot < kPoorGain * holdExpected : holdGot < -holdSlack);
-      if (poor && lastHeld > kHoldBlame * lastRequested && lastHeld > 0) {
-        trustHolds = kTrustShrink * lastHeld;
-      } else if (poor && lastRequested > 0) {
-        trustRequests = kTrustShrink * lastRequested;
-        _damping = std::max(4.0 * _damping, kFirstDamping);
-      } else if (!poor) {
-        if (holdsPoor && lastHeld > 0) trustHolds = kTrustShrink * lastHeld;
-        if (got > slack && (expected <= slack || got > kGoodGain * expected)) {
-          if (lastRequested >= 0.99 * trustRequests) trustRequests *= 2.0;
-          if (lastHeld >= 0.99 * trustHolds && !holdsPoor) trustHolds *= 2.0;
-          _damping = _damping > kFirstDamping ? 0.25 * _damping : 0.0;
-        }
-      }
-    }
+    AdaptTrust(trust, iGuarded, a, b, step);
     // The holds may creep along a bend that the requests then take back: the last steps leave them
     // where they are and finish the requests and the hard rows.
-    if (iGuarded && it >= kMaxNewton - kFinishingSteps) trustHolds = 0;
-    lastGap = _requestGap;
-    lastHoldGap = _holdGap;
+    if (iGuarded && it >= kMaxNewton - kFinishingSteps) trust.holds = 0;
+    trust.lastGap = _requestGap;
+    trust.lastHoldGap = _holdGap;
     Eigen::VectorXd requested = (_requestStep.size() ? _requestStep : step) - _hardStep;
     Eigen::VectorXd held = step - _hardStep - requested;
-    for (auto [part, trust] : {std::pair{&requested, trustRequests}, std::pair{&held, trustHolds}})
-      if (part->lpNorm<Eigen::Infinity>() > trust) *part *= trust / part->lpNorm<Eigen::Infinity>();
+    for (auto [part, radius] : {std::pair{&requested, trust.requests}, std::pair{&held, trust.holds}})
+      if (part->lpNorm<Eigen::Infinity>() > radius) *part *= radius / part->lpNorm<Eigen::Infinity>();
     Eigen::VectorXd bestEffort = requested + held;
     step = _hardStep + bestEffort;
     const double scale = CapStep(step);
@@ -779,27 +848,10 @@ RegionSolver::Outcome RegionSolver::NewtonDenseLoop(double lambda, bool iGuarded
     // The hard rows may break by a small share of the best-effort travel: that is the bend that the
     // next step takes back.
     const double bend = iGuarded ? kBendShare * bestEffort.norm() : 0.0;
-    std::vector<UnitState> saved;
-    Save(saved);
-    double factor = 1.0;
-    Apply(step, factor);
-    if (merit > kRowConverged * kRowConverged || bend > 0) {
-      int k = 0;
-      while (HardMerit(lambda) > merit + (factor * bend) * (factor * bend) && k++ < kMaxLineSearch) {
-        Load(saved);
-        factor *= 0.5;
-        Apply(step, factor);
-      }
-    }
-    lastRequested = factor * scale * requested.lpNorm<Eigen::Infinity>();
-    lastHeld = factor * scale * held.lpNorm<Eigen::Infinity>();
-    lastPredicted = 0;
-    for (const auto& [rowsA, rowsB] : _requestRows)
-      lastPredicted += (factor * (rowsA * step) - rowsB).squaredNorm();
-    if (_curvature.rows() > 0) lastPredicted += (factor * (_curvature * step)).squaredNorm();
-    lastHoldPredicted = 0;
-    for (const auto& [rowsA, rowsB] : _holdRows)
-      lastHoldPredicted += (factor * (rowsA * step) - rowsB).squaredNorm();
+    const double factor = DenseLineSearch(step, merit, bend, lambda);
+    trust.lastRequested = factor * scale * requested.lpNorm<Eigen::Infinity>();
+    trust.lastHeld = factor * scale * held.lpNorm<Eigen::Infinity>();
+    PredictGaps(trust, factor, step);
     if (size * factor < kStepConverged) {
       const double now = HardMerit(lambda);
       if (now <= kRowConverged * kRowConverged * std::max<double>(1, b.size())) return Outcome::Converged;
@@ -818,25 +870,9 @@ RegionSolver::Outcome RegionSolver::NewtonDenseLoop(double lambda, bool iGuarded
   if (HardMerit(lambda) > 1e-16 * std::max<double>(1, b.size())) return Outcome::Failed;
   // Requests still travelling at the edge of their trust radius have not arrived: a smaller share
   // of the way is tried instead.
-  if (iGuarded && lastRequested > kStepConverged && lastRequested >= 0.99 * trustRequests)
+  if (iGuarded && trust.lastRequested > kStepConverged && trust.lastRequested >= 0.99 * trust.requests)
     return Outcome::Failed;
-  // The holds may still creep along a curved set of answers, each step leaving the hard rows a
-  // little off; a few steps on the hard rows alone, of least norm, finish them.
-  for (int k = 0; k < 3; ++k) {
-    _hardRows.Clear();
-    for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
-    ToDense(_hardRows, &_hardInitial, lambda, a, b);
-    const double merit = b.squaredNorm();
-    Lexicographic lex(_n);
-    lex.LeastSquares(a, b);
-    std::vector<UnitState> saved;
-    Save(saved);
-    Apply(lex.Step(), 1.0);
-    if (!(HardMerit(lambda) < merit) || !LimitsHold()) {
-      Load(saved);
-      break;
-    }
-  }
+  FinishHardRows(lambda);
   return Outcome::Converged;
 }
 
