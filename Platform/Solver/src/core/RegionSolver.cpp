@@ -1,6 +1,7 @@
 #include "core/RegionSolver.h"
 
 #include "core/Lexicographic.h"
+#include "core/SparseLexicographic.h"
 #include "core/SparseSteps.h"
 #include "core/Triangular.h"
 
@@ -13,6 +14,9 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <type_traits>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tvs::core {
 namespace {
@@ -210,7 +214,12 @@ class RegionSolver {
   bool LeaveSaddle(double lambda);
   void CurvatureRows(const Eigen::MatrixXd& iHard);
   Outcome NewtonSparse(double lambda);
-  void RunStages(Lexicographic& lex);
+  Outcome NewtonSparsePriority(double lambda);
+  void FinishSparseHardRows(double lambda);
+  void SparseHardRows(double lambda, SparseLexicographic::Rows& a, Eigen::VectorXd& b);
+  Eigen::VectorXd SparseLimitedStep(const SparseLexicographic::Rows& a, const Eigen::VectorXd& b);
+  template <class Lex>
+  void RunStages(Lex& lex);
   double HardMerit(double lambda) const;
   void Apply(const Eigen::VectorXd& scaledStep, double factor);
   bool KeepsSigns() const;
@@ -549,11 +558,27 @@ void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::Vect
   }
 }
 
-void RegionSolver::RunStages(Lexicographic& lex) {
+namespace {
+
+void LevelLeastSquares(Lexicographic& lex, const Eigen::MatrixXd& a, const Eigen::VectorXd& b, double damping) {
+  lex.DampedLeastSquares(a, b, damping);
+}
+// The sparse loop runs no guards, so its requests are never damped.
+void LevelLeastSquares(SparseLexicographic& lex, const Eigen::MatrixXd& a, const Eigen::VectorXd& b, double) {
+  lex.LeastSquares(a, b);
+}
+
+}  // namespace
+
+// The stages in order on one lexicographic solve. The dense loop also keeps what its guards read: the
+// step after the hard rows and after the requests, and each best-effort level's rows and gap.
+template <class Lex>
+void RegionSolver::RunStages(Lex& lex) {
+  constexpr bool kGuarded = std::is_same_v<Lex, Lexicographic>;
   Eigen::MatrixXd a;
   Eigen::VectorXd b;
   RowBuffer rows;
-  _hardStep = lex.Step();
+  if constexpr (kGuarded) _hardStep = lex.Step();
   _requestGap = _holdGap = 0;
   _requestRows.clear();
   _holdRows.clear();
@@ -569,7 +594,7 @@ void RegionSolver::RunStages(Lexicographic& lex) {
   for (int k = 0; k < _requestStages; ++k)
     if (_stages[k].mode == Mode::LeastSquares) lastRequestSquares = k + 1;
   for (const Stage& stage : _stages) {
-    if (index == _requestStages) _requestStep = lex.Step();
+    if (kGuarded && index == _requestStages) _requestStep = lex.Step();
     const bool request = index++ < _requestStages;
     if (lex.Freedom() == 0 && !request) return;
     if (stage.mode == Mode::LeastSquares) {
@@ -590,15 +615,17 @@ void RegionSolver::RunStages(Lexicographic& lex) {
         allB.segment(row, blocks[k].rows()) = rhs[k];
         row += static_cast<int>(blocks[k].rows());
       }
-      (request ? _requestGap : _holdGap) += (all * _hardStep - allB).squaredNorm();
-      (request ? _requestRows : _holdRows).emplace_back(all, allB);
+      if constexpr (kGuarded) {
+        (request ? _requestGap : _holdGap) += (all * _hardStep - allB).squaredNorm();
+        (request ? _requestRows : _holdRows).emplace_back(all, allB);
+      }
       if (request && index == lastRequestSquares && _curvature.rows() > 0) {
         all.conservativeResize(m + _curvature.rows(), Eigen::NoChange);
         all.bottomRows(_curvature.rows()) = _curvature;
         allB.conservativeResize(m + _curvature.rows());
         allB.tail(_curvature.rows()).setZero();
       }
-      if (lex.Freedom() > 0) lex.DampedLeastSquares(all, allB, request ? _damping : 0.0);
+      if (lex.Freedom() > 0) LevelLeastSquares(lex, all, allB, request ? _damping : 0.0);
       continue;
     }
     std::vector<int> dropped, measured;  // measured: dropped now, so already counted in the gaps
@@ -607,8 +634,10 @@ void RegionSolver::RunStages(Lexicographic& lex) {
       if (!item.dropped) {
         measured.push_back(i);
         load(item);
-        (request ? _requestGap : _holdGap) += (a * _hardStep - b).squaredNorm();
-        (request ? _requestRows : _holdRows).emplace_back(a, b);
+        if constexpr (kGuarded) {
+          (request ? _requestGap : _holdGap) += (a * _hardStep - b).squaredNorm();
+          (request ? _requestRows : _holdRows).emplace_back(a, b);
+        }
         if (lex.Freedom() > 0 && lex.ExactOrDrop(a, b)) continue;
         if (lex.Freedom() == 0 && request) continue;
         if (stage.mode == Mode::ExactOrNearest) {
@@ -622,14 +651,14 @@ void RegionSolver::RunStages(Lexicographic& lex) {
     if (stage.mode != Mode::ExactThenSettle || dropped.empty()) continue;
     for (int i : dropped) {
       load(_items[i]);
-      if (std::find(measured.begin(), measured.end(), i) == measured.end()) {
+      if (kGuarded && std::find(measured.begin(), measured.end(), i) == measured.end()) {
         _holdGap += (a * _hardStep - b).squaredNorm();
         _holdRows.emplace_back(a, b);
       }
       lex.LeastSquares(a, b);
     }
   }
-  if (_requestStep.size() == 0) _requestStep = lex.Step();
+  if (kGuarded && _requestStep.size() == 0) _requestStep = lex.Step();
 }
 
 double RegionSolver::HardMerit(double lambda) const {
@@ -1115,9 +1144,124 @@ RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
   return merit <= 1e-16 ? Outcome::Converged : Outcome::Failed;
 }
 
+// The hard rows as a sparse matrix, scaled as ToDense scales them.
+void RegionSolver::SparseHardRows(double lambda, SparseLexicographic::Rows& a, Eigen::VectorXd& b) {
+  _hardRows.Clear();
+  for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
+  const int m = _hardRows.Count();
+  std::vector<Eigen::Triplet<double>> entries;
+  entries.reserve(_hardRows.entries.size());
+  b.resize(m);
+  for (int i = 0; i < m; ++i) {
+    const double rowScale = _hardRows.lengths[i] ? 1.0 / _length : 1.0;
+    b[i] = -(_hardRows.values[i] - (1.0 - lambda) * _hardInitial[i]) * rowScale;
+    for (int k = _hardRows.begin[i]; k < _hardRows.begin[i + 1]; ++k) {
+      const RowEntry& e = _hardRows.entries[k];
+      const int col = _offset[e.unit] + e.dof;
+      entries.emplace_back(i, col, e.coefficient * _colScale[col] * rowScale);
+    }
+  }
+  a.resize(m, _n);
+  a.setFromTriplets(entries.begin(), entries.end());
+}
+
+// LimitedStep on the sparse elimination: a scalar whose step would cross an active limit is held on it
+// with the hard rows, and the step is taken again.
+Eigen::VectorXd RegionSolver::SparseLimitedStep(const SparseLexicographic::Rows& a, const Eigen::VectorXd& b) {
+  std::vector<std::pair<int, double>> pins;  // column, scaled step onto the limit
+  for (;;) {
+    SparseLexicographic::Rows hard = a;
+    Eigen::VectorXd rhs(a.rows() + static_cast<int>(pins.size()));
+    rhs.head(a.rows()) = b;
+    if (!pins.empty()) {
+      hard.conservativeResize(a.rows() + static_cast<int>(pins.size()), _n);
+      for (size_t k = 0; k < pins.size(); ++k) {
+        const int row = static_cast<int>(a.rows() + k);
+        hard.insert(row, pins[k].first) = 1.0;
+        rhs[row] = pins[k].second;
+      }
+      hard.makeCompressed();
+    }
+    SparseLexicographic lex(_n);
+    lex.LeastSquares(hard, rhs);
+    RunStages(lex);
+    const Eigen::VectorXd step = lex.LeastNormStep();
+    bool pinned = false;
+    for (UnitId u : _units) {
+      const UnitData& unit = _p.units[u];
+      if (unit.kind != UnitKind::Scalar || (!unit.lowActive && !unit.highActive)) continue;
+      const int col = _offset[u];
+      if (std::any_of(pins.begin(), pins.end(), [&](const auto& pin) { return pin.first == col; })) continue;
+      const double next = unit.value + step[col] * _colScale[col];
+      if (unit.lowActive && next < unit.low) {
+        pins.push_back({col, (unit.low - unit.value) / _colScale[col]});
+        pinned = true;
+      } else if (unit.highActive && next > unit.high) {
+        pins.push_back({col, (unit.high - unit.value) / _colScale[col]});
+        pinned = true;
+      }
+    }
+    if (!pinned) return step;
+  }
+}
+
+// Strict priorities on a large region: the dense loop's plain Newton steps, each solved level by level
+// on the sparse elimination. It has no guards: where it does not converge, the region goes on to the
+// damped least-norm steps from where it started.
+RegionSolver::Outcome RegionSolver::NewtonSparsePriority(double lambda) {
+  SparseLexicographic::Rows a;
+  Eigen::VectorXd b;
+  _damping = 0;
+  _curved = false;
+  _curvature.resize(0, _n);
+  int idle = 0;
+  for (int it = 0; it < kMaxNewton; ++it) {
+    ++_iterations;
+    SparseHardRows(lambda, a, b);
+    const double merit = b.squaredNorm();
+    Eigen::VectorXd step = SparseLimitedStep(a, b);
+    CapStep(step);
+    const double size = step.lpNorm<Eigen::Infinity>();
+    const double factor = DenseLineSearch(step, merit, 0.0, lambda);
+    if (size * factor < kStepConverged) {
+      if (HardMerit(lambda) <= kRowConverged * kRowConverged * std::max<double>(1, b.size()))
+        return Outcome::Converged;
+      if (++idle > 2) return Outcome::Failed;
+    }
+  }
+  if (HardMerit(lambda) > 1e-16 * std::max<double>(1, b.size())) return Outcome::Failed;
+  FinishSparseHardRows(lambda);
+  return Outcome::Converged;
+}
+
+// FinishHardRows on the sparse path: a few least-norm steps on the hard rows alone.
+void RegionSolver::FinishSparseHardRows(double lambda) {
+  SparseGaussNewton gn(_n);
+  for (int k = 0; k < 3; ++k) {
+    _hardRows.Clear();
+    for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
+    const double merit = HardMerit(lambda);
+    gn.Load(_hardRows, _offset, _colScale, _length, &_hardInitial, lambda);
+    std::vector<UnitState> saved;
+    Save(saved);
+    Apply(gn.Step(1e-12), 1.0);
+    if (!(HardMerit(lambda) < merit) || !LimitsHold()) {
+      Load(saved);
+      break;
+    }
+  }
+}
+
 RegionSolver::Outcome RegionSolver::Newton(double lambda) {
   _lambda = lambda;
-  return _n <= kDenseDofLimit ? NewtonDense(lambda) : NewtonSparse(lambda);
+  if (_n <= kDenseDofLimit) return NewtonDense(lambda);
+  std::vector<UnitState> start;
+  Save(start);
+  const Outcome dbg = NewtonSparsePriority(lambda);
+  if (getenv("TVS_DBG")) fprintf(stderr, "sparse priority n=%d lambda=%g outcome=%d merit=%g it=%d\n", _n, lambda, int(dbg), HardMerit(lambda), _iterations);
+  if (dbg == Outcome::Converged) return Outcome::Converged;
+  Load(start);
+  return NewtonSparse(lambda);
 }
 
 bool RegionSolver::KeepsSigns() const {

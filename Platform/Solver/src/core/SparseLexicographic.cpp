@@ -1,0 +1,319 @@
+#include "core/SparseLexicographic.h"
+
+#include <Eigen/OrderingMethods>
+#include <Eigen/QR>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <queue>
+
+namespace tvs::core {
+namespace {
+
+// The same thresholds as the dense solve: pivots below this share of max(1, the largest) are rank
+// deficiency (rows are scaled to unit size), and a level met exactly leaves only rounding.
+constexpr double kRankThreshold = 1e-10;
+constexpr double kConsistency = 1e-9;
+// A level whose reduced rows fill at most this many entries is factored dense.
+constexpr long long kDenseLevelEntries = 20000;
+// Beyond this many free dofs the least-norm step is not sought.
+constexpr int kLeastNormFreedom = 256;
+
+}  // namespace
+
+SparseLexicographic::SparseLexicographic(int iDofs)
+    : _n(iDofs), _pivotOf(iDofs, -1), _work(iDofs, 0.0), _stamp(iDofs, 0), _local(iDofs, -1) {}
+
+double SparseLexicographic::LeastSquares(const Rows& iA, const Eigen::VectorXd& iB) {
+  std::vector<SparseRow> rows(iA.rows());
+  for (int i = 0; i < iA.rows(); ++i) {
+    for (Rows::InnerIterator it(iA, i); it; ++it) {
+      if (it.value() == 0.0) continue;
+      rows[i].columns.push_back(static_cast<int>(it.col()));
+      rows[i].values.push_back(it.value());
+    }
+    rows[i].rhs = iB[i];
+  }
+  double residual = 0;
+  Level(rows, false, &residual);
+  return residual;
+}
+
+namespace {
+
+template <class Row>
+void FromDense(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, std::vector<Row>& oRows) {
+  oRows.assign(iA.rows(), Row{});
+  for (int i = 0; i < iA.rows(); ++i) {
+    for (int j = 0; j < iA.cols(); ++j) {
+      if (iA(i, j) == 0.0) continue;
+      oRows[i].columns.push_back(j);
+      oRows[i].values.push_back(iA(i, j));
+    }
+    oRows[i].rhs = iB[i];
+  }
+}
+
+}  // namespace
+
+double SparseLexicographic::LeastSquares(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB) {
+  std::vector<SparseRow> rows;
+  FromDense(iA, iB, rows);
+  double residual = 0;
+  Level(rows, false, &residual);
+  return residual;
+}
+
+bool SparseLexicographic::ExactOrDrop(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB) {
+  std::vector<SparseRow> rows;
+  FromDense(iA, iB, rows);
+  return Level(rows, true, nullptr);
+}
+
+// Subtracts from the row the multiples of the pivot rows that clear their pivot columns, earliest row
+// first: a row only has entries on the pivot columns of rows made after it, so each is met once. What
+// is left reads in the free dofs alone, and on what the earlier levels keep it has the same residual.
+void SparseLexicographic::Reduce(SparseRow& ioRow) {
+  ++_mark;
+  _touched.clear();
+  std::priority_queue<int, std::vector<int>, std::greater<>> due;
+  auto touch = [&](int c) {
+    if (_stamp[c] == _mark) return;
+    _stamp[c] = _mark;
+    _work[c] = 0.0;
+    _touched.push_back(c);
+    if (_pivotOf[c] >= 0) due.push(_pivotOf[c]);
+  };
+  for (size_t k = 0; k < ioRow.columns.size(); ++k) {
+    touch(ioRow.columns[k]);
+    _work[ioRow.columns[k]] += ioRow.values[k];
+  }
+  double rhs = ioRow.rhs;
+  while (!due.empty()) {
+    const PivotRow& p = _rows[due.top()];
+    due.pop();
+    const double f = _work[p.column] / p.pivot;
+    _work[p.column] = 0.0;
+    if (f == 0.0) continue;
+    rhs -= f * p.rhs;
+    for (size_t k = 0; k < p.columns.size(); ++k) {
+      touch(p.columns[k]);
+      _work[p.columns[k]] -= f * p.values[k];
+    }
+  }
+  std::sort(_touched.begin(), _touched.end());
+  ioRow.columns.clear();
+  ioRow.values.clear();
+  for (int c : _touched)
+    if (_pivotOf[c] < 0 && _work[c] != 0.0) {
+      ioRow.columns.push_back(c);
+      ioRow.values.push_back(_work[c]);
+    }
+  ioRow.rhs = rhs;
+}
+
+bool SparseLexicographic::Level(std::vector<SparseRow>& ioRows, bool iExact, double* oResidual) {
+  if (oResidual) *oResidual = 0;
+  if (ioRows.empty()) return true;
+  for (SparseRow& row : ioRows) Reduce(row);
+  double rhsNorm = 0;
+  std::vector<int> columns;
+  for (const SparseRow& row : ioRows) {
+    rhsNorm += row.rhs * row.rhs;
+    for (int c : row.columns)
+      if (_local[c] < 0) {
+        _local[c] = static_cast<int>(columns.size());
+        columns.push_back(c);
+      }
+  }
+  rhsNorm = std::sqrt(rhsNorm);
+  const bool dense = static_cast<long long>(ioRows.size()) * static_cast<long long>(columns.size()) <=
+                     kDenseLevelEntries;
+  bool kept = false;
+  if (dense) {
+    kept = DenseLevel(ioRows, columns, iExact, rhsNorm, oResidual);
+    for (int c : columns) _local[c] = -1;
+  } else {
+    for (int c : columns) _local[c] = -1;
+    kept = RotatedLevel(ioRows, iExact, rhsNorm, oResidual);
+  }
+  return kept;
+}
+
+// M P = Q R on the reduced rows over the free dofs they reach: the first r rows of R, with Q^T c, hold
+// on the optimum, and each is zero on the pivots of the ones before it.
+bool SparseLexicographic::DenseLevel(const std::vector<SparseRow>& iRows, const std::vector<int>& iColumns,
+                                     bool iExact, double iRhsNorm, double* oResidual) {
+  const int m = static_cast<int>(iRows.size()), f = static_cast<int>(iColumns.size());
+  Eigen::VectorXd c(m);
+  for (int i = 0; i < m; ++i) c[i] = iRows[i].rhs;
+  if (f == 0) {
+    if (oResidual) *oResidual = c.norm();
+    return !iExact || c.norm() <= kConsistency * (1.0 + iRhsNorm);
+  }
+  Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m, f);
+  for (int i = 0; i < m; ++i)
+    for (size_t k = 0; k < iRows[i].columns.size(); ++k) a(i, _local[iRows[i].columns[k]]) = iRows[i].values[k];
+  Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
+  const Eigen::MatrixXd& packed = qr.matrixQR();
+  const int pivots = std::min(m, f);
+  const double largest = std::abs(packed(0, 0));
+  int r = 0;
+  while (r < pivots && std::abs(packed(r, r)) > kRankThreshold * std::max(1.0, largest)) ++r;
+  const Eigen::VectorXd d = qr.householderQ().transpose() * c;
+  const double left = d.tail(m - r).norm();
+  if (oResidual) *oResidual = left;
+  if (iExact && left > kConsistency * (1.0 + iRhsNorm)) return false;
+  const auto& order = qr.colsPermutation().indices();
+  for (int i = 0; i < r; ++i) {
+    PivotRow p;
+    p.column = iColumns[order[i]];
+    p.pivot = packed(i, i);
+    p.rhs = d[i];
+    for (int j = i + 1; j < f; ++j)
+      if (packed(i, j) != 0.0) {
+        p.columns.push_back(iColumns[order[j]]);
+        p.values.push_back(packed(i, j));
+      }
+    _pivotOf[p.column] = static_cast<int>(_rows.size());
+    _rows.push_back(std::move(p));
+  }
+  return true;
+}
+
+// A fill-reducing order of the dofs, read from the first large level (the hard rows).
+void SparseLexicographic::Order(const std::vector<SparseRow>& iRows) {
+  std::vector<Eigen::Triplet<double>> entries;
+  for (size_t i = 0; i < iRows.size(); ++i)
+    for (int c : iRows[i].columns) entries.emplace_back(static_cast<int>(i), c, 1.0);
+  Eigen::SparseMatrix<double> pattern(static_cast<int>(iRows.size()), _n);
+  pattern.setFromTriplets(entries.begin(), entries.end());
+  pattern.makeCompressed();
+  Eigen::COLAMDOrdering<int> colamd;
+  Eigen::COLAMDOrdering<int>::PermutationType permutation;
+  colamd(pattern, permutation);
+  _position.assign(permutation.indices().data(), permutation.indices().data() + _n);
+  _columnAt.assign(_n, 0);
+  for (int c = 0; c < _n; ++c) _columnAt[_position[c]] = c;
+}
+
+// Row by row, each reduced row is rotated into the level's triangular factor (sorted by place in the
+// fill-reducing order); what a row keeps once every entry is rotated away is its share of the residual.
+// The factor's rows become pivot rows, lowest place first.
+bool SparseLexicographic::RotatedLevel(const std::vector<SparseRow>& iRows, bool iExact, double iRhsNorm,
+                                       double* oResidual) {
+  if (_position.empty()) Order(iRows);
+  struct Entry {
+    int place;
+    double value;
+  };
+  struct Factor {
+    std::vector<Entry> entries;  // ascending places, the first on the diagonal
+    double rhs = 0;
+  };
+  double scale = 1.0;
+  for (const SparseRow& row : iRows)
+    for (double v : row.values) scale = std::max(scale, std::abs(v));
+  const double tiny = kRankThreshold * scale;
+  std::vector<Factor> factor;
+  std::vector<int> rowAt(_n, -1);  // per place, its factor row
+  double residual2 = 0;
+  std::vector<Entry> w, merged, rest;
+  for (const SparseRow& row : iRows) {
+    w.clear();
+    for (size_t k = 0; k < row.columns.size(); ++k) w.push_back({_position[row.columns[k]], row.values[k]});
+    std::sort(w.begin(), w.end(), [](const Entry& a, const Entry& b) { return a.place < b.place; });
+    double rhs = row.rhs;
+    size_t lead = 0;
+    for (;;) {
+      while (lead < w.size() && (w[lead].value == 0.0 || (rowAt[w[lead].place] < 0 && std::abs(w[lead].value) <= tiny)))
+        ++lead;
+      if (lead == w.size()) {
+        residual2 += rhs * rhs;
+        break;
+      }
+      const int place = w[lead].place;
+      if (rowAt[place] < 0) {
+        rowAt[place] = static_cast<int>(factor.size());
+        factor.push_back({std::vector<Entry>(w.begin() + static_cast<long>(lead), w.end()), rhs});
+        break;
+      }
+      Factor& g = factor[rowAt[place]];
+      const double a = g.entries[0].value, b = w[lead].value;
+      const double rho = std::hypot(a, b), cs = a / rho, sn = b / rho;
+      merged.clear();
+      rest.clear();
+      size_t i = 0, j = lead;
+      while (i < g.entries.size() || j < w.size()) {
+        int q;
+        double gv = 0, wv = 0;
+        if (j >= w.size() || (i < g.entries.size() && g.entries[i].place < w[j].place)) {
+          q = g.entries[i].place, gv = g.entries[i++].value;
+        } else if (i >= g.entries.size() || w[j].place < g.entries[i].place) {
+          q = w[j].place, wv = w[j++].value;
+        } else {
+          q = w[j].place, gv = g.entries[i++].value, wv = w[j++].value;
+        }
+        if (q == place) {
+          merged.push_back({q, rho});
+          continue;
+        }
+        const double ng = cs * gv + sn * wv, nw = -sn * gv + cs * wv;
+        if (ng != 0.0) merged.push_back({q, ng});
+        if (nw != 0.0) rest.push_back({q, nw});
+      }
+      const double grhs = cs * g.rhs + sn * rhs;
+      rhs = -sn * g.rhs + cs * rhs;
+      g.rhs = grhs;
+      g.entries.swap(merged);
+      w.swap(rest);
+      lead = 0;
+    }
+  }
+  const double left = std::sqrt(residual2);
+  if (oResidual) *oResidual = left;
+  if (iExact && left > kConsistency * (1.0 + iRhsNorm)) return false;
+  for (int place = 0; place < _n; ++place) {
+    if (rowAt[place] < 0) continue;
+    const Factor& g = factor[rowAt[place]];
+    PivotRow p;
+    p.column = _columnAt[place];
+    p.pivot = g.entries[0].value;
+    p.rhs = g.rhs;
+    for (size_t k = 1; k < g.entries.size(); ++k) {
+      p.columns.push_back(_columnAt[g.entries[k].place]);
+      p.values.push_back(g.entries[k].value);
+    }
+    _pivotOf[p.column] = static_cast<int>(_rows.size());
+    _rows.push_back(std::move(p));
+  }
+  return true;
+}
+
+Eigen::VectorXd SparseLexicographic::Step() const {
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(_n);
+  for (auto p = _rows.rbegin(); p != _rows.rend(); ++p) {
+    double s = p->rhs;
+    for (size_t k = 0; k < p->columns.size(); ++k) s -= p->values[k] * x[p->columns[k]];
+    x[p->column] = s / p->pivot;
+  }
+  return x;
+}
+
+// The least-norm point of what the levels keep is the optimum of one more level, x = 0, below them.
+Eigen::VectorXd SparseLexicographic::LeastNormStep() {
+  const int free = Freedom();
+  if (free > 0 && free <= kLeastNormFreedom) {
+    std::vector<SparseRow> rows(_n);
+    for (int j = 0; j < _n; ++j) {
+      rows[j].columns = {j};
+      rows[j].values = {1.0};
+    }
+    Level(rows, false, nullptr);
+  }
+  return Step();
+}
+
+}  // namespace tvs::core

@@ -1,0 +1,76 @@
+// Strict priorities on regions past the dense path's size that cannot be split into followers and a
+// core: the step is solved level by level on a sparse elimination.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "SolverScene.h"
+
+using namespace solvertest;
+
+namespace {
+
+// A plate: faces X0, X1, Y0 and Z0, square to each other, and holes each dimensioned from X0 and Y0
+// and kept parallel to Z0's normal. A hole ties X0, Y0 and Z0 to each other, so none merely follows
+// them. X0 is dragged 5 along x: it and the holes translate, and X1, Y0 and Z0 stay where they are.
+struct Plate {
+  std::vector<V3> holes;  // origins, then directions
+  int heldMotions = 0;    // callbacks of X1, Y0 and Z0
+  int radiusChanges = 0;
+  V3 x0Origin, x0Normal;
+};
+
+Plate DragPlate(int iHoles, const Rigid& iPlace = Rigid{}, double iDrag = 5) {
+  const auto P = [&](V3 p) { return iPlace.Point(p); };
+  const auto D = [&](V3 d) { return iPlace.Vector(d); };
+  Scene s;
+  Plane& x0 = s.AddPlane(P({0, 0, 0}), D({1, 0, 0}));
+  Plane& x1 = s.AddPlane(P({300, 0, 0}), D({1, 0, 0}));
+  Plane& y0 = s.AddPlane(P({0, 0, 0}), D({0, 1, 0}));
+  Plane& z0 = s.AddPlane(P({0, 0, 0}), D({0, 0, 1}));
+  s.Constrain<YaxCSPerpendicularity>(&x0, &y0);
+  s.Constrain<YaxCSPerpendicularity>(&x0, &z0);
+  s.Constrain<YaxCSPerpendicularity>(&y0, &z0);
+  s.Constrain<YaxCSPerpendicularity>(&x1, &y0);
+  s.Constrain<YaxCSPerpendicularity>(&x1, &z0);
+  std::vector<Cylinder*> holes;
+  for (int i = 0; i < iHoles; ++i) {
+    const double x = 10.0 + 4.0 * (i % 10), y = 10.0 + 7.0 * (i / 10);
+    holes.push_back(&s.AddCylinder(P({x, y, 0}), D({0, 0, 1}), 1.0 + 0.01 * i));
+    s.Dimension<YaxCSDistance>(x - 1.0 - 0.01 * i, &x0, holes.back());
+    s.Dimension<YaxCSDistance>(y - 1.0 - 0.01 * i, &y0, holes.back());
+    s.Constrain<YaxCSParallelism>(holes.back(), &z0);
+  }
+  Rigid drag;
+  const V3 shift = D({iDrag, 0, 0});
+  drag.v[0] = shift.x, drag.v[1] = shift.y, drag.v[2] = shift.z;
+  EXPECT_EQ(s.Move(x0, drag), 0);
+  EXPECT_EQ(s.solver.Run(), 0);
+  Plate out;
+  out.heldMotions = x1.calls.Total() + y0.calls.Total() + z0.calls.Total();
+  for (const Cylinder* hole : holes) {
+    out.holes.push_back(hole->origin);
+    out.radiusChanges += hole->calls.sizes;
+  }
+  for (const Cylinder* hole : holes) out.holes.push_back(hole->direction);
+  out.x0Origin = x0.origin, out.x0Normal = x0.direction;
+  return out;
+}
+
+TEST(SolverLargeRegionPriorities, HeldFacesOfAPlateStayWhileADraggedFaceCarriesItsHoles) {
+  for (int count : {10, 60}) {  // 10 holes fit the dense path, 60 are 312 dofs
+    const Plate plate = DragPlate(count);
+    EXPECT_EQ(plate.heldMotions, 0) << count << " holes";
+    EXPECT_EQ(plate.radiusChanges, 0) << count << " holes";
+    EXPECT_NEAR((plate.x0Origin - V3{5, 0, 0}).Norm(), 0.0, 1e-9) << count;
+    EXPECT_NEAR((plate.x0Normal.Unit() - V3{1, 0, 0}).Norm(), 0.0, 1e-12) << count;
+    for (int i = 0; i < count; ++i) {
+      const V3 start{15.0 + 4.0 * (i % 10), 10.0 + 7.0 * (i / 10), 0};
+      EXPECT_NEAR((plate.holes[i] - start).Norm(), 0.0, 1e-9) << count << " holes, hole " << i;
+      EXPECT_NEAR((plate.holes[count + i].Unit() - V3{0, 0, 1}).Norm(), 0.0, 1e-12) << i;
+    }
+  }
+}
+
+}  // namespace
