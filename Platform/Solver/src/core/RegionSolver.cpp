@@ -15,8 +15,6 @@
 #include <numeric>
 #include <optional>
 #include <type_traits>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tvs::core {
 namespace {
@@ -171,6 +169,10 @@ class RegionSolver {
   void ToDense(const RowBuffer& rows, const std::vector<double>* shift, double lambda, Eigen::MatrixXd& a,
                Eigen::VectorXd& b) const;
   void GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const;
+  std::vector<DofTarget> ItemTargets(const Item& item) const;
+  void GoalToSparse(const Item& item, SparseLexicographic::Rows& rows) const;
+  void ToSparse(const RowBuffer& rows, const std::vector<double>* shift, double lambda,
+                SparseLexicographic::Rows& out) const;
 
   Outcome Newton(double lambda);
   bool AcceptTriangular(RegionResult& result);
@@ -216,8 +218,8 @@ class RegionSolver {
   Outcome NewtonSparse(double lambda);
   Outcome NewtonSparsePriority(double lambda);
   void FinishSparseHardRows(double lambda);
-  void SparseHardRows(double lambda, SparseLexicographic::Rows& a, Eigen::VectorXd& b);
-  Eigen::VectorXd SparseLimitedStep(const SparseLexicographic::Rows& a, const Eigen::VectorXd& b);
+  Eigen::VectorXd SparseLimitedStep(const SparseLexicographic::Rows& hard);
+  void PivotOrder();
   template <class Lex>
   void RunStages(Lex& lex);
   double HardMerit(double lambda) const;
@@ -254,10 +256,11 @@ class RegionSolver {
   std::vector<std::pair<Eigen::MatrixXd, Eigen::VectorXd>> _requestRows;  // their linearised rows
   double _holdGap = 0;  // the same for the holds of staying in place
   std::vector<std::pair<Eigen::MatrixXd, Eigen::VectorXd>> _holdRows;
-  double _damping = 0;         // of the requests solved by least squares, while their steps gain poorly
-  int _guardedLoops = 0;       // guarded Newton loops run in this region, which cost twice a plain one
-  bool _curved = false;        // the requests' steps gained poorly once: their model counts the bend
-  Eigen::MatrixXd _curvature;  // rows whose squares are the hard rows' bend, weighted by the requests' pull
+  double _damping = 0;           // of the requests solved by least squares, while their steps gain poorly
+  int _guardedLoops = 0;         // guarded Newton loops run in this region, which cost twice a plain one
+  bool _curved = false;          // the requests' steps gained poorly once: their model counts the bend
+  std::vector<int> _pivotFirst;  // per dof, for the sparse elimination: the units held last come first
+  Eigen::MatrixXd _curvature;    // rows whose squares are the hard rows' bend, weighted by the requests' pull
 };
 
 void RegionSolver::Index() {
@@ -539,7 +542,8 @@ void RegionSolver::ToDense(const RowBuffer& rows, const std::vector<double>* shi
   }
 }
 
-void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const {
+// What a goal item asks of its unit's dofs, at the present share of the way.
+std::vector<DofTarget> RegionSolver::ItemTargets(const Item& item) const {
   UnitState goal = item.continued ? Between(_p.units[item.unit], item.from, item.goal, _lambda) : item.goal;
   if (item.ridesSketch) {
     // The sketch's present motion from its start: R = R_now R_start^T, t = t_now - R t_start.
@@ -548,7 +552,11 @@ void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::Vect
     const Mat3 r = now.rotation * _p.start[sketch].rotation.transpose();
     goal = MovedState(_p.units[item.unit], item.goal, r, now.translation - r * _p.start[sketch].translation);
   }
-  const std::vector<DofTarget> targets = GoalTargets(_p.units[item.unit], goal, item.part);
+  return GoalTargets(_p.units[item.unit], goal, item.part);
+}
+
+void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const {
+  const std::vector<DofTarget> targets = ItemTargets(item);
   a.setZero(static_cast<int>(targets.size()), _n);
   b.resize(static_cast<int>(targets.size()));
   for (size_t i = 0; i < targets.size(); ++i) {
@@ -558,17 +566,38 @@ void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::Vect
   }
 }
 
-namespace {
-
-void LevelLeastSquares(Lexicographic& lex, const Eigen::MatrixXd& a, const Eigen::VectorXd& b, double damping) {
-  lex.DampedLeastSquares(a, b, damping);
+void RegionSolver::GoalToSparse(const Item& item, SparseLexicographic::Rows& rows) const {
+  const std::vector<DofTarget> targets = ItemTargets(item);
+  rows.resize(targets.size());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const int col = _offset[item.unit] + targets[i].dof;
+    rows[i].columns.assign(1, col);
+    rows[i].values.assign(1, 1.0);
+    rows[i].rhs = targets[i].value / _colScale[col];
+  }
 }
-// The sparse loop runs no guards, so its requests are never damped.
-void LevelLeastSquares(SparseLexicographic& lex, const Eigen::MatrixXd& a, const Eigen::VectorXd& b, double) {
-  lex.LeastSquares(a, b);
-}
 
-}  // namespace
+// The rows as ToDense scales them, entry by entry.
+void RegionSolver::ToSparse(const RowBuffer& rows, const std::vector<double>* shift, double lambda,
+                            SparseLexicographic::Rows& out) const {
+  const int m = rows.Count();
+  out.resize(m);
+  for (int i = 0; i < m; ++i) {
+    const double rowScale = rows.lengths[i] ? 1.0 / _length : 1.0;
+    double value = rows.values[i];
+    if (shift) value -= (1.0 - lambda) * (*shift)[i];
+    SparseLexicographic::Row& row = out[i];
+    row.rhs = -value * rowScale;
+    row.columns.clear();
+    row.values.clear();
+    for (int k = rows.begin[i]; k < rows.begin[i + 1]; ++k) {
+      const RowEntry& e = rows.entries[k];
+      const int col = _offset[e.unit] + e.dof;
+      row.columns.push_back(col);
+      row.values.push_back(e.coefficient * _colScale[col] * rowScale);
+    }
+  }
+}
 
 // The stages in order on one lexicographic solve. The dense loop also keeps what its guards read: the
 // step after the hard rows and after the requests, and each best-effort level's rows and gap.
@@ -577,6 +606,7 @@ void RegionSolver::RunStages(Lex& lex) {
   constexpr bool kGuarded = std::is_same_v<Lex, Lexicographic>;
   Eigen::MatrixXd a;
   Eigen::VectorXd b;
+  SparseLexicographic::Rows sparse;
   RowBuffer rows;
   if constexpr (kGuarded) _hardStep = lex.Step();
   _requestGap = _holdGap = 0;
@@ -584,10 +614,31 @@ void RegionSolver::RunStages(Lex& lex) {
   _holdRows.clear();
   int index = 0;
   auto load = [&](const Item& item) {
-    if (item.unit != kInvalid) return GoalToDense(item, a, b);
+    if (item.unit != kInvalid) {
+      if constexpr (kGuarded)
+        GoalToDense(item, a, b);
+      else
+        GoalToSparse(item, sparse);
+      return;
+    }
     rows.Clear();
     EvaluateItemRows(item, rows);
-    ToDense(rows, nullptr, 1.0, a, b);
+    if constexpr (kGuarded)
+      ToDense(rows, nullptr, 1.0, a, b);
+    else
+      ToSparse(rows, nullptr, 1.0, sparse);
+  };
+  auto exact = [&] {
+    if constexpr (kGuarded)
+      return lex.ExactOrDrop(a, b);
+    else
+      return lex.ExactOrDrop(sparse);
+  };
+  auto leastSquares = [&] {
+    if constexpr (kGuarded)
+      lex.LeastSquares(a, b);
+    else
+      lex.LeastSquares(sparse);
   };
   _requestStep.resize(0);
   int lastRequestSquares = -1;  // counted from one, as `index` is once a stage has begun
@@ -598,35 +649,43 @@ void RegionSolver::RunStages(Lex& lex) {
     const bool request = index++ < _requestStages;
     if (lex.Freedom() == 0 && !request) return;
     if (stage.mode == Mode::LeastSquares) {
-      std::vector<Eigen::MatrixXd> blocks;
-      std::vector<Eigen::VectorXd> rhs;
-      int m = 0;
-      for (int i : stage.items) {
-        load(_items[i]);
-        blocks.push_back(a);
-        rhs.push_back(b);
-        m += static_cast<int>(a.rows());
-      }
-      Eigen::MatrixXd all(m, _n);
-      Eigen::VectorXd allB(m);
-      int row = 0;
-      for (size_t k = 0; k < blocks.size(); ++k) {
-        all.middleRows(row, blocks[k].rows()) = blocks[k];
-        allB.segment(row, blocks[k].rows()) = rhs[k];
-        row += static_cast<int>(blocks[k].rows());
-      }
-      if constexpr (kGuarded) {
+      if constexpr (!kGuarded) {
+        SparseLexicographic::Rows all;
+        for (int i : stage.items) {
+          load(_items[i]);
+          all.insert(all.end(), sparse.begin(), sparse.end());
+        }
+        if (lex.Freedom() > 0) lex.LeastSquares(std::move(all));
+        continue;
+      } else {
+        std::vector<Eigen::MatrixXd> blocks;
+        std::vector<Eigen::VectorXd> rhs;
+        int m = 0;
+        for (int i : stage.items) {
+          load(_items[i]);
+          blocks.push_back(a);
+          rhs.push_back(b);
+          m += static_cast<int>(a.rows());
+        }
+        Eigen::MatrixXd all(m, _n);
+        Eigen::VectorXd allB(m);
+        int row = 0;
+        for (size_t k = 0; k < blocks.size(); ++k) {
+          all.middleRows(row, blocks[k].rows()) = blocks[k];
+          allB.segment(row, blocks[k].rows()) = rhs[k];
+          row += static_cast<int>(blocks[k].rows());
+        }
         (request ? _requestGap : _holdGap) += (all * _hardStep - allB).squaredNorm();
         (request ? _requestRows : _holdRows).emplace_back(all, allB);
+        if (request && index == lastRequestSquares && _curvature.rows() > 0) {
+          all.conservativeResize(m + _curvature.rows(), Eigen::NoChange);
+          all.bottomRows(_curvature.rows()) = _curvature;
+          allB.conservativeResize(m + _curvature.rows());
+          allB.tail(_curvature.rows()).setZero();
+        }
+        if (lex.Freedom() > 0) lex.DampedLeastSquares(all, allB, request ? _damping : 0.0);
+        continue;
       }
-      if (request && index == lastRequestSquares && _curvature.rows() > 0) {
-        all.conservativeResize(m + _curvature.rows(), Eigen::NoChange);
-        all.bottomRows(_curvature.rows()) = _curvature;
-        allB.conservativeResize(m + _curvature.rows());
-        allB.tail(_curvature.rows()).setZero();
-      }
-      if (lex.Freedom() > 0) LevelLeastSquares(lex, all, allB, request ? _damping : 0.0);
-      continue;
     }
     std::vector<int> dropped, measured;  // measured: dropped now, so already counted in the gaps
     for (int i : stage.items) {
@@ -638,10 +697,10 @@ void RegionSolver::RunStages(Lex& lex) {
           (request ? _requestGap : _holdGap) += (a * _hardStep - b).squaredNorm();
           (request ? _requestRows : _holdRows).emplace_back(a, b);
         }
-        if (lex.Freedom() > 0 && lex.ExactOrDrop(a, b)) continue;
+        if (lex.Freedom() > 0 && exact()) continue;
         if (lex.Freedom() == 0 && request) continue;
         if (stage.mode == Mode::ExactOrNearest) {
-          lex.LeastSquares(a, b);
+          leastSquares();
           continue;
         }
         item.dropped = true;
@@ -655,7 +714,7 @@ void RegionSolver::RunStages(Lex& lex) {
         _holdGap += (a * _hardStep - b).squaredNorm();
         _holdRows.emplace_back(a, b);
       }
-      lex.LeastSquares(a, b);
+      leastSquares();
     }
   }
   if (kGuarded && _requestStep.size() == 0) _requestStep = lex.Step();
@@ -1144,46 +1203,37 @@ RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
   return merit <= 1e-16 ? Outcome::Converged : Outcome::Failed;
 }
 
-// The hard rows as a sparse matrix, scaled as ToDense scales them.
-void RegionSolver::SparseHardRows(double lambda, SparseLexicographic::Rows& a, Eigen::VectorXd& b) {
-  _hardRows.Clear();
-  for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
-  const int m = _hardRows.Count();
-  std::vector<Eigen::Triplet<double>> entries;
-  entries.reserve(_hardRows.entries.size());
-  b.resize(m);
-  for (int i = 0; i < m; ++i) {
-    const double rowScale = _hardRows.lengths[i] ? 1.0 / _length : 1.0;
-    b[i] = -(_hardRows.values[i] - (1.0 - lambda) * _hardInitial[i]) * rowScale;
-    for (int k = _hardRows.begin[i]; k < _hardRows.begin[i + 1]; ++k) {
-      const RowEntry& e = _hardRows.entries[k];
-      const int col = _offset[e.unit] + e.dof;
-      entries.emplace_back(i, col, e.coefficient * _colScale[col] * rowScale);
-    }
+// The hard rows of a large region are eliminated on the dofs held last (or never) first, in the
+// reverse of the order in which the holds come (group by group, unit by unit): a hold then mostly meets
+// dofs that the hard rows left free, or settles through a few pivot rows, where on a dof settled at
+// the far end of a chain it would read through every pivot row along it.
+void RegionSolver::PivotOrder() {
+  const int units = static_cast<int>(_units.size());
+  const int never = -(kHoldGroupCount + 1) * units;
+  _pivotFirst.assign(_n, never);
+  std::vector<bool> keyed(_n, false);
+  for (int i = 0; i < units; ++i) {
+    const UnitId u = _units[i];
+    for (int group : HoldGroupsOf(_p, u))
+      for (const DofTarget& t : GoalTargets(_p.units[u], _p.start[u], kHoldGroups[group].part)) {
+        const int col = _offset[u] + t.dof;
+        if (keyed[col]) continue;
+        keyed[col] = true;
+        _pivotFirst[col] = -(group * units + i);
+      }
   }
-  a.resize(m, _n);
-  a.setFromTriplets(entries.begin(), entries.end());
 }
 
 // LimitedStep on the sparse elimination: a scalar whose step would cross an active limit is held on it
 // with the hard rows, and the step is taken again.
-Eigen::VectorXd RegionSolver::SparseLimitedStep(const SparseLexicographic::Rows& a, const Eigen::VectorXd& b) {
+Eigen::VectorXd RegionSolver::SparseLimitedStep(const SparseLexicographic::Rows& hard) {
   std::vector<std::pair<int, double>> pins;  // column, scaled step onto the limit
   for (;;) {
-    SparseLexicographic::Rows hard = a;
-    Eigen::VectorXd rhs(a.rows() + static_cast<int>(pins.size()));
-    rhs.head(a.rows()) = b;
-    if (!pins.empty()) {
-      hard.conservativeResize(a.rows() + static_cast<int>(pins.size()), _n);
-      for (size_t k = 0; k < pins.size(); ++k) {
-        const int row = static_cast<int>(a.rows() + k);
-        hard.insert(row, pins[k].first) = 1.0;
-        rhs[row] = pins[k].second;
-      }
-      hard.makeCompressed();
-    }
-    SparseLexicographic lex(_n);
-    lex.LeastSquares(hard, rhs);
+    SparseLexicographic::Rows rows = hard;
+    for (const auto& [col, value] : pins) rows.push_back({{col}, {1.0}, value});
+    if (_pivotFirst.empty()) PivotOrder();
+    SparseLexicographic lex(_n, _pivotFirst);
+    lex.LeastSquares(std::move(rows));
     RunStages(lex);
     const Eigen::VectorXd step = lex.LeastNormStep();
     bool pinned = false;
@@ -1209,27 +1259,29 @@ Eigen::VectorXd RegionSolver::SparseLimitedStep(const SparseLexicographic::Rows&
 // on the sparse elimination. It has no guards: where it does not converge, the region goes on to the
 // damped least-norm steps from where it started.
 RegionSolver::Outcome RegionSolver::NewtonSparsePriority(double lambda) {
-  SparseLexicographic::Rows a;
-  Eigen::VectorXd b;
+  SparseLexicographic::Rows hard;
   _damping = 0;
   _curved = false;
   _curvature.resize(0, _n);
   int idle = 0;
   for (int it = 0; it < kMaxNewton; ++it) {
     ++_iterations;
-    SparseHardRows(lambda, a, b);
-    const double merit = b.squaredNorm();
-    Eigen::VectorXd step = SparseLimitedStep(a, b);
+    _hardRows.Clear();
+    for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
+    ToSparse(_hardRows, &_hardInitial, lambda, hard);
+    double merit = 0;
+    for (const SparseLexicographic::Row& row : hard) merit += row.rhs * row.rhs;
+    Eigen::VectorXd step = SparseLimitedStep(hard);
     CapStep(step);
     const double size = step.lpNorm<Eigen::Infinity>();
     const double factor = DenseLineSearch(step, merit, 0.0, lambda);
     if (size * factor < kStepConverged) {
-      if (HardMerit(lambda) <= kRowConverged * kRowConverged * std::max<double>(1, b.size()))
+      if (HardMerit(lambda) <= kRowConverged * kRowConverged * std::max<double>(1, hard.size()))
         return Outcome::Converged;
       if (++idle > 2) return Outcome::Failed;
     }
   }
-  if (HardMerit(lambda) > 1e-16 * std::max<double>(1, b.size())) return Outcome::Failed;
+  if (HardMerit(lambda) > 1e-16 * std::max<double>(1, hard.size())) return Outcome::Failed;
   FinishSparseHardRows(lambda);
   return Outcome::Converged;
 }
@@ -1257,9 +1309,7 @@ RegionSolver::Outcome RegionSolver::Newton(double lambda) {
   if (_n <= kDenseDofLimit) return NewtonDense(lambda);
   std::vector<UnitState> start;
   Save(start);
-  const Outcome dbg = NewtonSparsePriority(lambda);
-  if (getenv("TVS_DBG")) fprintf(stderr, "sparse priority n=%d lambda=%g outcome=%d merit=%g it=%d\n", _n, lambda, int(dbg), HardMerit(lambda), _iterations);
-  if (dbg == Outcome::Converged) return Outcome::Converged;
+  if (NewtonSparsePriority(lambda) == Outcome::Converged) return Outcome::Converged;
   Load(start);
   return NewtonSparse(lambda);
 }

@@ -2,12 +2,12 @@
 
 #include <Eigen/OrderingMethods>
 #include <Eigen/QR>
+#include <Eigen/SparseCore>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numeric>
-#include <queue>
 
 namespace tvs::core {
 namespace {
@@ -23,104 +23,118 @@ constexpr int kLeastNormFreedom = 256;
 
 }  // namespace
 
-SparseLexicographic::SparseLexicographic(int iDofs)
-    : _n(iDofs), _pivotOf(iDofs, -1), _work(iDofs, 0.0), _stamp(iDofs, 0), _local(iDofs, -1) {}
+SparseLexicographic::SparseLexicographic(int iDofs, const std::vector<int>& iPivotFirst)
+    : _n(iDofs),
+      _pivotFirst(iPivotFirst),
+      _pivotOf(iDofs, -1),
+      _fixed(iDofs, false),
+      _fixedValue(iDofs, 0.0),
+      _memo(iDofs),
+      _work(iDofs, 0.0),
+      _stamp(iDofs, 0),
+      _local(iDofs, -1) {}
 
-double SparseLexicographic::LeastSquares(const Rows& iA, const Eigen::VectorXd& iB) {
-  std::vector<SparseRow> rows(iA.rows());
-  for (int i = 0; i < iA.rows(); ++i) {
-    for (Rows::InnerIterator it(iA, i); it; ++it) {
-      if (it.value() == 0.0) continue;
-      rows[i].columns.push_back(static_cast<int>(it.col()));
-      rows[i].values.push_back(it.value());
-    }
-    rows[i].rhs = iB[i];
-  }
+double SparseLexicographic::LeastSquares(Rows iRows) {
   double residual = 0;
-  Level(rows, false, &residual);
+  Level(iRows, false, &residual);
   return residual;
 }
 
-namespace {
-
-template <class Row>
-void FromDense(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB, std::vector<Row>& oRows) {
-  oRows.assign(iA.rows(), Row{});
-  for (int i = 0; i < iA.rows(); ++i) {
-    for (int j = 0; j < iA.cols(); ++j) {
-      if (iA(i, j) == 0.0) continue;
-      oRows[i].columns.push_back(j);
-      oRows[i].values.push_back(iA(i, j));
-    }
-    oRows[i].rhs = iB[i];
+// A row on one dof alone that a level meets exactly fixes that dof on what the levels keep: later rows
+// read its value there rather than through the pivot rows that settle it, which on a chain would lead
+// back along every link.
+bool SparseLexicographic::ExactOrDrop(Rows iRows) {
+  std::vector<std::pair<int, double>> single;
+  for (const Row& row : iRows)
+    if (row.columns.size() == 1 && row.values[0] != 0.0)
+      single.emplace_back(row.columns[0], row.rhs / row.values[0]);
+  if (!Level(iRows, true, nullptr)) return false;
+  for (const auto& [column, value] : single) {
+    _fixed[column] = true;
+    _fixedValue[column] = value;
   }
-}
-
-}  // namespace
-
-double SparseLexicographic::LeastSquares(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB) {
-  std::vector<SparseRow> rows;
-  FromDense(iA, iB, rows);
-  double residual = 0;
-  Level(rows, false, &residual);
-  return residual;
-}
-
-bool SparseLexicographic::ExactOrDrop(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB) {
-  std::vector<SparseRow> rows;
-  FromDense(iA, iB, rows);
-  return Level(rows, true, nullptr);
+  return true;
 }
 
 // Subtracts from the row the multiples of the pivot rows that clear their pivot columns, earliest row
-// first: a row only has entries on the pivot columns of rows made after it, so each is met once. What
-// is left reads in the free dofs alone, and on what the earlier levels keep it has the same residual.
-void SparseLexicographic::Reduce(SparseRow& ioRow) {
+// first: a row only has entries on the pivot columns of rows made after it, so each is met once. A
+// fixed dof is read at its value instead. What is left reads in the free dofs alone, and on what the
+// earlier levels keep it has the same residual.
+void SparseLexicographic::Reduce(Row& ioRow) {
+  const int unit = ioRow.columns.size() == 1 && ioRow.values[0] != 0.0 ? ioRow.columns[0] : -1;
+  const double unitValue = unit >= 0 ? ioRow.values[0] : 1.0, unitRhs = ioRow.rhs;
   ++_mark;
   _touched.clear();
-  std::priority_queue<int, std::vector<int>, std::greater<>> due;
+  _due.clear();
   auto touch = [&](int c) {
     if (_stamp[c] == _mark) return;
     _stamp[c] = _mark;
     _work[c] = 0.0;
     _touched.push_back(c);
-    if (_pivotOf[c] >= 0) due.push(_pivotOf[c]);
+    if (_pivotOf[c] >= 0 && !_fixed[c]) {
+      _due.push_back(_pivotOf[c]);
+      std::push_heap(_due.begin(), _due.end(), std::greater<>());
+    }
   };
   for (size_t k = 0; k < ioRow.columns.size(); ++k) {
     touch(ioRow.columns[k]);
     _work[ioRow.columns[k]] += ioRow.values[k];
   }
   double rhs = ioRow.rhs;
-  while (!due.empty()) {
-    const PivotRow& p = _rows[due.top()];
-    due.pop();
-    const double f = _work[p.column] / p.pivot;
+  while (!_due.empty()) {
+    std::pop_heap(_due.begin(), _due.end(), std::greater<>());
+    const PivotRow& p = _rows[_due.back()];
+    _due.pop_back();
+    const double f = _work[p.column];
     _work[p.column] = 0.0;
     if (f == 0.0) continue;
-    rhs -= f * p.rhs;
+    if (const Memo& memo = _memo[p.column]; memo.known) {
+      rhs -= f * memo.offset;
+      for (size_t k = 0; k < memo.columns.size(); ++k) {
+        touch(memo.columns[k]);
+        _work[memo.columns[k]] += f * memo.values[k];
+      }
+      continue;
+    }
+    const double share = f / p.pivot;
+    rhs -= share * p.rhs;
     for (size_t k = 0; k < p.columns.size(); ++k) {
       touch(p.columns[k]);
-      _work[p.columns[k]] -= f * p.values[k];
+      _work[p.columns[k]] -= share * p.values[k];
     }
   }
-  std::sort(_touched.begin(), _touched.end());
   ioRow.columns.clear();
   ioRow.values.clear();
-  for (int c : _touched)
+  for (int c : _touched) {
+    if (_fixed[c]) {
+      rhs -= _work[c] * _fixedValue[c];
+      continue;
+    }
     if (_pivotOf[c] < 0 && _work[c] != 0.0) {
       ioRow.columns.push_back(c);
       ioRow.values.push_back(_work[c]);
     }
+  }
   ioRow.rhs = rhs;
+  // A row on a pivot dof alone now reads that dof in the free ones: kept, a later row that meets the
+  // dof reads it so at once.
+  if (unit >= 0 && _pivotOf[unit] >= 0 && !_fixed[unit] && !_memo[unit].known) {
+    Memo& memo = _memo[unit];
+    memo.known = true;
+    memo.columns = ioRow.columns;
+    memo.values = ioRow.values;
+    for (double& v : memo.values) v /= unitValue;
+    memo.offset = (unitRhs - rhs) / unitValue;
+  }
 }
 
-bool SparseLexicographic::Level(std::vector<SparseRow>& ioRows, bool iExact, double* oResidual) {
+bool SparseLexicographic::Level(std::vector<Row>& ioRows, bool iExact, double* oResidual) {
   if (oResidual) *oResidual = 0;
   if (ioRows.empty()) return true;
-  for (SparseRow& row : ioRows) Reduce(row);
+  for (Row& row : ioRows) Reduce(row);
   double rhsNorm = 0;
   std::vector<int> columns;
-  for (const SparseRow& row : ioRows) {
+  for (const Row& row : ioRows) {
     rhsNorm += row.rhs * row.rhs;
     for (int c : row.columns)
       if (_local[c] < 0) {
@@ -129,8 +143,8 @@ bool SparseLexicographic::Level(std::vector<SparseRow>& ioRows, bool iExact, dou
       }
   }
   rhsNorm = std::sqrt(rhsNorm);
-  const bool dense = static_cast<long long>(ioRows.size()) * static_cast<long long>(columns.size()) <=
-                     kDenseLevelEntries;
+  const bool dense =
+      static_cast<long long>(ioRows.size()) * static_cast<long long>(columns.size()) <= kDenseLevelEntries;
   bool kept = false;
   if (dense) {
     kept = DenseLevel(ioRows, columns, iExact, rhsNorm, oResidual);
@@ -144,7 +158,7 @@ bool SparseLexicographic::Level(std::vector<SparseRow>& ioRows, bool iExact, dou
 
 // M P = Q R on the reduced rows over the free dofs they reach: the first r rows of R, with Q^T c, hold
 // on the optimum, and each is zero on the pivots of the ones before it.
-bool SparseLexicographic::DenseLevel(const std::vector<SparseRow>& iRows, const std::vector<int>& iColumns,
+bool SparseLexicographic::DenseLevel(const std::vector<Row>& iRows, const std::vector<int>& iColumns,
                                      bool iExact, double iRhsNorm, double* oResidual) {
   const int m = static_cast<int>(iRows.size()), f = static_cast<int>(iColumns.size());
   Eigen::VectorXd c(m);
@@ -155,7 +169,8 @@ bool SparseLexicographic::DenseLevel(const std::vector<SparseRow>& iRows, const 
   }
   Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m, f);
   for (int i = 0; i < m; ++i)
-    for (size_t k = 0; k < iRows[i].columns.size(); ++k) a(i, _local[iRows[i].columns[k]]) = iRows[i].values[k];
+    for (size_t k = 0; k < iRows[i].columns.size(); ++k)
+      a(i, _local[iRows[i].columns[k]]) = iRows[i].values[k];
   Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
   const Eigen::MatrixXd& packed = qr.matrixQR();
   const int pivots = std::min(m, f);
@@ -183,8 +198,9 @@ bool SparseLexicographic::DenseLevel(const std::vector<SparseRow>& iRows, const 
   return true;
 }
 
-// A fill-reducing order of the dofs, read from the first large level (the hard rows).
-void SparseLexicographic::Order(const std::vector<SparseRow>& iRows) {
+// A fill-reducing order of the dofs, read from the first large level (the hard rows), within the
+// caller's keys.
+void SparseLexicographic::Order(const std::vector<Row>& iRows) {
   std::vector<Eigen::Triplet<double>> entries;
   for (size_t i = 0; i < iRows.size(); ++i)
     for (int c : iRows[i].columns) entries.emplace_back(static_cast<int>(i), c, 1.0);
@@ -197,12 +213,16 @@ void SparseLexicographic::Order(const std::vector<SparseRow>& iRows) {
   _position.assign(permutation.indices().data(), permutation.indices().data() + _n);
   _columnAt.assign(_n, 0);
   for (int c = 0; c < _n; ++c) _columnAt[_position[c]] = c;
+  if (_pivotFirst.empty()) return;
+  std::stable_sort(_columnAt.begin(), _columnAt.end(),
+                   [&](int a, int b) { return _pivotFirst[a] < _pivotFirst[b]; });
+  for (int place = 0; place < _n; ++place) _position[_columnAt[place]] = place;
 }
 
 // Row by row, each reduced row is rotated into the level's triangular factor (sorted by place in the
 // fill-reducing order); what a row keeps once every entry is rotated away is its share of the residual.
 // The factor's rows become pivot rows, lowest place first.
-bool SparseLexicographic::RotatedLevel(const std::vector<SparseRow>& iRows, bool iExact, double iRhsNorm,
+bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExact, double iRhsNorm,
                                        double* oResidual) {
   if (_position.empty()) Order(iRows);
   struct Entry {
@@ -214,21 +234,22 @@ bool SparseLexicographic::RotatedLevel(const std::vector<SparseRow>& iRows, bool
     double rhs = 0;
   };
   double scale = 1.0;
-  for (const SparseRow& row : iRows)
+  for (const Row& row : iRows)
     for (double v : row.values) scale = std::max(scale, std::abs(v));
   const double tiny = kRankThreshold * scale;
   std::vector<Factor> factor;
   std::vector<int> rowAt(_n, -1);  // per place, its factor row
   double residual2 = 0;
   std::vector<Entry> w, merged, rest;
-  for (const SparseRow& row : iRows) {
+  for (const Row& row : iRows) {
     w.clear();
     for (size_t k = 0; k < row.columns.size(); ++k) w.push_back({_position[row.columns[k]], row.values[k]});
     std::sort(w.begin(), w.end(), [](const Entry& a, const Entry& b) { return a.place < b.place; });
     double rhs = row.rhs;
     size_t lead = 0;
     for (;;) {
-      while (lead < w.size() && (w[lead].value == 0.0 || (rowAt[w[lead].place] < 0 && std::abs(w[lead].value) <= tiny)))
+      while (lead < w.size() &&
+             (w[lead].value == 0.0 || (rowAt[w[lead].place] < 0 && std::abs(w[lead].value) <= tiny)))
         ++lead;
       if (lead == w.size()) {
         residual2 += rhs * rhs;
@@ -306,7 +327,7 @@ Eigen::VectorXd SparseLexicographic::Step() const {
 Eigen::VectorXd SparseLexicographic::LeastNormStep() {
   const int free = Freedom();
   if (free > 0 && free <= kLeastNormFreedom) {
-    std::vector<SparseRow> rows(_n);
+    std::vector<Row> rows(_n);
     for (int j = 0; j < _n; ++j) {
       rows[j].columns = {j};
       rows[j].values = {1.0};

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <Eigen/Core>
-#include <Eigen/SparseCore>
 
 #include <vector>
 
@@ -18,16 +17,23 @@ namespace tvs::core {
 
 class SparseLexicographic {
  public:
-  using Rows = Eigen::SparseMatrix<double, Eigen::RowMajor>;
+  // A row of a level: its entries by dof, and its right-hand side.
+  struct Row {
+    std::vector<int> columns;
+    std::vector<double> values;
+    double rhs = 0;
+  };
+  using Rows = std::vector<Row>;
 
-  explicit SparseLexicographic(int iDofs);
+  // iPivotFirst (may be empty): per dof, a key; dofs of lower keys are eliminated first by the large
+  // levels, the fill-reducing order deciding among equal keys.
+  SparseLexicographic(int iDofs, const std::vector<int>& iPivotFirst);
 
   // Minimises |A x - b| over the remaining freedom and keeps that optimum; answers the residual norm.
-  double LeastSquares(const Rows& iA, const Eigen::VectorXd& iB);
-  double LeastSquares(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB);
+  double LeastSquares(Rows iRows);
   // Meets A x = b exactly if the remaining freedom allows it, and keeps it; otherwise changes nothing
   // and answers false.
-  bool ExactOrDrop(const Eigen::MatrixXd& iA, const Eigen::VectorXd& iB);
+  bool ExactOrDrop(Rows iRows);
 
   // A step that meets every level kept so far: the dofs still free are left at zero.
   Eigen::VectorXd Step() const;
@@ -37,11 +43,6 @@ class SparseLexicographic {
   int Freedom() const { return _n - static_cast<int>(_rows.size()); }
 
  private:
-  struct SparseRow {
-    std::vector<int> columns;
-    std::vector<double> values;
-    double rhs = 0;
-  };
   struct PivotRow {
     int column = 0;
     double pivot = 1;
@@ -51,22 +52,35 @@ class SparseLexicographic {
   };
 
   // One level: answers false (and keeps nothing) when iExact and its rows cannot all be met.
-  bool Level(std::vector<SparseRow>& ioRows, bool iExact, double* oResidual);
-  void Reduce(SparseRow& ioRow);
-  bool DenseLevel(const std::vector<SparseRow>& iRows, const std::vector<int>& iColumns, bool iExact,
+  bool Level(std::vector<Row>& ioRows, bool iExact, double* oResidual);
+  void Reduce(Row& ioRow);
+  bool DenseLevel(const std::vector<Row>& iRows, const std::vector<int>& iColumns, bool iExact,
                   double iRhsNorm, double* oResidual);
-  bool RotatedLevel(const std::vector<SparseRow>& iRows, bool iExact, double iRhsNorm, double* oResidual);
-  void Order(const std::vector<SparseRow>& iRows);
+  bool RotatedLevel(const std::vector<Row>& iRows, bool iExact, double iRhsNorm, double* oResidual);
+  void Order(const std::vector<Row>& iRows);
 
   int _n;
+  const std::vector<int>& _pivotFirst;
   std::vector<PivotRow> _rows;  // in the order they were made
   std::vector<int> _pivotOf;    // per column, its pivot row or -1
-  std::vector<int> _position;   // per column, its place in the fill-reducing order (empty until needed)
-  std::vector<int> _columnAt;   // per place, its column
+  std::vector<bool> _fixed;     // per column: met exactly on its own by a level, at _fixedValue
+  std::vector<double> _fixedValue;
+  // Per pivot column once read: x_c = values . x(columns) + offset on what the levels then kept, the
+  // columns free at that time.
+  struct Memo {
+    bool known = false;
+    std::vector<int> columns;
+    std::vector<double> values;
+    double offset = 0;
+  };
+  std::vector<Memo> _memo;
+  std::vector<int> _position;  // per column, its place in the fill-reducing order (empty until needed)
+  std::vector<int> _columnAt;  // per place, its column
   // Scratch for reductions, by column.
   std::vector<double> _work;
   std::vector<int> _stamp;
   std::vector<int> _touched;
+  std::vector<int> _due;  // a heap of the pivot rows still to clear, earliest first
   std::vector<int> _local;
   int _mark = 0;
 };
