@@ -74,3 +74,25 @@ TEST(SolverLargeRegionPriorities, HeldFacesOfAPlateStayWhileADraggedFaceCarriesI
 }
 
 }  // namespace
+
+namespace {
+
+// The plate turned and shifted far from the origin gives the turned answer, and its held faces still
+// do not move.
+TEST(SolverLargeRegionPriorities, ATurnedAndShiftedPlateGivesTheTurnedAnswer) {
+  Rigid place = Turn({0, 0, 0}, V3{0.3, -0.8, 0.5}.Unit(), 1.9);
+  place.v[0] += 6200, place.v[1] -= 3100, place.v[2] += 870;
+  const Plate plain = DragPlate(60);
+  const Plate placed = DragPlate(60, place);
+  EXPECT_EQ(placed.heldMotions, 0);
+  EXPECT_EQ(placed.radiusChanges, 0);
+  ASSERT_EQ(placed.holes.size(), plain.holes.size());
+  for (std::size_t i = 0; i < 60; ++i) {
+    EXPECT_NEAR((place.Point(plain.holes[i]) - placed.holes[i]).Norm(), 0.0, 1e-8) << i;
+    EXPECT_NEAR((place.Vector(plain.holes[60 + i].Unit()) - placed.holes[60 + i].Unit()).Norm(), 0.0, 1e-9)
+        << i;
+  }
+  EXPECT_NEAR((place.Point(plain.x0Origin) - placed.x0Origin).Norm(), 0.0, 1e-8);
+}
+
+}  // namespace

@@ -16,7 +16,8 @@ struct RegionResult {
 };
 
 // Region sizes up to this many dofs are solved with strict priorities by dense elimination; larger
-// ones by a sparse damped Gauss-Newton method whose steps are of least norm.
+// ones on a sparse elimination, and where its plain steps do not converge, by a sparse damped
+// Gauss-Newton method whose steps are of least norm.
 inline constexpr int kDenseDofLimit = 240;
 
 RegionResult SolveRegion(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
