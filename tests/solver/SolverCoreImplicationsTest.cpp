@@ -116,6 +116,30 @@ TEST(SolverCoreImplications, DistancesAmongTrussesBodiesAndFreePointsAreJudgedAs
   EXPECT_EQ(judged.verdicts.at(Implication::Conflict), 1);
 }
 
+// A rigid lattice past the dense analyses' size, one block too large to factor densely: its body
+// diagonals are wholly implied, and distances to free points around it are not, and the series judges
+// each on a sparse elimination of the component, as Redundancy judges it on the whole.
+TEST(SolverCoreImplications, ALargeComponentThatDoesNotFactorBlockByBlockIsJudged) {
+  Problem p;
+  const scenes::Lattice lattice = scenes::MakeLattice(p, 6, 0.0);  // 639 free dofs
+  auto at = [&](int i, int j, int k) { return lattice.points[(i * 6 + j) * 6 + k]; };
+  std::vector<UnitId> around;
+  for (int i = 0; i < 4; ++i) around.push_back(scenes::AddPoint(p, {7.0 + i, 2.5 * i, 1.0 - 0.5 * i}));
+  ASSERT_FALSE(p.AnalysedAffordably(0)) << "the lattice factors block by block";
+  std::vector<std::function<ConstraintId(Problem&)>> candidates;
+  for (int i = 0; i < 4; ++i)
+    for (int step = 0; step < 3; ++step) {
+      const UnitId a = at(i, step, 1), b = at(i + 1, step + 1, 2);
+      candidates.push_back([&, a, b](Problem& q) { return scenes::AddDistance(q, a, b, Apart(q, a, b)); });
+      const UnitId c = at(5, i + step % 2, 5 - step);
+      candidates.push_back(
+          [&, i, c](Problem& q) { return scenes::AddDistance(q, around[i], c, Apart(q, around[i], c)); });
+    }
+  const Judged judged = JudgeAll(p, candidates);
+  EXPECT_GT(judged.verdicts.count(Implication::Wholly), 0u);
+  EXPECT_GT(judged.verdicts.count(Implication::Independent), 0u);
+}
+
 // Between geometries that are all fixed nothing is free: the constraint's rows are wholly implied,
 // and a broken one conflicts.
 TEST(SolverCoreImplications, AConstraintBetweenFixedGeometriesIsImpliedOrInConflict) {

@@ -2,11 +2,13 @@
 // component, narrowed as constraints are kept. The rows R of a new constraint add rank(R N) to rows
 // whose null space is N, which is the rank Redundancy reads from the left null space of all rows.
 #include "core/ProblemImpl.h"
+#include "core/SparseLexicographic.h"
 
 #include <Eigen/QR>
 #include <Eigen/SVD>
 
 #include <algorithm>
+#include <memory>
 
 namespace tvs {
 
@@ -27,6 +29,49 @@ struct ImplicationSeries::State {
   std::vector<int> offset;  // of a linked unit's dofs in its group
   std::vector<Group> groups;
   std::vector<bool> linked;
+  // For the groups too large for dense null spaces whose rows do not factor block by block: every
+  // linked unit's dofs, made when first needed from the active hard constraints but the one judged,
+  // then narrowed by each constraint kept.
+  std::unique_ptr<core::SparseLexicographic> sparse;
+  std::vector<int> column;  // per unit, its first dof in `sparse`, or -1
+  int sparseDofs = 0;
+
+  core::SparseLexicographic::Rows SparseRows(const core::RowBuffer& iRows) const {
+    core::SparseLexicographic::Rows out(iRows.Count());
+    for (int i = 0; i < iRows.Count(); ++i) {
+      out[i].rhs = -iRows.values[i];
+      for (int e = iRows.begin[i]; e < iRows.begin[i + 1]; ++e) {
+        const core::RowEntry& entry = iRows.entries[e];
+        if (column[entry.unit] < 0) continue;
+        out[i].columns.push_back(column[entry.unit] + entry.dof);
+        out[i].values.push_back(entry.coefficient);
+      }
+    }
+    return out;
+  }
+
+  void MakeSparse(const Problem::Impl& p, ConstraintId iJudged) {
+    int n = 0;
+    column.assign(p.units.size(), -1);
+    for (size_t u = 0; u < p.units.size(); ++u)
+      if (linked[u]) {
+        column[u] = n;
+        n += core::OwnDofCount(p.units[u]);
+      }
+    sparseDofs = n;
+    sparse = std::make_unique<core::SparseLexicographic>(n, std::vector<int>{});
+    sparse->CountRankAgainstRows();
+    const core::EvalContext context{p.units, linked};
+    core::RowBuffer rows;
+    for (size_t c = 0; c < p.constraints.size(); ++c) {
+      const core::ConstraintData& data = p.constraints[c];
+      if (!data.active || data.priority.strength != Strength::Hard || static_cast<int>(c) == iJudged)
+        continue;
+      for (size_t i = 0; i < data.primitives.size(); ++i)
+        core::EvaluatePrimitive(data.primitives[i], data.signs[i] != 0 ? data.signs[i] : 1, context, rows);
+    }
+    sparse->LeastSquares(SparseRows(rows));
+  }
 
   int Find(int u) {
     while (parent[u] != u) u = parent[u] = parent[parent[u]];
@@ -47,6 +92,14 @@ struct ImplicationSeries::State {
       group.judged = group.dofs <= kDenseAnalysisDofs;
       group.null = Eigen::MatrixXd::Identity(group.dofs, group.dofs);
       groups.push_back(std::move(group));
+      if (sparse) {
+        column.push_back(-1);
+        if (linked.back()) {
+          column.back() = sparseDofs;
+          sparse->Grow(core::OwnDofCount(p.units[u]));
+          sparseDofs += core::OwnDofCount(p.units[u]);
+        }
+      }
     }
   }
 
@@ -174,10 +227,19 @@ bool ImplicationSeries::WhollyImplied(ConstraintId iConstraint) {
   }
   if (!judged || dofs > kDenseAnalysisDofs) {
     // Too large for dense null spaces: the component's own analysis judges it where that is
-    // affordable (rows matched to dofs block by block); otherwise it is kept unjudged.
-    const bool implied =
-        _problem.AnalysedAffordably(iConstraint) && _problem.Redundancy(iConstraint) == Implication::Wholly;
-    if (!implied) s.Merge(roots);
+    // affordable (rows matched to dofs block by block); otherwise the sparse elimination of every hard
+    // row kept so far tells the rank it adds.
+    bool implied = false;
+    if (_problem.AnalysedAffordably(iConstraint)) {
+      implied = _problem.Redundancy(iConstraint) == Implication::Wholly;
+    } else {
+      if (!s.sparse) s.MakeSparse(p, iConstraint);
+      implied = count > 0 && s.sparse->AddedRank(s.SparseRows(rows)) == 0 && p.Discrepancy(data) <= 1.0;
+    }
+    if (!implied) {
+      s.Merge(roots);
+      if (s.sparse) s.sparse->LeastSquares(s.SparseRows(rows));
+    }
     return implied;
   }
 
@@ -216,6 +278,7 @@ bool ImplicationSeries::WhollyImplied(ConstraintId iConstraint) {
   }
   const int root = s.Merge(roots);
   if (added > 0) s.groups[root].null = s.groups[root].null * kept;
+  if (s.sparse) s.sparse->LeastSquares(s.SparseRows(rows));
   return false;
 }
 

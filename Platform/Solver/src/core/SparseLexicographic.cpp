@@ -128,9 +128,39 @@ void SparseLexicographic::Reduce(Row& ioRow) {
   }
 }
 
+int SparseLexicographic::AddedRank(Rows iRows) {
+  _dry = true;
+  Level(iRows, false, nullptr);
+  _dry = false;
+  return _addedRank;
+}
+
+void SparseLexicographic::Grow(int iDofs) {
+  const int n = _n + iDofs;
+  _pivotOf.resize(n, -1);
+  _fixed.resize(n, false);
+  _fixedValue.resize(n, 0.0);
+  _memo.resize(n);
+  _work.resize(n, 0.0);
+  _stamp.resize(n, 0);
+  _local.resize(n, -1);
+  if (!_pivotFirst.empty()) _pivotFirst.resize(n, 0);
+  if (!_position.empty())
+    for (int c = _n; c < n; ++c) {
+      _position.push_back(c);
+      _columnAt.push_back(c);
+    }
+  _n = n;
+}
+
 bool SparseLexicographic::Level(std::vector<Row>& ioRows, bool iExact, double* oResidual) {
   if (oResidual) *oResidual = 0;
+  _addedRank = 0;
   if (ioRows.empty()) return true;
+  _levelScale = 1.0;
+  if (_againstRows)
+    for (const Row& row : ioRows)
+      for (double v : row.values) _levelScale = std::max(_levelScale, std::abs(v));
   for (Row& row : ioRows) Reduce(row);
   double rhsNorm = 0;
   std::vector<int> columns;
@@ -176,11 +206,13 @@ bool SparseLexicographic::DenseLevel(const std::vector<Row>& iRows, const std::v
   const int pivots = std::min(m, f);
   const double largest = std::abs(packed(0, 0));
   int r = 0;
-  while (r < pivots && std::abs(packed(r, r)) > kRankThreshold * std::max(1.0, largest)) ++r;
+  while (r < pivots && std::abs(packed(r, r)) > kRankThreshold * std::max({1.0, largest, _levelScale})) ++r;
   const Eigen::VectorXd d = qr.householderQ().transpose() * c;
   const double left = d.tail(m - r).norm();
   if (oResidual) *oResidual = left;
   if (iExact && left > kConsistency * (1.0 + iRhsNorm)) return false;
+  _addedRank = r;
+  if (_dry) return true;
   const auto& order = qr.colsPermutation().indices();
   for (int i = 0; i < r; ++i) {
     PivotRow p;
@@ -233,7 +265,7 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
     std::vector<Entry> entries;  // ascending places, the first on the diagonal
     double rhs = 0;
   };
-  double scale = 1.0;
+  double scale = _levelScale;
   for (const Row& row : iRows)
     for (double v : row.values) scale = std::max(scale, std::abs(v));
   const double tiny = kRankThreshold * scale;
@@ -296,6 +328,8 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
   const double left = std::sqrt(residual2);
   if (oResidual) *oResidual = left;
   if (iExact && left > kConsistency * (1.0 + iRhsNorm)) return false;
+  _addedRank = static_cast<int>(factor.size());
+  if (_dry) return true;
   for (int place = 0; place < _n; ++place) {
     if (rowAt[place] < 0) continue;
     const Factor& g = factor[rowAt[place]];

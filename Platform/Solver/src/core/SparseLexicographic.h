@@ -35,6 +35,14 @@ class SparseLexicographic {
   // and answers false.
   bool ExactOrDrop(Rows iRows);
 
+  // The rank the rows would add to the levels kept so far; nothing is kept.
+  int AddedRank(Rows iRows);
+  // Dofs added after the first levels, free in every level so far.
+  void Grow(int iDofs);
+  // Rows not scaled to unit size: ranks are then also counted against the largest entry of each
+  // level's rows.
+  void CountRankAgainstRows() { _againstRows = true; }
+
   // A step that meets every level kept so far: the dofs still free are left at zero.
   Eigen::VectorXd Step() const;
   // The least-norm step that meets every level kept so far (the dense solve's answer); when more
@@ -60,7 +68,11 @@ class SparseLexicographic {
   void Order(const std::vector<Row>& iRows);
 
   int _n;
-  const std::vector<int>& _pivotFirst;
+  bool _againstRows = false;
+  bool _dry = false;       // a level only counts the rank it adds
+  int _addedRank = 0;      // by the last level
+  double _levelScale = 1;  // of the last level's rows, when ranks count against them
+  std::vector<int> _pivotFirst;
   std::vector<PivotRow> _rows;  // in the order they were made
   std::vector<int> _pivotOf;    // per column, its pivot row or -1
   std::vector<bool> _fixed;     // per column: met exactly on its own by a level, at _fixedValue
