@@ -564,19 +564,19 @@ TEST(RigidShapes, ABrokenPatternOfRigidShapesIsWrittenAsSolved) {
 }
 
 // A pattern of rigid curves or surfaces whose instances start turned against their places: the
-// circular one about its line, the linear one about the line it runs along. Every instance ends as
-// the first turned, or shifted, by its steps, whole shape and not only one point and one direction.
+// circular one about its line, the linear one about the line it runs along. The line (free) and the
+// step keep their place, and every instance ends as the first turned, or shifted, by its steps, whole
+// shape and not only one point and one direction.
 TEST(RigidShapes, APatternOfTurnedRigidShapesSettlesTheirWholeFrame) {
   struct Case {
     const char* name;
     bool circular;
     bool surfaces;
-    bool keepsLine;  // the line and the step end where they started
   };
-  const Case cases[] = {{"circular curves", true, false, true},
-                        {"circular surfaces", true, true, false},
-                        {"linear curves", false, false, false},
-                        {"linear surfaces", false, true, false}};
+  const Case cases[] = {{"circular curves", true, false},
+                        {"circular surfaces", true, true},
+                        {"linear curves", false, false},
+                        {"linear surfaces", false, true}};
   const V3 zero{0, 0, 0}, along = V3{1, 0, 0}, up{0, 0, 1};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -621,11 +621,9 @@ TEST(RigidShapes, APatternOfTurnedRigidShapesSettlesTheirWholeFrame) {
     }
     ASSERT_EQ(s.solver.Run(), 0);
     const double solved = step.GetValue();
-    if (c.keepsLine) {
-      EXPECT_NEAR(line.origin.Norm(), 0.0, 1e-7);
-      EXPECT_NEAR(line.direction.Unit().Cross(axis).Norm(), 0.0, 1e-9);
-      EXPECT_NEAR(solved, startStep, 1e-9);
-    }
+    EXPECT_NEAR(line.origin.Norm(), 0.0, 1e-7);
+    EXPECT_NEAR(line.direction.Unit().Cross(axis).Norm(), 0.0, 1e-9);
+    EXPECT_NEAR(solved, startStep, 1e-9);
     for (int i = 0; i < 3; ++i) {
       const V3 shift = line.direction.Unit() * (solved * i);
       const Rigid place =

@@ -38,6 +38,7 @@ constexpr double kTrustShrink = 0.25;  // of the last best-effort travel, when t
 constexpr double kPoorGain = 0.25;     // of the gain the linearised requests expected
 constexpr double kGoodGain = 0.25;
 constexpr double kFirstDamping = 1e-3;
+constexpr double kRankFloorShare = 1e-1;
 constexpr int kMaxGuardedLoops = 3;  // per region solve: beyond, a failing region fails as it did
 constexpr int kFinishingSteps = 6;   // of a guarded Newton loop, with the holds left as they are
 constexpr double kHoldBlame =
@@ -217,6 +218,7 @@ class RegionSolver {
   void CurvatureRows(const Eigen::MatrixXd& iHard);
   Outcome NewtonSparse(double lambda);
   Outcome NewtonSparsePriority(double lambda);
+  bool HasPatternOfRigidShapes() const;
   void FinishSparseHardRows(double lambda);
   Eigen::VectorXd SparseLimitedStep(const SparseLexicographic::Rows& hard);
   void PivotOrder();
@@ -1233,7 +1235,11 @@ Eigen::VectorXd RegionSolver::SparseLimitedStep(const SparseLexicographic::Rows&
     for (const auto& [col, value] : pins) rows.push_back({{col}, {1.0}, value});
     if (_pivotFirst.empty()) PivotOrder();
     SparseLexicographic lex(_n, _pivotFirst);
+    double largest = 0;
+    for (const SparseLexicographic::Row& row : rows) largest = std::max(largest, std::abs(row.rhs));
+    lex.SetRankFloor(kRankFloorShare * largest);
     lex.LeastSquares(std::move(rows));
+    _hardStep = lex.Step();
     RunStages(lex);
     const Eigen::VectorXd step = lex.LeastNormStep();
     bool pinned = false;
@@ -1272,9 +1278,12 @@ RegionSolver::Outcome RegionSolver::NewtonSparsePriority(double lambda) {
     double merit = 0;
     for (const SparseLexicographic::Row& row : hard) merit += row.rhs * row.rhs;
     Eigen::VectorXd step = SparseLimitedStep(hard);
-    CapStep(step);
+    const double scale = CapStep(step);
     const double size = step.lpNorm<Eigen::Infinity>();
-    const double factor = DenseLineSearch(step, merit, 0.0, lambda);
+    // As in a guarded dense step, the hard rows may break by a share of the best-effort travel, which
+    // the next step takes back: the holds are met along a bend of the hard rows' answers.
+    const double bend = kBendShare * (step - scale * _hardStep).norm();
+    const double factor = DenseLineSearch(step, merit, bend, lambda);
     if (size * factor < kStepConverged) {
       if (HardMerit(lambda) <= kRowConverged * kRowConverged * std::max<double>(1, hard.size()))
         return Outcome::Converged;
@@ -1304,14 +1313,28 @@ void RegionSolver::FinishSparseHardRows(double lambda) {
   }
 }
 
+// A pattern of rigid curves or surfaces ties each instance through sampled points, many rows for its
+// six dofs; until they hold, those rows take a rank along the pattern's line and step that they lose at
+// the solution, so the holds of the line see no freedom left. The sparse elimination counts pivots up
+// to a share of the hard residual as rank deficiency.
+bool RegionSolver::HasPatternOfRigidShapes() const {
+  bool line = false, shape = false;
+  for (UnitId u : _units) {
+    line = line || _p.units[u].holdClass == HoldClass::PatternLine;
+    shape = shape || _p.units[u].kind == UnitKind::Curve || _p.units[u].kind == UnitKind::Surface;
+  }
+  return line && shape;
+}
+
 RegionSolver::Outcome RegionSolver::Newton(double lambda) {
   _lambda = lambda;
-  if (_n <= kDenseDofLimit) return NewtonDense(lambda);
+  const bool dense = _n <= kDenseDofLimit;
+  if (dense && !HasPatternOfRigidShapes()) return NewtonDense(lambda);
   std::vector<UnitState> start;
   Save(start);
   if (NewtonSparsePriority(lambda) == Outcome::Converged) return Outcome::Converged;
   Load(start);
-  return NewtonSparse(lambda);
+  return dense ? NewtonDense(lambda) : NewtonSparse(lambda);
 }
 
 bool RegionSolver::KeepsSigns() const {

@@ -183,6 +183,7 @@ bool SparseLexicographic::Level(std::vector<Row>& ioRows, bool iExact, double* o
     for (int c : columns) _local[c] = -1;
     kept = RotatedLevel(ioRows, iExact, rhsNorm, oResidual);
   }
+  _rankFloor = 0;
   return kept;
 }
 
@@ -206,7 +207,9 @@ bool SparseLexicographic::DenseLevel(const std::vector<Row>& iRows, const std::v
   const int pivots = std::min(m, f);
   const double largest = std::abs(packed(0, 0));
   int r = 0;
-  while (r < pivots && std::abs(packed(r, r)) > kRankThreshold * std::max({1.0, largest, _levelScale})) ++r;
+  while (r < pivots && std::abs(packed(r, r)) >
+                           std::max(kRankThreshold * std::max({1.0, largest, _levelScale}), _rankFloor))
+    ++r;
   const Eigen::VectorXd d = qr.householderQ().transpose() * c;
   const double left = d.tail(m - r).norm();
   if (oResidual) *oResidual = left;
@@ -268,7 +271,7 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
   double scale = _levelScale;
   for (const Row& row : iRows)
     for (double v : row.values) scale = std::max(scale, std::abs(v));
-  const double tiny = kRankThreshold * scale;
+  const double tiny = std::max(kRankThreshold * scale, _rankFloor);
   std::vector<Factor> factor;
   std::vector<int> rowAt(_n, -1);  // per place, its factor row
   double residual2 = 0;
