@@ -189,6 +189,7 @@ class RegionSolver {
     return 1.0 / largest;
   }
   Eigen::VectorXd LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b);
+  bool PinCrossings(const Eigen::VectorXd& step, std::vector<std::pair<int, double>>& pins) const;
   void AppendRequests(RowBuffer& rows) const;
   void Continue(Item& item) const {
     item.continued = true;
@@ -758,6 +759,28 @@ void RegionSolver::Load(const std::vector<UnitState>& s) {
   for (size_t i = 0; i < _units.size(); ++i) LoadState(_p.units[_units[i]], s[i]);
 }
 
+// Pins each scalar that the step would take across an active limit onto it (column, scaled step onto
+// the limit); answers whether it pinned any.
+bool RegionSolver::PinCrossings(const Eigen::VectorXd& step,
+                                std::vector<std::pair<int, double>>& pins) const {
+  bool pinned = false;
+  for (UnitId u : _units) {
+    const UnitData& unit = _p.units[u];
+    if (unit.kind != UnitKind::Scalar || (!unit.lowActive && !unit.highActive)) continue;
+    const int col = _offset[u];
+    if (std::any_of(pins.begin(), pins.end(), [&](const auto& pin) { return pin.first == col; })) continue;
+    const double next = unit.value + step[col] * _colScale[col];
+    if (unit.lowActive && next < unit.low) {
+      pins.push_back({col, (unit.low - unit.value) / _colScale[col]});
+      pinned = true;
+    } else if (unit.highActive && next > unit.high) {
+      pins.push_back({col, (unit.high - unit.value) / _colScale[col]});
+      pinned = true;
+    }
+  }
+  return pinned;
+}
+
 // Active limits are hard: a scalar whose step would cross one is held on it with the hard rows, and
 // the step is taken again, until no limit is crossed (an active set, per Newton step).
 Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b) {
@@ -777,22 +800,7 @@ Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen:
     lex.LeastSquares(hard, rhs);
     RunStages(lex);
     const Eigen::VectorXd step = lex.Step();
-    bool pinned = false;
-    for (UnitId u : _units) {
-      const UnitData& unit = _p.units[u];
-      if (unit.kind != UnitKind::Scalar || (!unit.lowActive && !unit.highActive)) continue;
-      const int col = _offset[u];
-      if (std::any_of(pins.begin(), pins.end(), [&](const auto& pin) { return pin.first == col; })) continue;
-      const double next = unit.value + step[col] * _colScale[col];
-      if (unit.lowActive && next < unit.low) {
-        pins.push_back({col, (unit.low - unit.value) / _colScale[col]});
-        pinned = true;
-      } else if (unit.highActive && next > unit.high) {
-        pins.push_back({col, (unit.high - unit.value) / _colScale[col]});
-        pinned = true;
-      }
-    }
-    if (!pinned) return step;
+    if (!PinCrossings(step, pins)) return step;
   }
 }
 
@@ -1242,22 +1250,7 @@ Eigen::VectorXd RegionSolver::SparseLimitedStep(const SparseLexicographic::Rows&
     _hardStep = lex.Step();
     RunStages(lex);
     const Eigen::VectorXd step = lex.LeastNormStep();
-    bool pinned = false;
-    for (UnitId u : _units) {
-      const UnitData& unit = _p.units[u];
-      if (unit.kind != UnitKind::Scalar || (!unit.lowActive && !unit.highActive)) continue;
-      const int col = _offset[u];
-      if (std::any_of(pins.begin(), pins.end(), [&](const auto& pin) { return pin.first == col; })) continue;
-      const double next = unit.value + step[col] * _colScale[col];
-      if (unit.lowActive && next < unit.low) {
-        pins.push_back({col, (unit.low - unit.value) / _colScale[col]});
-        pinned = true;
-      } else if (unit.highActive && next > unit.high) {
-        pins.push_back({col, (unit.high - unit.value) / _colScale[col]});
-        pinned = true;
-      }
-    }
-    if (!pinned) return step;
+    if (!PinCrossings(step, pins)) return step;
   }
 }
 
