@@ -1,8 +1,6 @@
 #include "core/SparseLexicographic.h"
 
-#include <Eigen/OrderingMethods>
 #include <Eigen/QR>
-#include <Eigen/SparseCore>
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +14,17 @@ namespace {
 // deficiency (rows are scaled to unit size), and a level met exactly leaves only rounding.
 constexpr double kRankThreshold = 1e-10;
 constexpr double kConsistency = 1e-9;
-// A level whose reduced rows fill at most this many entries is factored dense.
+// A row rotated into a level's factor is dependent on it when no more than this share of its norm is
+// left.
+constexpr double kDependentShare = 1e-6;
+// A level whose reduced rows fill at most this many entries is factored dense; up to the second, also
+// a level whose rotations took a pivot below kPoorPivot of its row.
 constexpr long long kDenseLevelEntries = 20000;
+constexpr long long kDenseFallbackEntries = 400000;
+constexpr double kPoorPivot = 1e-6;
+// Of the largest amount a reduction subtracted: what is left below it is rounding. Along a chain read
+// from its far end the amounts grow, and their rounding must not pass for a free dof.
+constexpr double kReductionNoise = 1e-13;
 // Beyond this many free dofs the least-norm step is not sought.
 constexpr int kLeastNormFreedom = 256;
 
@@ -81,6 +88,7 @@ void SparseLexicographic::Reduce(Row& ioRow) {
     _work[ioRow.columns[k]] += ioRow.values[k];
   }
   double rhs = ioRow.rhs;
+  double largest = 0;  // of what was subtracted
   while (!_due.empty()) {
     std::pop_heap(_due.begin(), _due.end(), std::greater<>());
     const PivotRow& p = _rows[_due.back()];
@@ -93,6 +101,7 @@ void SparseLexicographic::Reduce(Row& ioRow) {
       for (size_t k = 0; k < memo.columns.size(); ++k) {
         touch(memo.columns[k]);
         _work[memo.columns[k]] += f * memo.values[k];
+        largest = std::max(largest, std::abs(f * memo.values[k]));
       }
       continue;
     }
@@ -101,16 +110,18 @@ void SparseLexicographic::Reduce(Row& ioRow) {
     for (size_t k = 0; k < p.columns.size(); ++k) {
       touch(p.columns[k]);
       _work[p.columns[k]] -= share * p.values[k];
+      largest = std::max(largest, std::abs(share * p.values[k]));
     }
   }
   ioRow.columns.clear();
   ioRow.values.clear();
+  ioRow.noise = kReductionNoise * largest;
   for (int c : _touched) {
     if (_fixed[c]) {
       rhs -= _work[c] * _fixedValue[c];
       continue;
     }
-    if (_pivotOf[c] < 0 && _work[c] != 0.0) {
+    if (_pivotOf[c] < 0 && std::abs(_work[c]) > ioRow.noise) {
       ioRow.columns.push_back(c);
       ioRow.values.push_back(_work[c]);
     }
@@ -145,11 +156,8 @@ void SparseLexicographic::Grow(int iDofs) {
   _stamp.resize(n, 0);
   _local.resize(n, -1);
   if (!_pivotFirst.empty()) _pivotFirst.resize(n, 0);
-  if (!_position.empty())
-    for (int c = _n; c < n; ++c) {
-      _position.push_back(c);
-      _columnAt.push_back(c);
-    }
+  _position.clear();  // ordered again when next needed
+  _columnAt.clear();
   _n = n;
 }
 
@@ -173,16 +181,16 @@ bool SparseLexicographic::Level(std::vector<Row>& ioRows, bool iExact, double* o
       }
   }
   rhsNorm = std::sqrt(rhsNorm);
-  const bool dense =
-      static_cast<long long>(ioRows.size()) * static_cast<long long>(columns.size()) <= kDenseLevelEntries;
+  const long long entries = static_cast<long long>(ioRows.size()) * static_cast<long long>(columns.size());
   bool kept = false;
-  if (dense) {
+  bool poor = false;
+  if (entries > kDenseLevelEntries)
+    kept = RotatedLevel(ioRows, iExact, rhsNorm, oResidual, entries <= kDenseFallbackEntries, &poor);
+  // The rotations do not pivot on size: a pivot far below its row is taken again with pivoting, where
+  // a dense factor is affordable.
+  if (entries <= kDenseLevelEntries || (poor && entries <= kDenseFallbackEntries))
     kept = DenseLevel(ioRows, columns, iExact, rhsNorm, oResidual);
-    for (int c : columns) _local[c] = -1;
-  } else {
-    for (int c : columns) _local[c] = -1;
-    kept = RotatedLevel(ioRows, iExact, rhsNorm, oResidual);
-  }
+  for (int c : columns) _local[c] = -1;
   _rankFloor = 0;
   return kept;
 }
@@ -233,33 +241,27 @@ bool SparseLexicographic::DenseLevel(const std::vector<Row>& iRows, const std::v
   return true;
 }
 
-// A fill-reducing order of the dofs, read from the first large level (the hard rows), within the
-// caller's keys.
-void SparseLexicographic::Order(const std::vector<Row>& iRows) {
-  std::vector<Eigen::Triplet<double>> entries;
-  for (size_t i = 0; i < iRows.size(); ++i)
-    for (int c : iRows[i].columns) entries.emplace_back(static_cast<int>(i), c, 1.0);
-  Eigen::SparseMatrix<double> pattern(static_cast<int>(iRows.size()), _n);
-  pattern.setFromTriplets(entries.begin(), entries.end());
-  pattern.makeCompressed();
-  Eigen::COLAMDOrdering<int> colamd;
-  Eigen::COLAMDOrdering<int>::PermutationType permutation;
-  colamd(pattern, permutation);
-  _position.assign(permutation.indices().data(), permutation.indices().data() + _n);
-  _columnAt.assign(_n, 0);
-  for (int c = 0; c < _n; ++c) _columnAt[_position[c]] = c;
-  if (_pivotFirst.empty()) return;
-  std::stable_sort(_columnAt.begin(), _columnAt.end(),
-                   [&](int a, int b) { return _pivotFirst[a] < _pivotFirst[b]; });
+// The order in which the large levels eliminate the dofs: by the caller's keys, and among equal keys
+// the dofs declared last first. Along a chain that declares its units in turn, rows are then pivoted
+// on the unit further on and read back from the far end, where an order chosen for fill alone would
+// read each unit through a long product of pivots and lose the least-norm step to rounding.
+void SparseLexicographic::Order() {
+  _columnAt.resize(_n);
+  std::iota(_columnAt.begin(), _columnAt.end(), 0);
+  std::stable_sort(_columnAt.begin(), _columnAt.end(), [&](int a, int b) {
+    const int ka = _pivotFirst.empty() ? 0 : _pivotFirst[a], kb = _pivotFirst.empty() ? 0 : _pivotFirst[b];
+    return ka != kb ? ka < kb : a > b;
+  });
+  _position.assign(_n, 0);
   for (int place = 0; place < _n; ++place) _position[_columnAt[place]] = place;
 }
 
 // Row by row, each reduced row is rotated into the level's triangular factor (sorted by place in the
-// fill-reducing order); what a row keeps once every entry is rotated away is its share of the residual.
+// order of elimination); what a row keeps once every entry is rotated away is its share of the residual.
 // The factor's rows become pivot rows, lowest place first.
 bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExact, double iRhsNorm,
-                                       double* oResidual) {
-  if (_position.empty()) Order(iRows);
+                                       double* oResidual, bool iMayRetry, bool* oPoor) {
+  if (_position.empty()) Order();
   struct Entry {
     int place;
     double value;
@@ -281,6 +283,8 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
     for (size_t k = 0; k < row.columns.size(); ++k) w.push_back({_position[row.columns[k]], row.values[k]});
     std::sort(w.begin(), w.end(), [](const Entry& a, const Entry& b) { return a.place < b.place; });
     double rhs = row.rhs;
+    double entering = 0;
+    for (const Entry& e : w) entering += e.value * e.value;
     size_t lead = 0;
     for (;;) {
       while (lead < w.size() &&
@@ -292,6 +296,14 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
       }
       const int place = w[lead].place;
       if (rowAt[place] < 0) {
+        // Rotations without pivoting leave a dependent row rounding far above that of its entries:
+        // what is left of it, against what came in, tells.
+        double left2 = 0;
+        for (size_t k = lead; k < w.size(); ++k) left2 += w[k].value * w[k].value;
+        if (left2 <= kDependentShare * kDependentShare * entering) {
+          residual2 += rhs * rhs;
+          break;
+        }
         rowAt[place] = static_cast<int>(factor.size());
         factor.push_back({std::vector<Entry>(w.begin() + static_cast<long>(lead), w.end()), rhs});
         break;
@@ -328,6 +340,12 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
       lead = 0;
     }
   }
+  for (const Factor& g : factor) {
+    double norm2 = 0;
+    for (const Entry& e : g.entries) norm2 += e.value * e.value;
+    if (std::abs(g.entries[0].value) < kPoorPivot * std::sqrt(norm2)) *oPoor = true;
+  }
+  if (*oPoor && iMayRetry) return false;
   const double left = std::sqrt(residual2);
   if (oResidual) *oResidual = left;
   if (iExact && left > kConsistency * (1.0 + iRhsNorm)) return false;

@@ -2,7 +2,7 @@
 // rows are first reduced by the pivot rows of the levels before it (so that on what those levels
 // keep, a row reads in the dofs they leave free), then solved among themselves by an orthogonal
 // factor: a small level by a dense column-pivoted QR, a large one row by row with Givens rotations
-// in a fill-reducing column order. The rows the factor keeps become pivot rows; nothing a level adds
+// in a fixed order of the dofs. The rows the factor keeps become pivot rows; nothing a level adds
 // ever changes an earlier one, so a level that must be met exactly and cannot be is dropped whole.
 //
 // Every pivot row is zero on the pivot columns of the rows made before it; a row is reduced by the
@@ -22,11 +22,12 @@ class SparseLexicographic {
     std::vector<int> columns;
     std::vector<double> values;
     double rhs = 0;
+    double noise = 0;  // once reduced: entries this small are rounding of what the reduction subtracted
   };
   using Rows = std::vector<Row>;
 
   // iPivotFirst (may be empty): per dof, a key; dofs of lower keys are eliminated first by the large
-  // levels, the fill-reducing order deciding among equal keys.
+  // levels, and among equal keys the dofs declared last.
   SparseLexicographic(int iDofs, const std::vector<int>& iPivotFirst);
 
   // Minimises |A x - b| over the remaining freedom and keeps that optimum; answers the residual norm.
@@ -66,8 +67,10 @@ class SparseLexicographic {
   void Reduce(Row& ioRow);
   bool DenseLevel(const std::vector<Row>& iRows, const std::vector<int>& iColumns, bool iExact,
                   double iRhsNorm, double* oResidual);
-  bool RotatedLevel(const std::vector<Row>& iRows, bool iExact, double iRhsNorm, double* oResidual);
-  void Order(const std::vector<Row>& iRows);
+  // iMayRetry: a poor pivot leaves the level undone, to be factored dense.
+  bool RotatedLevel(const std::vector<Row>& iRows, bool iExact, double iRhsNorm, double* oResidual,
+                    bool iMayRetry, bool* oPoor);
+  void Order();
 
   int _n;
   bool _againstRows = false;
@@ -89,7 +92,7 @@ class SparseLexicographic {
     double offset = 0;
   };
   std::vector<Memo> _memo;
-  std::vector<int> _position;  // per column, its place in the fill-reducing order (empty until needed)
+  std::vector<int> _position;  // per column, its place in the order of elimination (empty until needed)
   std::vector<int> _columnAt;  // per place, its column
   // Scratch for reductions, by column.
   std::vector<double> _work;
