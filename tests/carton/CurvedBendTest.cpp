@@ -87,18 +87,19 @@ TEST(CurvedBend, PointQueriesAnswerByActivityAndSamplePoint) {
   EXPECT_EQ(value, -7.0);
 }
 
-// The two panels of CurvedFold turned by iDegrees about z in the sheet, and the second turned by
-// iAngle about the crease raised to iHeight above the first: a fold whose altitude is iHeight. The
-// curved fold is sampled at two points of that hinge.
+// The two panels of CurvedFold turned by iDegrees about z and shifted by iShift in the sheet, and
+// the second turned by iAngle about the crease raised to iHeight above the first: a fold whose
+// altitude is iHeight. The curved fold is sampled at two points of that hinge.
 struct TurnedFold : CartonScene {
-  TurnedFold(double iDegrees, double iAngle, double iHeight)
-      : CartonScene(Turned(PanelStrip({0, 100, 200}, 60), iDegrees)) {
+  TurnedFold(double iDegrees, const YaxMathVector& iShift, double iAngle, double iHeight)
+      : CartonScene(Turned(PanelStrip({0, 100, 200}, 60), iDegrees, iShift)) {
     bend = static_cast<YaxVariationalCurvedBend*>(model.FindOrCreateBend(panels[0], false));
     const YaxMathAxis& frame1 = Bend(0)->GetFirstFrame();
     const YaxMathAxis& frame2 = Bend(0)->GetSecondFrame();
     const YaxMathVector raise = iHeight * frame1.GetThirdDirection();
     YaxListValYaxMathAxis frames1, frames2;
-    for (const YaxMathPoint& point : {Turn({100, 10, 0}, iDegrees), Turn({100, 50, 0}, iDegrees)}) {
+    for (const YaxMathPoint& point :
+         {Turn({100, 10, 0}, iDegrees) + iShift, Turn({100, 50, 0}, iDegrees) + iShift}) {
       samples.Append(point + raise);
       frames1.Append(CurvedFold::At(frame1, point));
       frames2.Append(CurvedFold::At(frame2, point));
@@ -112,9 +113,10 @@ struct TurnedFold : CartonScene {
     return {std::cos(a) * iPoint.GetX() - std::sin(a) * iPoint.GetY(),
             std::sin(a) * iPoint.GetX() + std::cos(a) * iPoint.GetY(), iPoint.GetZ()};
   }
-  static std::vector<CartonPanel> Turned(std::vector<CartonPanel> ioPanels, double iDegrees) {
+  static std::vector<CartonPanel> Turned(std::vector<CartonPanel> ioPanels, double iDegrees,
+                                         const YaxMathVector& iShift) {
     for (CartonPanel& panel : ioPanels)
-      for (YaxMathPoint& corner : panel) corner = Turn(corner, iDegrees);
+      for (YaxMathPoint& corner : panel) corner = Turn(corner, iDegrees) + iShift;
     return ioPanels;
   }
   // The height above the first panel's plane z = 0 of the line that the second panel's placement
@@ -136,16 +138,22 @@ struct TurnedFold : CartonScene {
   YaxVariationalCurvedBend* bend = nullptr;
 };
 
-// Whichever way the crease runs in the sheet, the folded fold's altitude is measured at each sample
-// point, and measured again with the fold's solver objects in place, where the axis stays on the
-// hinge.
+// Whichever way the crease runs in the sheet and wherever it lies, the folded fold's altitude is
+// measured at each sample point, and measured again with the fold's solver objects in place, where
+// the axis stays on the hinge.
 TEST(CurvedBend, TheFoldedAltitudeIsMeasuredWhicheverWayTheCreaseRuns) {
   struct Row {
     double angle, height;
   };
-  for (const double degrees : {0.0, 90.0, 45.0, 150.0}) {
+  struct Placing {
+    double degrees;
+    YaxMathVector shift;
+  };
+  for (const Placing& placing : {Placing{0, {0, 0, 0}}, Placing{90, {0, 0, 0}}, Placing{45, {0, 0, 0}},
+                                 Placing{150, {0, 0, 0}}, Placing{30, {1500, -800, 0}}}) {
+    const double degrees = placing.degrees;
     for (const Row row : {Row{0.5, 0.4}, Row{-1.2, 1.6}, Row{2.5, 0.7}}) {
-      TurnedFold fold(degrees, row.angle, row.height);
+      TurnedFold fold(degrees, placing.shift, row.angle, row.height);
       const double expected = fold.HingeHeight();
       ASSERT_NEAR(expected, row.height, 1e-9);
       fold.InitializeBends();
