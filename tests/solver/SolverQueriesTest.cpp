@@ -105,4 +105,27 @@ TEST(SolverQueries, LeadingLoopsFollowTheLeaders) {
   EXPECT_EQ(statusOf(ab), 1);
 }
 
+// A member that a conflict elsewhere in its component left off breaks its loop.
+TEST(SolverQueries, ALoopWithAMemberLeftOffIsBroken) {
+  Scene s;
+  Plane& a = s.AddPlane({0, 0, 0}, {1, 0, 0});
+  Plane& b = s.AddPlane({10, 0, 0}, {1, 0, 0});
+  Plane& c = s.AddPlane({30, 0, 0}, {1, 0, 0});
+  s.solver.FixGeometryToggle(&a);
+  s.Dimension<YaxCSDistance>(10, &a, &b);
+  s.Dimension<YaxCSDistance>(12, &a, &b);
+  auto& bc = s.Dimension<YaxCSDistance>(25, &b, &c);  // left at 20
+  auto& cb = s.Constrain<YaxCSParallelism>(&c, &b);
+  bc.SetArgLeading(0, true);
+  cb.SetArgLeading(0, true);
+  ASSERT_EQ(s.solver.Run(), 1);
+  ASSERT_EQ(s.solver.GetStatus(&bc), YaxTezStatusUnsolvedElsewhere);
+  YaxListPtrYaxCSEntity loop;
+  EXPECT_EQ(s.solver.GetLeadingConstraintStatus(&bc, loop), 3);
+  EXPECT_EQ(loop, (YaxListPtrYaxCSEntity{&bc, &cb}));
+  // The parallelism holds, but its loop is the same.
+  YaxListPtrYaxCSEntity again;
+  EXPECT_EQ(s.solver.GetLeadingConstraintStatus(&cb, again), 3);
+}
+
 }  // namespace

@@ -246,10 +246,17 @@ int YaxConstraintSolver::GetLeadingConstraintStatus(YaxCSConstraint* iConstraint
   if (!leads) return kNoLeader;
   const std::vector<const YaxCSNode*> loop = FirstLoop(_model->Links(), *node, *geometric);
   if (loop.empty()) return kNoLoop;
+  // A member is broken where the last run left it off, also when another's conflict held it back.
+  const tvs::Problem* problem = _model->LastProblem();
+  const auto broken = [&](const YaxCSNode& iMember) {
+    if (GetStatus(iMember.entity) == YaxTezStatusConflict) return true;
+    return _model->hasRun && problem && iMember.stated && iMember.constraint != tvs::kInvalid &&
+           !problem->Holds(iMember.constraint);
+  };
   bool holds = true;
   for (const YaxCSNode* member : loop) {
     oLoop.Append(member->entity);
-    holds = holds && GetStatus(member->entity) != YaxTezStatusConflict;
+    holds = holds && !broken(*member);
   }
   return holds ? kLoopHolding : kLoopBroken;
 }
