@@ -93,7 +93,12 @@ INSTANTIATE_TEST_SUITE_P(Drags, DraggedChain,
                                          DraggedCase{"Sideways50", 50, false, {0, 3, 0}},
                                          DraggedCase{"BackAndSideways20", 20, false, {-3, 2, 0}},
                                          DraggedCase{"BackAndSideways50", 50, false, {-10, 5, 0}},
-                                         DraggedCase{"ZigzagSideways20", 20, true, {0, 2, 0}}),
+                                         DraggedCase{"ZigzagSideways20", 20, true, {0, 2, 0}},
+                                         DraggedCase{"Sideways200", 200, false, {0, 10, 0}},
+                                         DraggedCase{"BackAndSideways200", 200, false, {-40, 30, 0}},
+                                         DraggedCase{"BackAndUp50", 50, false, {-4, 0, 6}},
+                                         DraggedCase{"ZigzagBeyond20", 20, true, {10, 2, 0}},
+                                         DraggedCase{"ZigzagBeyond50", 50, true, {30, 4, 0}}),
                          [](const testing::TestParamInfo<DraggedCase>& i) {
                            return std::string(i.param.name);
                          });
