@@ -36,10 +36,11 @@ constexpr double kTrustShrink = 0.25;  // of the last best-effort travel, when t
 constexpr double kPoorGain = 0.25;     // of the gain the linearised requests expected
 constexpr double kGoodGain = 0.25;
 constexpr double kFirstDamping = 1e-3;
-constexpr int kMaxGuardedLoops = 3;  // per region solve: beyond, a failing region fails as it did
+constexpr int kMaxGuardedLoops = 3;     // per region solve: beyond, a failing region fails as it did
 constexpr int kMaxGuardedSparse = 200;  // steps of a guarded loop on a large region
+constexpr int kRestoringSteps = 6;      // least-norm steps taking the hard rows back from a trial
 constexpr double kGainablePull = 1e-9;  // scaled: a request's pull along the freedom below this is spent
-constexpr int kFinishingSteps = 6;   // of a guarded Newton loop, with the holds left as they are
+constexpr int kFinishingSteps = 6;      // of a guarded Newton loop, with the holds left as they are
 constexpr double kHoldBlame =
     0.1;  // a poor step whose holds' share was above this share of the requests' is theirs
 constexpr double kRequestWeight =
@@ -215,6 +216,9 @@ class RegionSolver {
   Outcome NewtonSparse(double lambda);
   Outcome NewtonSparsePlain(double lambda);
   Outcome GuardedSparse(double lambda);
+  Outcome GuardRequests(double lambda, Outcome iOutcome, const std::vector<UnitState>& iStart);
+  bool RequestsOfOneLevel() const;
+  bool RestoreSparse(double lambda, double iMerit, SparseRowSpace& ioRowSpace);
   double RequestGap() const;
   void SparseHardRows(double lambda, SparseMatrix& j, Eigen::VectorXd& b, std::vector<int>& firstRow);
   void SparseRequests(SparseMatrix& a, Eigen::VectorXd& b) const;
@@ -257,6 +261,7 @@ class RegionSolver {
   std::vector<std::pair<Eigen::MatrixXd, Eigen::VectorXd>> _holdRows;
   double _damping = 0;         // of the requests solved by least squares, while their steps gain poorly
   int _guardedLoops = 0;       // guarded Newton loops run in this region, which cost twice a plain one
+  int _sparseGuards = 0;       // guarded loops of the requests alone run in this region
   bool _curved = false;        // the requests' steps gained poorly once: their model counts the bend
   Eigen::MatrixXd _curvature;  // rows whose squares are the hard rows' bend, weighted by the requests' pull
 };
@@ -722,15 +727,57 @@ Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen:
 }
 
 // Plain Newton steps first; where they fail while something is requested or held, the same loop
-// again from the same place, its best-effort levels within trust radii.
+// again from the same place, its best-effort levels within trust radii. Then the requests' own
+// guarded loop where it serves.
 RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
   std::vector<UnitState> start;
   Save(start);
-  const Outcome plain = NewtonDenseLoop(lambda, false);
-  if (plain != Outcome::Failed || _stages.empty() || _guardedLoops >= kMaxGuardedLoops) return plain;
-  ++_guardedLoops;
-  Load(start);
-  return NewtonDenseLoop(lambda, true);
+  Outcome outcome = NewtonDenseLoop(lambda, false);
+  if (outcome == Outcome::Failed && !_stages.empty() && _guardedLoops < kMaxGuardedLoops) {
+    ++_guardedLoops;
+    Load(start);
+    outcome = NewtonDenseLoop(lambda, true);
+  }
+  return GuardRequests(lambda, outcome, start);
+}
+
+// Where a loop ends with requests that could still gain along the hard rows' freedom, or fails, the
+// requests' guarded loop goes on from its answer (from iStart when it failed), and its answer is kept
+// when it arrives with the requests nearer. Only for requests of one least-squares level (places of
+// points, say): it weighs all requests alike, so it would trade a tilt for a blocked translation, or
+// one soft rank for another.
+RegionSolver::Outcome RegionSolver::GuardRequests(double lambda, Outcome iOutcome,
+                                                  const std::vector<UnitState>& iStart) {
+  if (iOutcome == Outcome::Stalled || !RequestsOfOneLevel() || _sparseGuards >= kMaxGuardedLoops)
+    return iOutcome;
+  if (iOutcome == Outcome::Converged && !RequestsCanGain(lambda)) return iOutcome;
+  ++_sparseGuards;
+  std::vector<UnitState> answer;
+  Save(answer);
+  const double before =
+      iOutcome == Outcome::Converged ? RequestGap() : std::numeric_limits<double>::infinity();
+  if (iOutcome == Outcome::Failed) Load(iStart);
+  if (GuardedSparse(lambda) == Outcome::Converged && RequestGap() < before) return Outcome::Converged;
+  Load(answer);
+  return iOutcome;
+}
+
+// Whether what is requested lies in one least-squares level: the levels that ask for nothing (the
+// directions of points, say) aside.
+bool RegionSolver::RequestsOfOneLevel() const {
+  int levels = 0;
+  for (int k = 0; k < _requestStages; ++k) {
+    bool asks = false;
+    for (int i : _stages[k].items) {
+      const Item& item = _items[i];
+      asks = asks || item.constraint != kInvalid || !item.rows.empty() ||
+             !GoalTargets(_p.units[item.unit], item.goal, item.part).empty();
+    }
+    if (!asks) continue;
+    if (_stages[k].mode != Mode::LeastSquares) return false;
+    ++levels;
+  }
+  return levels == 1;
 }
 
 void RegionSolver::DenseHardRows(double lambda, Eigen::MatrixXd& a, Eigen::VectorXd& b) {
@@ -1084,21 +1131,11 @@ void RegionSolver::ApproachSparse(double lambda) {
   }
 }
 
-// The plain loop first; where it ends with requests that could still gain along the hard rows'
-// freedom, the guarded loop goes on from its answer, which it keeps only when the guarded loop
-// arrives and leaves the requests no further off.
+// The plain loop first, then the requests' own guarded loop where it serves.
 RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
-  const Outcome plain = NewtonSparsePlain(lambda);
-  if (plain != Outcome::Converged || _requestStages == 0 || _guardedLoops >= kMaxGuardedLoops ||
-      !RequestsCanGain(lambda))
-    return plain;
-  ++_guardedLoops;
-  std::vector<UnitState> answer;
-  Save(answer);
-  const double before = RequestGap();
-  if (GuardedSparse(lambda) == Outcome::Converged && RequestGap() <= before) return Outcome::Converged;
-  Load(answer);
-  return plain;
+  std::vector<UnitState> start;
+  Save(start);
+  return GuardRequests(lambda, NewtonSparsePlain(lambda), start);
 }
 
 RegionSolver::Outcome RegionSolver::NewtonSparsePlain(double lambda) {
@@ -1247,7 +1284,8 @@ SparseMatrix RegionSolver::SparseCurvature(const Eigen::VectorXd& iMultipliers,
     Eigen::VectorXd positive = eigen.eigenvalues();
     for (int e = 0; e < size; ++e)
       if (!(positive[e] > 1e-9 * largest)) positive[e] = 0;
-    const Eigen::MatrixXd kept = eigen.eigenvectors() * positive.asDiagonal() * eigen.eigenvectors().transpose();
+    const Eigen::MatrixXd kept =
+        eigen.eigenvectors() * positive.asDiagonal() * eigen.eigenvectors().transpose();
     for (int r = 0; r < size; ++r)
       for (int c = 0; c < size; ++c) triplets.emplace_back(cols[r], cols[c], kept(r, c));
   }
@@ -1257,19 +1295,46 @@ SparseMatrix RegionSolver::SparseCurvature(const Eigen::VectorXd& iMultipliers,
   return w;
 }
 
+// Takes the hard rows back from a trial place by least-norm steps on them, as far as rounding lets
+// them; answers whether they then hold as well as iMerit, or within tolerance.
+bool RegionSolver::RestoreSparse(double lambda, double iMerit, SparseRowSpace& ioRowSpace) {
+  SparseMatrix j;
+  Eigen::VectorXd c;
+  std::vector<int> firstRow;
+  double merit = HardMerit(lambda);
+  for (int k = 0; k < kRestoringSteps && merit > 0; ++k) {
+    SparseHardRows(lambda, j, c, firstRow);
+    if (!ioRowSpace.Load(j)) return false;
+    std::vector<UnitState> saved;
+    Save(saved);
+    Apply(ioRowSpace.LeastNorm(c), 1.0);
+    const double now = HardMerit(lambda);
+    if (!(now < merit) || !LimitsHold()) {
+      Load(saved);
+      break;
+    }
+    const bool settled = now > 0.25 * merit;  // rounding, no longer the rows' own slope
+    merit = now;
+    if (settled) break;
+  }
+  return merit <= std::max(iMerit, kRowConverged * kRowConverged * std::max(1, _hardRows.Count()));
+}
+
 // The dense loop's guards on sparse factorisations, for the requests alone (a large region has no
-// holds): each step takes the hard rows' least-norm part whole and the requests' part within the
-// freedom the hard rows leave, its model counting their bend, within a trust radius judged by what
-// the requests still lack once the hard rows are linearly restored.
+// holds). Each step takes the hard rows' least-norm part whole and the requests' part within the
+// freedom the hard rows leave, its model counting their bend (`sum mu_i H_i`), within a trust radius.
+// A trial is judged once the hard rows are taken back: what the requests then gained against what
+// the model promised. A poor trial is undone, and the radius shrinks and the requests are damped; a
+// good one at the edge of the radius doubles it.
 RegionSolver::Outcome RegionSolver::GuardedSparse(double lambda) {
-  SparseRowSpace hard;
+  SparseRowSpace hard, restoring;
   SparseNullStep requests;
   SparseMatrix j, a;
   Eigen::VectorXd c, b;
   std::vector<int> firstRow;
-  NewtonTrust trust;
+  double radius = std::numeric_limits<double>::infinity();
   double damping = 0;
-  int idle = 0;
+  if (!RestoreSparse(lambda, HardMerit(lambda), restoring)) return Outcome::Failed;
   for (int it = 0; it < kMaxGuardedSparse; ++it) {
     ++_iterations;
     SparseHardRows(lambda, j, c, firstRow);
@@ -1277,37 +1342,43 @@ RegionSolver::Outcome RegionSolver::GuardedSparse(double lambda) {
     if (!hard.Load(j)) return Outcome::Failed;
     const Eigen::VectorXd h = hard.LeastNorm(c);
     SparseRequests(a, b);
-    const double gap = (a * h - b).squaredNorm();
-    const double slack = 1e-16 + 1e-9 * trust.lastGap;
-    const double expected = trust.lastGap - trust.lastPredicted, got = trust.lastGap - gap;
-    const bool poor = expected > slack ? got < kPoorGain * expected : got < -slack;
-    if (poor && trust.lastRequested > 0) {
-      trust.requests = kTrustShrink * trust.lastRequested;
-      damping = std::max(4.0 * damping, kFirstDamping);
-    } else if (!poor && got > slack && (expected <= slack || got > kGoodGain * expected)) {
-      if (trust.lastRequested >= 0.99 * trust.requests) trust.requests *= 2.0;
-      damping = damping > kFirstDamping ? 0.25 * damping : 0.0;
-    }
+    const double gap = b.squaredNorm();
     const SparseMatrix w = SparseCurvature(hard.Multipliers(a.transpose() * b), firstRow);
     Eigen::VectorXd p = requests.Solve(hard, a, b, w, h, damping);
-    if (p.lpNorm<Eigen::Infinity>() > trust.requests) p *= trust.requests / p.lpNorm<Eigen::Infinity>();
+    const double travel = p.lpNorm<Eigen::Infinity>();
+    if (travel > radius) p *= radius / travel;
     Eigen::VectorXd step = h + p;
-    const double scale = CapStep(step);
-    const double factor = DenseLineSearch(step, merit, kBendShare * scale * p.norm(), lambda);
-    trust.lastRequested = factor * scale * p.lpNorm<Eigen::Infinity>();
-    trust.lastGap = gap;
-    const Eigen::VectorXd taken = factor * step;
-    trust.lastPredicted = (a * taken - b).squaredNorm() + taken.dot(w * taken);
-    if (taken.lpNorm<Eigen::Infinity>() < kStepConverged) {
-      if (HardMerit(lambda) <= kRowConverged * kRowConverged * std::max<double>(1, c.size()))
-        return Outcome::Converged;
-      if (++idle > 2) return Outcome::Failed;
+    CapStep(step);
+    // What the model promises, gap - |A s - b|^2 - s^T W s without the cancellation; the requests
+    // have arrived when their own part promises nothing beyond the hard rows' part.
+    auto promised = [&](const Eigen::VectorXd& s) {
+      const Eigen::VectorXd reached = a * s;
+      return 2.0 * b.dot(reached) - reached.squaredNorm() - s.dot(w * s);
+    };
+    const double expected = promised(step);
+    if (p.lpNorm<Eigen::Infinity>() < kStepConverged || !(expected > promised(h))) {
+      return HardMerit(lambda) <= kRowConverged * kRowConverged * std::max<double>(1, c.size())
+                 ? Outcome::Converged
+                 : Outcome::Failed;
+    }
+    const double taken = step.lpNorm<Eigen::Infinity>();
+    std::vector<UnitState> saved;
+    Save(saved);
+    Apply(step, 1.0);
+    const bool restored = KeepsSigns() && LimitsHold() && RestoreSparse(lambda, merit, restoring);
+    const double got = restored ? gap - RequestGap() : -1.0;
+    if (!(got >= kPoorGain * expected)) {
+      Load(saved);
+      radius = kTrustShrink * taken;
+      damping = std::max(4.0 * damping, kFirstDamping);
+      continue;
+    }
+    if (got >= kGoodGain * expected) {
+      if (travel >= 0.99 * radius) radius *= 2.0;
+      damping = damping > kFirstDamping ? 0.25 * damping : 0.0;
     }
   }
-  if (HardMerit(lambda) > 1e-16 * std::max<double>(1, c.size())) return Outcome::Failed;
-  if (trust.lastRequested > kStepConverged && trust.lastRequested >= 0.99 * trust.requests)
-    return Outcome::Failed;
-  return Outcome::Converged;
+  return Outcome::Failed;
 }
 
 RegionSolver::Outcome RegionSolver::Newton(double lambda) {

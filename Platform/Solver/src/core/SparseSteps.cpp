@@ -44,6 +44,8 @@ bool CachedLdlt::Factor(const SparseMatrix& iMatrix) {
 
 namespace {
 
+constexpr int kRefinements = 8;
+
 // The matrix plus iShift on its whole diagonal. The shift goes in as a sparse diagonal: a dof that no
 // row touches has no diagonal entry, and inserting one into a compressed matrix moves every entry after it.
 SparseMatrix Shifted(const SparseMatrix& iMatrix, double iShift) {
@@ -100,7 +102,7 @@ Eigen::VectorXd SparseNullStep::Solve(const SparseRowSpace& iHard, const SparseM
   if (j.rows() > 0) penalised += (1e4 * scale) * (SparseMatrix(j.transpose()) * j);
   penalised.makeCompressed();
   if (!_ldlt.Factor(penalised)) return Eigen::VectorXd::Zero(n);
-  // The projected equations: P (M + d^2) P p = P (A^T (b - A h) - W h).
+  // The projected equations: P (M + d^2) P p = P (A^T (b - A h) - W h), M = A^T A + W.
   auto apply = [&](const Eigen::VectorXd& p) {
     Eigen::VectorXd out = iA.transpose() * (iA * p) + iDamping * iDamping * p;
     if (iW.nonZeros() > 0) out += iW * p;
@@ -108,9 +110,15 @@ Eigen::VectorXd SparseNullStep::Solve(const SparseRowSpace& iHard, const SparseM
   };
   Eigen::VectorXd rhs = iA.transpose() * (iB - iA * iH);
   if (iW.nonZeros() > 0) rhs -= iW * iH;
-  Eigen::VectorXd p = iHard.Project(_ldlt.Solve(rhs));
-  const Eigen::VectorXd left = iHard.Project(rhs - apply(p));
-  p += iHard.Project(_ldlt.Solve(left));
+  const Eigen::VectorXd projected = iHard.Project(rhs);
+  Eigen::VectorXd p = iHard.Project(_ldlt.Solve(projected));
+  // The penalised factor is a close inverse of the projected equations; a few refinements make its
+  // answer their minimiser, down to rounding.
+  for (int k = 0; k < kRefinements; ++k) {
+    const Eigen::VectorXd left = iHard.Project(projected - apply(p));
+    if (!(left.norm() > 1e-13 * projected.norm())) break;
+    p += iHard.Project(_ldlt.Solve(left));
+  }
   return p;
 }
 
