@@ -38,7 +38,7 @@ constexpr double kGoodGain = 0.25;
 constexpr double kFirstDamping = 1e-3;
 constexpr int kMaxGuardedLoops = 3;     // per region solve: beyond, a failing region fails as it did
 constexpr int kMaxGuardedSparse = 100;  // steps of the requests' guarded loop
-constexpr int kRestoringSteps = 6;      // least-norm steps taking the hard rows back from a trial
+constexpr int kRestoringSteps = 8;      // least-norm steps taking the hard rows back from a trial
 constexpr double kGainablePull = 1e-9;  // scaled: a request's pull along the freedom below this is spent
 constexpr int kFinishingSteps = 6;      // of a guarded Newton loop, with the holds left as they are
 constexpr double kHoldBlame =
@@ -1301,6 +1301,7 @@ bool RegionSolver::RestoreSparse(double lambda, double iMerit, SparseRowSpace& i
   SparseMatrix j;
   Eigen::VectorXd c;
   std::vector<int> firstRow;
+  const double tolerance = kRowConverged * kRowConverged * std::max(1, _hardRows.Count());
   double merit = HardMerit(lambda);
   for (int k = 0; k < kRestoringSteps && merit > 0; ++k) {
     SparseHardRows(lambda, j, c, firstRow);
@@ -1313,11 +1314,12 @@ bool RegionSolver::RestoreSparse(double lambda, double iMerit, SparseRowSpace& i
       Load(saved);
       break;
     }
-    const bool settled = now > 0.25 * merit;  // rounding, no longer the rows' own slope
+    // Within tolerance, a step that gains little meets rounding rather than the rows' own slope.
+    const bool settled = now > 0.25 * merit && now <= tolerance;
     merit = now;
     if (settled) break;
   }
-  return merit <= std::max(iMerit, kRowConverged * kRowConverged * std::max(1, _hardRows.Count()));
+  return merit <= std::max(iMerit, tolerance);
 }
 
 // The dense loop's guards on sparse factorisations, for the requests alone (a large region has no
