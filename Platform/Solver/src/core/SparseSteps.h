@@ -16,7 +16,7 @@ namespace tvs::core {
 using SparseMatrix = Eigen::SparseMatrix<double>;
 
 // The rows scaled as in the dense path (lengths over iLength, length dofs times their scale) into
-// iJ and iB = -r; iShift (may be null) is subtracted (1 - lambda) times from the values.
+// oJ and oB = -r; iShift (may be null) is subtracted (1 - lambda) times from the values.
 void ScaleRows(const RowBuffer& iRows, const std::vector<int>& iOffset, const std::vector<double>& iColScale,
                double iLength, const std::vector<double>* iShift, double iLambda, int iDofs, SparseMatrix& oJ,
                Eigen::VectorXd& oB);
@@ -52,7 +52,7 @@ class SparseRowSpace {
 
 // The step p in the null space of J that minimises |A (h + p) - b|^2 + (h + p)^T W (h + p) + d^2 |p|^2,
 // W positive semidefinite (may be empty): a penalty on J p, then the projection onto the null space
-// and one refinement of the projected equations.
+// and a few refinements of the projected equations.
 class SparseNullStep {
  public:
   Eigen::VectorXd Solve(const SparseRowSpace& iHard, const SparseMatrix& iA, const Eigen::VectorXd& iB,
