@@ -389,6 +389,16 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryRigidShapePair, testing::ValuesIn(PairCases
                            return name;
                          });
 
+// A circle cannot yet be laid on a rigid surface: the pair is refused with its own code, not ignored.
+TEST(RigidShapes, ACircleOnARigidSurfaceIsRefusedWithItsOwnCode) {
+  Shapes s;
+  auto& tube = s.Tube();
+  auto& circle = s.scene.AddCircle({0, 0, 0}, {0, 0, 1}, kRadius);
+  YaxCSCoincidence on;
+  EXPECT_EQ(s.scene.solver.AddConstraint(&on, &circle, &tube), YaxConstraintSolver::kRefusedKind);
+  EXPECT_EQ(on.GetNode(), nullptr);
+}
+
 TEST(RigidShapes, ComposeAPlacementOfTheirOwnAndLeaveTheModelerGeometry) {
   YaxGeoFactory factory;
   YaxCurve* curves[] = {factory.CreateLine(YaxMathPoint(0, 0, 0), YaxMathPoint(4, 0, 0)), nullptr,

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 
+#include "SolverContacts.h"
 #include "SolverPlaces.h"
 #include "SolverShapes.h"
 
@@ -22,6 +23,8 @@ using K = LeafKind;
 
 // Directions closer than this (radians) count as parallel when a contact kind is chosen at the start.
 constexpr double kParallelAtStart = 1e-9;
+// Lengths closer than this, relative to the leaves' size, count as equal when a contact kind is chosen.
+constexpr double kTouchingAtStart = 1e-9;
 
 // One size of an argument in a sum of sizes.
 struct SizeTerm {
@@ -884,20 +887,190 @@ bool SphereOnTorus(Statement& s, int a, int b, const Place& pa, const Place& pb)
   return true;
 }
 
+// Whether the start place puts x on the axis of the place p, or two lengths equal, to rounding.
+bool OnAxisAtStart(const Vec3& x, const Place& p, double iScale) {
+  return AxisDistance(Place{x, {}, {}}, p) <= kTouchingAtStart * (1.0 + iScale);
+}
+bool EqualAtStart(double iA, double iB, double iScale) {
+  return std::fabs(iA - iB) <= kTouchingAtStart * (1.0 + iScale);
+}
+
+// As the constraint sets it, else as the start contact has it.
+bool InsideContact(const Statement& s, bool iAtStart) {
+  const auto* constraint = static_cast<const YaxCSGeomConstraint*>(s.Node().entity);
+  const int set = constraint ? constraint->GetSurfaceOrientation() : 0;
+  const int orientation = set != 0 ? set : (constraint ? constraint->GetStoredSurfaceOrientation() : 0);
+  if (orientation == YaxTezSurfaceOrientationOutside) return false;
+  if (orientation == YaxTezSurfaceOrientationInside) return true;
+  return iAtStart;
+}
+bool OrientationSet(const Statement& s) {
+  const auto* constraint = static_cast<const YaxCSGeomConstraint*>(s.Node().entity);
+  return constraint &&
+         (constraint->GetSurfaceOrientation() != 0 || constraint->GetStoredSurfaceOrientation() != 0);
+}
+
+// A cylinder, cone or torus a about the axis of torus b, touching it along a circle: a's axis through
+// b's centre and along its axis, and in each meridian plane the tube's circle touching a's section. A
+// cylinder is the tube's inner equator (outside each other) or its outer one (the torus inside); a
+// cone keeps the core circle the minor radius off its nappe; two tori keep their core circles the sum
+// or difference of their minor radii apart.
+bool CoaxialWithTorus(Statement& s, int a, int b, K ka, const Place& pa, const Place& pb) {
+  s.Add(PointOnLine(s.O(b), s.O(a), s.D(a)));
+  s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
+  if (s.Dry()) return true;
+  const double major = pb.sizes[0], minor = pb.sizes[1];
+  if (ka == K::Cylinder) {
+    const double radius = pa.sizes[0];
+    const bool inside =
+        InsideContact(s, std::fabs(radius - (major + minor)) < std::fabs(radius - (major - minor)));
+    Primitive size = Make(P::SizeRelation);
+    size.s0 = s.S(a, 0);
+    size.dim = s.SizeSum({{b, 0, 1.0}, {b, 1, inside ? 1.0 : -1.0}}, 0.0, 0.0);
+    s.Add(std::move(size));
+    return true;
+  }
+  if (ka == K::Cone) {
+    const double z = std::fabs((pb.origin - pa.origin).Dot(pa.direction));
+    const double off = major * std::cos(pa.sizes[0]) - z * std::sin(pa.sizes[0]);
+    Primitive rim = RimOn(P::RimOnCone, s, b, a);
+    rim.dim = s.SizeSum({{b, 1, InsideContact(s, off < 0.0) ? -1.0 : 1.0}}, 0.0, 0.0);
+    s.Add(std::move(rim));
+    return true;
+  }
+  const double z = (pa.origin - pb.origin).Dot(pb.direction);
+  Primitive rim = RimOn(P::RimOnTorus, s, a, b);
+  rim.s1 = Feature::ValueOf(
+      ContactSize(s, std::hypot(pa.sizes[0] - major, z), Radius{a, 1, pa.sizes[1]}, Radius{b, 1, minor})
+          .scalar);
+  s.Add(std::move(rim));
+  return true;
+}
+
+// A cylinder a that continues torus b as a pipe continues its bend: its axis along the core circle's
+// tangent at a point of it, and its radius the tube's. They touch along the tube's circle there.
+bool PipeBend(Statement& s, int a, int b) {
+  s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
+  s.Add(PlaneOffset(s.O(a), s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto));
+  s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0)));
+  s.Add(EqualSizes(s.S(a, 0), s.S(b, 1)));
+  return true;
+}
+
+bool StartsAsPipeBend(const Place& pa, const Place& pb, double iScale) {
+  const double off = std::fabs((pa.origin - pb.origin).Dot(pb.direction));
+  return std::fabs(pa.direction.Dot(pb.direction)) < kParallelAtStart &&
+         off <= kTouchingAtStart * (1.0 + iScale) && EqualAtStart(AxisDistance(pb, pa), pb.sizes[0], iScale);
+}
+
+// A sum of the half-angles of two cones (or of a cone's alone), each with its coefficient, plus a
+// constant: the angle between two axes that a contact along a ruling keeps.
+using AngleForm = std::array<double, 3>;
+double ValueOf(const AngleForm& iForm, const Place& pa, const Place& pb) {
+  return iForm[0] * pa.sizes[0] + iForm[1] * pb.sizes[0] + iForm[2];
+}
+
+// Of the forms, the one nearest the angle between the axes at the start.
+AngleForm NearestForm(const Place& pa, const Place& pb, std::initializer_list<AngleForm> iForms) {
+  const double angle = AngleBetween(pa.direction, pb.direction);
+  AngleForm best = *iForms.begin();
+  for (const AngleForm& form : iForms)
+    if (std::fabs(angle - ValueOf(form, pa, pb)) < std::fabs(angle - ValueOf(best, pa, pb))) best = form;
+  return best;
+}
+
+// Two cones with one apex touch along a common ruling: the angle between their axes is the sum of
+// their half-angles (outside each other) or their difference, on either nappe, as it starts.
+bool SharedApex(Statement& s, int a, int b, const AngleForm& iForm) {
+  s.Add(Two(P::Coincident, s.O(a), s.O(b)));
+  Primitive angle = Dirs(P::Angle, s.D(a), s.D(b));
+  angle.dim = s.SizeSum({{a, 0, iForm[0]}, {b, 0, iForm[1]}}, iForm[2], 0.0);
+  s.Add(std::move(angle));
+  return true;
+}
+
+// A cylinder a along a ruling of cone b: its axis at the half-angle to the cone's (or its supplement),
+// in a plane through the cone's axis, and its radius away from the apex.
+bool AlongConeRuling(Statement& s, int a, int b, const AngleForm& iForm) {
+  Primitive angle = Dirs(P::Angle, s.D(a), s.D(b));
+  angle.dim = s.SizeSum({{b, 0, iForm[1]}}, iForm[2], 0.0);
+  s.Add(std::move(angle));
+  s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), tvs::Dimension::Of(0)));
+  s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{a, 0, 1.0}}, 0.0, 0.0)));
+  return true;
+}
+
+P OnRound(K iKind) {
+  return iKind == K::Cone ? P::PointOnCone : iKind == K::Torus ? P::PointOnTorus : P::PointOnCylinder;
+}
+
+// Two of cylinder, cone and torus touching at one point: an auxiliary contact point on both, where
+// their normals are parallel, outside each other or one inside the other as set or as they start.
+bool PointContact(Statement& s, int a, int b, K ka, K kb) {
+  if (s.Dry()) return true;
+  const RoundSurface first{ka, s.Initial(a)}, second{kb, s.Initial(b)};
+  const bool set = OrientationSet(s);
+  const StartContact start = FindStartContact(first, second, set, InsideContact(s, false));
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(start.point));
+  s.Add(OnSurface(OnRound(ka), x, s, a, s.S(a, 0)));
+  s.Add(OnSurface(OnRound(kb), x, s, b, s.S(b, 0)));
+  Primitive normals = Two(P::ParallelNormals, x, s.O(a));
+  normals.d = s.D(a);
+  normals.e = s.O(b);
+  normals.axis = s.D(b);
+  if (ka == K::Torus) normals.s0 = s.S(a, 0);
+  if (kb == K::Torus) normals.s1 = s.S(b, 0);
+  normals.sign = InsideContact(s, start.inside) ? tvs::Sign::Plus : tvs::Sign::Minus;
+  s.Add(std::move(normals));
+  return true;
+}
+
+// Cylinders, cones and tori that start touching along a curve keep that contact: a torus about the
+// other's axis, a cylinder continuing a torus's tube, two cones on one apex, a cylinder along a cone's
+// ruling. Otherwise they touch at one point.
+bool RoundContact(Statement& s, int a, int b, K ka, K kb, const Place& pa, const Place& pb) {
+  const double scale =
+      std::max({pa.sizes[0], pb.sizes[0], pa.sizes[1], pb.sizes[1], (pa.origin - pb.origin).Norm()});
+  if (kb == K::Torus && StartParallel(pa, pb) && OnAxisAtStart(pb.origin, pa, scale))
+    return CoaxialWithTorus(s, a, b, ka, pa, pb);
+  if (ka == K::Cylinder && kb == K::Torus && StartsAsPipeBend(pa, pb, scale)) return PipeBend(s, a, b);
+  constexpr double pi = std::numbers::pi;
+  if (ka == K::Cone && kb == K::Cone && (pa.origin - pb.origin).Norm() <= kTouchingAtStart * (1.0 + scale)) {
+    const bool set = OrientationSet(s), inside = InsideContact(s, false);
+    const AngleForm form =
+        !set
+            ? NearestForm(pa, pb, {{1, 1, 0}, {-1, -1, pi}, {1, -1, 0}, {-1, 1, 0}, {-1, 1, pi}, {1, -1, pi}})
+        : inside ? NearestForm(pa, pb, {{1, -1, 0}, {-1, 1, 0}, {-1, 1, pi}, {1, -1, pi}})
+                 : NearestForm(pa, pb, {{1, 1, 0}, {-1, -1, pi}});
+    return SharedApex(s, a, b, form);
+  }
+  if (ka == K::Cylinder && kb == K::Cone && LinesDistanceAt(pa, pb) <= kTouchingAtStart * (1.0 + scale)) {
+    const AngleForm form = NearestForm(pa, pb, {{0, 1, 0}, {0, -1, pi}});
+    if (std::fabs(AngleBetween(pa.direction, pb.direction) - ValueOf(form, pa, pb)) < kParallelAtStart)
+      return AlongConeRuling(s, a, b, form);
+  }
+  return PointContact(s, a, b, ka, kb);
+}
+
 bool Tangency(Statement& s) {
   const auto [a, b, ka, kb] = Sorted(s);
   const Place pa = s.Start(a), pb = s.Start(b);
   switch (ka) {
     case K::Line: return LineTangency(s, a, b, kb, pa, pb);
     case K::Plane: return PlaneTangency(s, a, b, kb, pa, pb);
-    case K::Cone: return kb == K::Sphere && SphereOnCone(s, a, b, pa, pb);
+    case K::Cone:
+      if (kb == K::Sphere) return SphereOnCone(s, a, b, pa, pb);
+      return (kb == K::Cone || kb == K::Torus) && RoundContact(s, a, b, ka, kb, pa, pb);
     case K::Sphere:
       if (kb == K::Torus) return SphereOnTorus(s, a, b, pa, pb);
       return RoundsTangency(s, a, b, ka, kb, pa, pb);
     case K::Circle:
       if (kb == K::Curve) return TangentToCurve(s, a, b);
       return RoundsTangency(s, a, b, ka, kb, pa, pb);
-    case K::Cylinder: return RoundsTangency(s, a, b, ka, kb, pa, pb);
+    case K::Cylinder:
+      if (kb == K::Cone || kb == K::Torus) return RoundContact(s, a, b, ka, kb, pa, pb);
+      return RoundsTangency(s, a, b, ka, kb, pa, pb);
+    case K::Torus: return kb == K::Torus && RoundContact(s, a, b, ka, kb, pa, pb);
     default: return false;
   }
 }

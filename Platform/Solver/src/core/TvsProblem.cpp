@@ -326,6 +326,7 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::MirroredPointOnShape: return {true, true, true, false, false, false};
     case PrimitiveKind::StationaryOnCircle: return {true, true, true, true, false, false};
     case PrimitiveKind::CircleCurveDistance: return {true, true, true, false, false, false};
+    case PrimitiveKind::ParallelNormals: return {true, true, true, true, true, false};
   }
   return {};
 }
