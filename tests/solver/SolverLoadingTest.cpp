@@ -191,5 +191,3 @@ TEST(SolverLoading, HelpDataIsStoredOnTheConstraintBeforeItIsAdded) {
 }
 
 }  // namespace
-
-namespace {}  // namespace
