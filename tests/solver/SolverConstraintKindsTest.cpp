@@ -940,6 +940,41 @@ TEST_P(EveryConstraintKind, CallsNothingBackWhenItAlreadyHolds) {
   EXPECT_TRUE(scene.solver.IsInitiallySatisfied());
 }
 
+// The same arrangement turned and shifted, from the same disturbed start, solves to the turned and
+// shifted answer: each leaf's locus and sizes.
+TEST_P(EveryConstraintKind, GivesTheTurnedAndShiftedAnswer) {
+  const KindCase& c = GetParam();
+  Rigid place = Turn({3, -2, 7}, V3{1, 2, 3}.Unit(), 0.7);
+  place.v[0] += 11, place.v[1] -= 4, place.v[2] += 25;
+  Scene plain, turned;
+  const Arrangement a = c.build(plain), b = c.build(turned);
+  ASSERT_EQ(plain.lastCode, 0);
+  for (Scene* scene : {&plain, &turned}) {
+    const Arrangement& u = scene == &plain ? a : b;
+    if (u.leaves.size() > 1) scene->solver.FixGeometryToggle(u.leaves[0].leaf);
+    if (u.leaves.size() == 3) scene->solver.FixGeometryToggle(u.leaves[2].leaf);
+    c.disturb ? c.disturb(u) : Disturb(u);
+  }
+  for (const Data& leaf : b.leaves)
+    *leaf.origin = place.Point(*leaf.origin), *leaf.direction = place.Vector(*leaf.direction);
+  ASSERT_EQ(plain.solver.Run(), 0);
+  ASSERT_EQ(turned.solver.Run(), 0);
+  for (std::size_t i = 0; i < a.leaves.size(); ++i) {
+    const YaxTezType type = a.leaves[i].leaf->GetType();
+    const V3 origin = place.Point(a.O(i)), direction = place.Vector(a.D(i));
+    if (type != YaxTezType::Point && type != YaxTezType::Sphere) {
+      EXPECT_LT(Sine(direction, b.D(i)), 1e-8) << "leaf " << i;
+    }
+    const double apart = type == YaxTezType::Line || type == YaxTezType::Cylinder
+                             ? ToLine(b.O(i), origin, direction)
+                         : type == YaxTezType::Plane ? ToPlane(b.O(i), origin, direction)
+                                                     : (b.O(i) - origin).Norm();
+    EXPECT_LT(apart, 1e-7) << "leaf " << i;
+    EXPECT_NEAR(a.R(i), b.R(i), 1e-8) << "leaf " << i;
+    EXPECT_NEAR(a.R1(i), b.R1(i), 1e-8) << "leaf " << i;
+  }
+}
+
 // Where a distance holds, the solver measures it as its value, without a run.
 TEST_P(EveryConstraintKind, MeasuresAHoldingDistanceAsItsValue) {
   const KindCase& c = GetParam();

@@ -9,8 +9,8 @@ namespace torvane::solver {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kSamples = 48;       // per parameter, over the searched part of the first surface
-constexpr int kRefinements = 30;   // Newton steps toward parallel normals
+constexpr int kSamples = 48;        // per parameter, over the searched part of the first surface
+constexpr int kRefinements = 30;    // Newton steps toward parallel normals
 constexpr double kSettled = 1e-15;  // the normals' misalignment (sines) at which the search stops
 
 struct Frame {
@@ -20,8 +20,8 @@ struct Frame {
 // An orthonormal pair across the unit d, from the world axis least aligned with it.
 Frame FrameAbout(const Vec3& d) {
   const Vec3 a = std::fabs(d.x) <= std::fabs(d.y) && std::fabs(d.x) <= std::fabs(d.z) ? Vec3{1, 0, 0}
-                 : std::fabs(d.y) <= std::fabs(d.z)                                    ? Vec3{0, 1, 0}
-                                                                                       : Vec3{0, 0, 1};
+                 : std::fabs(d.y) <= std::fabs(d.z)                                   ? Vec3{0, 1, 0}
+                                                                                      : Vec3{0, 0, 1};
   const Vec3 e1 = (a - d * a.Dot(d)).Unit();
   return {e1, d.Cross(e1)};
 }
@@ -41,17 +41,17 @@ SurfacePoint At(const RoundSurface& s, const Frame& f, double u, double v) {
   switch (s.kind) {
     case LeafKind::Cone: {
       const double a = p.sizes[0], nappe = v < 0 ? -1.0 : 1.0, t = std::fabs(v);
-      return {p.origin + d * (v * std::cos(a)) + r * (t * std::sin(a)), r * std::cos(a) - d * (nappe * std::sin(a)),
-              turn * (t * std::sin(a)), d * std::cos(a) + r * (nappe * std::sin(a))};
+      return {p.origin + d * (v * std::cos(a)) + r * (t * std::sin(a)),
+              r * std::cos(a) - d * (nappe * std::sin(a)), turn * (t * std::sin(a)),
+              d * std::cos(a) + r * (nappe * std::sin(a))};
     }
     case LeafKind::Torus: {
       const double major = p.sizes[0], minor = p.sizes[1];
       const double reach = major + minor * std::cos(v);
-      return {p.origin + r * reach + d * (minor * std::sin(v)), r * std::cos(v) + d * std::sin(v), turn * reach,
-              r * (-minor * std::sin(v)) + d * (minor * std::cos(v))};
+      return {p.origin + r * reach + d * (minor * std::sin(v)), r * std::cos(v) + d * std::sin(v),
+              turn * reach, r * (-minor * std::sin(v)) + d * (minor * std::cos(v))};
     }
-    default:
-      return {p.origin + d * v + r * p.sizes[0], r, turn * p.sizes[0], d};
+    default: return {p.origin + d * v + r * p.sizes[0], r, turn * p.sizes[0], d};
   }
 }
 

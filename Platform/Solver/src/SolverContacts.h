@@ -17,7 +17,7 @@ struct RoundSurface {
 
 // The outward normal of a surface is the one away from its axis (a torus: from its core circle).
 struct StartContact {
-  Vec3 point;          // midway between the first surface's point and its foot on the second
+  Vec3 point;           // midway between the first surface's point and its foot on the second
   bool inside = false;  // the outward normals agree there: one surface holds the other
 };
 
