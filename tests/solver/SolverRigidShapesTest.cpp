@@ -247,6 +247,18 @@ std::vector<PairCase> PairCases() {
          return std::pair<YaxCSGeometry*, std::function<double()>>{
              &curve, [&] { return Worst(Samples(curve), [&](V3 p) { return ToTube(tube, p); }); }};
        }},
+      {"line on rigid surface",
+       [=](Shapes& s) {
+         auto& tube = s.Tube();
+         auto& line = s.scene.AddLine({0, kRadius, 3}, kZ);
+         Constrain(s, &tube, &line);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &line, [&] {
+               std::vector<V3> points;
+               for (int i = -15; i <= 15; ++i) points.push_back(line.origin + line.direction.Unit() * i);
+               return Worst(points, [&](V3 p) { return ToTube(tube, p); });
+             }};
+       }},
       {"distance from a line to a rigid arc",
        [=](Shapes& s) {
          auto& line = s.scene.AddLine({8, 0, 0}, kZ);
@@ -388,6 +400,21 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryRigidShapePair, testing::ValuesIn(PairCases
                            std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
+
+// A rigid sphere holds no line: a line laid on it fails, in bounded time, and stays where it was.
+TEST(RigidShapes, ALineCannotLieOnARigidSphereAndStaysWhereItWas) {
+  Shapes s;
+  YaxSurface* sphere = s.factory.CreateSphere(YaxMathAxis(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0),
+                                                          YaxMathVector(0, 1, 0), YaxMathVector(0, 0, 1)),
+                                              kRadius, YaxSurLimits(0.0, 2 * kPi, -kPi / 2, kPi / 2));
+  auto& ball = s.scene.Own(std::make_unique<YaxCSSurfaceGM>(nullptr, sphere));
+  s.scene.solver.AddGeometry(&ball);
+  auto& line = s.scene.AddLine({0, kRadius, 0}, {0, 0, 1});
+  Constrain(s, &ball, &line);
+  EXPECT_EQ(s.scene.solver.Run(), 1);
+  EXPECT_FALSE(s.scene.solver.IsGeometrySatisfied());
+  EXPECT_EQ(line.calls.Total(), 0);
+}
 
 // A circle cannot yet be laid on a rigid surface: the pair is refused with its own code, not ignored.
 TEST(RigidShapes, ACircleOnARigidSurfaceIsRefusedWithItsOwnCode) {

@@ -334,6 +334,43 @@ bool ShapeOn(Statement& s, int a, int b) {
   return true;
 }
 
+// Points at fixed lengths along a line that lies in a rigid surface: a line meets a surface of degree
+// four or less in at most four points unless it lies in it.
+constexpr int kLinePointsOnSurface = 5;
+
+// Line a lies in rigid surface b: auxiliary points at fixed lengths along it from its origin, spread
+// over the surface's shadow on it, lie on the surface, each at help parameters of its own. Where the
+// line lies in the surface they all hold exactly; where the surface holds no such line (it is not ruled
+// there) they cannot all hold, and the solve fails.
+bool LineOnShape(Statement& s, int a, int b) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape) return false;
+  const Place line = s.Initial(a);
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  for (const Vec3& sample : SamplePoints(*shape)) {
+    const double along = (sample - line.origin).Dot(line.direction);
+    low = std::min(low, along), high = std::max(high, along);
+  }
+  for (int k = 0; k < kLinePointsOnSurface; ++k) {
+    const double length = low + (high - low) * (k + 1) / (kLinePointsOnSurface + 1);
+    const Vec3 at = line.origin + line.direction * length;
+    const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(at));
+    s.Add(PointOnLine(x, s.O(a), s.D(a)));
+    Primitive along = Two(P::AlongDirection, s.O(a), x);
+    along.d = s.D(a);
+    along.dim = tvs::Dimension::Of(std::fabs(length));
+    along.sign = length < 0 ? tvs::Sign::Minus : tvs::Sign::Plus;
+    s.Add(std::move(along));
+    Primitive on = Make(P::PointOnShape);
+    on.p = x;
+    on.shape = s.Unit(b);
+    NearestParameters(*shape, at, on.helpParameters);
+    s.Add(std::move(on));
+  }
+  return true;
+}
+
 // A primitive that puts the rim of circle a, coaxial with surface b, on that surface.
 Primitive RimOn(P iKind, Statement& s, int a, int b) {
   Primitive rim = Two(iKind, s.O(a), s.O(b));
@@ -395,6 +432,7 @@ bool Coincidence(Statement& s) {
   if (ka == K::Point) return PointOn(s, s.O(a), s.Initial(a).origin, b, true);
   // A rigid shape lies on the other argument, or a rigid curve on a rigid surface.
   if (kb == K::Curve) return ShapeOn(s, b, a);
+  if (kb == K::Surface && ka == K::Line) return LineOnShape(s, a, b);
   if (kb == K::Surface) return (ka == K::Curve || ka == K::Surface) && ShapeOn(s, a, b);
   const auto parallel = Dirs(P::Parallel, s.D(a), s.D(b));
   if (ka == K::Line) {
