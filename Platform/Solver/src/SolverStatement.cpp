@@ -334,39 +334,119 @@ bool ShapeOn(Statement& s, int a, int b) {
   return true;
 }
 
+// A line or circle that lies in a rigid surface lies along one curve of it on which a parameter stays:
+// the one that varies least, for its range, over the parameters of the points at the start. The
+// points share that parameter, which keeps a turn of the line or circle that holds them on the surface
+// only to second order (a line turned about the normal of a cylinder across it) from passing for one
+// that holds.
+struct IsoCurve {
+  bool first = true;  // the first parameter stays
+  tvs::UnitId shared = tvs::kInvalid;
+  std::vector<double> own;  // each point's other parameter
+};
+
+IsoCurve IsoCurveThrough(Statement& s, const tvs::ParametricShape& iShape, const std::vector<Vec3>& iPoints) {
+  std::vector<std::array<double, 2>> params(iPoints.size());
+  for (std::size_t i = 0; i < iPoints.size(); ++i) NearestParameters(iShape, iPoints[i], params[i].data());
+  double spread[2];
+  for (int k = 0; k < 2; ++k) {
+    double low = 0.0, high = 0.0, least = HUGE_VAL, most = -HUGE_VAL;
+    iShape.ParameterRange(k, low, high);
+    for (const auto& p : params) least = std::min(least, p[k]), most = std::max(most, p[k]);
+    spread[k] = (most - least) / std::max(high - low, 1e-300);
+  }
+  IsoCurve iso;
+  iso.first = spread[0] <= spread[1];
+  const int stays = iso.first ? 0 : 1;
+  double mean = 0.0;
+  for (const auto& p : params)
+    mean += p[stays] / static_cast<double>(params.size()), iso.own.push_back(p[1 - stays]);
+  iso.shared = s.Sink()->AddAuxiliary(mean);
+  return iso;
+}
+
+Primitive OnIsoCurve(const Statement& s, int iSurface, const IsoCurve& iIso, std::size_t iPoint) {
+  Primitive on = Make(P::PointOnIsoCurve);
+  on.shape = s.Unit(iSurface);
+  on.s1 = Feature::ValueOf(iIso.shared);
+  on.sign = iIso.first ? tvs::Sign::Plus : tvs::Sign::Minus;
+  on.helpParameters[0] = iIso.own[iPoint];
+  return on;
+}
+
 // Points at fixed lengths along a line that lies in a rigid surface: a line meets a surface of degree
 // four or less in at most four points unless it lies in it.
 constexpr int kLinePointsOnSurface = 5;
 
-// Line a lies in rigid surface b: auxiliary points at fixed lengths along it from its origin, spread
-// over the surface's shadow on it, lie on the surface, each at help parameters of its own. Where the
-// line lies in the surface they all hold exactly; where the surface holds no such line (it is not ruled
-// there) they cannot all hold, and the solve fails.
+// Line a lies in rigid surface b: its points at fixed lengths from its origin, spread over the
+// surface's shadow on it, lie on one curve of the surface. Where the line lies in the surface they
+// all hold exactly; where the surface holds no such line they cannot all hold, and the solve fails.
 bool LineOnShape(Statement& s, int a, int b) {
   if (s.Dry()) return true;
   const auto shape = ShapeOf(s.Arg(b), s.Present());
-  if (!shape) return false;
+  if (!shape || shape->ParameterCount() != 2) return false;
   const Place line = s.Initial(a);
   double low = HUGE_VAL, high = -HUGE_VAL;
   for (const Vec3& sample : SamplePoints(*shape)) {
     const double along = (sample - line.origin).Dot(line.direction);
     low = std::min(low, along), high = std::max(high, along);
   }
+  std::vector<double> lengths;
+  std::vector<Vec3> points;
   for (int k = 0; k < kLinePointsOnSurface; ++k) {
-    const double length = low + (high - low) * (k + 1) / (kLinePointsOnSurface + 1);
-    const Vec3 at = line.origin + line.direction * length;
-    const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(at));
-    s.Add(PointOnLine(x, s.O(a), s.D(a)));
-    Primitive along = Two(P::AlongDirection, s.O(a), x);
-    along.d = s.D(a);
-    along.dim = tvs::Dimension::Of(std::fabs(length));
-    along.sign = length < 0 ? tvs::Sign::Minus : tvs::Sign::Plus;
-    s.Add(std::move(along));
-    Primitive on = Make(P::PointOnShape);
-    on.p = x;
-    on.shape = s.Unit(b);
-    NearestParameters(*shape, at, on.helpParameters);
+    lengths.push_back(low + (high - low) * (k + 1) / (kLinePointsOnSurface + 1));
+    points.push_back(line.origin + line.direction * lengths.back());
+  }
+  const IsoCurve iso = IsoCurveThrough(s, *shape, points);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    Primitive on = OnIsoCurve(s, b, iso, k);
+    on.p = s.O(a);
+    on.d = s.D(a);
+    on.dim = tvs::Dimension::Of(lengths[k]);
     s.Add(std::move(on));
+  }
+  return true;
+}
+
+// Points evenly spread around a circle that lies in a rigid surface: a circle meets a surface of degree
+// four or less in at most eight points unless it lies in it.
+constexpr int kCirclePointsOnSurface = 9;
+
+// Circle a lies in rigid surface b: auxiliary points on it, evenly spread (each the chord
+// 2 r sin(pi / n) from the next), lie on one curve of the surface. The first stays in the plane
+// through the centre across its start tangent, which settles the turn of the points about the axis
+// that nothing else does. As for a line, they all hold exactly where the circle lies in the surface
+// and cannot all hold where it cannot.
+bool CircleOnShape(Statement& s, int a, int b) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape || shape->ParameterCount() != 2) return false;
+  const Place circle = s.Initial(a);
+  const Vec3 n = circle.direction.Unit();
+  const Vec3 seed = std::fabs(n.x) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+  const Vec3 e1 = (seed - n * seed.Dot(n)).Unit(), e2 = n.Cross(e1);
+  constexpr double kStep = 2.0 * std::numbers::pi / kCirclePointsOnSurface;
+  std::vector<Vec3> points;
+  for (int k = 0; k < kCirclePointsOnSurface; ++k)
+    points.push_back(circle.origin + (e1 * std::cos(k * kStep) + e2 * std::sin(k * kStep)) * circle.sizes[0]);
+  const IsoCurve iso = IsoCurveThrough(s, *shape, points);
+  const tvs::Dimension chord = s.SizeSum({{a, 0, 2.0 * std::sin(kStep / 2)}}, 0.0, 0.0);
+  Feature previous;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(points[k]));
+    s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+    if (k == 0) {
+      Feature across;
+      across.role = Feature::Role::LocalDirection;
+      e2.CopyTo(across.local);
+      s.Add(PlaneOffset(x, s.O(a), across, tvs::Dimension::Of(0), tvs::Sign::Auto));
+    } else {
+      s.Add(PointDistance(previous, x, chord));
+    }
+    Primitive on = OnIsoCurve(s, b, iso, k);
+    on.p = x;
+    s.Add(std::move(on));
+    previous = x;
   }
   return true;
 }
@@ -433,6 +513,7 @@ bool Coincidence(Statement& s) {
   // A rigid shape lies on the other argument, or a rigid curve on a rigid surface.
   if (kb == K::Curve) return ShapeOn(s, b, a);
   if (kb == K::Surface && ka == K::Line) return LineOnShape(s, a, b);
+  if (kb == K::Surface && ka == K::Circle) return CircleOnShape(s, a, b);
   if (kb == K::Surface) return (ka == K::Curve || ka == K::Surface) && ShapeOn(s, a, b);
   const auto parallel = Dirs(P::Parallel, s.D(a), s.D(b));
   if (ka == K::Line) {

@@ -685,15 +685,20 @@ void Function(const Primitive& iPrimitive, const EvalContext& c, RowWriter& w) {
 
 // p, or its mirror image through the plane (q, d), equals the shape point at the help parameters: S(t)
 // in the shape's start frame carried by its unit's motion. The help parameters are scalars held in e
-// (unit) and axis (unit) Value features.
+// (unit) and axis (unit) Value features. A point on an iso-curve (iIso) reads its shared parameter from
+// s1 and its own from e, and its point may lie along a line: p + dim d.
 void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w,
-                  bool iMirrored) {
+                  bool iMirrored, bool iIso = false, int iSign = 1) {
   const UnitData& shapeUnit = c.units[iPrimitive.shape];
   const UnitId carrier = CarrierOf(iPrimitive.shape, c.units);
   const UnitData& frame = c.units[carrier];
   const int count = shapeUnit.shape->ParameterCount();
-  const FeatureValue t0 = Evaluate(Feature::ValueOf(iPrimitive.e.unit), c);
-  const FeatureValue t1 = count > 1 ? Evaluate(Feature::ValueOf(iPrimitive.axis.unit), c) : FeatureValue{};
+  FeatureValue t0 = Evaluate(Feature::ValueOf(iPrimitive.e.unit), c);
+  FeatureValue t1 = count > 1 && !iIso ? Evaluate(Feature::ValueOf(iPrimitive.axis.unit), c) : FeatureValue{};
+  if (iIso) {
+    t1 = o.s1;
+    if (iSign > 0) std::swap(t0, t1);
+  }
   const double params[2] = {t0.v.x(), t1.v.x()};
   double point[3];
   double derivatives[2][3];
@@ -706,13 +711,15 @@ void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalCont
   const Vec3 d0 = frame.rotation * Eigen::Map<const Vec3>(derivatives[0]);
   const Vec3 d1 = frame.rotation * Eigen::Map<const Vec3>(derivatives[1]);
   const Mirror r{o.q.v, o.d.v, Mat3::Identity() - 2.0 * o.d.v * o.d.v.transpose()};
-  const Vec3 source = iMirrored ? r.Point(o.p.v) : o.p.v;
+  const bool along = iIso && iPrimitive.d.unit != kInvalid;
+  const Vec3 source = iMirrored ? r.Point(o.p.v) : along ? Vec3(o.p.v + o.dimValue * o.d.v) : o.p.v;
   for (int i = 0; i < 3; ++i) {
     w.Begin(source[i] - s.v[i], true);
     if (iMirrored)
       AddThroughMirror(w, o.q, o.d, r, o.p, Vec3::Unit(i), true);
     else
       w.Add(o.p, Vec3::Unit(i));
+    if (along) w.Add(o.d, o.dimValue * Vec3::Unit(i));
     w.Add(s, -Vec3::Unit(i));
     w.AddScalar(t0, -d0[i]);
     if (count > 1) w.AddScalar(t1, -d1[i]);
@@ -999,6 +1006,7 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     }
     case PrimitiveKind::PointOnShape: return PointOnShape(iPrimitive, o, iContext, w, false);
     case PrimitiveKind::MirroredPointOnShape: return PointOnShape(iPrimitive, o, iContext, w, true);
+    case PrimitiveKind::PointOnIsoCurve: return PointOnShape(iPrimitive, o, iContext, w, false, true, sign);
     case PrimitiveKind::Linear: return Linear(iPrimitive, iContext, w);
     case PrimitiveKind::Function: return Function(iPrimitive, iContext, w);
     case PrimitiveKind::RotatedPoint: return RotatedPoint(o, w);
@@ -1111,6 +1119,7 @@ int RowCount(PrimitiveKind iKind) {
     case PrimitiveKind::RotatedPoint:
     case PrimitiveKind::MirroredCoincident:
     case PrimitiveKind::MirroredPointOnShape:
+    case PrimitiveKind::PointOnIsoCurve:
     case PrimitiveKind::CircleCurveDistance:
     case PrimitiveKind::PointOnShape: return 3;
     case PrimitiveKind::LineTangentToCurve:

@@ -181,6 +181,11 @@ enum class PrimitiveKind : std::uint8_t {
   LineCurveDistance,     // |h| == dim and h . C'(t) / |C'(t)| == 0: the distance where it is stationary [2]
   CurvePointOnLine,      // h == 0, in the frame of d: the line crosses the curve                     [2]
   MirroredPointOnShape,  // R p on the shape, R the mirror through the plane (q, d): as PointOnShape  [3]
+  // p, or p + dim d (the point at a fixed length along the line (p, d)) when d is given, on a rigid
+  // surface at parameters of which one is the scalar s1, which other rows share (the first parameter
+  // when sign is Plus, the second when Minus), and the other a help parameter of its own: points of
+  // one curve of the surface along which that parameter stays.                               [3]
+  PointOnIsoCurve,
   // p on the circle (centre q, normal d) where its distance to the point e, or to the line (e, axis),
   // is stationary: w . t / |p - q| == 0, with t = d x (p - q) along the circle and w from e (across the
   // line) to p                                                                                    [1]
