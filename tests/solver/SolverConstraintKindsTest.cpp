@@ -1098,6 +1098,27 @@ TEST(SeatedBall, RisesAlongTheAxis) {
   EXPECT_NEAR((ball.origin - V3{0, 0, 4}).Norm(), 0.0, 1e-9);
 }
 
+// A cylinder touching a torus at one point and dragged keeps touching it from outside: turned an
+// eighth of the way round the torus's axis it follows exactly, and pushed toward the hole it stops
+// against the tube rather than pass into it.
+TEST(PointContact, ADraggedCylinderKeepsTouchingTheTorusFromOutside) {
+  for (const bool round : {true, false}) {
+    Scene s;
+    Torus& torus = s.AddTorus({0, 0, 0}, kZ, 5, 1);
+    Cylinder& cylinder = s.AddCylinder({7, 0, 0}, V3{0, 0.5, std::sqrt(0.75)}, 1);
+    s.solver.FixGeometryToggle(&torus);
+    s.Constrain<YaxCSTangency>(&torus, &cylinder);
+    ASSERT_EQ(s.lastCode, 0);
+    s.Move(cylinder, round ? Turn({0, 0, 0}, kZ, kPi / 4) : Translation(-4.0, 0, 0));
+    ASSERT_EQ(s.solver.Run(), 0);
+    const Arrangement u{{Of(torus), Of(cylinder)}};
+    EXPECT_LT(TouchingOutside(Cyl(u, 1), Tor(u, 0)), kHolds) << (round ? "turned" : "pushed");
+    if (round) {
+      EXPECT_EQ(s.solver.GetMoveStatus(&cylinder), 1);
+    }
+  }
+}
+
 // A sphere's equator stays its equator when the sphere grows; a smaller circle on it keeps its radius
 // and slides to the height where the larger sphere has it.
 TEST(CircleOnSphere, AnEquatorGrowsWithItsSphere) {
