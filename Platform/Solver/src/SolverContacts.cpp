@@ -138,10 +138,6 @@ void Refine(const RoundSurface& a, const RoundSurface& b, const Frame& f, double
 
 }  // namespace
 
-double SignedDistanceTo(const RoundSurface& iSurface, const Vec3& iPoint) {
-  return FootOn(iSurface, iPoint).distance;
-}
-
 StartContact FindStartContact(const RoundSurface& iFirst, const RoundSurface& iSecond, bool iSense,
                               bool iInside) {
   const Frame frame = FrameAbout(iFirst.place.direction);

@@ -26,7 +26,4 @@ struct StartContact {
 StartContact FindStartContact(const RoundSurface& iFirst, const RoundSurface& iSecond, bool iSense,
                               bool iInside);
 
-// The signed distance from a point to the surface, positive on its outward side.
-double SignedDistanceTo(const RoundSurface& iSurface, const Vec3& iPoint);
-
 }  // namespace torvane::solver
