@@ -6,7 +6,10 @@
 #include <Eigen/SparseLU>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <span>
 
 namespace tvs::core {
 namespace {
@@ -27,34 +30,36 @@ struct RowRef {
   int row;
 };
 
-// Strongly connected components of the dependency graph (column j needs the columns of the row
-// matched to it), emitted dependencies first.
-std::vector<std::vector<int>> Components(const std::vector<std::vector<int>>& iNeeds) {
-  const int n = static_cast<int>(iNeeds.size());
+// Strongly connected components of the dependency graph (node j needs the nodes iNeeds row j names),
+// each sorted, emitted dependencies first: the components are the rows of the answer.
+RowColumns Components(const RowColumns& iNeeds) {
+  const int n = iNeeds.Rows();
   std::vector<int> index(n, -1), low(n, 0), stack;
   std::vector<bool> onStack(n, false);
-  std::vector<std::vector<int>> out;
+  RowColumns out;
+  out.begin.reserve(n + 1);
+  out.columns.reserve(n);
   int counter = 0;
   struct Frame {
     int node;
-    size_t next;
+    int next;
   };
   std::vector<Frame> calls;
   for (int root = 0; root < n; ++root) {
     if (index[root] >= 0) continue;
-    calls.push_back({root, 0});
+    calls.push_back({root, iNeeds.begin[root]});
     index[root] = low[root] = counter++;
     stack.push_back(root);
     onStack[root] = true;
     while (!calls.empty()) {
       Frame& f = calls.back();
-      if (f.next < iNeeds[f.node].size()) {
-        const int w = iNeeds[f.node][f.next++];
+      if (f.next < iNeeds.begin[f.node + 1]) {
+        const int w = iNeeds.columns[f.next++];
         if (index[w] < 0) {
           index[w] = low[w] = counter++;
           stack.push_back(w);
           onStack[w] = true;
-          calls.push_back({w, 0});
+          calls.push_back({w, iNeeds.begin[w]});
         } else if (onStack[w]) {
           low[f.node] = std::min(low[f.node], index[w]);
         }
@@ -64,59 +69,70 @@ std::vector<std::vector<int>> Components(const std::vector<std::vector<int>>& iN
       calls.pop_back();
       if (!calls.empty()) low[calls.back().node] = std::min(low[calls.back().node], low[v]);
       if (low[v] != index[v]) continue;
-      std::vector<int> block;
+      const size_t first = out.columns.size();
       int w;
       do {
         w = stack.back();
         stack.pop_back();
         onStack[w] = false;
-        block.push_back(w);
+        out.columns.push_back(w);
       } while (w != v);
-      std::sort(block.begin(), block.end());
-      out.push_back(std::move(block));
+      std::sort(out.columns.begin() + static_cast<std::ptrdiff_t>(first), out.columns.end());
+      out.begin.push_back(static_cast<int>(out.columns.size()));
     }
   }
   return out;
 }
 
+// What each column of the region is: its unit, which of the unit's dofs, that dof's type and how many
+// dofs the unit has. Read once per region, so that the per-block work asks the units nothing more.
+struct RegionColumns {
+  RegionColumns(const Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<int>& offset, int n)
+      : unit(n), dof(n), type(n), count(n) {
+    for (UnitId u : units) {
+      const int dofs = OwnDofCount(p.units[u]);
+      for (int j = 0; j < dofs; ++j) {
+        const int col = offset[u] + j;
+        unit[col] = u;
+        dof[col] = static_cast<std::int8_t>(j);
+        type[col] = DofTypeOf(p.units[u], j);
+        count[col] = static_cast<std::int8_t>(dofs);
+      }
+    }
+  }
+  std::vector<UnitId> unit;
+  std::vector<std::int8_t> dof;
+  std::vector<DofType> type;
+  std::vector<std::int8_t> count;
+};
+
+// A step over a unit's own dofs, held inline.
+using UnitStep = std::array<double, kMaxUnitDofs>;
+
 class BlockSolver {
  public:
-  BlockSolver(Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<bool>& free,
-              const std::vector<int>& offset, int n, double length)
-      : _p(p),
-        _units(units),
-        _free(free),
-        _offset(offset),
-        _unitOfColumn(n),
-        _dofOfColumn(n),
-        _length(length) {
-    for (UnitId u : units)
-      for (int j = 0; j < OwnDofCount(p.units[u]); ++j) {
-        _unitOfColumn[offset[u] + j] = u;
-        _dofOfColumn[offset[u] + j] = j;
-      }
-  }
+  BlockSolver(Problem::Impl& p, const RegionColumns& columns, const std::vector<bool>& free,
+              const std::vector<int>& offset, double length)
+      : _p(p), _columns(columns), _free(free), _offset(offset), _length(length) {}
 
-  bool Solve(const std::vector<RowRef>& rows, const std::vector<int>& columns);
+  bool Solve(const std::vector<RowRef>& rows, std::span<const int> columns);
 
  private:
-  void EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns, BlockVector& r,
+  void EvaluateRows(const std::vector<RowRef>& rows, std::span<const int> columns, BlockVector& r,
                     BlockMatrix& j);
-  bool Regular(const std::vector<int>& columns, const BlockMatrix& j) const;
+  bool Regular(std::span<const int> columns, const BlockMatrix& j) const;
 
   Problem::Impl& _p;
-  const std::vector<UnitId>& _units;
+  const RegionColumns& _columns;
   const std::vector<bool>& _free;
   const std::vector<int>& _offset;
-  std::vector<UnitId> _unitOfColumn;
-  std::vector<int> _dofOfColumn;
   double _length;                 // the region's size, which scales lengths as the whole-region path does
   std::vector<bool> _lengthRows;  // of the rows last evaluated
   RowBuffer _buffer;
 };
 
-void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns,
-                               BlockVector& r, BlockMatrix& j) {
+void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, std::span<const int> columns, BlockVector& r,
+                               BlockMatrix& j) {
   const int m = static_cast<int>(rows.size());
   r.resize(m);
   j.setZero(m, static_cast<int>(columns.size()));
@@ -146,11 +162,10 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vecto
 // twice, say) leaves the region free to move, and which unit moves is then for the priorities to
 // decide. Its rank is read in the region's scale, lengths over the region's size, so that the verdict
 // does not depend on where the region lies or how large it is.
-bool BlockSolver::Regular(const std::vector<int>& columns, const BlockMatrix& j) const {
+bool BlockSolver::Regular(std::span<const int> columns, const BlockMatrix& j) const {
   BlockMatrix scaled = j;
   for (int c = 0; c < scaled.cols(); ++c)
-    if (DofTypeOf(_p.units[_unitOfColumn[columns[c]]], _dofOfColumn[columns[c]]) == DofType::Length)
-      scaled.col(c) *= _length;
+    if (_columns.type[columns[c]] == DofType::Length) scaled.col(c) *= _length;
   for (int i = 0; i < scaled.rows(); ++i)
     if (_lengthRows[i]) scaled.row(i) /= _length;
   Eigen::ColPivHouseholderQR<BlockMatrix> qr(scaled);
@@ -158,13 +173,13 @@ bool BlockSolver::Regular(const std::vector<int>& columns, const BlockMatrix& j)
   return qr.rank() == scaled.cols();
 }
 
-bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>& columns) {
+bool BlockSolver::Solve(const std::vector<RowRef>& rows, std::span<const int> columns) {
   BlockVector r;
   BlockMatrix j;
   // The block's own size: the largest coordinate it starts from, so that the floor is relative.
   double size = 1.0;
   for (int col : columns) {
-    const UnitData& unit = _p.units[_unitOfColumn[col]];
+    const UnitData& unit = _p.units[_columns.unit[col]];
     size =
         std::max({size, unit.origin.lpNorm<Eigen::Infinity>(), unit.translation.lpNorm<Eigen::Infinity>()});
   }
@@ -182,17 +197,18 @@ bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>&
     if (!step.allFinite()) return false;
     double largest = 0;
     for (size_t c = 0; c < columns.size(); ++c)
-      if (DofTypeOf(_p.units[_unitOfColumn[columns[c]]], _dofOfColumn[columns[c]]) == DofType::Angle)
+      if (_columns.type[columns[c]] == DofType::Angle)
         largest = std::max(largest, std::abs(step[static_cast<int>(c)]) / kBlockMaxTurn);
     if (largest > 1.0) step /= largest;
-    std::vector<double> unitStep;
+    UnitStep unitStep;
     size_t c = 0;
     while (c < columns.size()) {
-      const UnitId u = _unitOfColumn[columns[c]];
-      unitStep.assign(OwnDofCount(_p.units[u]), 0.0);
-      for (; c < columns.size() && _unitOfColumn[columns[c]] == u; ++c)
-        unitStep[_dofOfColumn[columns[c]]] = step[static_cast<int>(c)];
-      ApplyStep(_p.units[u], unitStep);
+      const UnitId u = _columns.unit[columns[c]];
+      const int count = _columns.count[columns[c]];
+      std::fill_n(unitStep.begin(), count, 0.0);
+      for (; c < columns.size() && _columns.unit[columns[c]] == u; ++c)
+        unitStep[_columns.dof[columns[c]]] = step[static_cast<int>(c)];
+      ApplyStep(_p.units[u], std::span<const double>(unitStep.data(), count));
     }
     const double stepSize = step.lpNorm<Eigen::Infinity>();
     if (stepSize <= kBlockStepFloor * size) return true;
@@ -206,7 +222,17 @@ bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>&
 }  // namespace
 
 std::vector<std::vector<int>> StrongComponents(const std::vector<std::vector<int>>& iNeeds) {
-  return Components(iNeeds);
+  RowColumns needs;
+  needs.begin.reserve(iNeeds.size() + 1);
+  for (const std::vector<int>& row : iNeeds) {
+    needs.columns.insert(needs.columns.end(), row.begin(), row.end());
+    needs.begin.push_back(static_cast<int>(needs.columns.size()));
+  }
+  const RowColumns blocks = Components(needs);
+  std::vector<std::vector<int>> out(blocks.Rows());
+  for (int b = 0; b < blocks.Rows(); ++b)
+    out[b].assign(blocks.columns.begin() + blocks.begin[b], blocks.columns.begin() + blocks.begin[b + 1]);
+  return out;
 }
 
 std::vector<int> MatchRows(const RowColumns& iRows, int iColumns) {
@@ -265,9 +291,14 @@ namespace {
 constexpr double kCircuitShare = 1e-9;
 
 // The rows of the hard constraints, in their order, at the present place.
-RowBuffer HardRows(const Problem::Impl& p, const std::vector<ConstraintId>& hard,
-                   const std::vector<bool>& free) {
+// iLike is the same rows at another place: their counts size the buffer.
+RowBuffer HardRows(const Problem::Impl& p, const std::vector<ConstraintId>& hard, const std::vector<bool>& free,
+                   const RowBuffer& iLike) {
   RowBuffer rows;
+  rows.values.reserve(iLike.values.size());
+  rows.lengths.reserve(iLike.lengths.size());
+  rows.begin.reserve(iLike.begin.size());
+  rows.entries.reserve(iLike.entries.size());
   const EvalContext context{p.units, free};
   for (ConstraintId c : hard) {
     const ConstraintData& data = p.constraints[c];
@@ -280,8 +311,8 @@ RowBuffer HardRows(const Problem::Impl& p, const std::vector<ConstraintId>& hard
 std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>& hard,
                                const std::vector<RowRef>& refs, const std::vector<int>& rowOfColumn,
                                const std::vector<int>& extras, const std::vector<bool>& free,
-                               const std::vector<int>& offset, int n) {
-  const RowBuffer rows = HardRows(p, hard, free);
+                               const std::vector<int>& offset, int n, const RowBuffer& iStart) {
+  const RowBuffer rows = HardRows(p, hard, free, iStart);
   // J_matched^T: column i is the row matched to dof i.
   std::vector<int> columnOfRow(rows.Count(), -1);
   for (int col = 0; col < n; ++col) columnOfRow[rowOfColumn[col]] = col;
@@ -327,17 +358,18 @@ std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>
 // is rounded once more but no longer inherits its predecessors' rounding. A step beyond the
 // tolerances, or one that cannot be solved, is not taken.
 void Refine(Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<ConstraintId>& hard,
-            const std::vector<std::vector<int>>& blocks, const std::vector<int>& rowOfColumn,
-            const std::vector<bool>& free, const std::vector<int>& offset, int n) {
-  const RowBuffer rows = HardRows(p, hard, free);
+            const RowColumns& blocks, const std::vector<int>& rowOfColumn, const RegionColumns& columns,
+            const std::vector<bool>& free, const std::vector<int>& offset, int n, const RowBuffer& iStart) {
+  const RowBuffer rows = HardRows(p, hard, free, iStart);
   std::vector<int> blockOf(n, -1);
-  for (size_t b = 0; b < blocks.size(); ++b)
-    for (int col : blocks[b]) blockOf[col] = static_cast<int>(b);
+  for (int b = 0; b < blocks.Rows(); ++b)
+    for (int k = blocks.begin[b]; k < blocks.begin[b + 1]; ++k) blockOf[blocks.columns[k]] = b;
   Eigen::VectorXd step = Eigen::VectorXd::Zero(n);
   BlockMatrix j;
   BlockVector rhs;
-  for (size_t b = 0; b < blocks.size(); ++b) {
-    const std::vector<int>& block = blocks[b];
+  for (int b = 0; b < blocks.Rows(); ++b) {
+    const std::span<const int> block(blocks.columns.data() + blocks.begin[b],
+                                     static_cast<size_t>(blocks.begin[b + 1] - blocks.begin[b]));
     const int m = static_cast<int>(block.size());
     j.setZero(m, m);
     rhs.resize(m);
@@ -347,7 +379,7 @@ void Refine(Problem::Impl& p, const std::vector<UnitId>& units, const std::vecto
       for (int e = rows.begin[row]; e < rows.begin[row + 1]; ++e) {
         const RowEntry& entry = rows.entries[e];
         const int col = offset[entry.unit] + entry.dof;
-        if (blockOf[col] == static_cast<int>(b))
+        if (blockOf[col] == b)
           j(k, static_cast<int>(std::lower_bound(block.begin(), block.end(), col) - block.begin())) +=
               entry.coefficient;
         else
@@ -359,18 +391,13 @@ void Refine(Problem::Impl& p, const std::vector<UnitId>& units, const std::vecto
     const BlockVector solved = lu.solve(rhs);
     for (int k = 0; k < m; ++k) step[block[k]] = solved[k];
   }
-  std::vector<double> unitStep;
+  for (int col = 0; col < n; ++col)
+    if (!(std::abs(step[col]) <= p.Tolerance(columns.type[col] == DofType::Length))) return;
+  UnitStep unitStep;
   for (UnitId u : units) {
-    const UnitData& unit = p.units[u];
-    for (int d = 0; d < OwnDofCount(unit); ++d) {
-      const double limit = p.Tolerance(DofTypeOf(unit, d) == DofType::Length);
-      if (!(std::abs(step[offset[u] + d]) <= limit)) return;
-    }
-  }
-  for (UnitId u : units) {
-    unitStep.assign(OwnDofCount(p.units[u]), 0.0);
-    for (size_t d = 0; d < unitStep.size(); ++d) unitStep[d] = step[offset[u] + static_cast<int>(d)];
-    ApplyStep(p.units[u], unitStep);
+    const int count = columns.count[offset[u]];
+    for (int d = 0; d < count; ++d) unitStep[d] = step[offset[u] + d];
+    ApplyStep(p.units[u], std::span<const double>(unitStep.data(), count));
   }
 }
 
@@ -384,7 +411,7 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
   if (iRows.Count() < iDofs || iDofs == 0) return result;
   // Rows with the columns of every unit they touch.
   std::vector<RowRef> refs;
-  refs.reserve(iDofs);
+  refs.reserve(iRows.Count());
   for (ConstraintId c : iHard) {
     const ConstraintData& data = ioProblem.constraints[c];
     for (size_t k = 0; k < data.primitives.size(); ++k)
@@ -392,7 +419,9 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
         refs.push_back({c, static_cast<int>(k), row});
   }
   if (static_cast<int>(refs.size()) != iRows.Count()) return result;
+  const RegionColumns columns(ioProblem, iUnits, iOffset, iDofs);
   RowColumns structure;
+  structure.begin.reserve(iRows.Count() + 1);
   structure.columns.reserve(4 * iRows.entries.size());
   std::vector<UnitId> touched;
   for (int row = 0; row < iRows.Count(); ++row) {
@@ -401,7 +430,7 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (UnitId u : touched)
-      for (int j = 0; j < OwnDofCount(ioProblem.units[u]); ++j) structure.columns.push_back(iOffset[u] + j);
+      for (int j = 0; j < columns.count[iOffset[u]]; ++j) structure.columns.push_back(iOffset[u] + j);
     structure.begin.push_back(static_cast<int>(structure.columns.size()));
   }
   const std::vector<int> match = MatchRows(structure, iDofs);
@@ -413,23 +442,29 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
       rowOfColumn[match[i]] = i;
   }
   if (static_cast<int>(extras.size()) != iRows.Count() - iDofs) return result;
-  std::vector<std::vector<int>> needs(iDofs);
+  RowColumns needs;
+  needs.begin.reserve(iDofs + 1);
+  needs.columns.reserve(structure.columns.size());
   for (int col = 0; col < iDofs; ++col) {
     const int row = rowOfColumn[col];
     for (int k = structure.begin[row]; k < structure.begin[row + 1]; ++k)
-      if (structure.columns[k] != col) needs[col].push_back(structure.columns[k]);
+      if (structure.columns[k] != col) needs.columns.push_back(structure.columns[k]);
+    needs.begin.push_back(static_cast<int>(needs.columns.size()));
   }
-  const std::vector<std::vector<int>> blocks = Components(needs);
+  const RowColumns blocks = Components(needs);
   // A large block is a region that does not decompose; the sparse path serves it better.
-  for (const std::vector<int>& block : blocks)
-    if (static_cast<int>(block.size()) > kMaxBlockDofs) return result;
+  for (int b = 0; b < blocks.Rows(); ++b)
+    if (blocks.begin[b + 1] - blocks.begin[b] > kMaxBlockDofs) return result;
 
   std::vector<UnitState> saved;
+  saved.reserve(iUnits.size());
   for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
-  BlockSolver solver(ioProblem, iUnits, iFree, iOffset, iDofs, iLength);
+  BlockSolver solver(ioProblem, columns, iFree, iOffset, iLength);
   std::vector<int> rowsOfBlock;
   std::vector<RowRef> rows;
-  for (const std::vector<int>& block : blocks) {
+  for (int b = 0; b < blocks.Rows(); ++b) {
+    const std::span<const int> block(blocks.columns.data() + blocks.begin[b],
+                                     static_cast<size_t>(blocks.begin[b + 1] - blocks.begin[b]));
     rowsOfBlock.clear();
     for (int col : block) rowsOfBlock.push_back(rowOfColumn[col]);
     std::sort(rowsOfBlock.begin(), rowsOfBlock.end());
@@ -440,10 +475,10 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
       return result;
     }
   }
-  Refine(ioProblem, iUnits, iHard, blocks, rowOfColumn, iFree, iOffset, iDofs);
+  Refine(ioProblem, iUnits, iHard, blocks, rowOfColumn, columns, iFree, iOffset, iDofs, iRows);
   result.solved = true;
   if (!extras.empty())
-    result.extras = Circuits(ioProblem, iHard, refs, rowOfColumn, extras, iFree, iOffset, iDofs);
+    result.extras = Circuits(ioProblem, iHard, refs, rowOfColumn, extras, iFree, iOffset, iDofs, iRows);
   return result;
 }
 
