@@ -51,17 +51,32 @@ bool Problem::Impl::IsLinked(UnitId iUnit) const {
   return unit.body == kInvalid && !unit.fixed;
 }
 
+namespace {
+
+// Calls iVisit for every unit a constraint names, in the order LinkedUnits lists them.
+template <class Visit>
+void VisitLinkedUnits(const ConstraintData& iConstraint, Visit&& iVisit) {
+  for (const Primitive& p : iConstraint.primitives) {
+    for (const Feature* f : {&p.p, &p.q, &p.d, &p.e, &p.axis, &p.s0, &p.s1})
+      if (f->unit != kInvalid) iVisit(f->unit);
+    if (p.dim.scalar != kInvalid) iVisit(p.dim.scalar);
+    if (p.shape != kInvalid) iVisit(p.shape);
+    for (UnitId s : p.scalars) iVisit(s);
+  }
+}
+
+int LinkedUnitCount(const ConstraintData& iConstraint) {
+  int count = 0;
+  VisitLinkedUnits(iConstraint, [&](UnitId) { ++count; });
+  return count;
+}
+
+}  // namespace
+
 std::vector<UnitId> Problem::Impl::CarriersOf(const ConstraintData& iConstraint) const {
   std::vector<UnitId> out;
-  auto add = [&](UnitId u) {
-    if (u != kInvalid) out.push_back(core::CarrierOf(u, units));
-  };
-  for (const Primitive& p : iConstraint.primitives) {
-    for (const Feature* f : {&p.p, &p.q, &p.d, &p.e, &p.axis, &p.s0, &p.s1}) add(f->unit);
-    add(p.dim.scalar);
-    add(p.shape);
-    for (UnitId s : p.scalars) add(s);
-  }
+  out.reserve(LinkedUnitCount(iConstraint));
+  VisitLinkedUnits(iConstraint, [&](UnitId u) { out.push_back(core::CarrierOf(u, units)); });
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
@@ -116,13 +131,8 @@ double Problem::Impl::Discrepancy(const ConstraintData& iConstraint) const {
 
 std::vector<UnitId> LinkedUnits(const core::ConstraintData& iConstraint) {
   std::vector<UnitId> all;
-  for (const Primitive& p : iConstraint.primitives) {
-    for (const Feature* f : {&p.p, &p.q, &p.d, &p.e, &p.axis, &p.s0, &p.s1})
-      if (f->unit != kInvalid) all.push_back(f->unit);
-    if (p.dim.scalar != kInvalid) all.push_back(p.dim.scalar);
-    if (p.shape != kInvalid) all.push_back(p.shape);
-    for (UnitId s : p.scalars) all.push_back(s);
-  }
+  all.reserve(LinkedUnitCount(iConstraint));
+  VisitLinkedUnits(iConstraint, [&](UnitId u) { all.push_back(u); });
   return all;
 }
 
@@ -135,8 +145,13 @@ void Problem::Impl::BuildComponents() {
   }
   for (const ConstraintData& c : constraints) {
     if (!c.active) continue;
-    const std::vector<UnitId> all = LinkedUnits(c);
-    for (size_t k = 1; k < all.size(); ++k) uf.Join(all[0], all[k]);
+    UnitId first = kInvalid;
+    VisitLinkedUnits(c, [&](UnitId u) {
+      if (first == kInvalid)
+        first = u;
+      else
+        uf.Join(first, u);
+    });
   }
   unitComponent.assign(units.size(), -1);
   std::vector<int> numberOfRoot(units.size(), -1);
@@ -148,8 +163,13 @@ void Problem::Impl::BuildComponents() {
   }
   constraintComponent.assign(constraints.size(), -1);
   for (size_t c = 0; c < constraints.size(); ++c) {
-    const std::vector<UnitId> carriers = CarriersOf(constraints[c]);
-    if (!carriers.empty()) constraintComponent[c] = unitComponent[carriers.front()];
+    // The component of the constraint's lowest carrier.
+    UnitId lowest = kInvalid;
+    VisitLinkedUnits(constraints[c], [&](UnitId u) {
+      const UnitId carrier = core::CarrierOf(u, units);
+      if (lowest == kInvalid || carrier < lowest) lowest = carrier;
+    });
+    if (lowest != kInvalid) constraintComponent[c] = unitComponent[lowest];
   }
 }
 
@@ -166,11 +186,14 @@ std::vector<SolveComponent> SolveComponents(Problem::Impl& p) {
   // A fixed unit does not link two components.
   const int n = static_cast<int>(p.units.size());
   UnionFind uf(n);
-  std::vector<std::vector<UnitId>> carriersOf(p.constraints.size());
+  // The free carriers of the active constraints; an inactive one links nothing.
+  const std::vector<UnitId> none;
+  const auto carriersOf = [&](size_t c) -> const std::vector<UnitId>& {
+    return p.constraints[c].active ? p.freeCarriers[c] : none;
+  };
   for (size_t c = 0; c < p.constraints.size(); ++c) {
-    if (!p.constraints[c].active) continue;
-    carriersOf[c] = p.freeCarriers[c];
-    for (size_t k = 1; k < carriersOf[c].size(); ++k) uf.Join(carriersOf[c][0], carriersOf[c][k]);
+    const std::vector<UnitId>& carriers = carriersOf(c);
+    for (size_t k = 1; k < carriers.size(); ++k) uf.Join(carriers[0], carriers[k]);
   }
   std::vector<int> index(n, -1);
   std::vector<SolveComponent> out;
@@ -184,8 +207,8 @@ std::vector<SolveComponent> SolveComponents(Problem::Impl& p) {
     out[index[root]].units.push_back(u);
   }
   for (size_t c = 0; c < p.constraints.size(); ++c)
-    if (!carriersOf[c].empty())
-      out[index[uf.Find(carriersOf[c][0])]].constraints.push_back(static_cast<ConstraintId>(c));
+    if (!carriersOf(c).empty())
+      out[index[uf.Find(carriersOf(c)[0])]].constraints.push_back(static_cast<ConstraintId>(c));
   return out;
 }
 
@@ -311,6 +334,7 @@ bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
     return true;
   }
   std::vector<UnitState> before;
+  before.reserve(_c.units.size());
   for (UnitId u : _c.units) before.push_back(core::SaveState(_p.units[u]));
   std::vector<bool>& inRegion = _p.regionMark;
   for (UnitId u : region) inRegion[u] = true;
@@ -382,6 +406,7 @@ SolveReport Problem::Solve() {
   for (size_t c = 0; c < p.constraints.size(); ++c) p.freeCarriers[c] = p.FreeCarriersOf(p.constraints[c]);
   p.IndexLeaves();
   p.beforeSolve.clear();
+  p.beforeSolve.reserve(p.units.size());
   for (const UnitData& u : p.units) p.beforeSolve.push_back(core::SaveState(u));
   p.verdicts.assign(p.constraints.size(), Verdict::NotSolved);
   for (size_t c = 0; c < p.constraints.size(); ++c)
