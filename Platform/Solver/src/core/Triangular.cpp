@@ -151,9 +151,10 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, std::span<const 
     for (int e = _buffer.begin[k]; e < _buffer.begin[k + 1]; ++e) {
       const RowEntry& entry = _buffer.entries[e];
       const int col = _offset[entry.unit] + entry.dof;
+      // Most entries lie on the units of earlier blocks, outside this block's range of columns.
+      if (col < columns.front() || col > columns.back()) continue;
       const auto it = std::lower_bound(columns.begin(), columns.end(), col);
-      if (it != columns.end() && *it == col)
-        j(i, static_cast<int>(it - columns.begin())) += entry.coefficient;
+      if (*it == col) j(i, static_cast<int>(it - columns.begin())) += entry.coefficient;
     }
   }
 }
