@@ -23,6 +23,18 @@ constexpr double kBlockRank = 1e-9;        // relative pivot of the scaled block
 // Blocks are small: their matrices live inline, with no allocation per Newton step.
 using BlockMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, kMaxBlockDofs, kMaxBlockDofs>;
 using BlockVector = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, kMaxBlockDofs, 1>;
+// The matrices of a block of one size known at compile time (a point's three dofs, the most common), or of
+// any size up to the largest.
+template <int N>
+struct BlockTypes {
+  using Matrix = Eigen::Matrix<double, N, N>;
+  using Vector = Eigen::Matrix<double, N, 1>;
+};
+template <>
+struct BlockTypes<Eigen::Dynamic> {
+  using Matrix = BlockMatrix;
+  using Vector = BlockVector;
+};
 
 struct RowRef {
   ConstraintId constraint;
@@ -115,12 +127,17 @@ class BlockSolver {
               const std::vector<int>& offset, double length)
       : _p(p), _columns(columns), _free(free), _offset(offset), _length(length) {}
 
-  bool Solve(const std::vector<RowRef>& rows, std::span<const int> columns);
+  bool Solve(const std::vector<RowRef>& rows, std::span<const int> columns) {
+    return columns.size() == 3 ? SolveSized<3>(rows, columns) : SolveSized<Eigen::Dynamic>(rows, columns);
+  }
 
  private:
-  void EvaluateRows(const std::vector<RowRef>& rows, std::span<const int> columns, BlockVector& r,
-                    BlockMatrix& j);
-  bool Regular(std::span<const int> columns, const BlockMatrix& j) const;
+  template <int N>
+  bool SolveSized(const std::vector<RowRef>& rows, std::span<const int> columns);
+  template <class Vector, class Matrix>
+  void EvaluateRows(const std::vector<RowRef>& rows, std::span<const int> columns, Vector& r, Matrix& j);
+  template <class Matrix>
+  bool Regular(std::span<const int> columns, const Matrix& j) const;
 
   Problem::Impl& _p;
   const RegionColumns& _columns;
@@ -131,8 +148,9 @@ class BlockSolver {
   RowBuffer _buffer;
 };
 
-void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, std::span<const int> columns, BlockVector& r,
-                               BlockMatrix& j) {
+template <class Vector, class Matrix>
+void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, std::span<const int> columns, Vector& r,
+                               Matrix& j) {
   const int m = static_cast<int>(rows.size());
   r.resize(m);
   j.setZero(m, static_cast<int>(columns.size()));
@@ -163,20 +181,24 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, std::span<const 
 // twice, say) leaves the region free to move, and which unit moves is then for the priorities to
 // decide. Its rank is read in the region's scale, lengths over the region's size, so that the verdict
 // does not depend on where the region lies or how large it is.
-bool BlockSolver::Regular(std::span<const int> columns, const BlockMatrix& j) const {
-  BlockMatrix scaled = j;
+template <class Matrix>
+bool BlockSolver::Regular(std::span<const int> columns, const Matrix& j) const {
+  Matrix scaled = j;
   for (int c = 0; c < scaled.cols(); ++c)
     if (_columns.type[columns[c]] == DofType::Length) scaled.col(c) *= _length;
   for (int i = 0; i < scaled.rows(); ++i)
     if (_lengthRows[i]) scaled.row(i) /= _length;
-  Eigen::ColPivHouseholderQR<BlockMatrix> qr(scaled);
+  Eigen::ColPivHouseholderQR<Matrix> qr(scaled);
   qr.setThreshold(kBlockRank);
   return qr.rank() == scaled.cols();
 }
 
-bool BlockSolver::Solve(const std::vector<RowRef>& rows, std::span<const int> columns) {
-  BlockVector r;
-  BlockMatrix j;
+template <int N>
+bool BlockSolver::SolveSized(const std::vector<RowRef>& rows, std::span<const int> columns) {
+  using Matrix = typename BlockTypes<N>::Matrix;
+  using Vector = typename BlockTypes<N>::Vector;
+  Vector r;
+  Matrix j;
   // The block's own size: the largest coordinate it starts from, so that the floor is relative.
   double size = 1.0;
   for (int col : columns) {
@@ -188,13 +210,13 @@ bool BlockSolver::Solve(const std::vector<RowRef>& rows, std::span<const int> co
   for (int it = 0; it < kBlockIterations; ++it) {
     EvaluateRows(rows, columns, r, j);
     if (it == 0 && !Regular(columns, j)) return false;
-    const double norm = r.lpNorm<Eigen::Infinity>();
+    const double norm = r.template lpNorm<Eigen::Infinity>();
     if (norm == 0.0) return true;
     // A body's own numbers can be small while its members lie far out: the first residual tells.
     if (it == 0) size = std::max(size, norm);
-    const Eigen::PartialPivLU<BlockMatrix> lu(j);
+    const Eigen::PartialPivLU<Matrix> lu(j);
     if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return false;
-    BlockVector step = lu.solve(-r);
+    Vector step = lu.solve(-r);
     if (!step.allFinite()) return false;
     double largest = 0;
     for (size_t c = 0; c < columns.size(); ++c)
@@ -211,13 +233,13 @@ bool BlockSolver::Solve(const std::vector<RowRef>& rows, std::span<const int> co
         unitStep[_columns.dof[columns[c]]] = step[static_cast<int>(c)];
       ApplyStep(_p.units[u], std::span<const double>(unitStep.data(), count));
     }
-    const double stepSize = step.lpNorm<Eigen::Infinity>();
+    const double stepSize = step.template lpNorm<Eigen::Infinity>();
     if (stepSize <= kBlockStepFloor * size) return true;
     if (it > 8 && norm >= previous) return norm <= 1e-12 * size;
     previous = norm;
   }
   EvaluateRows(rows, columns, r, j);
-  return r.lpNorm<Eigen::Infinity>() <= 1e-10 * size;
+  return r.template lpNorm<Eigen::Infinity>() <= 1e-10 * size;
 }
 
 }  // namespace
