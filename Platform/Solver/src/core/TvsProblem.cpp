@@ -369,7 +369,7 @@ bool Problem::Add(const Primitive& iPrimitive) {
     _impl->pendingValid = false;
     return false;
   }
-  Primitive prim = iPrimitive;
+  Primitive& prim = _impl->pending.primitives.emplace_back(iPrimitive);
   if (ReadsShape(prim.kind)) {
     // The help parameters become scalars of their own, which follow the contact and are never held.
     const int count = _impl->units[prim.shape].shape->ParameterCount();
@@ -384,7 +384,6 @@ bool Problem::Add(const Primitive& iPrimitive) {
       _impl->pending.helpScalars.push_back(t1);
     }
   }
-  _impl->pending.primitives.push_back(std::move(prim));
   return true;
 }
 
