@@ -2,6 +2,7 @@
 #include "core/RegionSolver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -71,21 +72,40 @@ int LinkedUnitCount(const ConstraintData& iConstraint) {
   return count;
 }
 
+// The distinct carriers of a constraint's units, ascending, the fixed ones only when asked for. Most
+// constraints name a few units: they are gathered on the stack, and the answer is allocated once.
+std::vector<UnitId> Carriers(const ConstraintData& iConstraint, const std::vector<UnitData>& iUnits,
+                             bool iFixedToo) {
+  constexpr size_t kFew = 16;
+  std::array<UnitId, kFew> few;
+  std::vector<UnitId> many;
+  size_t count = 0;
+  VisitLinkedUnits(iConstraint, [&](UnitId u) {
+    const UnitId carrier = core::CarrierOf(u, iUnits);
+    if (count < kFew) {
+      few[count++] = carrier;
+      return;
+    }
+    if (many.empty()) many.assign(few.begin(), few.end());
+    many.push_back(carrier);
+    ++count;
+  });
+  UnitId* const first = many.empty() ? few.data() : many.data();
+  UnitId* last = first + count;
+  std::sort(first, last);
+  last = std::unique(first, last);
+  if (!iFixedToo) last = std::remove_if(first, last, [&](UnitId u) { return iUnits[u].fixed; });
+  return std::vector<UnitId>(first, last);
+}
+
 }  // namespace
 
 std::vector<UnitId> Problem::Impl::CarriersOf(const ConstraintData& iConstraint) const {
-  std::vector<UnitId> out;
-  out.reserve(LinkedUnitCount(iConstraint));
-  VisitLinkedUnits(iConstraint, [&](UnitId u) { out.push_back(core::CarrierOf(u, units)); });
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
+  return Carriers(iConstraint, units, true);
 }
 
 std::vector<UnitId> Problem::Impl::FreeCarriersOf(const ConstraintData& iConstraint) const {
-  std::vector<UnitId> out = CarriersOf(iConstraint);
-  std::erase_if(out, [&](UnitId u) { return units[u].fixed; });
-  return out;
+  return Carriers(iConstraint, units, false);
 }
 
 void Problem::Impl::ResolveSigns() {
