@@ -169,7 +169,7 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, std::span<const 
     for (int e = _buffer.begin[k]; e < _buffer.begin[k + 1]; ++e) {
       const RowEntry& entry = _buffer.entries[e];
       const int col = _offset[entry.unit] + entry.dof;
-      // Most entries lie on the units of earlier blocks, outside this block's range of columns.
+      // A unit's dofs may fall in several blocks: entries on the others are passed over.
       if (col < columns.front() || col > columns.back()) continue;
       const auto it = std::lower_bound(columns.begin(), columns.end(), col);
       if (*it == col) j(i, static_cast<int>(it - columns.begin())) += entry.coefficient;
@@ -482,7 +482,10 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
   std::vector<UnitState> saved;
   saved.reserve(iUnits.size());
   for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
-  BlockSolver solver(ioProblem, columns, iFree, iOffset, iLength);
+  // A block's rows are evaluated with only its own units free: the earlier blocks are held, so their
+  // derivatives would only be thrown away.
+  std::vector<bool> blockFree(ioProblem.units.size(), false);
+  BlockSolver solver(ioProblem, columns, blockFree, iOffset, iLength);
   std::vector<int> rowsOfBlock;
   std::vector<RowRef> rows;
   for (int b = 0; b < blocks.Rows(); ++b) {
@@ -493,7 +496,10 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
     std::sort(rowsOfBlock.begin(), rowsOfBlock.end());
     rows.clear();
     for (int i : rowsOfBlock) rows.push_back(refs[i]);
-    if (!solver.Solve(rows, block)) {
+    for (int col : block) blockFree[columns.unit[col]] = true;
+    const bool solved = solver.Solve(rows, block);
+    for (int col : block) blockFree[columns.unit[col]] = false;
+    if (!solved) {
       for (size_t i = 0; i < iUnits.size(); ++i) LoadState(ioProblem.units[iUnits[i]], saved[i]);
       return result;
     }
