@@ -36,6 +36,15 @@ struct BlockTypes<Eigen::Dynamic> {
   using Vector = BlockVector;
 };
 
+// Solves a block's linear system; false when its matrix is singular or not finite.
+template <class Matrix, class Vector>
+bool SolveLinear(const Matrix& iMatrix, const Vector& iRhs, Vector& oSolution) {
+  const Eigen::PartialPivLU<Matrix> lu(iMatrix);
+  if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return false;
+  oSolution = lu.solve(iRhs);
+  return true;
+}
+
 struct RowRef {
   ConstraintId constraint;
   int primitive;
@@ -214,10 +223,8 @@ bool BlockSolver::SolveSized(const std::vector<RowRef>& rows, std::span<const in
     if (norm == 0.0) return true;
     // A body's own numbers can be small while its members lie far out: the first residual tells.
     if (it == 0) size = std::max(size, norm);
-    const Eigen::PartialPivLU<Matrix> lu(j);
-    if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return false;
-    Vector step = lu.solve(-r);
-    if (!step.allFinite()) return false;
+    Vector step;
+    if (!SolveLinear(j, Vector(-r), step) || !step.allFinite()) return false;
     double largest = 0;
     for (size_t c = 0; c < columns.size(); ++c)
       if (_columns.type[columns[c]] == DofType::Angle)
@@ -409,10 +416,15 @@ void Refine(Problem::Impl& p, const std::vector<UnitId>& units, const std::vecto
           rhs[k] -= entry.coefficient * step[col];
       }
     }
-    const Eigen::PartialPivLU<BlockMatrix> lu(j);
-    if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return;
-    const BlockVector solved = lu.solve(rhs);
-    for (int k = 0; k < m; ++k) step[block[k]] = solved[k];
+    // A point's block at fixed size, as the block solve has it.
+    const auto take = [&](const auto& iMatrix, const auto& iRhs, auto oSolved) {
+      if (!SolveLinear(iMatrix, iRhs, oSolved)) return false;
+      for (int k = 0; k < m; ++k) step[block[k]] = oSolved[k];
+      return true;
+    };
+    if (!(m == 3 ? take(Eigen::Matrix3d(j), Eigen::Vector3d(rhs), Eigen::Vector3d())
+                 : take(j, rhs, BlockVector())))
+      return;
   }
   for (int col = 0; col < n; ++col)
     if (!(std::abs(step[col]) <= p.Tolerance(columns.type[col] == DofType::Length))) return;
