@@ -108,7 +108,8 @@ RowColumns Components(const RowColumns& iNeeds) {
 // What each column of the region is: its unit, which of the unit's dofs, that dof's type and how many
 // dofs the unit has. Read once per region, so that the per-block work asks the units nothing more.
 struct RegionColumns {
-  RegionColumns(const Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<int>& offset, int n)
+  RegionColumns(const Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<int>& offset,
+                int n)
       : unit(n), dof(n), type(n), count(n) {
     for (UnitId u : units) {
       const int dofs = OwnDofCount(p.units[u]);
@@ -322,8 +323,8 @@ constexpr double kCircuitShare = 1e-9;
 
 // The rows of the hard constraints, in their order, at the present place.
 // iLike is the same rows at another place: their counts size the buffer.
-RowBuffer HardRows(const Problem::Impl& p, const std::vector<ConstraintId>& hard, const std::vector<bool>& free,
-                   const RowBuffer& iLike) {
+RowBuffer HardRows(const Problem::Impl& p, const std::vector<ConstraintId>& hard,
+                   const std::vector<bool>& free, const RowBuffer& iLike) {
   RowBuffer rows;
   rows.values.reserve(iLike.values.size());
   rows.lengths.reserve(iLike.lengths.size());
