@@ -45,6 +45,38 @@ bool SolveLinear(const Matrix& iMatrix, const Vector& iRhs, Vector& oSolution) {
   return true;
 }
 
+// A point's 3 x 3 system by Gaussian elimination with partial pivoting, written out: the general
+// factorisation costs several times as much at this size.
+bool SolveLinear(const Eigen::Matrix3d& iMatrix, const Eigen::Vector3d& iRhs, Eigen::Vector3d& oSolution) {
+  Eigen::Matrix3d a = iMatrix;
+  Eigen::Vector3d b = iRhs;
+  double determinant = 1.0;
+  for (int k = 0; k < 3; ++k) {
+    int pivot = k;
+    for (int i = k + 1; i < 3; ++i)
+      if (std::abs(a(i, k)) > std::abs(a(pivot, k))) pivot = i;
+    if (pivot != k) {
+      a.row(k).swap(a.row(pivot));
+      std::swap(b[k], b[pivot]);
+      determinant = -determinant;
+    }
+    determinant *= a(k, k);
+    if (!(std::abs(determinant) > 0.0)) return false;
+    for (int i = k + 1; i < 3; ++i) {
+      const double factor = a(i, k) / a(k, k);
+      for (int j = k + 1; j < 3; ++j) a(i, j) -= factor * a(k, j);
+      b[i] -= factor * b[k];
+    }
+  }
+  if (!std::isfinite(determinant)) return false;
+  for (int i = 2; i >= 0; --i) {
+    double sum = b[i];
+    for (int j = i + 1; j < 3; ++j) sum -= a(i, j) * oSolution[j];
+    oSolution[i] = sum / a(i, i);
+  }
+  return true;
+}
+
 struct RowRef {
   ConstraintId constraint;
   int primitive;
