@@ -254,21 +254,29 @@ class ComponentRun {
 };
 
 std::vector<UnitId> ComponentRun::Seeds() const {
-  std::vector<UnitId> seeds;
+  // Marked once each, then read in the component's (ascending) order.
+  std::vector<bool>& marked = _p.regionMark;
+  std::vector<UnitId> named;
+  const auto mark = [&](UnitId u) {
+    if (marked[u]) return;
+    marked[u] = true;
+    named.push_back(u);
+  };
   for (UnitId u : _c.units) {
-    if (HasRequest(_p.units[u])) seeds.push_back(u);
+    if (HasRequest(_p.units[u])) mark(u);
   }
   // A member asking to move seeds its carrier.
   for (UnitId carrier : _c.units)
     for (UnitId u : _p.leavesOf[carrier])
-      if (HasRequest(_p.units[u]) && _p.units[u].body != kInvalid && !_p.units[carrier].fixed)
-        seeds.push_back(carrier);
+      if (HasRequest(_p.units[u]) && _p.units[u].body != kInvalid && !_p.units[carrier].fixed) mark(carrier);
   for (size_t i = 0; i < _c.constraints.size(); ++i)
     if (_startDiscrepancy[i] > 1.0)
-      for (UnitId u : _p.freeCarriers[_c.constraints[i]]) seeds.push_back(u);
-  std::sort(seeds.begin(), seeds.end());
-  seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
-  std::erase_if(seeds, [&](UnitId u) { return !std::binary_search(_c.units.begin(), _c.units.end(), u); });
+      for (UnitId u : _p.freeCarriers[_c.constraints[i]]) mark(u);
+  std::vector<UnitId> seeds;
+  seeds.reserve(named.size());
+  for (UnitId u : _c.units)
+    if (marked[u]) seeds.push_back(u);
+  for (UnitId u : named) marked[u] = false;
   return seeds;
 }
 
