@@ -197,6 +197,8 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, std::span<const 
   r.resize(m);
   j.setZero(m, static_cast<int>(columns.size()));
   _lengthRows.resize(m);
+  // Most blocks are a run of columns (a point's three dofs): an entry's place is then its offset.
+  const bool contiguous = columns.back() - columns.front() + 1 == static_cast<int>(columns.size());
   const EvalContext context{_p.units, _free};
   for (int i = 0; i < m; ++i) {
     if (i == 0 || rows[i].constraint != rows[i - 1].constraint ||
@@ -213,6 +215,10 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, std::span<const 
       const int col = _offset[entry.unit] + entry.dof;
       // A unit's dofs may fall in several blocks: entries on the others are passed over.
       if (col < columns.front() || col > columns.back()) continue;
+      if (contiguous) {
+        j(i, col - columns.front()) += entry.coefficient;
+        continue;
+      }
       const auto it = std::lower_bound(columns.begin(), columns.end(), col);
       if (*it == col) j(i, static_cast<int>(it - columns.begin())) += entry.coefficient;
     }
