@@ -376,7 +376,7 @@ bool Problem::Add(const Primitive& iPrimitive) {
     _impl->pendingValid = false;
     return false;
   }
-  Primitive prim = iPrimitive;
+  Primitive& prim = _impl->pending.primitives.emplace_back(iPrimitive);
   if (ReadsShape(prim.kind)) {
     // The help parameters become scalars of their own, which follow the contact and are never held.
     // A point on an iso-curve shares one parameter with other rows and owns the other.
@@ -393,7 +393,6 @@ bool Problem::Add(const Primitive& iPrimitive) {
       _impl->pending.helpScalars.push_back(t1);
     }
   }
-  _impl->pending.primitives.push_back(std::move(prim));
   return true;
 }
 
