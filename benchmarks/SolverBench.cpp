@@ -266,4 +266,76 @@ void BM_Measure(benchmark::State& state) {
 }
 BENCHMARK(BM_Measure)->Name("measure")->Unit(benchmark::kMicrosecond);
 
+// Queries on a loaded model, no run: the component of an entity and the leading status of a
+// constraint, each asked many times while the structure stays. Each query should cost what it
+// reaches, not the whole model.
+void BM_ComponentOfTheTruss(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0)), queries = static_cast<int>(state.range(1));
+  Truss truss(n);
+  const int whole = n + static_cast<int>(truss.edges.size());
+  for (auto _ : state)
+    for (int q = 0; q < queries; ++q) {
+      YaxListPtrYaxCSEntity component;
+      truss.scene.solver.GetConnexComponentFromEntity(truss.points[(q * 7919) % n], component);
+      if (component.Size() != whole) state.SkipWithError("the truss is one component");
+    }
+}
+BENCHMARK(BM_ComponentOfTheTruss)
+    ->Name("queries/truss component")
+    ->Args({10000, 1000})
+    ->Unit(benchmark::kMillisecond);
+
+// N separate tetrahedra of unit edges, asked for the component of one point after another.
+void BM_ComponentsOfTetrahedra(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0)), queries = static_cast<int>(state.range(1));
+  Scene scene;
+  std::vector<Point*> points;
+  for (int t = 0; t < n; ++t) {
+    const V3 at{3.0 * t, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+      points.push_back(&scene.AddPoint(at + HelixPoint(i)));
+      for (int back = 1; back <= i; ++back)
+        scene.Dimension<YaxCSDistance>(1.0, points[points.size() - 1 - back], points.back());
+    }
+  }
+  for (auto _ : state)
+    for (int q = 0; q < queries; ++q) {
+      YaxListPtrYaxCSEntity component;
+      scene.solver.GetConnexComponentFromEntity(points[(q * 7919) % points.size()], component);
+      if (component.Size() != 10) state.SkipWithError("a tetrahedron is four points and six distances");
+    }
+}
+BENCHMARK(BM_ComponentsOfTetrahedra)
+    ->Name("queries/tetrahedra components")
+    ->Args({2500, 100000})
+    ->Unit(benchmark::kMillisecond);
+
+// The truss with leading arguments: with iLoops, each distance to the third point back is led by
+// the later point, so that every point lies on loops of leader-to-follower arcs; otherwise every
+// distance is led by its earlier point and there is no loop.
+void LeadingQueries(benchmark::State& state, bool iLoops) {
+  const int n = static_cast<int>(state.range(0)), queries = static_cast<int>(state.range(1));
+  Truss truss(n);
+  for (const Truss::Edge& edge : truss.edges)
+    edge.distance->SetArgLeading(iLoops && edge.to - edge.from == 3 ? 1 : 0, true);
+  const int expected = iLoops ? 2 : 1;  // in a loop and holding (no run yet), or in no loop
+  for (auto _ : state)
+    for (int q = 0; q < queries; ++q) {
+      YaxListPtrYaxCSEntity loop;
+      const auto& edge = truss.edges[(q * 7919) % truss.edges.size()];
+      if (truss.scene.solver.GetLeadingConstraintStatus(edge.distance, loop) != expected)
+        state.SkipWithError("a leading status is wrong");
+    }
+}
+void BM_LeadingWithoutLoops(benchmark::State& state) { LeadingQueries(state, false); }
+void BM_LeadingInLoops(benchmark::State& state) { LeadingQueries(state, true); }
+BENCHMARK(BM_LeadingWithoutLoops)
+    ->Name("queries/leading, no loop")
+    ->Args({10000, 100000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeadingInLoops)
+    ->Name("queries/leading, loops")
+    ->Args({10000, 1000})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -2,7 +2,9 @@
 // tolerance, and the neutral answers of what a curved fold does not have.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -13,8 +15,10 @@
 
 namespace {
 
+using torvane_test::CartonPanel;
 using torvane_test::CartonScene;
 using torvane_test::CheckFailureCounter;
+using torvane_test::PanelStrip;
 
 // Two panels [0,100] and [100,200] x [0,60] with a curved fold described along their shared edge
 // by two sample points, with the frames of the straight crease moved to each point.
@@ -81,6 +85,101 @@ TEST(CurvedBend, PointQueriesAnswerByActivityAndSamplePoint) {
   EXPECT_EQ(fold.bend->GetAngleAtPoint({100, 10, 0}, value), 1);
   EXPECT_EQ(fold.bend->GetRotationAxisAtPoint({100, 10, 0}, axis), 1);
   EXPECT_EQ(value, -7.0);
+}
+
+// The two panels of CurvedFold turned by iDegrees about z and shifted by iShift in the sheet, and
+// the second turned by iAngle about the crease raised to iHeight above the first: a fold whose
+// altitude is iHeight. The curved fold is sampled at two points of that hinge.
+struct TurnedFold : CartonScene {
+  TurnedFold(double iDegrees, const YaxMathVector& iShift, double iAngle, double iHeight)
+      : CartonScene(Turned(PanelStrip({0, 100, 200}, 60), iDegrees, iShift)) {
+    bend = static_cast<YaxVariationalCurvedBend*>(model.FindOrCreateBend(panels[0], false));
+    const YaxMathAxis& frame1 = Bend(0)->GetFirstFrame();
+    const YaxMathAxis& frame2 = Bend(0)->GetSecondFrame();
+    const YaxMathVector raise = iHeight * frame1.GetThirdDirection();
+    YaxListValYaxMathAxis frames1, frames2;
+    for (const YaxMathPoint& point :
+         {Turn({100, 10, 0}, iDegrees) + iShift, Turn({100, 50, 0}, iDegrees) + iShift}) {
+      samples.Append(point + raise);
+      frames1.Append(CurvedFold::At(frame1, point));
+      frames2.Append(CurvedFold::At(frame2, point));
+    }
+    bend->SetCurvedGeometry(panels[0], panels[1], samples, frames1, frames2);
+    Wall(1)->ApplyMotion(
+        YaxMathTransformation(iAngle, YaxMathLine(frame1.GetOrigin() + raise, frame1.GetSecondDirection())));
+  }
+  static YaxMathPoint Turn(const YaxMathPoint& iPoint, double iDegrees) {
+    const double a = iDegrees * std::numbers::pi / 180.0;
+    return {std::cos(a) * iPoint.GetX() - std::sin(a) * iPoint.GetY(),
+            std::sin(a) * iPoint.GetX() + std::cos(a) * iPoint.GetY(), iPoint.GetZ()};
+  }
+  static std::vector<CartonPanel> Turned(std::vector<CartonPanel> ioPanels, double iDegrees,
+                                         const YaxMathVector& iShift) {
+    for (CartonPanel& panel : ioPanels)
+      for (YaxMathPoint& corner : panel) corner = Turn(corner, iDegrees) + iShift;
+    return ioPanels;
+  }
+  // The height above the first panel's plane z = 0 of the line that the second panel's placement
+  // turns about: with R the rotation by a about u and t = T(0), the fixed line passes through
+  // t / 2 + (u x t) / (2 tan(a / 2)).
+  double HingeHeight() const {
+    YaxMathTransformation placement;
+    Wall(1)->GetTransformation(placement);
+    const YaxMathVector x = placement * YaxMathVector(1, 0, 0), y = placement * YaxMathVector(0, 1, 0),
+                        z = placement * YaxMathVector(0, 0, 1);
+    const YaxMathVector skew(y.GetZ() - z.GetY(), z.GetX() - x.GetZ(), x.GetY() - y.GetX());
+    const double a = std::acos((x.GetX() + y.GetY() + z.GetZ() - 1) / 2);
+    const YaxMathVector u = skew.GetNormalized();
+    const YaxMathVector t = placement * YaxMathPoint(0, 0, 0) - YaxMathPoint(0, 0, 0);
+    const YaxMathVector hinge = 0.5 * t + (1 / (2 * std::tan(a / 2))) * (u ^ t);
+    return std::fabs(hinge.GetZ());
+  }
+  YaxListValYaxMathPoint samples;
+  YaxVariationalCurvedBend* bend = nullptr;
+};
+
+// Whichever way the crease runs in the sheet and wherever it lies, the folded fold's altitude is
+// measured at each sample point, and measured again with the fold's solver objects in place, where
+// the axis stays on the hinge.
+TEST(CurvedBend, TheFoldedAltitudeIsMeasuredWhicheverWayTheCreaseRuns) {
+  struct Row {
+    double angle, height;
+  };
+  struct Placing {
+    double degrees;
+    YaxMathVector shift;
+  };
+  for (const Placing& placing : {Placing{0, {0, 0, 0}}, Placing{90, {0, 0, 0}}, Placing{45, {0, 0, 0}},
+                                 Placing{150, {0, 0, 0}}, Placing{30, {1500, -800, 0}}}) {
+    const double degrees = placing.degrees;
+    for (const Row row : {Row{0.5, 0.4}, Row{-1.2, 1.6}, Row{2.5, 0.7}}) {
+      TurnedFold fold(degrees, placing.shift, row.angle, row.height);
+      const double expected = fold.HingeHeight();
+      ASSERT_NEAR(expected, row.height, 1e-9);
+      fold.InitializeBends();
+      for (const YaxMathPoint& point : fold.samples) {
+        double altitude = 0.0;
+        ASSERT_EQ(fold.bend->GetAltitudeAtPoint(point, altitude), S_OK);
+        EXPECT_NEAR(altitude, expected, 1e-6) << degrees << " " << row.angle;
+      }
+
+      fold.solver = fold.model.CreateCartonSolver();
+      for (int i = 0; i < fold.model.GetNumberOfWalls(); ++i)
+        fold.model.GetWall(i)->CreateWallRigidSet(fold.solver);
+      fold.bend->AddToSolver(fold.solver);
+      EXPECT_TRUE(fold.bend->RecomputeAltitude());
+      for (const YaxMathPoint& point : fold.samples) {
+        double altitude = 0.0;
+        ASSERT_EQ(fold.bend->GetAltitudeAtPoint(point, altitude), S_OK);
+        EXPECT_NEAR(altitude, expected, 1e-6) << degrees << " " << row.angle;
+        YaxMathLine axis;
+        ASSERT_EQ(fold.bend->GetRotationAxisAtPoint(point, axis), S_OK);
+        EXPECT_NEAR(axis.DistanceTo(point), 0.0, 1e-6) << degrees << " " << row.angle;
+        EXPECT_NEAR(std::fabs(axis.GetDirection().Dot(fold.Bend(0)->GetFirstFrame().GetSecondDirection())),
+                    1.0, 1e-9);
+      }
+    }
+  }
 }
 
 TEST(CurvedBend, HasNoAngleInputsAndNoLawOfItsOwn) {

@@ -1,7 +1,10 @@
 // Analyses of the loaded problem: redundancy, leading loops, connected components, degrees of
 // freedom and the reduction of a motion to its smallest form.
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
+#include <utility>
 
 #include "SolverPlaces.h"
 #include "SolverVectors.h"
@@ -18,19 +21,111 @@ bool IsDimensionOrEquation(const YaxCSNode& iNode) {
   return iNode.kind == NodeKind::Equation || DimensionOf(iNode) != nullptr;
 }
 
-// Every node that iNode links to directly.
-std::vector<const YaxCSNode*> Links(const SolverModel& iModel, const YaxCSNode& iNode) {
-  std::vector<const YaxCSNode*> links;
-  for (const YaxCSNode* arg : iNode.args)
-    if (arg) links.push_back(arg);
-  if (iNode.variable) links.push_back(iNode.variable);
-  for (const YaxCSNode* set : iNode.sets) links.push_back(set);
-  for (const YaxCSNode* member : iNode.members) links.push_back(member);
-  if (iNode.sketch) links.push_back(iNode.sketch);
-  if (iNode.kind == NodeKind::Pattern && iNode.entity)
+// Every active node that iNode links to directly: its arguments, its bound variable, its sets and
+// members, a 2D leaf's sketch (known before its start place is read) and a pattern's steps.
+template <class Visit>
+void ForEachLink(const SolverModel& iModel, const YaxCSNode& iNode, Visit&& iVisit) {
+  const auto visit = [&](const YaxCSNode* iLinked) {
+    if (iLinked && iLinked->IsActive()) iVisit(*iLinked);
+  };
+  for (const YaxCSNode* arg : iNode.args) visit(arg);
+  visit(iNode.variable);
+  for (const YaxCSNode* set : iNode.sets) visit(set);
+  for (const YaxCSNode* member : iNode.members) visit(member);
+  if (const YaxCSLeaf2D* leaf2D = AsLeaf2D(*iNode.entity)) visit(iModel.NodeOf(leaf2D->GetSketch()));
+  if (iNode.kind == NodeKind::Pattern)
     for (YaxCSVariable* step : static_cast<const YaxCSPattern*>(iNode.entity)->GetSteps())
-      if (const YaxCSNode* node = iModel.NodeOf(step)) links.push_back(node);
-  return links;
+      visit(iModel.NodeOf(step));
+}
+
+// Disjoint sets of node orders, joined towards the smaller order.
+class Partition {
+ public:
+  explicit Partition(std::size_t iCount) : _parent(iCount) {
+    for (std::size_t i = 0; i < iCount; ++i) _parent[i] = static_cast<int>(i);
+  }
+  int Find(int i) {
+    while (_parent[i] != i) i = _parent[i] = _parent[_parent[i]];
+    return i;
+  }
+  void Join(int a, int b) {
+    a = Find(a), b = Find(b);
+    if (a != b) _parent[std::max(a, b)] = std::min(a, b);
+  }
+
+ private:
+  std::vector<int> _parent;
+};
+
+// Tarjan's strongly connected classes of the arcs, without recursion: a chain of leaders is as deep
+// as it is long.
+std::vector<int> LoopClasses(const std::vector<std::vector<LinkIndex::Arc>>& iArcsFrom) {
+  const std::size_t count = iArcsFrom.size();
+  std::vector<int> found(count, -1), low(count, 0), classOf(count, -1);
+  std::vector<bool> open(count, false);
+  std::vector<int> stack;
+  std::vector<std::pair<int, std::size_t>> path;  // a node and its next arc
+  int visited = 0, classes = 0;
+  const auto enter = [&](int v) {
+    found[v] = low[v] = visited++;
+    stack.push_back(v);
+    open[v] = true;
+    path.emplace_back(v, 0);
+  };
+  for (std::size_t root = 0; root < count; ++root) {
+    if (found[root] >= 0) continue;
+    enter(static_cast<int>(root));
+    while (!path.empty()) {
+      const int v = path.back().first;
+      std::size_t& next = path.back().second;
+      if (next < iArcsFrom[v].size()) {
+        const int w = iArcsFrom[v][next++].to->order;
+        if (found[w] < 0)
+          enter(w);
+        else if (open[w])
+          low[v] = std::min(low[v], found[w]);
+        continue;
+      }
+      path.pop_back();
+      if (!path.empty()) low[path.back().first] = std::min(low[path.back().first], low[v]);
+      if (low[v] != found[v]) continue;
+      for (int w = -1; w != v;) {
+        w = stack.back();
+        stack.pop_back();
+        open[w] = false;
+        classOf[w] = classes;
+      }
+      ++classes;
+    }
+  }
+  return classOf;
+}
+
+// The shortest chain of arcs from iStart.to back to iStart.from that leaves out iConstraint's own
+// arcs, as the constraints it passes, iConstraint first; empty when there is none. A loop never
+// leaves the class of its nodes, so the search stays in it.
+std::vector<const YaxCSNode*> LoopThrough(const LinkIndex& iLinks, const YaxCSNode& iConstraint,
+                                          const LinkIndex::Arc& iStart) {
+  const int loopClass = iLinks.loopClass[iStart.from->order];
+  std::unordered_map<int, const LinkIndex::Arc*> via{{iStart.to->order, nullptr}};
+  std::deque<const YaxCSNode*> queue{iStart.to};
+  while (!queue.empty()) {
+    const YaxCSNode* at = queue.front();
+    queue.pop_front();
+    if (at == iStart.from) {
+      std::vector<const YaxCSNode*> loop{&iConstraint};
+      for (const LinkIndex::Arc* arc = via.at(at->order); arc; arc = via.at(arc->from->order)) {
+        loop.push_back(arc->constraint);
+        if (arc->from == iStart.to) break;
+      }
+      return loop;
+    }
+    for (const LinkIndex::Arc& arc : iLinks.arcsFrom[at->order])
+      if (arc.constraint != &iConstraint && iLinks.loopClass[arc.to->order] == loopClass &&
+          via.try_emplace(arc.to->order, &arc).second)
+        queue.push_back(arc.to);
+  }
+  return {};
 }
 
 // A rotation taking unit d to unit e by the least angle (Rodrigues about d x e).
@@ -56,7 +151,67 @@ double TurnAngleOf(const tvs::Motion& iMotion) {
   return std::atan2(sine, 0.5 * (r[0] + r[4] + r[8] - 1.0));
 }
 
+// A loop through a constraint: from one of its followers back to its leader, tried from each of
+// its arcs in turn, leader by leader; empty when there is none.
+std::vector<const YaxCSNode*> FirstLoop(const LinkIndex& iLinks, const YaxCSNode& iConstraint,
+                                        const YaxCSGeomConstraint& iGeometric) {
+  const int count = static_cast<int>(iConstraint.args.size());
+  for (int i = 0; i < count; ++i) {
+    const YaxCSNode* leader = iConstraint.args[i];
+    if (!iGeometric.IsArgLeading(i) || !leader || !leader->IsActive()) continue;
+    for (int j = 0; j < count; ++j) {
+      const YaxCSNode* follower = iConstraint.args[j];
+      if (j == i || !follower || !follower->IsActive()) continue;
+      if (iLinks.loopClass[leader->order] != iLinks.loopClass[follower->order]) continue;
+      std::vector<const YaxCSNode*> loop = LoopThrough(iLinks, iConstraint, {leader, follower, &iConstraint});
+      if (!loop.empty()) return loop;
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+namespace torvane::solver {
+
+const LinkIndex& SolverModel::Links() const {
+  if (_linksCurrent) return _links;
+  const std::size_t count = _nodes.size();
+  Partition partition(count);
+  _links.arcsFrom.assign(count, {});
+  for (const YaxCSNode* node : _nodes) {
+    if (!node->IsActive()) continue;
+    ForEachLink(*this, *node, [&](const YaxCSNode& iLinked) { partition.Join(node->order, iLinked.order); });
+    const auto* constraint = GeometricOf(*node);
+    if (!constraint) continue;
+    const int args = static_cast<int>(node->args.size());
+    for (int i = 0; i < args; ++i) {
+      const YaxCSNode* leader = node->args[i];
+      if (!constraint->IsArgLeading(i) || !leader || !leader->IsActive()) continue;
+      for (int j = 0; j < args; ++j)
+        if (const YaxCSNode* follower = node->args[j]; j != i && follower && follower->IsActive())
+          _links.arcsFrom[leader->order].push_back({leader, follower, node});
+    }
+  }
+  _links.component.assign(count, -1);
+  _links.members.clear();
+  std::vector<int> componentOfRoot(count, -1);
+  for (const YaxCSNode* node : _nodes) {
+    if (!node->IsActive()) continue;
+    int& component = componentOfRoot[partition.Find(node->order)];
+    if (component < 0) {
+      component = static_cast<int>(_links.members.size());
+      _links.members.emplace_back();
+    }
+    _links.component[node->order] = component;
+    _links.members[component].push_back(node->entity);
+  }
+  _links.loopClass = LoopClasses(_links.arcsFrom);
+  _linksCurrent = true;
+  return _links;
+}
+
+}  // namespace torvane::solver
 
 int YaxConstraintSolver::IsRedundant(YaxCSConstraint* iConstraint, YaxListPtrYaxCSEntity& oDimensions,
                                      YaxListPtrYaxCSEntity& oLogical) {
@@ -85,82 +240,33 @@ int YaxConstraintSolver::GetLeadingConstraintStatus(YaxCSConstraint* iConstraint
   YaxCSNode* node = _model->NodeOf(iConstraint);
   const auto* geometric = node ? GeometricOf(*node) : nullptr;
   if (!geometric) return kNoLeader;
-  // Arcs leader -> follower, one per leading argument and other argument of a constraint.
-  struct Arc {
-    const YaxCSNode* from;
-    const YaxCSNode* to;
-    const YaxCSNode* constraint;
-  };
-  std::vector<Arc> arcs;
+  const int count = static_cast<int>(node->args.size());
   bool leads = false;
-  for (const auto& other : _model->Nodes()) {
-    const auto* c = GeometricOf(*other);
-    if (!c || other->kind != NodeKind::Constraint) continue;
-    for (std::size_t i = 0; i < other->args.size(); ++i) {
-      if (!c->IsArgLeading(static_cast<int>(i))) continue;
-      if (other == node) leads = true;
-      for (std::size_t j = 0; j < other->args.size(); ++j)
-        if (j != i) arcs.push_back({other->args[i], other->args[j], other});
-    }
-  }
+  for (int i = 0; i < count && !leads; ++i) leads = geometric->IsArgLeading(i);
   if (!leads) return kNoLeader;
-  // A loop through this constraint: from one of its followers back to its leader.
-  for (const Arc& start : arcs) {
-    if (start.constraint != node) continue;
-    std::vector<const Arc*> via(_model->Nodes().size(), nullptr);
-    std::vector<bool> seen(_model->Nodes().size(), false);
-    std::deque<const YaxCSNode*> queue{start.to};
-    seen[start.to->order] = true;
-    while (!queue.empty()) {
-      const YaxCSNode* at = queue.front();
-      queue.pop_front();
-      if (at == start.from) {
-        std::vector<const YaxCSNode*> loop{node};
-        for (const Arc* arc = via[at->order]; arc; arc = via[arc->from->order]) {
-          loop.push_back(arc->constraint);
-          if (arc->from == start.to) break;
-        }
-        bool holds = true;
-        for (const YaxCSNode* member : loop) {
-          oLoop.Append(member->entity);
-          holds = holds && GetStatus(member->entity) != YaxTezStatusConflict;
-        }
-        return holds ? kLoopHolding : kLoopBroken;
-      }
-      for (const Arc& arc : arcs)
-        if (arc.from == at && arc.constraint != node && !seen[arc.to->order]) {
-          seen[arc.to->order] = true;
-          via[arc.to->order] = &arc;
-          queue.push_back(arc.to);
-        }
-    }
+  const std::vector<const YaxCSNode*> loop = FirstLoop(_model->Links(), *node, *geometric);
+  if (loop.empty()) return kNoLoop;
+  // A member is broken where the last run left it off, also when another's conflict held it back.
+  const tvs::Problem* problem = _model->LastProblem();
+  const auto broken = [&](const YaxCSNode& iMember) {
+    if (GetStatus(iMember.entity) == YaxTezStatusConflict) return true;
+    return _model->hasRun && problem && iMember.stated && iMember.constraint != tvs::kInvalid &&
+           !problem->Holds(iMember.constraint);
+  };
+  bool holds = true;
+  for (const YaxCSNode* member : loop) {
+    oLoop.Append(member->entity);
+    holds = holds && !broken(*member);
   }
-  return kNoLoop;
+  return holds ? kLoopHolding : kLoopBroken;
 }
 
 int YaxConstraintSolver::GetConnexComponentFromEntity(YaxCSEntity* iEntity,
                                                       YaxListPtrYaxCSEntity& oComponent) {
   const YaxCSNode* start = _model->NodeOf(iEntity);
   if (!start) return 1;
-  const auto& nodes = _model->Nodes();
-  // Links are symmetric: a leaf also reaches the statements that mention it.
-  std::vector<std::vector<const YaxCSNode*>> adjacent(nodes.size());
-  for (const auto& node : nodes)
-    for (const YaxCSNode* link : Links(*_model, *node)) {
-      adjacent[node->order].push_back(link);
-      adjacent[link->order].push_back(node);
-    }
-  std::vector<bool> seen(nodes.size(), false);
-  std::deque<const YaxCSNode*> queue{start};
-  seen[start->order] = true;
-  while (!queue.empty()) {
-    const YaxCSNode* at = queue.front();
-    queue.pop_front();
-    for (const YaxCSNode* next : adjacent[at->order])
-      if (!seen[next->order]) seen[next->order] = true, queue.push_back(next);
-  }
-  for (const auto& node : nodes)
-    if (seen[node->order] && node->entity) oComponent.Append(node->entity);
+  const LinkIndex& links = _model->Links();
+  for (YaxCSEntity* entity : links.members[links.component[start->order]]) oComponent.Append(entity);
   return 0;
 }
 

@@ -87,8 +87,13 @@ YaxTezHalfSpace YaxCSGeomConstraint::GetHalfSpace(const YaxCSGeometryLeaf* iLeaf
 
 void YaxCSGeomConstraint::SetArgLeading(int iIndex, bool iLeading) {
   const auto found = std::find(_leading.begin(), _leading.end(), iIndex);
-  if (iLeading && found == _leading.end()) _leading.push_back(iIndex);
-  if (!iLeading && found != _leading.end()) _leading.erase(found);
+  if (iLeading == (found != _leading.end())) return;
+  if (iLeading)
+    _leading.push_back(iIndex);
+  else
+    _leading.erase(found);
+  // The solver that holds this constraint follows its leaders in its analyses.
+  if (YaxCSNode* node = GetNode()) node->owner->MarkLeadersChanged();
 }
 
 bool YaxCSGeomConstraint::IsArgLeading(int iIndex) const {

@@ -150,6 +150,21 @@ inline const YaxCSGeomDimConstraint* DimensionOf(const YaxCSNode& iNode) {
              : nullptr;
 }
 
+// What the analyses follow between nodes, indexed once per structure so that a query costs what it
+// reaches: the connected components of the active nodes, and the arcs from each leading argument of
+// a constraint to its other arguments, with the classes of nodes that lie on loops of arcs together.
+struct LinkIndex {
+  struct Arc {
+    const YaxCSNode* from;
+    const YaxCSNode* to;
+    const YaxCSNode* constraint;
+  };
+  std::vector<int> component;                      // by node order; -1 for an inactive node
+  std::vector<std::vector<YaxCSEntity*>> members;  // by component, in order of addition
+  std::vector<std::vector<Arc>> arcsFrom;          // by node order, in order of the constraints
+  std::vector<int> loopClass;                      // by node order: strongly connected through arcs
+};
+
 class SolverModel {
  public:
   SolverModel() = default;
@@ -167,8 +182,11 @@ class SolverModel {
   void MarkChanged() {
     _structureChanged = true;
     _mentionsCurrent = false;
+    _linksCurrent = false;
     _allRead = false;
   }
+  // A constraint's leading arguments changed: only what the analyses follow is stale.
+  void MarkLeadersChanged() { _linksCurrent = false; }
   // Reads the start place of every node not yet read; nothing to do until the structure changes.
   void ReadStartPlaces();
   // A variable bound to a constraint before the constraint is added, handed over when it is.
@@ -228,6 +246,7 @@ class SolverModel {
   // The statements that name a node as an argument or as their variable, each once, in order of
   // addition; indexed once per structure, so that the statuses of all nodes cost their degrees.
   const std::vector<const YaxCSNode*>& StatementsOn(const YaxCSNode& iNode) const;
+  const LinkIndex& Links() const;
 
  private:
   // Nodes live in blocks that never move, so that entities may point to them; the blocks grow with
@@ -242,6 +261,8 @@ class SolverModel {
   bool _structureChanged = true;
   mutable std::vector<std::vector<const YaxCSNode*>> _mentions;
   mutable bool _mentionsCurrent = false;
+  mutable LinkIndex _links;
+  mutable bool _linksCurrent = false;
   bool _allRead = false;
 };
 

@@ -93,6 +93,8 @@ void ReadLeaf(const YaxCSEntity& iEntity, StartPlace& oStart) {
   Vec3(s.direction).Unit().CopyTo(s.direction);
 }
 
+}  // namespace
+
 const YaxCSLeaf2D* AsLeaf2D(const YaxCSEntity& iEntity) {
   switch (iEntity.GetType()) {
     case YaxTezType::Point2D: return static_cast<const YaxCSPoint2D*>(&iEntity);
@@ -102,8 +104,6 @@ const YaxCSLeaf2D* AsLeaf2D(const YaxCSEntity& iEntity) {
     default: return nullptr;
   }
 }
-
-}  // namespace
 
 void ReadStartPlace(YaxCSNode& ioNode) {
   if (ioNode.read || !ioNode.entity) return;

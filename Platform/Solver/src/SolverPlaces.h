@@ -10,6 +10,9 @@ namespace torvane::solver {
 // Reads the node's entity once; later calls change nothing.
 void ReadStartPlace(YaxCSNode& ioNode);
 
+// The entity as a leaf of a sketch, or null for any other kind.
+const YaxCSLeaf2D* AsLeaf2D(const YaxCSEntity& iEntity);
+
 // The leaf's place as the caller now holds it: the start place moved by what was written.
 struct Place {
   Vec3 origin;

@@ -58,6 +58,10 @@ class YaxVarTezBend {
   // Creates the axis line, or moves it, to the point and direction.
   void SetAxisLine(YaxITezAdvanced* iSolver, double iX, double iY, double iZ, double iDx, double iDy,
                    double iDz);
+  // Creates the axis line between the two fold lines and along them, when both exist and there is
+  // no axis line yet: a start from which the local solve finds the axis whatever way the crease
+  // runs in the sheet. An axis line that exists already stays where the last solve left it.
+  void StartAxisOnFoldLines(YaxITezAdvanced* iSolver);
   // Both altitudes become the one variable.
   void BindAltitudeVariable(YaxITezVariable* iAltitude);
   void AttachApex(YaxITezAdvanced* iSolver, YaxITezGeometry* iApex);
@@ -105,6 +109,7 @@ class YaxVarTezBend {
   void MoveMainAxis(YaxITezAdvanced* iMain, const LocalProblem& iLocal);
   PlacedFrame Place(YaxVariationalWall* iWall, const YaxMathAxis& iFrame) const;
   bool IsGivenFixedAltitude(double& oAltitude) const;
+  bool GetFoldLinesStart(double oPoint[3], double oDirection[3]) const;
 
   YaxVariationalCartonModel* _model;
   YaxVariationalBend* _bend;

@@ -68,19 +68,33 @@ bool YaxVarTezBend::ComputeAltitude(YaxITezAdvanced* iMain, double& ioAltitude, 
   return problem;
 }
 
+// Between the two fold lines, along the second: a start as near both as any, whichever way the
+// crease runs. Far from parallel, the distance of the axis to a fold line is that of their common
+// perpendicular, whose slope in the axis's direction grows with their separation; from there the
+// solve may not turn the axis onto the fold lines.
+bool YaxVarTezBend::GetFoldLinesStart(double oPoint[3], double oDirection[3]) const {
+  if (_line1 == nullptr || _line2 == nullptr) return false;
+  double o1[3], o2[3];
+  _line1->GetOrigin(o1);
+  _line2->GetOrigin(o2);
+  _line2->GetDirection(oDirection);
+  for (int i = 0; i < 3; ++i) oPoint[i] = (o1[i] + o2[i]) / 2;
+  return true;
+}
+
+void YaxVarTezBend::StartAxisOnFoldLines(YaxITezAdvanced* iSolver) {
+  double point[3], direction[3];
+  if (_axisLine == nullptr && GetFoldLinesStart(point, direction))
+    SetAxisLine(iSolver, point[0], point[1], point[2], direction[0], direction[1], direction[2]);
+}
+
 bool YaxVarTezBend::BuildLocalProblem(LocalProblem& ioLocal, double iAltitude, double& oAngle) const {
   YaxITezFactory* factory = ioLocal.Factory();
-  if (_axisLine != nullptr) {
+  double middle[3], direction[3];
+  if (_axisLine != nullptr)
     ioLocal.axis = CopyLine(ioLocal.solver, _axisLine);
-  } else if (_line1 != nullptr && _line2 != nullptr) {
-    // Between the two fold lines, along the second: a start as near both as any.
-    double o1[3], o2[3], direction[3];
-    _line1->GetOrigin(o1);
-    _line2->GetOrigin(o2);
-    _line2->GetDirection(direction);
-    const double middle[3] = {(o1[0] + o2[0]) / 2, (o1[1] + o2[1]) / 2, (o1[2] + o2[2]) / 2};
+  else if (GetFoldLinesStart(middle, direction))
     ioLocal.axis = YaxITezLine::Create(factory, middle, direction);
-  }
   if (ioLocal.axis != nullptr && ioLocal.solver->GetGlobalParameters().GetReplayMode())
     ioLocal.axis->SetName(_name);
   YaxITezLine* foldLine1 = CopyLine(ioLocal.solver, _line1);

@@ -86,7 +86,7 @@ int YaxVariationalCurvedBend::ComputeAltitudes(YaxITezAdvanced* iSolver, bool iA
     double altitude = 0.0;
     if (pointBend != nullptr) {
       pointBend->AddToSolver(iSolver);
-      pointBend->SetAxisLine(iSolver, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0);
+      pointBend->StartAxisOnFoldLines(iSolver);
       pointBend->ComputeAltitude(nullptr, altitude, iAcceptPartial);
     }
     if (i < _pointAltitudes.size()) _pointAltitudes[i] = altitude;

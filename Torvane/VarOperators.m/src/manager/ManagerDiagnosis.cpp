@@ -24,12 +24,6 @@ namespace {
 
 using Status = YaxRuxRelationEnum::RelStatus;
 
-// Solver constraint statuses read here.
-constexpr int kTezStatusUnsolved = 1;
-constexpr int kTezStatusOverDefined = 4;
-constexpr int kTezStatusNotConsistent = 2;
-constexpr int kTezStatusBetweenMembers = 9;
-
 // The solver was handed s = factor * v + offset for the stored value v (the identity but for the
 // line-plane fold and the reversed 2D pair), so a solved s stands for v = (s - offset) / factor.
 // The map is taken again from v, as the solver constraint was made from it.
@@ -155,15 +149,17 @@ void YaxVariationalManagerImpl::DiagnoseConstraint(YaxVariationalConstraint& ioC
 bool YaxVariationalManagerImpl::SolvedStatus(YaxVariationalConstraint& ioConstraint,
                                              VarTezConstraint& iShadow, int& oStatus) {
   int k = _solverContext->GetConstraintStatus(&iShadow);
-  if (!_settings.diagnosticsOnly && k == kTezStatusBetweenMembers) return false;
-  if (k == kTezStatusUnsolved) {
+  // A constraint the solver does not hold has no status of its own.
+  if (!_settings.diagnosticsOnly && k == YaxTezStatusNoNode) return false;
+  // Between fixed arguments the solver had nothing to solve: the measure decides.
+  if (k == YaxTezStatusFixed) {
     double value = 0.0;
     const int measured = ioConstraint.MeasureConstraintValue(value, false);
     const int kind = ioConstraint.GetRelationKind();
     const bool inconsistent = measured != VarTezDiscrepancy_Holds &&
                               (kind == YaxGMDimension_Driving ||
                                (measured == VarTezDiscrepancy_Broken && kind == YaxGMDimension_Driven));
-    k = inconsistent ? kTezStatusNotConsistent : kTezStatusOverDefined;
+    k = inconsistent ? YaxTezStatusConflict : YaxTezStatusSatisfied;
   }
   YaxRuxRelationEnum::RelStatus status = Status::UNKNOWN;
   YaxVarGeoTools::ConvertStatusFromTezToRux(static_cast<YaxTezStatus>(k), status);
