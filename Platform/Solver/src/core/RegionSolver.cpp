@@ -1187,8 +1187,16 @@ bool RegionSolver::SurelyIndependent(const Eigen::MatrixXd& a) {
   const double size = a.squaredNorm(), eps = std::numeric_limits<double>::epsilon();
   const double resolved = kIndependentMargin * kRedundancyThreshold;
   const double floor = (resolved * resolved * n + 2.0 * eps * ((m + 1) * (m + 1) + n)) * size;
+  // Each hard row reaches a few units: the lower triangle of the Gram matrix, column by column of A.
   Eigen::MatrixXd gram = Eigen::MatrixXd::Zero(m, m);
-  gram.selfadjointView<Eigen::Lower>().rankUpdate(a);
+  std::vector<Eigen::Index> reached;
+  for (Eigen::Index j = 0; j < n; ++j) {
+    reached.clear();
+    for (Eigen::Index i = 0; i < m; ++i)
+      if (a(i, j) != 0.0) reached.push_back(i);
+    for (size_t p = 0; p < reached.size(); ++p)
+      for (size_t q = 0; q <= p; ++q) gram(reached[p], reached[q]) += a(reached[p], j) * a(reached[q], j);
+  }
   gram.diagonal().array() -= floor;
   return Eigen::LLT<Eigen::MatrixXd>(gram).info() == Eigen::Success;
 }
