@@ -5,6 +5,7 @@
 #include "core/SparseSteps.h"
 #include "core/Triangular.h"
 
+#include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>
 #include <Eigen/QR>
 
@@ -31,6 +32,10 @@ constexpr double kMaxTurn = 0.6;          // radians per Newton step, so that no
 constexpr double kMaxTravel = 0.6;        // region sizes per Newton step
 constexpr double kConflictShare = 1e-5;   // of the largest residual at a stall: the row is in conflict
 constexpr double kLeftNullSupport = 1e-7;
+// Of the largest pivot: hard rows below it are implied by the others. A margin over what that test
+// resolves allows for rounding.
+constexpr double kRedundancyThreshold = 1e-9;
+constexpr double kIndependentMargin = 16.0;
 constexpr double kNearMissShare = 10.0;
 constexpr int kMaxEscapes = 4;         // saddles left per Newton loop
 constexpr double kBendShare = 0.25;    // of the best-effort travel, by which a step may break the hard rows
@@ -192,6 +197,7 @@ class RegionSolver {
   }
   Eigen::VectorXd LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b);
   bool PinCrossings(const Eigen::VectorXd& step, std::vector<std::pair<int, double>>& pins) const;
+  Eigen::VectorXd PriorityStep(const Eigen::MatrixXd& hard, const Eigen::VectorXd& rhs, bool iUnpinned);
   void AppendRequests(RowBuffer& rows, double iWeight, bool iContinued) const;
   UnitState GoalNow(const Item& item) const;
   void Continue(Item& item) const {
@@ -244,6 +250,8 @@ class RegionSolver {
   bool LimitsHold() const;  // every active limit of the region's scalars
   bool HardWithinTolerance() const;
   void Diagnose(RegionResult& result);
+  static bool SurelyIndependent(const Eigen::MatrixXd& a);
+  static int RedundancyRank(const Eigen::MatrixXd& a, Eigen::ColPivHouseholderQR<Eigen::MatrixXd>& qr);
   void Save(std::vector<UnitState>& s) const;
   void Load(const std::vector<UnitState>& s);
 
@@ -276,8 +284,10 @@ class RegionSolver {
   int _guardedLoops = 0;         // guarded Newton loops run in this region, which cost twice a plain one
   int _sparseGuards = 0;         // guarded loops of the requests alone run in this region
   bool _curved = false;          // the requests' steps gained poorly once: their model counts the bend
-  std::vector<int> _pivotFirst;  // per dof, for the sparse elimination: the units held last come first
   Eigen::MatrixXd _curvature;    // rows whose squares are the hard rows' bend, weighted by the requests' pull
+  std::vector<int> _pivotFirst;  // per dof, for the sparse elimination: the units held last come first
+  LexicographicLevels _levels;   // of the last strict-priority solve, for the next step to reuse
+  bool _levelsServe = false;     // the solve kept there had neither limits held nor the bend's rows
 };
 
 void RegionSolver::Index() {
@@ -795,6 +805,33 @@ bool RegionSolver::PinCrossings(const Eigen::VectorXd& step,
   return pinned;
 }
 
+// The strict-priority step: the hard rows, then the stages. At a place where every level is already met
+// to rounding, the step is rounding too whatever the factors that give it: those of the last step serve,
+// as long as the levels are the same but for the items dropped since, and no limit holds a scalar. Where
+// they do not serve, the stages drop nothing and the step is taken afresh.
+Eigen::VectorXd RegionSolver::PriorityStep(const Eigen::MatrixXd& hard, const Eigen::VectorXd& rhs,
+                                           bool iUnpinned) {
+  const bool serve = iUnpinned && !_curved;
+  if (serve && _levelsServe) {
+    std::vector<bool> dropped(_items.size());
+    for (size_t i = 0; i < _items.size(); ++i) dropped[i] = _items[i].dropped;
+    Lexicographic settled(_n, &_levels, true);
+    settled.LeastSquares(hard, rhs);
+    if (!settled.Unsettled()) RunStages(settled);
+    bool same = true;
+    for (size_t i = 0; i < _items.size(); ++i) {
+      same = same && _items[i].dropped == dropped[i];
+      _items[i].dropped = dropped[i];
+    }
+    if (same && settled.Settled()) return settled.Step();
+  }
+  Lexicographic lex(_n, &_levels);
+  lex.LeastSquares(hard, rhs);
+  RunStages(lex);
+  _levelsServe = serve;
+  return lex.Step();
+}
+
 // Active limits are hard: a scalar whose step would cross one is held on it with the hard rows, and
 // the step is taken again, until no limit is crossed (an active set, per Newton step).
 Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b) {
@@ -810,10 +847,7 @@ Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen:
       hard(row, pins[k].first) = 1.0;
       rhs[row] = pins[k].second;
     }
-    Lexicographic lex(_n);
-    lex.LeastSquares(hard, rhs);
-    RunStages(lex);
-    const Eigen::VectorXd step = lex.Step();
+    const Eigen::VectorXd step = PriorityStep(hard, rhs, pins.empty());
     if (!PinCrossings(step, pins)) return step;
   }
 }
@@ -952,7 +986,7 @@ void RegionSolver::FinishHardRows(double lambda) {
   for (int k = 0; k < 3; ++k) {
     DenseHardRows(lambda, a, b);
     const double merit = b.squaredNorm();
-    Lexicographic lex(_n);
+    Lexicographic lex(_n, &_levels);
     lex.LeastSquares(a, b);
     std::vector<UnitState> saved;
     Save(saved);
@@ -1615,6 +1649,36 @@ bool RegionSolver::HardWithinTolerance() const {
   return true;
 }
 
+// Rows whose smallest singular value lies far above what the rank test resolves are independent: a
+// column-pivoted QR's k-th pivot is at least sigma_k / sqrt(n - k), and its largest at most |A|_F. The
+// Gram matrix tells that for less than the pivoted QR costs: sigma_min^2 = lambda_min(A A^T) > t when
+// A A^T - t I has a Cholesky factor, t allowing for the rounding of both.
+bool RegionSolver::SurelyIndependent(const Eigen::MatrixXd& a) {
+  const auto m = a.rows(), n = a.cols();
+  if (m == 0 || m > n) return false;
+  const double size = a.squaredNorm(), eps = std::numeric_limits<double>::epsilon();
+  const double resolved = kIndependentMargin * kRedundancyThreshold;
+  const double floor = (resolved * resolved * n + 2.0 * eps * ((m + 1) * (m + 1) + n)) * size;
+  // Each hard row reaches a few units: the lower triangle of the Gram matrix, column by column of A.
+  Eigen::MatrixXd gram = Eigen::MatrixXd::Zero(m, m);
+  std::vector<Eigen::Index> reached;
+  for (Eigen::Index j = 0; j < n; ++j) {
+    reached.clear();
+    for (Eigen::Index i = 0; i < m; ++i)
+      if (a(i, j) != 0.0) reached.push_back(i);
+    for (size_t p = 0; p < reached.size(); ++p)
+      for (size_t q = 0; q <= p; ++q) gram(reached[p], reached[q]) += a(reached[p], j) * a(reached[q], j);
+  }
+  gram.diagonal().array() -= floor;
+  return Eigen::LLT<Eigen::MatrixXd>(gram).info() == Eigen::Success;
+}
+
+int RegionSolver::RedundancyRank(const Eigen::MatrixXd& a, Eigen::ColPivHouseholderQR<Eigen::MatrixXd>& qr) {
+  qr.setThreshold(kRedundancyThreshold);
+  qr.compute(a);
+  return static_cast<int>(qr.rank());
+}
+
 void RegionSolver::Diagnose(RegionResult& result) {
   _hardRows.Clear();
   _hardRowOwner.clear();
@@ -1635,9 +1699,8 @@ void RegionSolver::Diagnose(RegionResult& result) {
     Eigen::MatrixXd a;
     Eigen::VectorXd b;
     ToDense(_hardRows, nullptr, 1.0, a, b);
-    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
-    qr.setThreshold(1e-9);
-    const int r = static_cast<int>(qr.rank());
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr;
+    const int r = SurelyIndependent(a) ? static_cast<int>(a.rows()) : RedundancyRank(a, qr);
     if (r < a.rows()) {
       // The last columns of Q alone: the reflectors applied to [0; I].
       Eigen::MatrixXd left = Eigen::MatrixXd::Zero(a.rows(), a.rows() - r);
