@@ -30,6 +30,7 @@ constexpr double kMaxTravel = 0.6;        // region sizes per Newton step
 constexpr double kConflictShare = 1e-5;   // of the largest residual at a stall: the row is in conflict
 constexpr double kLeftNullSupport = 1e-7;
 constexpr double kNearMissShare = 10.0;
+constexpr double kHoldReached = 1e-9;  // scaled deviation of a hold that a converged answer meets
 constexpr int kMaxEscapes = 4;         // saddles left per Newton loop
 constexpr double kBendShare = 0.25;    // of the best-effort travel, by which a step may break the hard rows
 constexpr double kTrustShrink = 0.25;  // of the last best-effort travel, when the requests gained poorly
@@ -61,8 +62,11 @@ struct Item {
 // ExactEach gives up for good an item that a step cannot meet exactly. ExactOrNearest brings it only as
 // near as that step allows and judges it again at the next: a pattern's hold that the linearisation
 // cannot meet may still be met along the way, since a turned instance's chord leaves its circle's
-// tangent though the held axis can follow it.
-enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle, ExactOrNearest };
+// tangent though the held axis can follow it. KeptIfReached steps as ExactOrNearest does, but a hold
+// that the converged answer of a continuation step still misses is then given up whole and that step
+// taken again: a hinge whose face turns far is missed by the first linearisation alone, while one
+// that cannot stay must not take the freedom of the places after it.
+enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle, ExactOrNearest, KeptIfReached };
 
 struct Stage {
   Mode mode;
@@ -81,7 +85,7 @@ constexpr HoldGroup kHoldGroups[] = {
     {Mode::ExactOrNearest, GoalPart::Sizes},       //    pattern steps
     {Mode::ExactThenSettle, GoalPart::Sizes},      // b: surfaces
     {Mode::ExactThenSettle, GoalPart::Direction},  // c: bodies and surfaces
-    {Mode::ExactEach, GoalPart::Place},            // d: hinges
+    {Mode::KeptIfReached, GoalPart::Place},        // d: hinges
     {Mode::ExactThenSettle, GoalPart::Place},      // e: bodies and surfaces
     {Mode::ExactThenSettle, GoalPart::Sizes},      // f: curves
     {Mode::ExactThenSettle, GoalPart::Direction},  //    curves
@@ -171,6 +175,7 @@ class RegionSolver {
   Outcome Newton(double lambda);
   bool AcceptTriangular(RegionResult& result);
   bool DropLastHold();
+  bool DropUnreachedHold();
   // Trust region: no turn or travel larger than a fixed share per step, so that no branch is jumped.
   // Answers the factor the step was shortened by.
   double CapStep(Eigen::VectorXd& step) const {
@@ -611,7 +616,7 @@ void RegionSolver::RunStages(Lexicographic& lex) {
         (request ? _requestRows : _holdRows).emplace_back(a, b);
         if (lex.Freedom() > 0 && lex.ExactOrDrop(a, b)) continue;
         if (lex.Freedom() == 0 && request) continue;
-        if (stage.mode == Mode::ExactOrNearest) {
+        if (stage.mode == Mode::ExactOrNearest || stage.mode == Mode::KeptIfReached) {
           lex.LeastSquares(a, b);
           continue;
         }
@@ -1215,6 +1220,24 @@ bool RegionSolver::AcceptTriangular(RegionResult& result) {
   return holds ? result.solved : true;
 }
 
+// Gives up the first kept hold, among those kept only if reached, that the present answer misses.
+bool RegionSolver::DropUnreachedHold() {
+  Eigen::MatrixXd a;
+  Eigen::VectorXd b;
+  for (size_t s = static_cast<size_t>(_requestStages); s < _stages.size(); ++s) {
+    if (_stages[s].mode != Mode::KeptIfReached) continue;
+    for (int i : _stages[s].items) {
+      Item& item = _items[i];
+      if (item.dropped) continue;
+      GoalToDense(item, a, b);
+      if (b.lpNorm<Eigen::Infinity>() <= kHoldReached) continue;
+      item.dropped = true;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Drops the last kept hold of a unit that a broken hard row touches (or else the last kept hold).
 bool RegionSolver::DropLastHold() {
   std::vector<UnitId> off;  // the carriers of the broken hard rows, ascending
@@ -1274,6 +1297,10 @@ RegionResult RegionSolver::Run(bool iTriangular) {
     const double next = std::min(1.0, lambda + stepSize);
     const Outcome outcome = Newton(next);
     if (outcome == Outcome::Converged && KeepsSigns()) {
+      if (_n <= kDenseDofLimit && DropUnreachedHold()) {
+        Load(good);
+        continue;
+      }
       lambda = next;
       Save(good);
       stepSize = std::min(1.0, stepSize * 2.0);
