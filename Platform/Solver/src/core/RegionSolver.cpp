@@ -175,7 +175,7 @@ class RegionSolver {
   Outcome Newton(double lambda);
   bool AcceptTriangular(RegionResult& result);
   bool DropLastHold();
-  bool DropUnreachedHold();
+  bool DropUnreachedHolds();
   // Trust region: no turn or travel larger than a fixed share per step, so that no branch is jumped.
   // Answers the factor the step was shortened by.
   double CapStep(Eigen::VectorXd& step) const {
@@ -1220,10 +1220,12 @@ bool RegionSolver::AcceptTriangular(RegionResult& result) {
   return holds ? result.solved : true;
 }
 
-// Gives up the first kept hold, among those kept only if reached, that the present answer misses.
-bool RegionSolver::DropUnreachedHold() {
+// Gives up the kept holds, among those kept only if reached, that the present answer misses: all at
+// once, so that a region with many of them takes its step again once, not once for each.
+bool RegionSolver::DropUnreachedHolds() {
   Eigen::MatrixXd a;
   Eigen::VectorXd b;
+  bool any = false;
   for (size_t s = static_cast<size_t>(_requestStages); s < _stages.size(); ++s) {
     if (_stages[s].mode != Mode::KeptIfReached) continue;
     for (int i : _stages[s].items) {
@@ -1232,10 +1234,10 @@ bool RegionSolver::DropUnreachedHold() {
       GoalToDense(item, a, b);
       if (b.lpNorm<Eigen::Infinity>() <= kHoldReached) continue;
       item.dropped = true;
-      return true;
+      any = true;
     }
   }
-  return false;
+  return any;
 }
 
 // Drops the last kept hold of a unit that a broken hard row touches (or else the last kept hold).
@@ -1297,7 +1299,7 @@ RegionResult RegionSolver::Run(bool iTriangular) {
     const double next = std::min(1.0, lambda + stepSize);
     const Outcome outcome = Newton(next);
     if (outcome == Outcome::Converged && KeepsSigns()) {
-      if (_n <= kDenseDofLimit && DropUnreachedHold()) {
+      if (_n <= kDenseDofLimit && DropUnreachedHolds()) {
         Load(good);
         continue;
       }
