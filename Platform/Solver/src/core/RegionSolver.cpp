@@ -62,15 +62,17 @@ struct Item {
 // ExactEach gives up for good an item that a step cannot meet exactly. ExactOrNearest brings it only as
 // near as that step allows and judges it again at the next: a pattern's hold that the linearisation
 // cannot meet may still be met along the way, since a turned instance's chord leaves its circle's
-// tangent though the held axis can follow it. KeptIfReached steps as ExactOrNearest does, but a hold
-// that the converged answer of a continuation step still misses is then given up whole and that step
-// taken again: a hinge whose face turns far is missed by the first linearisation alone, while one
-// that cannot stay must not take the freedom of the places after it.
-enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle, ExactOrNearest, KeptIfReached };
+// tangent though the held axis can follow it.
+enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle, ExactOrNearest };
 
+// keptIfReached: an ExactOrNearest stage whose hold that the converged answer of a continuation step
+// still misses is then given up whole, and that step taken again. A hinge whose face turns far is
+// missed by the first linearisation alone, while one that cannot stay must not take the freedom of
+// the places after it.
 struct Stage {
   Mode mode;
   std::vector<int> items;
+  bool keptIfReached = false;
 };
 
 // The groups of staying in place, in the order they are met: a unit's holds fall in some of them, and
@@ -78,22 +80,23 @@ struct Stage {
 struct HoldGroup {
   Mode mode;
   GoalPart part;
+  bool keptIfReached = false;
 };
 constexpr HoldGroup kHoldGroups[] = {
-    {Mode::ExactOrNearest, GoalPart::Direction},   // a: pattern lines
-    {Mode::ExactOrNearest, GoalPart::Place},       //    pattern lines
-    {Mode::ExactOrNearest, GoalPart::Sizes},       //    pattern steps
-    {Mode::ExactThenSettle, GoalPart::Sizes},      // b: surfaces
-    {Mode::ExactThenSettle, GoalPart::Direction},  // c: bodies and surfaces
-    {Mode::KeptIfReached, GoalPart::Place},        // d: hinges
-    {Mode::ExactThenSettle, GoalPart::Place},      // e: bodies and surfaces
-    {Mode::ExactThenSettle, GoalPart::Sizes},      // f: curves
-    {Mode::ExactThenSettle, GoalPart::Direction},  //    curves
-    {Mode::ExactThenSettle, GoalPart::Place},      //    curves
-    {Mode::ExactThenSettle, GoalPart::Place},      // g: points
-    {Mode::ExactThenSettle, GoalPart::Place},      // h: pattern lines
-    {Mode::ExactThenSettle, GoalPart::Place},      //    hinges
-    {Mode::ExactThenSettle, GoalPart::Sizes},      //    variables
+    {Mode::ExactOrNearest, GoalPart::Direction},    // a: pattern lines
+    {Mode::ExactOrNearest, GoalPart::Place},        //    pattern lines
+    {Mode::ExactOrNearest, GoalPart::Sizes},        //    pattern steps
+    {Mode::ExactThenSettle, GoalPart::Sizes},       // b: surfaces
+    {Mode::ExactThenSettle, GoalPart::Direction},   // c: bodies and surfaces
+    {Mode::ExactOrNearest, GoalPart::Place, true},  // d: hinges
+    {Mode::ExactThenSettle, GoalPart::Place},       // e: bodies and surfaces
+    {Mode::ExactThenSettle, GoalPart::Sizes},       // f: curves
+    {Mode::ExactThenSettle, GoalPart::Direction},   //    curves
+    {Mode::ExactThenSettle, GoalPart::Place},       //    curves
+    {Mode::ExactThenSettle, GoalPart::Place},       // g: points
+    {Mode::ExactThenSettle, GoalPart::Place},       // h: pattern lines
+    {Mode::ExactThenSettle, GoalPart::Place},       //    hinges
+    {Mode::ExactThenSettle, GoalPart::Sizes},       //    variables
 };
 constexpr int kHoldGroupCount = static_cast<int>(std::size(kHoldGroups));
 
@@ -497,7 +500,7 @@ void RegionSolver::AddHoldStages() {
   for (UnitId u : _units)
     for (int group : HoldGroupsOf(_p, u)) members[group].push_back(u);
   for (int group = 0; group < kHoldGroupCount; ++group) {
-    Stage s{kHoldGroups[group].mode, {}};
+    Stage s{kHoldGroups[group].mode, {}, kHoldGroups[group].keptIfReached};
     AddGoalItems(s, members[group], kHoldGroups[group].part);
     if (!s.items.empty()) _stages.push_back(std::move(s));
   }
@@ -616,7 +619,7 @@ void RegionSolver::RunStages(Lexicographic& lex) {
         (request ? _requestRows : _holdRows).emplace_back(a, b);
         if (lex.Freedom() > 0 && lex.ExactOrDrop(a, b)) continue;
         if (lex.Freedom() == 0 && request) continue;
-        if (stage.mode == Mode::ExactOrNearest || stage.mode == Mode::KeptIfReached) {
+        if (stage.mode == Mode::ExactOrNearest) {
           lex.LeastSquares(a, b);
           continue;
         }
@@ -1227,7 +1230,7 @@ bool RegionSolver::DropUnreachedHolds() {
   Eigen::VectorXd b;
   bool any = false;
   for (size_t s = static_cast<size_t>(_requestStages); s < _stages.size(); ++s) {
-    if (_stages[s].mode != Mode::KeptIfReached) continue;
+    if (!_stages[s].keptIfReached) continue;
     for (int i : _stages[s].items) {
       Item& item = _items[i];
       if (item.dropped) continue;
