@@ -1302,7 +1302,7 @@ RegionResult RegionSolver::Run(bool iTriangular) {
     const double next = std::min(1.0, lambda + stepSize);
     const Outcome outcome = Newton(next);
     if (outcome == Outcome::Converged && KeepsSigns()) {
-      if (_n <= kDenseDofLimit && DropUnreachedHolds()) {
+      if (DropUnreachedHolds()) {
         Load(good);
         continue;
       }
