@@ -37,8 +37,11 @@ constexpr double kTrustShrink = 0.25;  // of the last best-effort travel, when t
 constexpr double kPoorGain = 0.25;     // of the gain the linearised requests expected
 constexpr double kGoodGain = 0.25;
 constexpr double kFirstDamping = 1e-3;
-constexpr int kMaxGuardedLoops = 3;  // per region solve: beyond, a failing region fails as it did
-constexpr int kFinishingSteps = 6;   // of a guarded Newton loop, with the holds left as they are
+constexpr int kMaxGuardedLoops = 3;     // per region solve: beyond, a failing region fails as it did
+constexpr int kMaxGuardedSparse = 100;  // steps of the requests' guarded loop
+constexpr int kRestoringSteps = 8;      // least-norm steps taking the hard rows back from a trial
+constexpr double kGainablePull = 1e-9;  // scaled: a request's pull along the freedom below this is spent
+constexpr int kFinishingSteps = 6;      // of a guarded Newton loop, with the holds left as they are
 constexpr double kHoldBlame =
     0.1;  // a poor step whose holds' share was above this share of the requests' is theirs
 constexpr double kRequestWeight =
@@ -190,7 +193,8 @@ class RegionSolver {
     return 1.0 / largest;
   }
   Eigen::VectorXd LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b);
-  void AppendRequests(RowBuffer& rows) const;
+  void AppendRequests(RowBuffer& rows, double iWeight, bool iContinued) const;
+  UnitState GoalNow(const Item& item) const;
   void Continue(Item& item) const {
     item.continued = true;
     item.from = SaveState(_p.units[item.unit]);
@@ -218,6 +222,16 @@ class RegionSolver {
   bool LeaveSaddle(double lambda);
   void CurvatureRows(const Eigen::MatrixXd& iHard);
   Outcome NewtonSparse(double lambda);
+  Outcome NewtonSparsePlain(double lambda);
+  Outcome GuardedSparse(double lambda);
+  Outcome GuardRequests(double lambda, Outcome iOutcome, const std::vector<UnitState>& iStart);
+  bool RequestsOfOneLevel() const;
+  bool RestoreSparse(double lambda, double iMerit, SparseRowSpace& ioRowSpace);
+  double RequestGap() const;
+  void SparseHardRows(double lambda, SparseMatrix& j, Eigen::VectorXd& b, std::vector<int>& firstRow);
+  void SparseRequests(SparseMatrix& a, Eigen::VectorXd& b) const;
+  bool RequestsCanGain(double lambda);
+  SparseMatrix SparseCurvature(const Eigen::VectorXd& iMultipliers, const std::vector<int>& iFirstRow);
   void RunStages(Lexicographic& lex);
   double HardMerit(double lambda) const;
   void Apply(const Eigen::VectorXd& scaledStep, double factor);
@@ -255,6 +269,7 @@ class RegionSolver {
   std::vector<std::pair<Eigen::MatrixXd, Eigen::VectorXd>> _holdRows;
   double _damping = 0;         // of the requests solved by least squares, while their steps gain poorly
   int _guardedLoops = 0;       // guarded Newton loops run in this region, which cost twice a plain one
+  int _sparseGuards = 0;       // guarded loops of the requests alone run in this region
   bool _curved = false;        // the requests' steps gained poorly once: their model counts the bend
   Eigen::MatrixXd _curvature;  // rows whose squares are the hard rows' bend, weighted by the requests' pull
 };
@@ -538,7 +553,8 @@ void RegionSolver::ToDense(const RowBuffer& rows, const std::vector<double>* shi
   }
 }
 
-void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const {
+// The goal of an item at this point of the continuation.
+UnitState RegionSolver::GoalNow(const Item& item) const {
   UnitState goal = item.continued ? Between(_p.units[item.unit], item.from, item.goal, _lambda) : item.goal;
   if (item.ridesSketch) {
     // The sketch's present motion from its start: R = R_now R_start^T, t = t_now - R t_start.
@@ -547,7 +563,11 @@ void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::Vect
     const Mat3 r = now.rotation * _p.start[sketch].rotation.transpose();
     goal = MovedState(_p.units[item.unit], item.goal, r, now.translation - r * _p.start[sketch].translation);
   }
-  const std::vector<DofTarget> targets = GoalTargets(_p.units[item.unit], goal, item.part);
+  return goal;
+}
+
+void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const {
+  const std::vector<DofTarget> targets = GoalTargets(_p.units[item.unit], GoalNow(item), item.part);
   a.setZero(static_cast<int>(targets.size()), _n);
   b.resize(static_cast<int>(targets.size()));
   for (size_t i = 0; i < targets.size(); ++i) {
@@ -715,15 +735,57 @@ Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen:
 }
 
 // Plain Newton steps first; where they fail while something is requested or held, the same loop
-// again from the same place, its best-effort levels within trust radii.
+// again from the same place, its best-effort levels within trust radii. Then the requests' own
+// guarded loop where it serves.
 RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
   std::vector<UnitState> start;
   Save(start);
-  const Outcome plain = NewtonDenseLoop(lambda, false);
-  if (plain != Outcome::Failed || _stages.empty() || _guardedLoops >= kMaxGuardedLoops) return plain;
-  ++_guardedLoops;
-  Load(start);
-  return NewtonDenseLoop(lambda, true);
+  Outcome outcome = NewtonDenseLoop(lambda, false);
+  if (outcome == Outcome::Failed && !_stages.empty() && _guardedLoops < kMaxGuardedLoops) {
+    ++_guardedLoops;
+    Load(start);
+    outcome = NewtonDenseLoop(lambda, true);
+  }
+  return GuardRequests(lambda, outcome, start);
+}
+
+// Where a loop ends with requests that could still gain along the hard rows' freedom, or fails, the
+// requests' guarded loop goes on from its answer (from iStart when it failed), and its answer is kept
+// when it arrives with the requests nearer. Only for requests of one least-squares level (places of
+// points, say): it weighs all requests alike, so it would trade a tilt for a blocked translation, or
+// one soft rank for another.
+RegionSolver::Outcome RegionSolver::GuardRequests(double lambda, Outcome iOutcome,
+                                                  const std::vector<UnitState>& iStart) {
+  if (iOutcome == Outcome::Stalled || !RequestsOfOneLevel() || _sparseGuards >= kMaxGuardedLoops)
+    return iOutcome;
+  if (iOutcome == Outcome::Converged && !RequestsCanGain(lambda)) return iOutcome;
+  ++_sparseGuards;
+  std::vector<UnitState> answer;
+  Save(answer);
+  const double before =
+      iOutcome == Outcome::Converged ? RequestGap() : std::numeric_limits<double>::infinity();
+  if (iOutcome == Outcome::Failed) Load(iStart);
+  if (GuardedSparse(lambda) == Outcome::Converged && RequestGap() < before) return Outcome::Converged;
+  Load(answer);
+  return iOutcome;
+}
+
+// Whether what is requested lies in one least-squares level: the levels that ask for nothing (the
+// directions of points, say) aside.
+bool RegionSolver::RequestsOfOneLevel() const {
+  int levels = 0;
+  for (int k = 0; k < _requestStages; ++k) {
+    bool asks = false;
+    for (int i : _stages[k].items) {
+      const Item& item = _items[i];
+      asks = asks || item.constraint != kInvalid || !item.rows.empty() ||
+             !GoalTargets(_p.units[item.unit], item.goal, item.part).empty();
+    }
+    if (!asks) continue;
+    if (_stages[k].mode != Mode::LeastSquares) return false;
+    ++levels;
+  }
+  return levels == 1;
 }
 
 void RegionSolver::DenseHardRows(double lambda, Eigen::MatrixXd& a, Eigen::VectorXd& b) {
@@ -1005,9 +1067,9 @@ bool RegionSolver::LeaveSaddle(double lambda) {
   return true;
 }
 
-// The requests of a large region, as rows of a small weight after the hard rows: the moves, size
-// goals and targets, which the hard rows then take back exactly.
-void RegionSolver::AppendRequests(RowBuffer& rows) const {
+// The requests of a large region as rows of the given weight: the moves, size goals and targets, at
+// their final goals or where the continuation has brought them.
+void RegionSolver::AppendRequests(RowBuffer& rows, double iWeight, bool iContinued) const {
   for (int s = 0; s < _requestStages; ++s)
     for (int i : _stages[s].items) {
       const Item& item = _items[i];
@@ -1015,7 +1077,8 @@ void RegionSolver::AppendRequests(RowBuffer& rows) const {
       if (item.unit == kInvalid) {
         EvaluateItemRows(item, rows);
       } else {
-        for (const DofTarget& t : GoalTargets(_p.units[item.unit], item.goal, item.part)) {
+        const UnitState goal = iContinued ? GoalNow(item) : item.goal;
+        for (const DofTarget& t : GoalTargets(_p.units[item.unit], goal, item.part)) {
           rows.values.push_back(-t.value);
           rows.lengths.push_back(DofTypeOf(_p.units[item.unit], t.dof) == DofType::Length);
           rows.entries.push_back({item.unit, t.dof, 1.0});
@@ -1023,14 +1086,14 @@ void RegionSolver::AppendRequests(RowBuffer& rows) const {
         }
       }
       for (int r = first; r < rows.Count(); ++r) {
-        rows.values[r] *= kRequestWeight;
-        for (int k = rows.begin[r]; k < rows.begin[r + 1]; ++k) rows.entries[k].coefficient *= kRequestWeight;
+        rows.values[r] *= iWeight;
+        for (int k = rows.begin[r]; k < rows.begin[r + 1]; ++k) rows.entries[k].coefficient *= iWeight;
       }
     }
 }
 
 // Approaches the requests of a large region by damped Gauss-Newton steps on the hard rows and the
-// weighted request rows together.
+// request rows of a small weight together; the hard rows then take them back exactly.
 void RegionSolver::ApproachSparse(double lambda) {
   SparseGaussNewton gn(_n);
   RowBuffer rows;
@@ -1038,7 +1101,7 @@ void RegionSolver::ApproachSparse(double lambda) {
   auto merit = [&] {
     rows.Clear();
     for (ConstraintId c : _hard) Evaluate(_p.constraints[c], rows);
-    AppendRequests(rows);
+    AppendRequests(rows, kRequestWeight, false);
     shift = _hardInitial;
     shift.resize(rows.Count(), 0.0);
     double sum = 0;
@@ -1076,7 +1139,14 @@ void RegionSolver::ApproachSparse(double lambda) {
   }
 }
 
+// The plain loop first, then the requests' own guarded loop where it serves.
 RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
+  std::vector<UnitState> start;
+  Save(start);
+  return GuardRequests(lambda, NewtonSparsePlain(lambda), start);
+}
+
+RegionSolver::Outcome RegionSolver::NewtonSparsePlain(double lambda) {
   if (_requestStages > 0) ApproachSparse(lambda);
   SparseGaussNewton gn(_n);
   double damping = 1e-9;
@@ -1121,6 +1191,204 @@ RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
     }
   }
   return merit <= 1e-16 ? Outcome::Converged : Outcome::Failed;
+}
+
+void RegionSolver::SparseHardRows(double lambda, SparseMatrix& j, Eigen::VectorXd& b,
+                                  std::vector<int>& firstRow) {
+  _hardRows.Clear();
+  firstRow.assign(1, 0);
+  for (ConstraintId c : _hard) {
+    Evaluate(_p.constraints[c], _hardRows);
+    firstRow.push_back(_hardRows.Count());
+  }
+  ScaleRows(_hardRows, _offset, _colScale, _length, &_hardInitial, lambda, _n, j, b);
+}
+
+void RegionSolver::SparseRequests(SparseMatrix& a, Eigen::VectorXd& b) const {
+  RowBuffer rows;
+  AppendRequests(rows, 1.0, true);
+  ScaleRows(rows, _offset, _colScale, _length, nullptr, 1.0, _n, a, b);
+}
+
+// What the requests lack at the present place, in squared scaled units.
+double RegionSolver::RequestGap() const {
+  SparseMatrix a;
+  Eigen::VectorXd b;
+  SparseRequests(a, b);
+  return b.squaredNorm();
+}
+
+// Whether the requests' pull has a part along the hard rows' freedom: then a motion that the hard
+// rows allow would bring them nearer, and the answer is not yet the best effort.
+bool RegionSolver::RequestsCanGain(double lambda) {
+  SparseMatrix j, a;
+  Eigen::VectorXd c, b;
+  std::vector<int> firstRow;
+  SparseHardRows(lambda, j, c, firstRow);
+  SparseRequests(a, b);
+  const Eigen::VectorXd pull = a.transpose() * b;
+  if (!(pull.lpNorm<Eigen::Infinity>() > kGainablePull)) return false;
+  SparseRowSpace rowSpace;
+  if (!rowSpace.Load(j)) return false;
+  return rowSpace.Project(pull).lpNorm<Eigen::Infinity>() > kGainablePull;
+}
+
+// The curvature of the hard rows weighted by their multipliers, `sum mu_i H_i`, as in the dense loop,
+// but constraint by constraint: each one's block over its own dofs, differenced, and its positive part.
+SparseMatrix RegionSolver::SparseCurvature(const Eigen::VectorXd& iMultipliers,
+                                           const std::vector<int>& iFirstRow) {
+  std::vector<Eigen::Triplet<double>> triplets;
+  std::vector<int> cols;
+  std::vector<std::pair<UnitId, int>> dofs;  // unit, own dof
+  RowBuffer rows;
+  // The weighted slope of constraint k over its dofs.
+  auto slope = [&](size_t k, Eigen::VectorXd& out) {
+    out.setZero(static_cast<int>(cols.size()));
+    rows.Clear();
+    Evaluate(_p.constraints[_hard[k]], rows);
+    for (int i = 0; i < rows.Count(); ++i) {
+      const double weight = iMultipliers[iFirstRow[k] + i] * (rows.lengths[i] ? 1.0 / _length : 1.0);
+      for (int e = rows.begin[i]; e < rows.begin[i + 1]; ++e) {
+        const RowEntry& entry = rows.entries[e];
+        const int col = _offset[entry.unit] + entry.dof;
+        const int local = static_cast<int>(std::find(cols.begin(), cols.end(), col) - cols.begin());
+        if (local < static_cast<int>(cols.size())) out[local] += weight * entry.coefficient * _colScale[col];
+      }
+    }
+  };
+  constexpr double kDifference = 1e-7;  // scaled
+  Eigen::VectorXd base, moved;
+  std::vector<double> delta;
+  for (size_t k = 0; k < _hard.size(); ++k) {
+    bool weighted = false;
+    for (int i = iFirstRow[k]; i < iFirstRow[k + 1]; ++i) weighted = weighted || iMultipliers[i] != 0.0;
+    if (!weighted) continue;
+    cols.clear();
+    dofs.clear();
+    for (UnitId u : _p.freeCarriers[_hard[k]]) {
+      if (!_free[u]) continue;
+      for (int j = 0; j < OwnDofCount(_p.units[u]); ++j) {
+        cols.push_back(_offset[u] + j);
+        dofs.emplace_back(u, j);
+      }
+    }
+    const int size = static_cast<int>(cols.size());
+    if (size == 0) continue;
+    Eigen::MatrixXd block(size, size);
+    slope(k, base);
+    for (int d = 0; d < size; ++d) {
+      UnitData& unit = _p.units[dofs[d].first];
+      const UnitState kept = SaveState(unit);
+      delta.assign(OwnDofCount(unit), 0.0);
+      delta[dofs[d].second] = kDifference * _colScale[cols[d]];
+      ApplyStep(unit, delta);
+      slope(k, moved);
+      LoadState(unit, kept);
+      block.col(d) = (moved - base) / kDifference;
+    }
+    block = 0.5 * (block + block.transpose()).eval();
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(block);
+    const double largest = eigen.eigenvalues().cwiseAbs().maxCoeff();
+    Eigen::VectorXd positive = eigen.eigenvalues();
+    for (int e = 0; e < size; ++e)
+      if (!(positive[e] > 1e-9 * largest)) positive[e] = 0;
+    const Eigen::MatrixXd kept =
+        eigen.eigenvectors() * positive.asDiagonal() * eigen.eigenvectors().transpose();
+    for (int r = 0; r < size; ++r)
+      for (int c = 0; c < size; ++c) triplets.emplace_back(cols[r], cols[c], kept(r, c));
+  }
+  SparseMatrix w(_n, _n);
+  w.setFromTriplets(triplets.begin(), triplets.end());
+  w.makeCompressed();
+  return w;
+}
+
+// Takes the hard rows back from a trial place by least-norm steps on them, as far as rounding lets
+// them; answers whether they then hold as well as iMerit, or within tolerance.
+bool RegionSolver::RestoreSparse(double lambda, double iMerit, SparseRowSpace& ioRowSpace) {
+  SparseMatrix j;
+  Eigen::VectorXd c;
+  std::vector<int> firstRow;
+  const double tolerance = kRowConverged * kRowConverged * std::max(1, _hardRows.Count());
+  double merit = HardMerit(lambda);
+  for (int k = 0; k < kRestoringSteps && merit > 0; ++k) {
+    SparseHardRows(lambda, j, c, firstRow);
+    if (!ioRowSpace.Load(j)) return false;
+    std::vector<UnitState> saved;
+    Save(saved);
+    Apply(ioRowSpace.LeastNorm(c), 1.0);
+    const double now = HardMerit(lambda);
+    if (!(now < merit) || !LimitsHold()) {
+      Load(saved);
+      break;
+    }
+    // Within tolerance, a step that gains little meets rounding rather than the rows' own slope.
+    const bool settled = now > 0.25 * merit && now <= tolerance;
+    merit = now;
+    if (settled) break;
+  }
+  return merit <= std::max(iMerit, tolerance);
+}
+
+// The dense loop's guards on sparse factorisations, for the requests alone (a large region has no
+// holds). Each step takes the hard rows' least-norm part whole and the requests' part within the
+// freedom the hard rows leave, its model counting their bend (`sum mu_i H_i`), within a trust radius.
+// A trial is judged once the hard rows are taken back: what the requests then gained against what
+// the model promised. A poor trial is undone, and the radius shrinks and the requests are damped; a
+// good one at the edge of the radius doubles it.
+RegionSolver::Outcome RegionSolver::GuardedSparse(double lambda) {
+  SparseRowSpace hard, restoring;
+  SparseNullStep requests;
+  SparseMatrix j, a;
+  Eigen::VectorXd c, b;
+  std::vector<int> firstRow;
+  double radius = std::numeric_limits<double>::infinity();
+  double damping = 0;
+  if (!RestoreSparse(lambda, HardMerit(lambda), restoring)) return Outcome::Failed;
+  for (int it = 0; it < kMaxGuardedSparse; ++it) {
+    ++_iterations;
+    SparseHardRows(lambda, j, c, firstRow);
+    const double merit = c.squaredNorm();
+    if (!hard.Load(j)) return Outcome::Failed;
+    const Eigen::VectorXd h = hard.LeastNorm(c);
+    SparseRequests(a, b);
+    const double gap = b.squaredNorm();
+    const SparseMatrix w = SparseCurvature(hard.Multipliers(a.transpose() * b), firstRow);
+    Eigen::VectorXd p = requests.Solve(hard, a, b, w, h, damping);
+    const double travel = p.lpNorm<Eigen::Infinity>();
+    if (travel > radius) p *= radius / travel;
+    Eigen::VectorXd step = h + p;
+    CapStep(step);
+    // What the model promises, gap - |A s - b|^2 - s^T W s without the cancellation; the requests
+    // have arrived when their own part promises nothing beyond the hard rows' part.
+    auto promised = [&](const Eigen::VectorXd& s) {
+      const Eigen::VectorXd reached = a * s;
+      return 2.0 * b.dot(reached) - reached.squaredNorm() - s.dot(w * s);
+    };
+    const double expected = promised(step);
+    if (p.lpNorm<Eigen::Infinity>() < kStepConverged || !(expected > promised(h))) {
+      return HardMerit(lambda) <= kRowConverged * kRowConverged * std::max<double>(1, c.size())
+                 ? Outcome::Converged
+                 : Outcome::Failed;
+    }
+    const double taken = step.lpNorm<Eigen::Infinity>();
+    std::vector<UnitState> saved;
+    Save(saved);
+    Apply(step, 1.0);
+    const bool restored = KeepsSigns() && LimitsHold() && RestoreSparse(lambda, merit, restoring);
+    const double got = restored ? gap - RequestGap() : -1.0;
+    if (!(got >= kPoorGain * expected)) {
+      Load(saved);
+      radius = kTrustShrink * taken;
+      damping = std::max(4.0 * damping, kFirstDamping);
+      continue;
+    }
+    if (got >= kGoodGain * expected) {
+      if (travel >= 0.99 * radius) radius *= 2.0;
+      damping = damping > kFirstDamping ? 0.25 * damping : 0.0;
+    }
+  }
+  return Outcome::Failed;
 }
 
 RegionSolver::Outcome RegionSolver::Newton(double lambda) {
