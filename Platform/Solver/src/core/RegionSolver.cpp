@@ -37,6 +37,7 @@ constexpr double kLeftNullSupport = 1e-7;
 constexpr double kRedundancyThreshold = 1e-9;
 constexpr double kIndependentMargin = 16.0;
 constexpr double kNearMissShare = 10.0;
+constexpr double kHoldReached = 1e-9;  // scaled deviation of a hold that a converged answer meets
 constexpr int kMaxEscapes = 4;         // saddles left per Newton loop
 constexpr double kBendShare = 0.25;    // of the best-effort travel, by which a step may break the hard rows
 constexpr double kTrustShrink = 0.25;  // of the last best-effort travel, when the requests gained poorly
@@ -75,9 +76,14 @@ struct Item {
 // tangent though the held axis can follow it.
 enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle, ExactOrNearest };
 
+// keptIfReached: an ExactOrNearest stage whose hold that the converged answer of a continuation step
+// still misses is then given up whole, and that step taken again. A hinge whose face turns far is
+// missed by the first linearisation alone, while one that cannot stay must not take the freedom of
+// the places after it.
 struct Stage {
   Mode mode;
   std::vector<int> items;
+  bool keptIfReached = false;
 };
 
 // The groups of staying in place, in the order they are met: a unit's holds fall in some of them, and
@@ -85,22 +91,23 @@ struct Stage {
 struct HoldGroup {
   Mode mode;
   GoalPart part;
+  bool keptIfReached = false;
 };
 constexpr HoldGroup kHoldGroups[] = {
-    {Mode::ExactOrNearest, GoalPart::Direction},   // a: pattern lines
-    {Mode::ExactOrNearest, GoalPart::Place},       //    pattern lines
-    {Mode::ExactOrNearest, GoalPart::Sizes},       //    pattern steps
-    {Mode::ExactThenSettle, GoalPart::Sizes},      // b: surfaces
-    {Mode::ExactThenSettle, GoalPart::Direction},  // c: bodies and surfaces
-    {Mode::ExactEach, GoalPart::Place},            // d: hinges
-    {Mode::ExactThenSettle, GoalPart::Place},      // e: bodies and surfaces
-    {Mode::ExactThenSettle, GoalPart::Sizes},      // f: curves
-    {Mode::ExactThenSettle, GoalPart::Direction},  //    curves
-    {Mode::ExactThenSettle, GoalPart::Place},      //    curves
-    {Mode::ExactThenSettle, GoalPart::Place},      // g: points
-    {Mode::ExactThenSettle, GoalPart::Place},      // h: pattern lines
-    {Mode::ExactThenSettle, GoalPart::Place},      //    hinges
-    {Mode::ExactThenSettle, GoalPart::Sizes},      //    variables
+    {Mode::ExactOrNearest, GoalPart::Direction},    // a: pattern lines
+    {Mode::ExactOrNearest, GoalPart::Place},        //    pattern lines
+    {Mode::ExactOrNearest, GoalPart::Sizes},        //    pattern steps
+    {Mode::ExactThenSettle, GoalPart::Sizes},       // b: surfaces
+    {Mode::ExactThenSettle, GoalPart::Direction},   // c: bodies and surfaces
+    {Mode::ExactOrNearest, GoalPart::Place, true},  // d: hinges
+    {Mode::ExactThenSettle, GoalPart::Place},       // e: bodies and surfaces
+    {Mode::ExactThenSettle, GoalPart::Sizes},       // f: curves
+    {Mode::ExactThenSettle, GoalPart::Direction},   //    curves
+    {Mode::ExactThenSettle, GoalPart::Place},       //    curves
+    {Mode::ExactThenSettle, GoalPart::Place},       // g: points
+    {Mode::ExactThenSettle, GoalPart::Place},       // h: pattern lines
+    {Mode::ExactThenSettle, GoalPart::Place},       //    hinges
+    {Mode::ExactThenSettle, GoalPart::Sizes},       //    variables
 };
 constexpr int kHoldGroupCount = static_cast<int>(std::size(kHoldGroups));
 
@@ -185,6 +192,7 @@ class RegionSolver {
   Outcome Newton(double lambda);
   bool AcceptTriangular(RegionResult& result);
   bool DropLastHold();
+  bool DropUnreachedHolds();
   // Trust region: no turn or travel larger than a fixed share per step, so that no branch is jumped.
   // Answers the factor the step was shortened by.
   double CapStep(Eigen::VectorXd& step) const {
@@ -531,7 +539,7 @@ void RegionSolver::AddHoldStages() {
   for (UnitId u : _units)
     for (int group : HoldGroupsOf(_p, u)) members[group].push_back(u);
   for (int group = 0; group < kHoldGroupCount; ++group) {
-    Stage s{kHoldGroups[group].mode, {}};
+    Stage s{kHoldGroups[group].mode, {}, kHoldGroups[group].keptIfReached};
     AddGoalItems(s, members[group], kHoldGroups[group].part);
     if (!s.items.empty()) _stages.push_back(std::move(s));
   }
@@ -1750,6 +1758,26 @@ bool RegionSolver::AcceptTriangular(RegionResult& result) {
   return holds ? result.solved : true;
 }
 
+// Gives up the kept holds, among those kept only if reached, that the present answer misses: all at
+// once, so that a region with many of them takes its step again once, not once for each.
+bool RegionSolver::DropUnreachedHolds() {
+  Eigen::MatrixXd a;
+  Eigen::VectorXd b;
+  bool any = false;
+  for (size_t s = static_cast<size_t>(_requestStages); s < _stages.size(); ++s) {
+    if (!_stages[s].keptIfReached) continue;
+    for (int i : _stages[s].items) {
+      Item& item = _items[i];
+      if (item.dropped) continue;
+      GoalToDense(item, a, b);
+      if (b.lpNorm<Eigen::Infinity>() <= kHoldReached) continue;
+      item.dropped = true;
+      any = true;
+    }
+  }
+  return any;
+}
+
 // Drops the last kept hold of a unit that a broken hard row touches (or else the last kept hold).
 bool RegionSolver::DropLastHold() {
   std::vector<UnitId> off;  // the carriers of the broken hard rows, ascending
@@ -1809,6 +1837,10 @@ RegionResult RegionSolver::Run(bool iTriangular) {
     const double next = std::min(1.0, lambda + stepSize);
     const Outcome outcome = Newton(next);
     if (outcome == Outcome::Converged && KeepsSigns()) {
+      if (DropUnreachedHolds()) {
+        Load(good);
+        continue;
+      }
       lambda = next;
       Save(good);
       stepSize = std::min(1.0, stepSize * 2.0);
