@@ -975,6 +975,46 @@ TEST_P(EveryConstraintKind, GivesTheTurnedAndShiftedAnswer) {
   }
 }
 
+// A tangency scaled by 0.1 or 1000 gives the scaled answer: its contact is chosen and found alike.
+TEST_P(EveryConstraintKind, GivesTheScaledAnswerOfATangency) {
+  const KindCase& c = GetParam();
+  for (const double k : {0.1, 1000.0}) {
+    Scene plain, scaled;
+    const Arrangement a = c.build(plain), b = c.build(scaled);
+    ASSERT_EQ(plain.lastCode, 0);
+    if (a.constraint->GetType() != YaxTezType::Tangency) return;
+    for (Scene* scene : {&plain, &scaled}) {
+      const Arrangement& u = scene == &plain ? a : b;
+      if (u.leaves.size() > 1) scene->solver.FixGeometryToggle(u.leaves[0].leaf);
+      if (u.leaves.size() == 3) scene->solver.FixGeometryToggle(u.leaves[2].leaf);
+      c.disturb ? c.disturb(u) : Disturb(u);
+    }
+    // A cone's size is its half-angle, which keeps.
+    for (const Data& leaf : b.leaves) {
+      *leaf.origin = *leaf.origin * k;
+      if (leaf.leaf->GetType() != YaxTezType::Cone) *leaf.size0 *= k;
+      *leaf.size1 *= k;
+    }
+    ASSERT_EQ(plain.solver.Run(), 0);
+    ASSERT_EQ(scaled.solver.Run(), 0) << "scale " << k;
+    for (std::size_t i = 0; i < a.leaves.size(); ++i) {
+      const YaxTezType type = a.leaves[i].leaf->GetType();
+      const V3 origin = a.O(i) * k;
+      if (type != YaxTezType::Point && type != YaxTezType::Sphere) {
+        EXPECT_LT(Sine(a.D(i), b.D(i)), 1e-8) << "leaf " << i << ", scale " << k;
+      }
+      const double apart = type == YaxTezType::Line || type == YaxTezType::Cylinder
+                               ? ToLine(b.O(i), origin, a.D(i))
+                           : type == YaxTezType::Plane ? ToPlane(b.O(i), origin, a.D(i))
+                                                       : (b.O(i) - origin).Norm();
+      EXPECT_LT(apart, 1e-7 * k) << "leaf " << i << ", scale " << k;
+      const double sizes = type == YaxTezType::Cone ? 1.0 : k;
+      EXPECT_NEAR(a.R(i) * sizes, b.R(i), 1e-8 * k) << "leaf " << i << ", scale " << k;
+      EXPECT_NEAR(a.R1(i) * k, b.R1(i), 1e-8 * k) << "leaf " << i << ", scale " << k;
+    }
+  }
+}
+
 // Where a distance holds, the solver measures it as its value, without a run.
 TEST_P(EveryConstraintKind, MeasuresAHoldingDistanceAsItsValue) {
   const KindCase& c = GetParam();

@@ -454,6 +454,18 @@ TEST(RigidShapes, ALineOrCircleNudgedOffARigidTubeComesBackNearby) {
   }
 }
 
+// A line leaning across the seam of a rigid tube, where its turn starts again, comes to lie along the
+// tube there: its points, found on either side of the seam, still share one turn.
+TEST(RigidShapes, ALineLeaningAcrossTheSeamOfARigidTubeLiesAlongIt) {
+  Shapes s;
+  auto& tube = s.Tube();
+  Line& line = s.scene.AddLine({kRadius, 0, 3}, V3{0, 0.04, 1}.Unit());
+  Constrain(s, &tube, &line);
+  ASSERT_EQ(s.scene.solver.Run(), 0);
+  EXPECT_LT(std::hypot(line.direction.Unit().x, line.direction.Unit().y), 1e-9);
+  EXPECT_LT(std::fabs(ToTube(tube, line.origin)), 1e-9);
+}
+
 TEST(RigidShapes, ComposeAPlacementOfTheirOwnAndLeaveTheModelerGeometry) {
   YaxGeoFactory factory;
   YaxCurve* curves[] = {factory.CreateLine(YaxMathPoint(0, 0, 0), YaxMathPoint(4, 0, 0)), nullptr,

@@ -345,22 +345,56 @@ struct IsoCurve {
   std::vector<double> own;  // each point's other parameter
 };
 
+// Whether parameter k of a surface closes on itself (a turn about an axis): the ends of its range
+// give the same points.
+bool ClosedParameter(const tvs::ParametricShape& iShape, int k) {
+  double range[2][2];
+  for (int i = 0; i < 2; ++i) iShape.ParameterRange(i, range[i][0], range[i][1]);
+  const double across = 0.5 * (range[1 - k][0] + range[1 - k][1]);
+  double low[2], high[2], middle[2];
+  low[k] = range[k][0], high[k] = range[k][1], middle[k] = 0.5 * (range[k][0] + range[k][1]);
+  low[1 - k] = high[1 - k] = middle[1 - k] = across;
+  const Vec3 a = ShapePointAt(iShape, low), b = ShapePointAt(iShape, high), m = ShapePointAt(iShape, middle);
+  return (a - b).Norm() <= kTouchingAtStart * std::max((a - m).Norm(), 1e-300);
+}
+
+// Points' values of parameter k over its range [iLow, iHigh]; a closed parameter's values are taken
+// round from the widest gap between them, so that points on either side of where the range starts
+// again lie together. Answers their spread.
+double GatherParameter(std::vector<std::array<double, 2>>& ioParams, int k, double iLow, double iHigh,
+                       bool iClosed) {
+  std::vector<double> values;
+  for (const auto& p : ioParams) values.push_back(p[k]);
+  std::sort(values.begin(), values.end());
+  if (values.empty()) return 0.0;
+  if (!iClosed) return values.back() - values.front();
+  const double period = iHigh - iLow;
+  double gap = values.front() + period - values.back(), after = values.front();
+  for (std::size_t i = 1; i < values.size(); ++i)
+    if (values[i] - values[i - 1] > gap) gap = values[i] - values[i - 1], after = values[i];
+  for (auto& p : ioParams)
+    if (p[k] < after) p[k] += period;
+  return period - gap;
+}
+
 IsoCurve IsoCurveThrough(Statement& s, const tvs::ParametricShape& iShape, const std::vector<Vec3>& iPoints) {
   std::vector<std::array<double, 2>> params(iPoints.size());
   for (std::size_t i = 0; i < iPoints.size(); ++i) NearestParameters(iShape, iPoints[i], params[i].data());
-  double spread[2];
+  double spread[2], low[2], high[2];
+  bool closed[2];
+  std::vector<std::array<double, 2>> gathered = params;
   for (int k = 0; k < 2; ++k) {
-    double low = 0.0, high = 0.0, least = HUGE_VAL, most = -HUGE_VAL;
-    iShape.ParameterRange(k, low, high);
-    for (const auto& p : params) least = std::min(least, p[k]), most = std::max(most, p[k]);
-    spread[k] = (most - least) / std::max(high - low, 1e-300);
+    iShape.ParameterRange(k, low[k], high[k]);
+    closed[k] = ClosedParameter(iShape, k);
+    spread[k] = GatherParameter(gathered, k, low[k], high[k], closed[k]) / std::max(high[k] - low[k], 1e-300);
   }
   IsoCurve iso;
   iso.first = spread[0] <= spread[1];
   const int stays = iso.first ? 0 : 1;
   double mean = 0.0;
-  for (const auto& p : params)
-    mean += p[stays] / static_cast<double>(params.size()), iso.own.push_back(p[1 - stays]);
+  for (std::size_t i = 0; i < params.size(); ++i)
+    mean += gathered[i][stays] / static_cast<double>(params.size()), iso.own.push_back(params[i][1 - stays]);
+  if (closed[stays] && mean > high[stays]) mean -= high[stays] - low[stays];
   iso.shared = s.Sink()->AddAuxiliary(mean);
   return iso;
 }
