@@ -1223,8 +1223,14 @@ bool Equation(Statement& s) {
   if (!equation) return false;
   Primitive linear = Make(P::Linear);
   for (const YaxCSNode* variable : s.Node().args) linear.scalars.push_back(variable->unit);
-  linear.coefficients = equation->GetCoefficients();
-  linear.constant = equation->GetConstant();
+  // The core judges the row against the angular tolerance: it is scaled so that the equation's own
+  // tolerance, where one is given, counts as one.
+  const double own = equation->GetTolerance();
+  const SolverModel* model = s.Node().owner;
+  const double scale = own > 0.0 && std::isfinite(own) && model ? model->angularTolerance / own : 1.0;
+  for (const double coefficient : equation->GetCoefficients())
+    linear.coefficients.push_back(scale * coefficient);
+  linear.constant = scale * equation->GetConstant();
   s.Add(std::move(linear));
   return true;
 }
