@@ -817,11 +817,22 @@ bool PlaneTangency(Statement& s, int a, int b, K kb, const Place& pa, const Plac
       s.Add(std::move(angle));
       return true;
     }
-    case K::Torus:
-      // A torus touches a plane it lies on along a circle.
-      s.Add(Dirs(P::Parallel, s.D(b), s.D(a)));
-      s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 1, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
+    case K::Torus: {
+      // A torus that starts lying on the plane touches it along a circle, and keeps to it. Tilted, it
+      // touches at one point: the core circle's nearest point stays the minor radius off the plane.
+      if (StartParallel(pa, pb)) {
+        s.Add(Dirs(P::Parallel, s.D(b), s.D(a)));
+        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 1, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
+        return true;
+      }
+      Primitive p = Two(P::CirclePlaneOffset, s.O(b), s.O(a));
+      p.d = s.D(a);
+      p.e = s.D(b);
+      p.s0 = s.S(b, 0);
+      p.dim = s.SizeSum({{b, 1, 1.0}}, 0.0, 0.0);
+      s.Add(std::move(p));
       return true;
+    }
     default: return false;
   }
 }
@@ -875,11 +886,25 @@ bool SphereOnCone(Statement& s, int a, int b, const Place& pa, const Place& pb) 
 }
 
 // The sphere's centre lies on the torus of the same core circle whose tube is the minor radius plus
-// the sphere's, or the difference when one is inside the other.
+// the sphere's, or the difference when one is inside the other. A ball seated on the axis, in the
+// hole, touches the tube along a circle and stays on the axis, where that torus has no normal: the
+// core circle then lies on the sphere of that contact size about the ball's centre.
 bool SphereOnTorus(Statement& s, int a, int b, const Place& pa, const Place& pb) {
   const Radius sphere{a, 0, pa.sizes[0]}, tube{b, 1, pb.sizes[1]};
+  const Feature contact =
+      Feature::ValueOf(ContactSize(s, DistanceToCircle(pa.origin, pb), tube, sphere).scalar);
+  const Vec3 gap = pa.origin - pb.origin;
+  if (gap.Cross(pb.direction).Norm() <= 1e-9 * std::max(1.0, std::fabs(gap.Dot(pb.direction)))) {
+    s.Add(PointOnLine(s.O(a), s.O(b), s.D(b)));
+    Primitive rim = Two(P::RimOnSphere, s.O(b), s.O(a));
+    rim.d = s.D(b);
+    rim.e = s.S(b, 0);
+    rim.s0 = contact;
+    s.Add(std::move(rim));
+    return true;
+  }
   Primitive p = OnSurface(P::PointOnTorus, s.O(a), s, b, s.S(b, 0));
-  p.s1 = Feature::ValueOf(ContactSize(s, DistanceToCircle(pa.origin, pb), tube, sphere).scalar);
+  p.s1 = contact;
   s.Add(std::move(p));
   return true;
 }
