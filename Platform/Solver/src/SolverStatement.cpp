@@ -7,6 +7,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <tuple>
 
 #include "SolverPlaces.h"
 #include "SolverShapes.h"
@@ -457,6 +458,41 @@ bool Coincidence(Statement& s) {
   }
 }
 
+// The help point stored on the constraint for argument i, if any.
+std::optional<Vec3> StoredHelpPoint(const Statement& iS, int i) {
+  const auto* constraint = static_cast<const YaxCSGeomConstraint*>(iS.Node().entity);
+  double point[3];
+  if (!constraint ||
+      !constraint->GetHelpPoint(static_cast<const YaxCSGeometryLeaf*>(iS.Arg(i).entity), point))
+    return std::nullopt;
+  return Vec3(point);
+}
+
+// The stationary pair of circle iCircle and its target that help points select (iNear on the circle,
+// iNearOther on the target), when it lies farther apart than iNearest, the pair taken without them.
+std::optional<std::pair<Vec3, Vec3>> FarPairSelected(const Statement& iS, int iCircle,
+                                                     const DistanceTarget& iTarget, const Vec3& iNear,
+                                                     const Vec3& iNearOther,
+                                                     const std::pair<Vec3, Vec3>& iNearest) {
+  const Place circle = iS.Initial(iCircle);
+  const auto pair = StationaryPairNear(circle, iTarget, iNear, iNearOther);
+  const double apart = (pair.first - pair.second).Norm();
+  const double scale = std::max({1.0, circle.sizes[0], apart});
+  if (apart <= (iNearest.first - iNearest.second).Norm() + 1e-9 * scale) return std::nullopt;
+  return pair;
+}
+
+Primitive StationaryOn(Statement& s, int iCircle, Feature iPoint, Feature iOther, Feature iAxis);
+
+// From point a to circle b through an auxiliary point of the circle, where the distance is
+// stationary: the far one, which a help point selects.
+void PointToFarOnCircle(Statement& s, int a, int b, const Vec3& iFar) {
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(iFar));
+  s.Add(OnSurface(P::PointOnCircle, x, s, b, s.S(b, 0)));
+  s.Add(PointDistance(x, s.O(a), s.Dim()));
+  s.Add(StationaryOn(s, b, x, s.O(a), Feature{}));
+}
+
 // Outside (+1) or inside (-1) a round surface of radius r at the start.
 double SideOfSkin(double iStartDistance, double iRadius) { return iStartDistance >= iRadius ? 1.0 : -1.0; }
 
@@ -482,6 +518,16 @@ bool DistanceFromPoint(Statement& s, int a, int b, K kb) {
       if (s.DimIsZero()) {
         s.Add(OnSurface(P::PointOnCircle, s.O(a), s, b, s.S(b, 0)));
       } else if (!s.LogicalOnly()) {
+        const auto help = s.Dry() ? std::nullopt : StoredHelpPoint(s, b);
+        const Place circle = s.Initial(b), point = s.Initial(a);
+        const DistanceTarget target{DistanceTarget::Kind::Point, point};
+        if (const auto far =
+                help ? FarPairSelected(s, b, target, *help, point.origin,
+                                       StationaryPairNear(circle, target, point.origin, point.origin))
+                     : std::nullopt) {
+          PointToFarOnCircle(s, a, b, far->first);
+          return true;
+        }
         // The nearest point of the circle lies the distance away: the point is on the torus that the
         // distance sweeps about the circle.
         Primitive p = OnSurface(P::PointOnTorus, s.O(a), s, b, s.S(b, 0));
@@ -546,7 +592,14 @@ bool CircleToAxis(Statement& s, int a, int b) {
   const auto fromAxis = [&](const Vec3& x) { return (x - axis.origin).Cross(axis.direction).Norm(); };
   const bool cylinder = s.KindOf(b) == K::Cylinder;
   const double radius = cylinder ? axis.sizes[0] : 0.0;
-  const Vec3 start = NearestOnCircle(circle, [&](const Vec3& x) { return std::fabs(fromAxis(x) - radius); });
+  Vec3 start = NearestOnCircle(circle, [&](const Vec3& x) { return std::fabs(fromAxis(x) - radius); });
+  if (const auto help = StoredHelpPoint(s, a)) {
+    const Vec3 foot = axis.origin + axis.direction * (start - axis.origin).Dot(axis.direction);
+    const Vec3 helpFoot = axis.origin + axis.direction * (*help - axis.origin).Dot(axis.direction);
+    if (const auto far =
+            FarPairSelected(s, a, {DistanceTarget::Kind::Line, axis}, *help, helpFoot, {start, foot}))
+      start = far->first;
+  }
   const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(start));
   s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
   if (!cylinder && s.DimIsZero()) {
@@ -571,7 +624,13 @@ bool CircleToAxis(Statement& s, int a, int b) {
 bool CirclesDistance(Statement& s, int a, int b) {
   if (s.LogicalOnly() || s.Dry()) return true;
   const Place first = s.Initial(a), second = s.Initial(b);
-  const auto [onFirst, onSecond] = NearestBetweenCircles(first, second);
+  auto [onFirst, onSecond] = NearestBetweenCircles(first, second);
+  const auto helpFirst = StoredHelpPoint(s, a), helpSecond = StoredHelpPoint(s, b);
+  if (!s.DimIsZero() && (helpFirst || helpSecond))
+    if (const auto far =
+            FarPairSelected(s, a, {DistanceTarget::Kind::Circle, second}, helpFirst.value_or(onFirst),
+                            helpSecond.value_or(onSecond), {onFirst, onSecond}))
+      std::tie(onFirst, onSecond) = *far;
   if (s.DimIsZero()) {
     const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint((onFirst + onSecond) * 0.5));
     s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
