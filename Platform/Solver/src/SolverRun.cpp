@@ -122,32 +122,18 @@ Vec3 ContactOn(const YaxCSNode& iLeaf, const YaxCSNode& iOther, const Vec3& iNea
   return NearestOn(iLeaf, NearestOn(iOther, CarrierPoint(iLeaf, towards)));
 }
 
-// What a circle's distance to the other leaf is measured to, when the other is a point, a line or
-// cylinder (its axis) or a circle.
-std::optional<DistanceTarget> TargetOf(const YaxCSNode& iOther) {
-  const Place place = PresentPlace(iOther);
-  switch (LeafKindOf(iOther.type)) {
-    case LeafKind::Point: return DistanceTarget{DistanceTarget::Kind::Point, place};
-    case LeafKind::Line:
-    case LeafKind::Cylinder: return DistanceTarget{DistanceTarget::Kind::Line, place};
-    case LeafKind::Circle: return DistanceTarget{DistanceTarget::Kind::Circle, place};
-    default: return std::nullopt;
-  }
-}
-
 // A distance from a circle whose help point selected a stationary point farther than the contact:
 // that point, where the help point now stands; else the contact.
 Vec3 SettledOnCircle(const YaxCSNode& iConstraint, const YaxCSNode& iCircle, const YaxCSNode& iOther,
                      const Vec3& iNear, const Vec3& iContact) {
-  const auto target = iConstraint.type == YaxTezType::Distance && LeafKindOf(iCircle.type) == LeafKind::Circle
-                          ? TargetOf(iOther)
-                          : std::nullopt;
-  if (!target) return iContact;
-  const Place circle = PresentPlace(iCircle);
-  const Vec3 far = StationaryPairNear(circle, *target, iNear, NearestOn(iOther, iNear)).first;
-  const auto apart = [&](const Vec3& x) { return (x - NearestOn(iOther, x)).Norm(); };
-  const double scale = std::max({1.0, circle.sizes[0], apart(far)});
-  return apart(far) > apart(iContact) + 1e-9 * scale ? far : iContact;
+  const auto* constraint = GeometricOf(iConstraint);
+  if (iConstraint.type != YaxTezType::Distance || !constraint) return iContact;
+  double point[3];
+  const bool otherHelp =
+      constraint->GetHelpPoint(static_cast<const YaxCSGeometryLeaf*>(iOther.entity), point);
+  const auto far = FarStationaryOnCircle(iCircle, iOther, iNear,
+                                         otherHelp ? std::optional<Vec3>(Vec3(point)) : std::nullopt);
+  return far ? far->onCircle : iContact;
 }
 
 // Help points ride with the leaf that keys them, then settle on the contact. A point's contact is

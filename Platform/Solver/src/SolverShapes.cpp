@@ -266,6 +266,28 @@ std::pair<Vec3, Vec3> StationaryPairNear(const Place& iCircle, const DistanceTar
   return {x, y};
 }
 
+std::optional<FarStationary> FarStationaryOnCircle(const YaxCSNode& iCircle, const YaxCSNode& iOther,
+                                                   const Vec3& iNear, const std::optional<Vec3>& iNearOther) {
+  using Kind = DistanceTarget::Kind;
+  if (LeafKindOf(iCircle.type) != LeafKind::Circle) return std::nullopt;
+  const LeafKind other = LeafKindOf(iOther.type);
+  DistanceTarget target{Kind::Point, PresentPlace(iOther)};
+  if (other == LeafKind::Line || other == LeafKind::Cylinder)
+    target.kind = Kind::Line;
+  else if (other == LeafKind::Circle)
+    target.kind = Kind::Circle;
+  else if (other != LeafKind::Point)
+    return std::nullopt;
+  const Place circle = PresentPlace(iCircle);
+  const auto apart = [&](const Vec3& x) { return (x - NearestOn(iOther, x)).Norm(); };
+  const auto [x, y] =
+      StationaryPairNear(circle, target, iNear, iNearOther.value_or(NearestOn(iOther, iNear)));
+  const double distance = other == LeafKind::Cylinder ? apart(x) : (x - y).Norm();
+  const double nearest = apart(NearestOnCircle(circle, apart));
+  if (!(distance > nearest + 1e-9 * std::max({1.0, circle.sizes[0], distance}))) return std::nullopt;
+  return FarStationary{x, distance};
+}
+
 // From the curve's sample nearest to the circle, then by turns.
 Vec3 NearestCircleToCurve(const Place& iCircle, const tvs::ParametricShape& iCurve, double& oT) {
   const auto toCircle = [&](const Vec3& x) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,18 @@ struct DistanceTarget {
 // smallest.
 std::pair<Vec3, Vec3> StationaryPairNear(const Place& iCircle, const DistanceTarget& iTarget,
                                          const Vec3& iNear, const Vec3& iNearOther);
+
+// A distance from a circle to another leaf (a point, a line, a cylinder or a circle), at their present
+// places, where a help point at iNear selects a stationary point farther than the nearest one: that
+// point of the circle and the distance there. None for other leaves, or where it selects the nearest.
+// iNearOther, the other's help point, selects its side likewise; without it, the other's point
+// nearest to iNear.
+struct FarStationary {
+  Vec3 onCircle;
+  double distance;
+};
+std::optional<FarStationary> FarStationaryOnCircle(const YaxCSNode& iCircle, const YaxCSNode& iOther,
+                                                   const Vec3& iNear, const std::optional<Vec3>& iNearOther);
 
 // Points of a rigid curve (piece ends and middles) or surface (a small grid), in the frame asked for.
 std::vector<Vec3> SamplePoints(const tvs::ParametricShape& iShape);

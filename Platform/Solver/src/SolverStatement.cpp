@@ -469,16 +469,21 @@ std::optional<Vec3> StoredHelpPoint(const Statement& iS, int i) {
 }
 
 // The stationary pair of circle iCircle and its target that help points select (iNear on the circle,
-// iNearOther on the target), when it lies farther apart than iNearest, the pair taken without them.
+// iNearOther on the target), when it lies farther apart than iNearest, the pair taken without them;
+// measured to the skin of a cylinder of radius iSkin about a target line.
 std::optional<std::pair<Vec3, Vec3>> FarPairSelected(const Statement& iS, int iCircle,
                                                      const DistanceTarget& iTarget, const Vec3& iNear,
                                                      const Vec3& iNearOther,
-                                                     const std::pair<Vec3, Vec3>& iNearest) {
+                                                     const std::pair<Vec3, Vec3>& iNearest,
+                                                     double iSkin = 0.0) {
   const Place circle = iS.Initial(iCircle);
   const auto pair = StationaryPairNear(circle, iTarget, iNear, iNearOther);
-  const double apart = (pair.first - pair.second).Norm();
+  const auto apartOf = [&](const std::pair<Vec3, Vec3>& p) {
+    return std::fabs((p.first - p.second).Norm() - iSkin);
+  };
+  const double apart = apartOf(pair);
   const double scale = std::max({1.0, circle.sizes[0], apart});
-  if (apart <= (iNearest.first - iNearest.second).Norm() + 1e-9 * scale) return std::nullopt;
+  if (apart <= apartOf(iNearest) + 1e-9 * scale) return std::nullopt;
   return pair;
 }
 
@@ -597,7 +602,7 @@ bool CircleToAxis(Statement& s, int a, int b) {
     const Vec3 foot = axis.origin + axis.direction * (start - axis.origin).Dot(axis.direction);
     const Vec3 helpFoot = axis.origin + axis.direction * (*help - axis.origin).Dot(axis.direction);
     if (const auto far =
-            FarPairSelected(s, a, {DistanceTarget::Kind::Line, axis}, *help, helpFoot, {start, foot}))
+            FarPairSelected(s, a, {DistanceTarget::Kind::Line, axis}, *help, helpFoot, {start, foot}, radius))
       start = far->first;
   }
   const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(start));
