@@ -56,16 +56,24 @@ bool NamesOnly(YaxError* iError, YaxULONG32 iId) {
   return ids == std::vector<YaxULONG32>{iId};
 }
 
+std::unique_ptr<YaxVarConstraintsAnalyzer> Diagnosed(ConflictPlate& ioPlate, YaxTopData& ioTopData) {
+  std::unique_ptr<YaxVarConstraintsAnalyzer> analyzer(
+      YaxCreateVarConstraintsAnalyzer(&ioPlate.factory, &ioTopData, &ioPlate.relations));
+  analyzer->SetMode(YaxVarAnalyzerMode_Diagnostic);
+  analyzer->ForceDeactivationOfNotConsistentCstMode();
+  analyzer->Run();
+  return analyzer;
+}
+
+// One untimed diagnosis first: the plate then knows its faces' centres (integrated once per body),
+// so every iteration is alike whatever the iteration count.
 void BM_Diagnose(benchmark::State& state) {
   const int holes = static_cast<int>(state.range(0));
   ConflictPlate plate(holes);
   YaxTopData topData;
+  Diagnosed(plate, topData);
   for (auto _ : state) {
-    std::unique_ptr<YaxVarConstraintsAnalyzer> analyzer(
-        YaxCreateVarConstraintsAnalyzer(&plate.factory, &topData, &plate.relations));
-    analyzer->SetMode(YaxVarAnalyzerMode_Diagnostic);
-    analyzer->ForceDeactivationOfNotConsistentCstMode();
-    analyzer->Run();
+    const std::unique_ptr<YaxVarConstraintsAnalyzer> analyzer = Diagnosed(plate, topData);
     state.PauseTiming();
     YaxError* error = nullptr;
     analyzer->GetError(error);

@@ -1,6 +1,7 @@
 // Moving faces under constraints through the variational manager: a plate with N holes whose axes
-// keep their distances to the left face while that face moves (a first run, then later drags of
-// the same manager), and a chain of N boxes, each a rigid group, tied by coincidences.
+// keep their distances to the left face while that face moves (a first run on a plate seen before or
+// on a new one, then later drags of the same manager), and a chain of N boxes, each a rigid group,
+// tied by coincidences.
 
 #include <benchmark/benchmark.h>
 
@@ -58,9 +59,18 @@ bool EveryHoleFollows(const HolePlate& iPlate, const move_test::MoveResult& iMov
   return true;
 }
 
+// A body keeps what it learnt of its faces (each hole's centre is integrated from its area once), so
+// a first run on a plate seen before is timed apart from one on a new plate: every iteration of
+// move_first is of the first kind whatever the iteration count, and every one of move_cold of the
+// second.
 void BM_MoveFirst(benchmark::State& state) {
   const int holes = static_cast<int>(state.range(0));
   HolePlate plate(holes);
+  {
+    ManagerSession warm(plate);
+    warm.Move(plate.left, move_test::Translation(5, 0, 0));
+    warm.Run();
+  }
   for (auto _ : state) {
     ManagerSession session(plate);
     session.Move(plate.left, move_test::Translation(5, 0, 0));
@@ -76,6 +86,34 @@ void BM_MoveFirst(benchmark::State& state) {
   state.SetComplexityN(holes);
 }
 BENCHMARK(BM_MoveFirst)->Name("move_first")->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_MoveCold(benchmark::State& state) {
+  const int holes = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto plate = std::make_unique<HolePlate>(holes);
+    state.ResumeTiming();
+    bool followed = false;
+    {
+      ManagerSession session(*plate);
+      session.Move(plate->left, move_test::Translation(5, 0, 0));
+      const int answer = session.Run();
+      const move_test::MoveResult moves = session.Results();
+      state.PauseTiming();
+      followed = answer == 0 && EveryHoleFollows(*plate, moves, 5);
+      state.ResumeTiming();
+    }
+    state.PauseTiming();
+    plate.reset();
+    if (!followed) {
+      state.SkipWithError("a hole did not follow the left face");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(holes);
+}
+BENCHMARK(BM_MoveCold)->Name("move_cold")->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_MoveDrag(benchmark::State& state) {
   const int holes = static_cast<int>(state.range(0));

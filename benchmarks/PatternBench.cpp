@@ -59,15 +59,25 @@ bool EveryHoleReSpaced(const PatternStrip& iStrip, const move_test::MoveResult& 
   return true;
 }
 
+int ReSpace(ManagerSession& ioSession, const PatternStrip& iStrip) {
+  ioSession.Move(iStrip.holes[0], YaxMathTransformation());
+  ioSession.Move(iStrip.holes[1], move_test::Translation(kDrag, 0, 0));
+  return ioSession.Run();
+}
+
+// One untimed run first: the strip then knows its faces' centres (integrated once per body), so
+// every iteration is alike whatever the iteration count.
 void BM_Pattern(benchmark::State& state) {
   const int holes = static_cast<int>(state.range(0));
   PatternStrip strip(holes);
   if (!strip.valid) state.SkipWithError("the pattern could not be declared");
+  if (strip.valid) {
+    ManagerSession warm(strip);
+    ReSpace(warm, strip);
+  }
   for (auto _ : state) {
     ManagerSession session(strip);
-    session.Move(strip.holes[0], YaxMathTransformation());
-    session.Move(strip.holes[1], move_test::Translation(kDrag, 0, 0));
-    const int answer = session.Run();
+    const int answer = ReSpace(session, strip);
     const move_test::MoveResult moves = session.Results();
     state.PauseTiming();
     if (answer != 0 || !EveryHoleReSpaced(strip, moves)) {

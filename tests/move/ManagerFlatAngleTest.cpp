@@ -31,13 +31,16 @@ TEST(ManagerFlatAngle, AnAngleNearlyFlatLosesItsMovedHingeOnceAndReachesItsValue
     MoveScene scene;
     YaxRuxLiveConstraint* angle = scene.relations.AddAngle(scene.A.Z1, scene.B.X1, M_PI / 2);
     angle->SetCache(YaxRuxRelationCacheData(row.angle));
-    // A's height holds, so neither of the two moves of its top and bottom can be reached.
+    // A's height holds, so neither of the two moves of its top and bottom can be reached: A rises by
+    // 110, halfway, and the line on its top with it, further than the ten-thousandth of the model's
+    // size that a line must move for its angle to lose it.
     scene.relations.AddDistance(scene.A.Z0, scene.A.Z1, MoveScene::kHeight);
     ManagerSession session(scene);
-    session.Move(scene.A.Z1, Translation(0, 0, 5));
-    session.Move(scene.A.Z0, Translation(0, 0, 1));
+    session.Move(scene.A.Z1, Translation(0, 0, 130));
+    session.Move(scene.A.Z0, Translation(0, 0, 90));
 
     ASSERT_EQ(session.Run(), 0) << row.angle;
+    EXPECT_NEAR(session.Results().PlaneOf(scene.A.Z1).d, MoveScene::kHeight + 110, 1e-6) << row.angle;
     const YaxVariationalConstraint* constraint = ConstraintOf(session, angle);
     ASSERT_NE(constraint, nullptr);
     EXPECT_EQ(constraint->HasAngleAxis(), row.keepsHinge) << row.angle;

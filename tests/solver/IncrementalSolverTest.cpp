@@ -645,6 +645,56 @@ TEST(IncrementalSolver, SimulateDragsALengthVariableAllTheWay) {
   EXPECT_NEAR(origin[2], 100, 1e-6);
 }
 
+// A free angle dragged through pi keeps counting: it reads 3.6, not 3.6 - 2 pi, and the wall turns
+// on through the flat fold rather than back.
+TEST(IncrementalSolver, AFreeAngleDraggedThroughPiDoesNotJumpByTwoPi) {
+  Blank blank;
+  YaxITezRigidSet* first = blank.Wall(true);
+  YaxITezRigidSet* second = blank.Wall();
+  YaxITezVariable* angle = blank.Variable(YaxITezVariable::Angle, 0.0, false);
+  blank.Fold(first, second, {100, 0, 0}, kAlongY, kUp, kUp, 0.0, 0.0, nullptr, angle);
+  for (const double target : {2.5, 3.6, 4.5, 2.0 * kPi + 0.5}) {
+    blank.Solver().Simulate(1, &angle, &target);
+    ASSERT_EQ(blank.Solver().Update(), 0) << target;
+    EXPECT_NEAR(angle->GetValue(), target, 1e-6);
+    EXPECT_EQ(angle->GetStatus(), 1) << target;
+    EXPECT_THAT(Image(*second, {130, 30, 0}), IsNear(TurnAboutY({130, 30, 0}, {100, 0, 0}, target), 1e-5))
+        << target;
+  }
+}
+
+// RollBack undoes a successful Update too: the set's transformation, the leaves and the variable that
+// the Update dragged all return, while the caller's own values stay.
+TEST(IncrementalSolver, RollBackUndoesASuccessfulUpdate) {
+  Blank blank;
+  YaxITezFactory* f = blank.Factory();
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, x[3] = {1, 0, 0}, start[3] = {0, 0, 1};
+  YaxITezPlane* ground = YaxITezPlane::Create(f, o, z);
+  ground->Fix();
+  YaxITezRigidSet* set = blank.Wall();
+  YaxITezLine* rail = YaxITezLine::Create(f, start, x);
+  set->AddGeometry(rail);
+  YaxITezDistance* height = YaxITezDistance::Create(f, rail, ground);
+  YaxITezVariable* h = blank.Variable(YaxITezVariable::Length, 4.0, false);
+  height->SetVariable(h);
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  EXPECT_THAT(Image(*set, {0, 0, 0}), IsNear(Vec{0, 0, 3}, 1e-6)) << "the held variable places the set";
+
+  const double target = 6.0;
+  blank.Solver().Simulate(1, &h, &target);
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  ASSERT_NEAR(h->GetValue(), 6.0, 1e-6);
+  EXPECT_THAT(Image(*set, {0, 0, 0}), IsNear(Vec{0, 0, 5}, 1e-6));
+
+  blank.Solver().RollBack();
+  EXPECT_DOUBLE_EQ(h->GetValue(), 4.0);
+  EXPECT_THAT(Image(*set, {0, 0, 0}), IsNear(Vec{0, 0, 3}, 1e-6));
+  double at[3];
+  rail->GetOrigin(at);
+  EXPECT_THAT(Vec({at[0], at[1], at[2]}), IsNear(Vec{0, 0, 4}, 1e-6));
+  EXPECT_TRUE(blank.Solver().Check());
+}
+
 // 2D leaves and their sets stay in z = 0; the angle of two 2D lines runs counter-clockwise from the
 // first to the second, and a distance along a 2D line is signed.
 TEST(IncrementalSolver, PlanarLeavesTurnInTheirPlane) {

@@ -89,10 +89,98 @@ double CircleToCircle(V3 c1, V3 n1, double r1, V3 c2, V3 n2, double r2) {
 V3 Reflected(V3 d, V3 m) { return d - m * (2.0 * d.Dot(m)); }
 V3 Mirrored(V3 p, const Arrangement& u) { return p - u.D(2) * (2.0 * (p - u.O(2)).Dot(u.D(2))); }
 
+// A cylinder, cone (one nappe, v the length along its rulings) or torus of the arrangement, as points
+// x(u, v) with u the turn about its axis, and the signed distance of a point from it (positive away
+// from its axis, or from a torus's core circle).
+struct Round {
+  enum Kind { Cylinder, Cone, Torus } kind;
+  V3 o, d;
+  double r0, r1 = 0.0;
+  double low, high;  // the range of v sampled
+
+  V3 At(double u, double v) const {
+    const V3 a = std::fabs(d.x) < 0.9 ? V3{1, 0, 0} : V3{0, 1, 0};
+    const V3 e1 = (a - d * a.Dot(d)).Unit(), e2 = d.Cross(e1);
+    const V3 radial = e1 * std::cos(u) + e2 * std::sin(u);
+    if (kind == Cylinder) return o + d * v + radial * r0;
+    if (kind == Cone) return o + d * (v * std::cos(r0)) + radial * (v * std::sin(r0));
+    return o + radial * (r0 + r1 * std::cos(v)) + d * (r1 * std::sin(v));
+  }
+  double Signed(V3 x) const {
+    const double z = (x - o).Dot(d), rho = ToLine(x, o, d);
+    if (kind == Cylinder) return rho - r0;
+    if (kind == Cone) return rho * std::cos(r0) - z * std::sin(r0);
+    return std::hypot(rho - r0, z) - r1;
+  }
+};
+Round Cyl(const Arrangement& u, int i, double iLow = -20, double iHigh = 20) {
+  return {Round::Cylinder, u.O(i), u.D(i), u.R(i), 0.0, iLow, iHigh};
+}
+Round Nappe(const Arrangement& u, int i, double iSense = 1.0) {
+  return {Round::Cone, u.O(i), u.D(i) * iSense, u.R(i), 0.0, 0.0, 20.0};
+}
+Round Tor(const Arrangement& u, int i) {
+  return {Round::Torus, u.O(i), u.D(i), u.R(i), u.R1(i), 0.0, 2 * kPi};
+}
+
+// The least value of f(u, v) over a surface: a dense grid, then Newton steps on difference quotients
+// about the best sample.
+double LeastOver(const Round& a, const std::function<double(V3)>& f) {
+  const auto at = [&](double u, double v) { return f(a.At(u, v)); };
+  constexpr int kU = 180, kV = 240;
+  double best = HUGE_VAL, u = 0, v = 0;
+  for (int i = 0; i < kU; ++i)
+    for (int j = 0; j <= kV; ++j) {
+      const double ui = 2 * kPi * i / kU, vj = a.low + (a.high - a.low) * j / kV;
+      if (at(ui, vj) < best) best = at(ui, vj), u = ui, v = vj;
+    }
+  constexpr double h = 1e-4;
+  for (int k = 0; k < 20; ++k) {
+    const double f0 = at(u, v);
+    const double gu = (at(u + h, v) - at(u - h, v)) / (2 * h), gv = (at(u, v + h) - at(u, v - h)) / (2 * h);
+    const double huu = (at(u + h, v) - 2 * f0 + at(u - h, v)) / (h * h);
+    const double hvv = (at(u, v + h) - 2 * f0 + at(u, v - h)) / (h * h);
+    const double huv =
+        (at(u + h, v + h) - at(u + h, v - h) - at(u - h, v + h) + at(u - h, v - h)) / (4 * h * h);
+    const double det = huu * hvv - huv * huv;
+    if (det <= 0) break;
+    const double du = -(hvv * gu - huv * gv) / det, dv = -(huu * gv - huv * gu) / det;
+    if (!(at(u + du, v + dv) <= f0)) break;
+    u += du, v += dv;
+  }
+  return std::min(best, at(u, v));
+}
+// Touching outside each other: the distance from b to the points of a is 0 at the contact and positive
+// elsewhere. One inside the other: the points of a lie within b, at 0 from it at the contact.
+double TouchingOutside(const Round& a, const Round& b) {
+  return std::fabs(LeastOver(a, [&](V3 x) { return b.Signed(x); }));
+}
+double TouchingInside(const Round& a, const Round& b) {
+  return std::fabs(LeastOver(a, [&](V3 x) { return -b.Signed(x); }));
+}
+
+// Keeps a contact along a curve but breaks it: slides the second leaf along the first's axis and
+// grows its first size, then turns the whole arrangement off the world axes (where the core's frames
+// switch), so that the kind of contact chosen at the start stays the same.
+void SlideAndTurn(const Arrangement& iSetup, double iSlide, double iGrowth) {
+  const Data& second = iSetup.leaves[1];
+  *second.origin = *second.origin + iSetup.D(0) * iSlide;
+  *second.size0 += iGrowth;
+  const V3 axis = V3{1, 2, 3}.Unit(), pivot{0.3, -0.2, 0.1};
+  const double c = std::cos(0.05), sn = std::sin(0.05);
+  const auto turn = [&](V3 v) { return v * c + axis.Cross(v) * sn + axis * (axis.Dot(v) * (1 - c)); };
+  for (const Data& leaf : iSetup.leaves) {
+    *leaf.origin = pivot + turn(*leaf.origin - pivot);
+    *leaf.direction = turn(*leaf.direction);
+  }
+}
+
 struct KindCase {
   const char* name;
   std::function<Arrangement(Scene&)> build;  // leaves where the law holds, and the constraint
   std::function<double(const Arrangement&)> error;
+  // Breaks the law but keeps the kind of contact the constraint takes at the start (when given).
+  std::function<void(const Arrangement&)> disturb = nullptr;
 };
 
 template <class C>
@@ -547,6 +635,112 @@ std::vector<KindCase> Cases() {
          return Make<YaxCSTangency>(s, {Of(s.AddSphere({0, 0, 0}, 5)), Of(s.AddSphere({3, 0, 0}, 2))});
        },
        [](St u) { return std::fabs((u.O(0) - u.O(1)).Norm() - (u.R(0) - u.R(1))); }},
+      // Round surfaces touching at one point, outside each other or one inside the other.
+      {"cylinder tangent to cone",
+       [](S& s) {
+         const double r = 1, off = r / std::sqrt(2.0);
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 4)), Of(s.AddCylinder({2 + off, 0, 2 - off}, kY, r))});
+       },
+       [](St u) { return TouchingOutside(Cyl(u, 1), Nappe(u, 0)); }},
+      {"cylinder tangent to torus",
+       [](S& s) {
+         // Across the outer equator, its axis tilted in the tangent plane there.
+         return Make<YaxCSTangency>(s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)),
+                                        Of(s.AddCylinder({7, 0, 0}, V3{0, 0.5, std::sqrt(0.75)}, 1))});
+       },
+       [](St u) { return TouchingOutside(Cyl(u, 1), Tor(u, 0)); }},
+      {"torus tangent inside a cylinder",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddCylinder({0, 0, 0}, kZ, 5.5)), Of(s.AddTorus({0, 0.5, 0}, kX, 4, 1))});
+       },
+       [](St u) { return TouchingInside(Tor(u, 1), Cyl(u, 0)); }},
+      {"cones tangent at a point",
+       [](S& s) {
+         // Both touch the plane x = z along rulings that cross at (2, 0, 2), on either side of it.
+         const V3 normal = V3{1, 0, -1}.Unit();
+         const V3 axis = kY * std::cos(kPi / 6) + normal * std::sin(kPi / 6);
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 4)), Of(s.AddCone({2, -3, 2}, axis, kPi / 6))});
+       },
+       [](St u) { return TouchingOutside(Nappe(u, 1), Nappe(u, 0)); }},
+      {"cone tangent to torus",
+       [](S& s) {
+         // A ruling through the outer equator's point (6, 0, 0), in the tangent plane x = 6 there.
+         const V3 ruling{0, 0.5, std::sqrt(0.75)};
+         const V3 axis = ruling * std::cos(kPi / 6) + kX * std::sin(kPi / 6);
+         return Make<YaxCSTangency>(s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)),
+                                        Of(s.AddCone(V3{6, 0, 0} - ruling * 4, axis, kPi / 6))});
+       },
+       [](St u) { return TouchingOutside(Nappe(u, 1), Tor(u, 0)); }},
+      {"tori tangent at a point",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddTorus({5, 0, 5}, kX, 3, 1))});
+       },
+       [](St u) { return TouchingOutside(Tor(u, 1), Tor(u, 0)); }},
+      // Round surfaces that start touching along a curve keep that contact.
+      {"cylinder about a torus",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddCylinder({0, 0, 0}, kZ, 4)), Of(s.AddTorus({0, 0, 2}, kZ, 5, 1))});
+       },
+       [](St u) {
+         return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)) +
+                std::fabs(u.R(0) - (u.R(1) - u.R1(1)));
+       },
+       [](St u) { SlideAndTurn(u, 0.3, 0.013); }},
+      {"cone over a torus",
+       [](S& s) {
+         return Make<YaxCSTangency>(s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)),
+                                        Of(s.AddCone({0, 0, 5 - std::sqrt(2.0)}, kZ * -1.0, kPi / 4))});
+       },
+       [](St u) {
+         const double z = (u.O(0) - u.O(1)).Dot(u.D(1));
+         return ToLine(u.O(0), u.O(1), u.D(1)) + Sine(u.D(0), u.D(1)) +
+                std::fabs(u.R(0) * std::cos(u.R(1)) - z * std::sin(u.R(1)) - u.R1(0));
+       },
+       [](St u) { SlideAndTurn(u, 0.05, 0.0); }},
+      {"tori about one axis",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddTorus({0, 0, 3}, kZ, 5, 2))});
+       },
+       [](St u) {
+         const double z = (u.O(1) - u.O(0)).Dot(u.D(0));
+         return ToLine(u.O(1), u.O(0), u.D(0)) + Sine(u.D(0), u.D(1)) +
+                std::fabs(std::hypot(u.R(0) - u.R(1), z) - (u.R1(0) + u.R1(1)));
+       },
+       [](St u) { SlideAndTurn(u, 0.05, 0.0); }},
+      {"cylinder continuing a torus",
+       [](S& s) {
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddCylinder({5, 0, 0}, kY, 1))});
+       },
+       [](St u) {
+         return Cosine(u.D(0), u.D(1)) + ToPlane(u.O(1), u.O(0), u.D(0)) +
+                std::fabs(ToLine(u.O(0), u.O(1), u.D(1)) - u.R(0)) + std::fabs(u.R(1) - u.R1(0));
+       },
+       [](St u) { SlideAndTurn(u, 0.0, 0.013); }},
+      {"cones on one apex",
+       [](S& s) {
+         const V3 axis{std::sin(5 * kPi / 12), 0, std::cos(5 * kPi / 12)};
+         return Make<YaxCSTangency>(
+             s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 6)), Of(s.AddCone({0, 0, 0}, axis, kPi / 4))});
+       },
+       [](St u) { return (u.O(0) - u.O(1)).Norm() + std::fabs(AngleOf(u.D(0), u.D(1)) - (u.R(0) + u.R(1))); },
+       [](St u) { SlideAndTurn(u, 0.0, 0.013); }},
+      {"cylinder along a ruling of a cone",
+       [](S& s) {
+         return Make<YaxCSTangency>(s, {Of(s.AddCone({0, 0, 0}, kZ, kPi / 4)),
+                                        Of(s.AddCylinder(V3{1, 0, -1}.Unit(), V3{1, 0, 1}.Unit(), 1))});
+       },
+       [](St u) {
+         return std::fabs(AngleOf(u.D(1), u.D(0)) - u.R(0)) + Apart(u.O(0), u.D(0), u.O(1), u.D(1)) +
+                std::fabs(ToLine(u.O(0), u.O(1), u.D(1)) - u.R(1));
+       },
+       [](St u) { SlideAndTurn(u, 0.0, 0.013); }},
       // Directions.
       {"parallel lines",
        [](S& s) {
@@ -732,7 +926,7 @@ TEST_P(EveryConstraintKind, SolvesFromADisturbedStart) {
   ASSERT_EQ(scene.lastCode, 0);
   if (setup.leaves.size() > 1) scene.solver.FixGeometryToggle(setup.leaves[0].leaf);
   if (setup.leaves.size() == 3) scene.solver.FixGeometryToggle(setup.leaves[2].leaf);
-  Disturb(setup);
+  c.disturb ? c.disturb(setup) : Disturb(setup);
   ASSERT_GT(c.error(setup), 1e-3) << "the disturbance must break the law";
   EXPECT_EQ(scene.solver.Run(), 0);
   EXPECT_LT(c.error(setup), kHolds);
@@ -748,6 +942,41 @@ TEST_P(EveryConstraintKind, CallsNothingBackWhenItAlreadyHolds) {
   EXPECT_EQ(scene.solver.Run(), 0);
   for (const Data& leaf : setup.leaves) EXPECT_EQ(leaf.calls->Total(), 0);
   EXPECT_TRUE(scene.solver.IsInitiallySatisfied());
+}
+
+// The same arrangement turned and shifted, from the same disturbed start, solves to the turned and
+// shifted answer: each leaf's locus and sizes.
+TEST_P(EveryConstraintKind, GivesTheTurnedAndShiftedAnswer) {
+  const KindCase& c = GetParam();
+  Rigid place = Turn({3, -2, 7}, V3{1, 2, 3}.Unit(), 0.7);
+  place.v[0] += 11, place.v[1] -= 4, place.v[2] += 25;
+  Scene plain, turned;
+  const Arrangement a = c.build(plain), b = c.build(turned);
+  ASSERT_EQ(plain.lastCode, 0);
+  for (Scene* scene : {&plain, &turned}) {
+    const Arrangement& u = scene == &plain ? a : b;
+    if (u.leaves.size() > 1) scene->solver.FixGeometryToggle(u.leaves[0].leaf);
+    if (u.leaves.size() == 3) scene->solver.FixGeometryToggle(u.leaves[2].leaf);
+    c.disturb ? c.disturb(u) : Disturb(u);
+  }
+  for (const Data& leaf : b.leaves)
+    *leaf.origin = place.Point(*leaf.origin), *leaf.direction = place.Vector(*leaf.direction);
+  ASSERT_EQ(plain.solver.Run(), 0);
+  ASSERT_EQ(turned.solver.Run(), 0);
+  for (std::size_t i = 0; i < a.leaves.size(); ++i) {
+    const YaxTezType type = a.leaves[i].leaf->GetType();
+    const V3 origin = place.Point(a.O(i)), direction = place.Vector(a.D(i));
+    if (type != YaxTezType::Point && type != YaxTezType::Sphere) {
+      EXPECT_LT(Sine(direction, b.D(i)), 1e-8) << "leaf " << i;
+    }
+    const double apart = type == YaxTezType::Line || type == YaxTezType::Cylinder
+                             ? ToLine(b.O(i), origin, direction)
+                         : type == YaxTezType::Plane ? ToPlane(b.O(i), origin, direction)
+                                                     : (b.O(i) - origin).Norm();
+    EXPECT_LT(apart, 1e-7) << "leaf " << i;
+    EXPECT_NEAR(a.R(i), b.R(i), 1e-8) << "leaf " << i;
+    EXPECT_NEAR(a.R1(i), b.R1(i), 1e-8) << "leaf " << i;
+  }
 }
 
 // Where a distance holds, the solver measures it as its value, without a run.
@@ -800,7 +1029,7 @@ TEST_P(EveryConstraintKind, DerivativesMatchFiniteDifferences) {
   Scene scene;
   const Arrangement setup = c.build(scene);
   ASSERT_EQ(scene.lastCode, 0);
-  DisturbAll(setup);
+  c.disturb ? c.disturb(setup) : DisturbAll(setup);
 
   CoreUnits core;
   std::vector<std::unique_ptr<YaxCSNode>> args;
@@ -900,6 +1129,27 @@ TEST(TangencyContact, ABallInATorusHoleRisesAlongTheAxis) {
     ASSERT_EQ(s.solver.Run(), 0) << radius;
     const double z = std::sqrt((1 + radius) * (1 + radius) - 25);
     EXPECT_NEAR((ball.origin - V3{0, 0, z}).Norm(), 0, 1e-9) << radius;
+  }
+}
+
+// A cylinder touching a torus at one point and dragged keeps touching it from outside: turned an
+// eighth of the way round the torus's axis it follows exactly, and pushed toward the hole it stops
+// against the tube rather than pass into it.
+TEST(PointContact, ADraggedCylinderKeepsTouchingTheTorusFromOutside) {
+  for (const bool round : {true, false}) {
+    Scene s;
+    Torus& torus = s.AddTorus({0, 0, 0}, kZ, 5, 1);
+    Cylinder& cylinder = s.AddCylinder({7, 0, 0}, V3{0, 0.5, std::sqrt(0.75)}, 1);
+    s.solver.FixGeometryToggle(&torus);
+    s.Constrain<YaxCSTangency>(&torus, &cylinder);
+    ASSERT_EQ(s.lastCode, 0);
+    s.Move(cylinder, round ? Turn({0, 0, 0}, kZ, kPi / 4) : Translation(-4.0, 0, 0));
+    ASSERT_EQ(s.solver.Run(), 0);
+    const Arrangement u{{Of(torus), Of(cylinder)}};
+    EXPECT_LT(TouchingOutside(Cyl(u, 1), Tor(u, 0)), kHolds) << (round ? "turned" : "pushed");
+    if (round) {
+      EXPECT_EQ(s.solver.GetMoveStatus(&cylinder), 1);
+    }
   }
 }
 

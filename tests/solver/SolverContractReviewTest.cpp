@@ -656,6 +656,7 @@ TEST(IncrementalContract, SidesNoUnknownsAndRemovals) {
     double endZ;
   };
   for (const Row& row : {Row{"kept behind", -5, 2, false, -2}, Row{"kept in front", 5, 2, false, 2},
+                         Row{"from the plane, the normal's side", 0, 2, false, 2},
                          Row{"signed, behind", 5, -2, true, -2}, Row{"signed, in front", -5, 2, true, 2}}) {
     YaxITezAdvanced* solver = YaxITezAdvanced::Create();
     YaxITezFactory* f = solver->GetFactory();

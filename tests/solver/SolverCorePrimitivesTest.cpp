@@ -38,7 +38,22 @@ class Helix : public ParametricShape {
   }
 };
 
-enum Id { A, B, L, P, C, Y, K, S, T, Body, Member, V, W, Shape, Help, Count };
+// A saddle in its own frame: (u, v, u v / 2 + u^2 / 5).
+class Saddle : public ParametricShape {
+ public:
+  int ParameterCount() const override { return 2; }
+  void Evaluate(const double* t, double p[3], double d[2][3]) const override {
+    p[0] = t[0], p[1] = t[1], p[2] = t[0] * t[1] / 2 + t[0] * t[0] / 5;
+    d[0][0] = 1, d[0][1] = 0, d[0][2] = t[1] / 2 + 2 * t[0] / 5;
+    d[1][0] = 0, d[1][1] = 1, d[1][2] = t[0] / 2;
+  }
+  void ParameterRange(int, double& low, double& high) const override {
+    low = -10;
+    high = 10;
+  }
+};
+
+enum Id { A, B, L, P, C, Y, K, S, T, Body, Member, V, W, Shape, Help, Patch, Count };
 
 std::vector<UnitData> Scene() {
   std::vector<UnitData> u(Count);
@@ -73,6 +88,10 @@ std::vector<UnitData> Scene() {
   u[Shape].rotation = Eigen::AngleAxisd(-0.4, Unit(0, 1, 1)).toRotationMatrix();
   u[Shape].translation = {0.5, 0.5, -0.5};
   u[Shape].pivot = {0.2, 0, 0};
+  leaf(Patch, UnitKind::Surface, {0, 0, 0}, Vec3::UnitZ());
+  u[Patch].shape = std::make_shared<Saddle>();
+  u[Patch].rotation = Eigen::AngleAxisd(0.3, Unit(1, 0, 1)).toRotationMatrix();
+  u[Patch].translation = {-0.2, 0.4, 0.1};
   return u;
 }
 
@@ -209,6 +228,19 @@ std::vector<Case> Cases() {
   p.p = F::OriginOf(Member), p.q = F::OriginOf(P), p.d = F::DirectionOf(P), p.shape = Shape;
   p.e = F::ValueOf(Help);
   add("MirroredPointOnShape", p);
+  // The shared parameter in W, the point's own in Help: either as the first parameter.
+  p = make(PrimitiveKind::PointOnIsoCurve);
+  p.p = F::OriginOf(A), p.shape = Patch, p.e = F::ValueOf(Help), p.s1 = F::ValueOf(W);
+  add("PointOnIsoCurve", p);
+  p.p = F::OriginOf(L), p.d = F::DirectionOf(L), p.dim = Dimension::Of(1.7);
+  add("LinePointOnIsoCurve", p, -1);
+  p = make(PrimitiveKind::ParallelNormals);
+  p.p = F::OriginOf(A), p.q = F::OriginOf(K), p.d = F::DirectionOf(K), p.e = F::OriginOf(T),
+  p.axis = F::DirectionOf(T), p.s1 = F::SizeOf(T);
+  add("ParallelNormalsOfConeAndTorus", p, -1);
+  p.q = F::OriginOf(T), p.d = F::DirectionOf(T), p.s0 = F::SizeOf(T), p.e = F::OriginOf(Y),
+  p.axis = F::DirectionOf(Y), p.s1 = Feature{};
+  add("ParallelNormalsOfTorusAndCylinder", p);
   p = make(PrimitiveKind::StationaryOnCircle);
   p.p = F::OriginOf(A), p.q = F::OriginOf(C), p.d = F::DirectionOf(C), p.e = F::OriginOf(B);
   add("StationaryOnCircleToPoint", p);

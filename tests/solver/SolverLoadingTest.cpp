@@ -191,24 +191,3 @@ TEST(SolverLoading, HelpDataIsStoredOnTheConstraintBeforeItIsAdded) {
 }
 
 }  // namespace
-
-namespace {
-
-// Pairs that the table allows but that this solver cannot state yet are refused with their own code,
-// so that a caller never takes an ignored constraint for a solved one.
-TEST(SolverLoading, PairsNotYetStatedAreRefusedWithTheirOwnCode) {
-  Scene scene;
-  Cylinder& cy = scene.AddCylinder({0, 0, 0}, {0, 0, 1}, 2);
-  Cone& co = scene.AddCone({0, 0, 0}, {0, 0, 1}, 0.3);
-  Torus& to = scene.AddTorus({0, 0, 0}, {0, 0, 1}, 3, 1);
-  const auto refused = [&](YaxCSGeomConstraint& iConstraint, YaxCSGeometryLeaf* a, YaxCSGeometryLeaf* b,
-                           YaxCSGeometryLeaf* third = nullptr) {
-    EXPECT_EQ(scene.solver.AddConstraint(&iConstraint, a, b, third), YaxConstraintSolver::kRefusedKind);
-    EXPECT_EQ(iConstraint.GetNode(), nullptr);
-  };
-  YaxCSTangency coneTorus, cylinderCone;
-  refused(coneTorus, &co, &to);
-  refused(cylinderCone, &cy, &co);
-}
-
-}  // namespace

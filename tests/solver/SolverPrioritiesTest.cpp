@@ -106,6 +106,47 @@ TEST(SolverPriorities, HoldOnARegionPastTheDensePathsSize) {
   for (std::size_t i = 0; i < few.size(); ++i) EXPECT_NEAR((few[i] - many[i]).Norm(), 0.0, 1e-9) << i;
 }
 
+// The worked angle change with X1 carrying a point Q (100, 30, 10) at distance 20 from a fixed point
+// F (80, 30, 10). Where X1 can turn about H and still pass within 20 of F, the hinge stays although
+// the first linearised step, turning X1 along its tangent, cannot keep H and Q's distance both; where
+// it cannot, H gives way along Z1, and Z1 still neither moves nor tilts.
+TEST(SolverPriorities, AHingeStaysWhereATurnReachedAlongTheWayKeepsIt) {
+  struct Row {
+    double degrees;
+    bool hingeStays;
+  };
+  for (const Row row : {Row{120, true}, Row{150, true}, Row{60, false}}) {
+    Scene s;
+    Plane& z1 = s.AddPlane({0, 0, 40}, {0, 0, 1});
+    Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+    Line& h = s.AddLine({100, 0, 40}, {0, 1, 0});
+    s.Constrain<YaxCSCoincidence>(&h, &z1);
+    s.Constrain<YaxCSCoincidence>(&h, &x1);
+    Point& q = s.AddPoint({100, 30, 10});
+    Point& f = s.AddPoint({80, 30, 10});
+    s.solver.FixGeometryToggle(&f);
+    s.Constrain<YaxCSCoincidence>(&q, &x1);
+    s.Dimension<YaxCSDistance>(20, &q, &f);
+    const double angle = row.degrees * std::numbers::pi / 180;
+    s.Dimension<YaxCSAngle>(angle, &z1, &x1, &h);
+    ASSERT_EQ(s.solver.Run(), 0) << row.degrees;
+    const V3 n = x1.direction.Unit();
+    EXPECT_NEAR((n - V3{std::sin(angle), 0, std::cos(angle)}).Norm(), 0.0, 1e-9) << row.degrees;
+    EXPECT_NEAR((q.origin - f.origin).Norm(), 20.0, 1e-9) << row.degrees;
+    EXPECT_NEAR((q.origin - x1.origin).Dot(n), 0.0, 1e-9) << row.degrees;
+    EXPECT_EQ(z1.calls.Total(), 0) << row.degrees;
+    if (row.hingeStays) {
+      EXPECT_EQ(h.calls.Total(), 0) << row.degrees;
+      EXPECT_NEAR((V3{100, 0, 40} - x1.origin).Dot(n), 0.0, 1e-9) << row.degrees << ": X1 turns about H";
+    } else {
+      // F lies further than 20 from every turn of X1 about H.
+      EXPECT_GT(std::abs((f.origin - V3{100, 0, 40}).Dot(n)), 20.0) << row.degrees;
+      EXPECT_NEAR(std::abs(h.direction.Unit().y), 1.0, 1e-9) << row.degrees;
+      EXPECT_NEAR(h.origin.z, 40.0, 1e-9) << row.degrees;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

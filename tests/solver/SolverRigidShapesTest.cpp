@@ -247,6 +247,34 @@ std::vector<PairCase> PairCases() {
          return std::pair<YaxCSGeometry*, std::function<double()>>{
              &curve, [&] { return Worst(Samples(curve), [&](V3 p) { return ToTube(tube, p); }); }};
        }},
+      {"line on rigid surface",
+       [=](Shapes& s) {
+         auto& tube = s.Tube();
+         auto& line = s.scene.AddLine({0, kRadius, 3}, kZ);
+         Constrain(s, &tube, &line);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &line, [&] {
+               std::vector<V3> points;
+               for (int i = -15; i <= 15; ++i) points.push_back(line.origin + line.direction.Unit() * i);
+               return Worst(points, [&](V3 p) { return ToTube(tube, p); });
+             }};
+       }},
+      {"circle on rigid surface",
+       [=](Shapes& s) {
+         auto& tube = s.Tube();
+         auto& circle = s.scene.AddCircle({0, 0, 3}, kZ, kRadius);
+         Constrain(s, &tube, &circle);
+         return std::pair<YaxCSGeometry*, std::function<double()>>{
+             &circle, [&] {
+               const V3 n = circle.direction.Unit(), a = std::fabs(n.x) < 0.9 ? kX : V3{0, 1, 0};
+               const V3 e1 = (a - n * a.Dot(n)).Unit(), e2 = n.Cross(e1);
+               std::vector<V3> points;
+               for (int i = 0; i < 36; ++i)
+                 points.push_back(circle.origin +
+                                  (e1 * std::cos(i * kPi / 18) + e2 * std::sin(i * kPi / 18)) * circle.size0);
+               return Worst(points, [&](V3 p) { return ToTube(tube, p); });
+             }};
+       }},
       {"distance from a line to a rigid arc",
        [=](Shapes& s) {
          auto& line = s.scene.AddLine({8, 0, 0}, kZ);
@@ -388,6 +416,43 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryRigidShapePair, testing::ValuesIn(PairCases
                            std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
+
+// A rigid sphere holds no line: a line laid on it fails, in bounded time, and stays where it was.
+TEST(RigidShapes, ALineCannotLieOnARigidSphereAndStaysWhereItWas) {
+  Shapes s;
+  YaxSurface* sphere = s.factory.CreateSphere(YaxMathAxis(YaxMathPoint(0, 0, 0), YaxMathVector(1, 0, 0),
+                                                          YaxMathVector(0, 1, 0), YaxMathVector(0, 0, 1)),
+                                              kRadius, YaxSurLimits(0.0, 2 * kPi, -kPi / 2, kPi / 2));
+  auto& ball = s.scene.Own(std::make_unique<YaxCSSurfaceGM>(nullptr, sphere));
+  s.scene.solver.AddGeometry(&ball);
+  auto& line = s.scene.AddLine({0, kRadius, 0}, {0, 0, 1});
+  Constrain(s, &ball, &line);
+  EXPECT_EQ(s.scene.solver.Run(), 1);
+  EXPECT_FALSE(s.scene.solver.IsGeometrySatisfied());
+  EXPECT_EQ(line.calls.Total(), 0);
+}
+
+// Nudged off a rigid tube, a line or circle comes back along the tube's axis exactly, and near where
+// it was: turned about the tube's normal, a line leaves the tube only to second order, which must not
+// pass for holding, nor let it swing round the tube.
+TEST(RigidShapes, ALineOrCircleNudgedOffARigidTubeComesBackNearby) {
+  for (const bool circle : {false, true}) {
+    Shapes s;
+    auto& tube = s.Tube();
+    YaxCSGeometryLeaf* leaf =
+        circle ? static_cast<YaxCSGeometryLeaf*>(&s.scene.AddCircle({0, 0, 3}, {0, 0, 1}, kRadius))
+               : &s.scene.AddLine({0, kRadius, 3}, {0, 0, 1});
+    Constrain(s, &tube, leaf);
+    const Rigid push = Disturbance();
+    leaf->ApplyTransformation(push.m, push.v);
+    ASSERT_EQ(s.scene.solver.Run(), 0);
+    const V3 origin = circle ? static_cast<Circle*>(leaf)->origin : static_cast<Line*>(leaf)->origin;
+    const V3 direction = circle ? static_cast<Circle*>(leaf)->direction : static_cast<Line*>(leaf)->direction;
+    EXPECT_LT(std::hypot(direction.Unit().x, direction.Unit().y), 1e-9) << (circle ? "circle" : "line");
+    const V3 start = circle ? V3{0, 0, 3} : V3{0, kRadius, 3};
+    EXPECT_LT(std::hypot(origin.x - start.x, origin.y - start.y), 0.1) << (circle ? "circle" : "line");
+  }
+}
 
 TEST(RigidShapes, ComposeAPlacementOfTheirOwnAndLeaveTheModelerGeometry) {
   YaxGeoFactory factory;

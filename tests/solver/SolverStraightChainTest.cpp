@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Points, BentChain, testing::Values(5, 20, 50, 200));
 
 // A chain whose first point is fixed and whose last point is dragged. A goal within reach is met;
 // one beyond it leaves the chain straight along the ray from the first point toward the goal, its
-// end as near the goal as the chain allows.
+// end as near the goal as the chain allows. Chains of 200 points make regions too large for the
+// dense steps.
 struct DraggedCase {
   const char* name;
   int points;
@@ -93,7 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Drags, DraggedChain,
                                          DraggedCase{"Sideways50", 50, false, {0, 3, 0}},
                                          DraggedCase{"BackAndSideways20", 20, false, {-3, 2, 0}},
                                          DraggedCase{"BackAndSideways50", 50, false, {-10, 5, 0}},
-                                         DraggedCase{"ZigzagSideways20", 20, true, {0, 2, 0}}),
+                                         DraggedCase{"ZigzagSideways20", 20, true, {0, 2, 0}},
+                                         DraggedCase{"Sideways200", 200, false, {0, 10, 0}},
+                                         DraggedCase{"BackAndSideways200", 200, false, {-40, 30, 0}},
+                                         DraggedCase{"BackAndUp50", 50, false, {-4, 0, 6}},
+                                         DraggedCase{"ZigzagBeyond20", 20, true, {10, 2, 0}},
+                                         DraggedCase{"ZigzagBeyond50", 50, true, {30, 4, 0}},
+                                         DraggedCase{"ZigzagBeyond200", 200, true, {110, 5, 0}},
+                                         DraggedCase{"BackAndUp200", 200, false, {-40, 0, 60}}),
                          [](const testing::TestParamInfo<DraggedCase>& i) {
                            return std::string(i.param.name);
                          });

@@ -120,6 +120,10 @@ std::vector<short> PositionsOf(const DesignRecord& iRecord) {
   return positions;
 }
 
+std::size_t CountOfPositions(const DesignRecord& iRecord) {
+  return iRecord.ints.size() > kPatternFirstPosition ? iRecord.ints.size() - kPatternFirstPosition : 0;
+}
+
 YaxMathVector VectorOf(const DesignRecord& iRecord, std::size_t iSlot) {
   return iSlot < iRecord.vectors.size() ? iRecord.vectors[iSlot] : YaxMathVector();
 }
@@ -147,10 +151,12 @@ HRESULT StepPower(const DesignRecord& iRecord, double iPower, YaxMathTransformat
 
 }  // namespace
 
+// Read in place: a pattern asks the rank of each of its positions in turn.
 int YaxCellManifoldPatternNavigator::RankOf(short iPosition) const {
-  const std::vector<short> positions = PositionsOf(Record());
-  const auto at = std::find(positions.begin(), positions.end(), iPosition);
-  return at == positions.end() ? -1 : static_cast<int>(at - positions.begin());
+  const std::vector<int>& ints = Record().ints;
+  for (std::size_t k = kPatternFirstPosition; k < ints.size(); ++k)
+    if (static_cast<short>(ints[k]) == iPosition) return static_cast<int>(k - kPatternFirstPosition);
+  return -1;
 }
 
 HRESULT YaxCellManifoldPatternNavigator::GetPatternType(PatternType& oType) const {
@@ -159,9 +165,9 @@ HRESULT YaxCellManifoldPatternNavigator::GetPatternType(PatternType& oType) cons
 }
 
 HRESULT YaxCellManifoldPatternNavigator::GetNumberOfInstances(int& oCount) const {
-  const auto positions = PositionsOf(Record());
-  if (positions.empty()) return E_FAIL;
-  oCount = static_cast<int>(positions.size());
+  const std::size_t count = CountOfPositions(Record());
+  if (count == 0) return E_FAIL;
+  oCount = static_cast<int>(count);
   return S_OK;
 }
 
@@ -213,7 +219,7 @@ HRESULT YaxCellManifoldPatternNavigator::GetReferenceCellManifoldImages(
     oImages.Append(reference);
     return S_OK;
   }
-  const std::size_t at = static_cast<std::size_t>(iReference - 1) * PositionsOf(Record()).size() + rank;
+  const std::size_t at = static_cast<std::size_t>(iReference - 1) * CountOfPositions(Record()) + rank;
   const FaceItems& images = Record().Role(kImages);
   if (at < images.size()) AppendManifolds(Body(), images[at], oImages);
   return S_OK;

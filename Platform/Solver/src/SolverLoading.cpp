@@ -107,6 +107,7 @@ int YaxConstraintSolver::AddConstraint(YaxCSGeomConstraint* iConstraint, YaxCSGe
     return iConstraint->GetNode()->owner == _model.get() ? kAccepted : kRefusedForeign;
   YaxCSGeometryLeaf* const leaves[3] = {iLeaf1, iLeaf2, iLeaf3};
   std::vector<YaxCSNode*> args;
+  args.reserve(3);
   for (YaxCSGeometryLeaf* leaf : leaves) {
     if (!leaf) continue;
     YaxCSNode* node = _model->NodeOf(leaf);

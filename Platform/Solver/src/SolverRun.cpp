@@ -136,9 +136,16 @@ Vec3 SettledOnCircle(const YaxCSNode& iConstraint, const YaxCSNode& iCircle, con
   return far ? far->onCircle : iContact;
 }
 
+// What a run has told a leaf node beyond what it had been told before: nothing for any other node.
+tvs::Motion IncrementOf(const YaxCSNode& iNode) {
+  if (!iNode.IsActive() || !IsLeafNode(iNode) || iNode.unit == tvs::kInvalid) return {};
+  const Placement& placed = iNode.Placed();
+  return Compose(placed.written.total, Inverse(placed.beforeRun.total));
+}
+
 // Help points ride with the leaf that keys them, then settle on the contact. A point's contact is
 // the point itself. Each moved help point is updated where it stands.
-void MoveHelpPoints(YaxCSNode& ioConstraint, const std::vector<tvs::Motion>& iIncrements) {
+void MoveHelpPoints(YaxCSNode& ioConstraint) {
   auto* constraint = GeometricOf(ioConstraint);
   if (!constraint) return;
   const std::vector<YaxCSGeomConstraint::HelpData>& help = constraint->GetHelpData();
@@ -154,7 +161,8 @@ void MoveHelpPoints(YaxCSNode& ioConstraint, const std::vector<tvs::Motion>& iIn
       if (settles && LeafKindOf(arg->type) == LeafKind::Point) {
         point = PresentPlace(*arg).origin;
       } else {
-        if (!iIncrements[arg->order].IsIdentity()) point = Apply(iIncrements[arg->order], point);
+        if (const tvs::Motion increment = IncrementOf(*arg); !increment.IsIdentity())
+          point = Apply(increment, point);
         if (settles)
           point = SettledOnCircle(ioConstraint, *arg, *other, point, ContactOn(*arg, *other, point));
       }
@@ -509,14 +517,12 @@ void SolverModel::PatternMotions(std::vector<std::optional<tvs::Motion>>& ioTota
 
 void SolverModel::WriteBack() {
   tvs::Problem& problem = *_problem;
-  std::vector<tvs::Motion> increments(_nodes.size());
   std::vector<std::optional<tvs::Motion>> patterned;  // by node, when some pattern derives motions
   PatternMotions(patterned);
   const auto writeLeaves = [&](bool iSketches) {
     for (const auto& node : _nodes) {
       if (!node->IsActive() || !IsLeafNode(*node) || (node->kind == NodeKind::Sketch) != iSketches) continue;
       if (node->unit == tvs::kInvalid) continue;
-      const tvs::Motion before = node->Placed().written.total;
       const bool derived = !patterned.empty() && patterned[node->order];
       const tvs::Motion total = derived                       ? *patterned[node->order]
                                 : problem.Changed(node->unit) ? problem.MotionOf(node->unit)
@@ -524,7 +530,6 @@ void SolverModel::WriteBack() {
       const tvs::UnitId sized = node->planeUnit != tvs::kInvalid ? node->planeUnit : node->unit;
       const tvs::LeafState state = problem.Leaf(sized);
       WriteLeaf(*node, total, state.sizes);
-      increments[node->order] = Compose(node->Placed().written.total, Inverse(before));
       node->moveStatus = node->hasMove ? static_cast<int>(problem.MoveStatusOf(node->unit)) : 0;
     }
   };
@@ -539,7 +544,7 @@ void SolverModel::WriteBack() {
     if (node->IsActive() && node->kind == NodeKind::Variable)
       WriteVariable(*node, problem.Scalar(node->unit));
   for (const auto& node : _nodes)
-    if (node->IsActive() && node->kind == NodeKind::Constraint) MoveHelpPoints(*node, increments);
+    if (node->IsActive() && node->kind == NodeKind::Constraint) MoveHelpPoints(*node);
 }
 
 int SolverModel::UndoRun() {

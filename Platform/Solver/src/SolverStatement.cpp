@@ -9,6 +9,7 @@
 #include <optional>
 #include <tuple>
 
+#include "SolverContacts.h"
 #include "SolverPlaces.h"
 #include "SolverShapes.h"
 
@@ -23,6 +24,8 @@ using K = LeafKind;
 
 // Directions closer than this (radians) count as parallel when a contact kind is chosen at the start.
 constexpr double kParallelAtStart = 1e-9;
+// Lengths closer than this, relative to the leaves' size, count as equal when a contact kind is chosen.
+constexpr double kTouchingAtStart = 1e-9;
 
 // One size of an argument in a sum of sizes.
 struct SizeTerm {
@@ -332,6 +335,123 @@ bool ShapeOn(Statement& s, int a, int b) {
   return true;
 }
 
+// A line or circle that lies in a rigid surface lies along one curve of it on which a parameter stays:
+// the one that varies least, for its range, over the parameters of the points at the start. The
+// points share that parameter, which keeps a turn of the line or circle that holds them on the surface
+// only to second order (a line turned about the normal of a cylinder across it) from passing for one
+// that holds.
+struct IsoCurve {
+  bool first = true;  // the first parameter stays
+  tvs::UnitId shared = tvs::kInvalid;
+  std::vector<double> own;  // each point's other parameter
+};
+
+IsoCurve IsoCurveThrough(Statement& s, const tvs::ParametricShape& iShape, const std::vector<Vec3>& iPoints) {
+  std::vector<std::array<double, 2>> params(iPoints.size());
+  for (std::size_t i = 0; i < iPoints.size(); ++i) NearestParameters(iShape, iPoints[i], params[i].data());
+  double spread[2];
+  for (int k = 0; k < 2; ++k) {
+    double low = 0.0, high = 0.0, least = HUGE_VAL, most = -HUGE_VAL;
+    iShape.ParameterRange(k, low, high);
+    for (const auto& p : params) least = std::min(least, p[k]), most = std::max(most, p[k]);
+    spread[k] = (most - least) / std::max(high - low, 1e-300);
+  }
+  IsoCurve iso;
+  iso.first = spread[0] <= spread[1];
+  const int stays = iso.first ? 0 : 1;
+  double mean = 0.0;
+  for (const auto& p : params)
+    mean += p[stays] / static_cast<double>(params.size()), iso.own.push_back(p[1 - stays]);
+  iso.shared = s.Sink()->AddAuxiliary(mean);
+  return iso;
+}
+
+Primitive OnIsoCurve(const Statement& s, int iSurface, const IsoCurve& iIso, std::size_t iPoint) {
+  Primitive on = Make(P::PointOnIsoCurve);
+  on.shape = s.Unit(iSurface);
+  on.s1 = Feature::ValueOf(iIso.shared);
+  on.sign = iIso.first ? tvs::Sign::Plus : tvs::Sign::Minus;
+  on.helpParameters[0] = iIso.own[iPoint];
+  return on;
+}
+
+// Points at fixed lengths along a line that lies in a rigid surface: a line meets a surface of degree
+// four or less in at most four points unless it lies in it.
+constexpr int kLinePointsOnSurface = 5;
+
+// Line a lies in rigid surface b: its points at fixed lengths from its origin, spread over the
+// surface's shadow on it, lie on one curve of the surface. Where the line lies in the surface they
+// all hold exactly; where the surface holds no such line they cannot all hold, and the solve fails.
+bool LineOnShape(Statement& s, int a, int b) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape || shape->ParameterCount() != 2) return false;
+  const Place line = s.Initial(a);
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  for (const Vec3& sample : SamplePoints(*shape)) {
+    const double along = (sample - line.origin).Dot(line.direction);
+    low = std::min(low, along), high = std::max(high, along);
+  }
+  std::vector<double> lengths;
+  std::vector<Vec3> points;
+  for (int k = 0; k < kLinePointsOnSurface; ++k) {
+    lengths.push_back(low + (high - low) * (k + 1) / (kLinePointsOnSurface + 1));
+    points.push_back(line.origin + line.direction * lengths.back());
+  }
+  const IsoCurve iso = IsoCurveThrough(s, *shape, points);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    Primitive on = OnIsoCurve(s, b, iso, k);
+    on.p = s.O(a);
+    on.d = s.D(a);
+    on.dim = tvs::Dimension::Of(lengths[k]);
+    s.Add(std::move(on));
+  }
+  return true;
+}
+
+// Points evenly spread around a circle that lies in a rigid surface: a circle meets a surface of degree
+// four or less in at most eight points unless it lies in it.
+constexpr int kCirclePointsOnSurface = 9;
+
+// Circle a lies in rigid surface b: auxiliary points on it, evenly spread (each the chord
+// 2 r sin(pi / n) from the next), lie on one curve of the surface. The first stays in the plane
+// through the centre across its start tangent, which settles the turn of the points about the axis
+// that nothing else does. As for a line, they all hold exactly where the circle lies in the surface
+// and cannot all hold where it cannot.
+bool CircleOnShape(Statement& s, int a, int b) {
+  if (s.Dry()) return true;
+  const auto shape = ShapeOf(s.Arg(b), s.Present());
+  if (!shape || shape->ParameterCount() != 2) return false;
+  const Place circle = s.Initial(a);
+  const Vec3 n = circle.direction.Unit();
+  const Vec3 seed = std::fabs(n.x) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+  const Vec3 e1 = (seed - n * seed.Dot(n)).Unit(), e2 = n.Cross(e1);
+  constexpr double kStep = 2.0 * std::numbers::pi / kCirclePointsOnSurface;
+  std::vector<Vec3> points;
+  for (int k = 0; k < kCirclePointsOnSurface; ++k)
+    points.push_back(circle.origin + (e1 * std::cos(k * kStep) + e2 * std::sin(k * kStep)) * circle.sizes[0]);
+  const IsoCurve iso = IsoCurveThrough(s, *shape, points);
+  const tvs::Dimension chord = s.SizeSum({{a, 0, 2.0 * std::sin(kStep / 2)}}, 0.0, 0.0);
+  Feature previous;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(points[k]));
+    s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
+    if (k == 0) {
+      Feature across;
+      across.role = Feature::Role::LocalDirection;
+      e2.CopyTo(across.local);
+      s.Add(PlaneOffset(x, s.O(a), across, tvs::Dimension::Of(0), tvs::Sign::Auto));
+    } else {
+      s.Add(PointDistance(previous, x, chord));
+    }
+    Primitive on = OnIsoCurve(s, b, iso, k);
+    on.p = x;
+    s.Add(std::move(on));
+    previous = x;
+  }
+  return true;
+}
+
 // A primitive that puts the rim of circle a, coaxial with surface b, on that surface.
 Primitive RimOn(P iKind, Statement& s, int a, int b) {
   Primitive rim = Two(iKind, s.O(a), s.O(b));
@@ -393,6 +513,8 @@ bool Coincidence(Statement& s) {
   if (ka == K::Point) return PointOn(s, s.O(a), s.Initial(a).origin, b, true);
   // A rigid shape lies on the other argument, or a rigid curve on a rigid surface.
   if (kb == K::Curve) return ShapeOn(s, b, a);
+  if (kb == K::Surface && ka == K::Line) return LineOnShape(s, a, b);
+  if (kb == K::Surface && ka == K::Circle) return CircleOnShape(s, a, b);
   if (kb == K::Surface) return (ka == K::Curve || ka == K::Surface) && ShapeOn(s, a, b);
   const auto parallel = Dirs(P::Parallel, s.D(a), s.D(b));
   if (ka == K::Line) {
@@ -973,20 +1095,190 @@ bool SphereOnTorus(Statement& s, int a, int b, const Place& pa, const Place& pb)
   return true;
 }
 
+// Whether the start place puts x on the axis of the place p, or two lengths equal, to rounding.
+bool OnAxisAtStart(const Vec3& x, const Place& p, double iScale) {
+  return AxisDistance(Place{x, {}, {}}, p) <= kTouchingAtStart * (1.0 + iScale);
+}
+bool EqualAtStart(double iA, double iB, double iScale) {
+  return std::fabs(iA - iB) <= kTouchingAtStart * (1.0 + iScale);
+}
+
+// As the constraint sets it, else as the start contact has it.
+bool InsideContact(const Statement& s, bool iAtStart) {
+  const auto* constraint = static_cast<const YaxCSGeomConstraint*>(s.Node().entity);
+  const int set = constraint ? constraint->GetSurfaceOrientation() : 0;
+  const int orientation = set != 0 ? set : (constraint ? constraint->GetStoredSurfaceOrientation() : 0);
+  if (orientation == YaxTezSurfaceOrientationOutside) return false;
+  if (orientation == YaxTezSurfaceOrientationInside) return true;
+  return iAtStart;
+}
+bool OrientationSet(const Statement& s) {
+  const auto* constraint = static_cast<const YaxCSGeomConstraint*>(s.Node().entity);
+  return constraint &&
+         (constraint->GetSurfaceOrientation() != 0 || constraint->GetStoredSurfaceOrientation() != 0);
+}
+
+// A cylinder, cone or torus a about the axis of torus b, touching it along a circle: a's axis through
+// b's centre and along its axis, and in each meridian plane the tube's circle touching a's section. A
+// cylinder is the tube's inner equator (outside each other) or its outer one (the torus inside); a
+// cone keeps the core circle the minor radius off its nappe; two tori keep their core circles the sum
+// or difference of their minor radii apart.
+bool CoaxialWithTorus(Statement& s, int a, int b, K ka, const Place& pa, const Place& pb) {
+  s.Add(PointOnLine(s.O(b), s.O(a), s.D(a)));
+  s.Add(Dirs(P::Parallel, s.D(a), s.D(b)));
+  if (s.Dry()) return true;
+  const double major = pb.sizes[0], minor = pb.sizes[1];
+  if (ka == K::Cylinder) {
+    const double radius = pa.sizes[0];
+    const bool inside =
+        InsideContact(s, std::fabs(radius - (major + minor)) < std::fabs(radius - (major - minor)));
+    Primitive size = Make(P::SizeRelation);
+    size.s0 = s.S(a, 0);
+    size.dim = s.SizeSum({{b, 0, 1.0}, {b, 1, inside ? 1.0 : -1.0}}, 0.0, 0.0);
+    s.Add(std::move(size));
+    return true;
+  }
+  if (ka == K::Cone) {
+    const double z = std::fabs((pb.origin - pa.origin).Dot(pa.direction));
+    const double off = major * std::cos(pa.sizes[0]) - z * std::sin(pa.sizes[0]);
+    Primitive rim = RimOn(P::RimOnCone, s, b, a);
+    rim.dim = s.SizeSum({{b, 1, InsideContact(s, off < 0.0) ? -1.0 : 1.0}}, 0.0, 0.0);
+    s.Add(std::move(rim));
+    return true;
+  }
+  const double z = (pa.origin - pb.origin).Dot(pb.direction);
+  Primitive rim = RimOn(P::RimOnTorus, s, a, b);
+  rim.s1 = Feature::ValueOf(
+      ContactSize(s, std::hypot(pa.sizes[0] - major, z), Radius{a, 1, pa.sizes[1]}, Radius{b, 1, minor})
+          .scalar);
+  s.Add(std::move(rim));
+  return true;
+}
+
+// A cylinder a that continues torus b as a pipe continues its bend: its axis along the core circle's
+// tangent at a point of it, and its radius the tube's. They touch along the tube's circle there.
+bool PipeBend(Statement& s, int a, int b) {
+  s.Add(Dirs(P::Perpendicular, s.D(a), s.D(b)));
+  s.Add(PlaneOffset(s.O(a), s.O(b), s.D(b), tvs::Dimension::Of(0), tvs::Sign::Auto));
+  s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 0, 1.0}}, 0.0, 0.0)));
+  s.Add(EqualSizes(s.S(a, 0), s.S(b, 1)));
+  return true;
+}
+
+bool StartsAsPipeBend(const Place& pa, const Place& pb, double iScale) {
+  const double off = std::fabs((pa.origin - pb.origin).Dot(pb.direction));
+  return std::fabs(pa.direction.Dot(pb.direction)) < kParallelAtStart &&
+         off <= kTouchingAtStart * (1.0 + iScale) && EqualAtStart(AxisDistance(pb, pa), pb.sizes[0], iScale);
+}
+
+// A sum of the half-angles of two cones (or of a cone's alone), each with its coefficient, plus a
+// constant: the angle between two axes that a contact along a ruling keeps.
+using AngleForm = std::array<double, 3>;
+double ValueOf(const AngleForm& iForm, const Place& pa, const Place& pb) {
+  return iForm[0] * pa.sizes[0] + iForm[1] * pb.sizes[0] + iForm[2];
+}
+
+// Of the forms, the one nearest the angle between the axes at the start.
+AngleForm NearestForm(const Place& pa, const Place& pb, std::initializer_list<AngleForm> iForms) {
+  const double angle = AngleBetween(pa.direction, pb.direction);
+  AngleForm best = *iForms.begin();
+  for (const AngleForm& form : iForms)
+    if (std::fabs(angle - ValueOf(form, pa, pb)) < std::fabs(angle - ValueOf(best, pa, pb))) best = form;
+  return best;
+}
+
+// Two cones with one apex touch along a common ruling: the angle between their axes is the sum of
+// their half-angles (outside each other) or their difference, on either nappe, as it starts.
+bool SharedApex(Statement& s, int a, int b, const AngleForm& iForm) {
+  s.Add(Two(P::Coincident, s.O(a), s.O(b)));
+  Primitive angle = Dirs(P::Angle, s.D(a), s.D(b));
+  angle.dim = s.SizeSum({{a, 0, iForm[0]}, {b, 0, iForm[1]}}, iForm[2], 0.0);
+  s.Add(std::move(angle));
+  return true;
+}
+
+// A cylinder a along a ruling of cone b: its axis at the half-angle to the cone's (or its supplement),
+// in a plane through the cone's axis, and its radius away from the apex.
+bool AlongConeRuling(Statement& s, int a, int b, const AngleForm& iForm) {
+  Primitive angle = Dirs(P::Angle, s.D(a), s.D(b));
+  angle.dim = s.SizeSum({{b, 0, iForm[1]}}, iForm[2], 0.0);
+  s.Add(std::move(angle));
+  s.Add(LinesDistance(s.O(a), s.D(a), s.O(b), s.D(b), tvs::Dimension::Of(0)));
+  s.Add(LineDistance(s.O(b), s.O(a), s.D(a), s.SizeSum({{a, 0, 1.0}}, 0.0, 0.0)));
+  return true;
+}
+
+P OnRound(K iKind) {
+  return iKind == K::Cone ? P::PointOnCone : iKind == K::Torus ? P::PointOnTorus : P::PointOnCylinder;
+}
+
+// Two of cylinder, cone and torus touching at one point: an auxiliary contact point on both, where
+// their normals are parallel, outside each other or one inside the other as set or as they start.
+bool PointContact(Statement& s, int a, int b, K ka, K kb) {
+  if (s.Dry()) return true;
+  const RoundSurface first{ka, s.Initial(a)}, second{kb, s.Initial(b)};
+  const bool set = OrientationSet(s);
+  const StartContact start = FindStartContact(first, second, set, InsideContact(s, false));
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(start.point));
+  s.Add(OnSurface(OnRound(ka), x, s, a, s.S(a, 0)));
+  s.Add(OnSurface(OnRound(kb), x, s, b, s.S(b, 0)));
+  Primitive normals = Two(P::ParallelNormals, x, s.O(a));
+  normals.d = s.D(a);
+  normals.e = s.O(b);
+  normals.axis = s.D(b);
+  if (ka == K::Torus) normals.s0 = s.S(a, 0);
+  if (kb == K::Torus) normals.s1 = s.S(b, 0);
+  normals.sign = InsideContact(s, start.inside) ? tvs::Sign::Plus : tvs::Sign::Minus;
+  s.Add(std::move(normals));
+  return true;
+}
+
+// Cylinders, cones and tori that start touching along a curve keep that contact: a torus about the
+// other's axis, a cylinder continuing a torus's tube, two cones on one apex, a cylinder along a cone's
+// ruling. Otherwise they touch at one point.
+bool RoundContact(Statement& s, int a, int b, K ka, K kb, const Place& pa, const Place& pb) {
+  const double scale =
+      std::max({pa.sizes[0], pb.sizes[0], pa.sizes[1], pb.sizes[1], (pa.origin - pb.origin).Norm()});
+  if (kb == K::Torus && StartParallel(pa, pb) && OnAxisAtStart(pb.origin, pa, scale))
+    return CoaxialWithTorus(s, a, b, ka, pa, pb);
+  if (ka == K::Cylinder && kb == K::Torus && StartsAsPipeBend(pa, pb, scale)) return PipeBend(s, a, b);
+  constexpr double pi = std::numbers::pi;
+  if (ka == K::Cone && kb == K::Cone && (pa.origin - pb.origin).Norm() <= kTouchingAtStart * (1.0 + scale)) {
+    const bool set = OrientationSet(s), inside = InsideContact(s, false);
+    const AngleForm form =
+        !set
+            ? NearestForm(pa, pb, {{1, 1, 0}, {-1, -1, pi}, {1, -1, 0}, {-1, 1, 0}, {-1, 1, pi}, {1, -1, pi}})
+        : inside ? NearestForm(pa, pb, {{1, -1, 0}, {-1, 1, 0}, {-1, 1, pi}, {1, -1, pi}})
+                 : NearestForm(pa, pb, {{1, 1, 0}, {-1, -1, pi}});
+    return SharedApex(s, a, b, form);
+  }
+  if (ka == K::Cylinder && kb == K::Cone && LinesDistanceAt(pa, pb) <= kTouchingAtStart * (1.0 + scale)) {
+    const AngleForm form = NearestForm(pa, pb, {{0, 1, 0}, {0, -1, pi}});
+    if (std::fabs(AngleBetween(pa.direction, pb.direction) - ValueOf(form, pa, pb)) < kParallelAtStart)
+      return AlongConeRuling(s, a, b, form);
+  }
+  return PointContact(s, a, b, ka, kb);
+}
+
 bool Tangency(Statement& s) {
   const auto [a, b, ka, kb] = Sorted(s);
   const Place pa = s.Start(a), pb = s.Start(b);
   switch (ka) {
     case K::Line: return LineTangency(s, a, b, kb, pa, pb);
     case K::Plane: return PlaneTangency(s, a, b, kb, pa, pb);
-    case K::Cone: return kb == K::Sphere && SphereOnCone(s, a, b, pa, pb);
+    case K::Cone:
+      if (kb == K::Sphere) return SphereOnCone(s, a, b, pa, pb);
+      return (kb == K::Cone || kb == K::Torus) && RoundContact(s, a, b, ka, kb, pa, pb);
     case K::Sphere:
       if (kb == K::Torus) return SphereOnTorus(s, a, b, pa, pb);
       return RoundsTangency(s, a, b, ka, kb, pa, pb);
     case K::Circle:
       if (kb == K::Curve) return TangentToCurve(s, a, b);
       return RoundsTangency(s, a, b, ka, kb, pa, pb);
-    case K::Cylinder: return RoundsTangency(s, a, b, ka, kb, pa, pb);
+    case K::Cylinder:
+      if (kb == K::Cone || kb == K::Torus) return RoundContact(s, a, b, ka, kb, pa, pb);
+      return RoundsTangency(s, a, b, ka, kb, pa, pb);
+    case K::Torus: return kb == K::Torus && RoundContact(s, a, b, ka, kb, pa, pb);
     default: return false;
   }
 }

@@ -572,7 +572,7 @@ void CirclePlaneOffset(const Operands& o, int sign, RowWriter& w) {
 // z = sign (p - q) . d of the circle's centre p and at its radius e from the axis. gZ and gRadius are
 // dF/dz and dF/drho, gS0 and gS1 the derivatives in the surface's sizes.
 struct RimEquation {
-  double value, gZ, gRadius, gS0, gS1;
+  double value, gZ, gRadius, gS0, gS1, gDim = 0.0;
 };
 
 void WriteRim(const Operands& o, int sign, const RimEquation& f, RowWriter& w) {
@@ -584,6 +584,7 @@ void WriteRim(const Operands& o, int sign, const RimEquation& f, RowWriter& w) {
   w.AddScalar(o.e, f.gRadius);
   w.AddScalar(o.s0, f.gS0);
   w.AddScalar(o.s1, f.gS1);
+  w.AddScalar(o.dim, f.gDim);
   w.End();
 }
 
@@ -594,11 +595,12 @@ void RimOnSphere(const Operands& o, RowWriter& w) {
   WriteRim(o, 1, {h - o.s0.v.x(), z * inv, radius * inv, -1.0, 0.0}, w);
 }
 
-// r cos a - z sin a == 0: the rim on the nappe that the sign faces.
+// r cos a - z sin a == dim: the rim on the nappe that the sign faces, or that far off it along its
+// outward normal.
 void RimOnCone(const Operands& o, int sign, RowWriter& w) {
   const double z = sign * (o.p.v - o.q.v).dot(o.d.v), radius = o.e.v.x();
   const double c = std::cos(o.s0.v.x()), s = std::sin(o.s0.v.x());
-  WriteRim(o, sign, {radius * c - z * s, -s, c, -radius * s - z * c, 0.0}, w);
+  WriteRim(o, sign, {radius * c - z * s - o.dimValue, -s, c, -radius * s - z * c, 0.0, -o.scale}, w);
 }
 
 // hypot(r - major, z) == minor.
@@ -683,15 +685,20 @@ void Function(const Primitive& iPrimitive, const EvalContext& c, RowWriter& w) {
 
 // p, or its mirror image through the plane (q, d), equals the shape point at the help parameters: S(t)
 // in the shape's start frame carried by its unit's motion. The help parameters are scalars held in e
-// (unit) and axis (unit) Value features.
+// (unit) and axis (unit) Value features. A point on an iso-curve (iIso) reads its shared parameter from
+// s1 and its own from e, and its point may lie along a line: p + dim d.
 void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalContext& c, RowWriter& w,
-                  bool iMirrored) {
+                  bool iMirrored, bool iIso = false, int iSign = 1) {
   const UnitData& shapeUnit = c.units[iPrimitive.shape];
   const UnitId carrier = CarrierOf(iPrimitive.shape, c.units);
   const UnitData& frame = c.units[carrier];
   const int count = shapeUnit.shape->ParameterCount();
-  const FeatureValue t0 = Evaluate(Feature::ValueOf(iPrimitive.e.unit), c);
-  const FeatureValue t1 = count > 1 ? Evaluate(Feature::ValueOf(iPrimitive.axis.unit), c) : FeatureValue{};
+  FeatureValue t0 = Evaluate(Feature::ValueOf(iPrimitive.e.unit), c);
+  FeatureValue t1 = count > 1 && !iIso ? Evaluate(Feature::ValueOf(iPrimitive.axis.unit), c) : FeatureValue{};
+  if (iIso) {
+    t1 = o.s1;
+    if (iSign > 0) std::swap(t0, t1);
+  }
   const double params[2] = {t0.v.x(), t1.v.x()};
   double point[3];
   double derivatives[2][3];
@@ -704,13 +711,15 @@ void PointOnShape(const Primitive& iPrimitive, const Operands& o, const EvalCont
   const Vec3 d0 = frame.rotation * Eigen::Map<const Vec3>(derivatives[0]);
   const Vec3 d1 = frame.rotation * Eigen::Map<const Vec3>(derivatives[1]);
   const Mirror r{o.q.v, o.d.v, Mat3::Identity() - 2.0 * o.d.v * o.d.v.transpose()};
-  const Vec3 source = iMirrored ? r.Point(o.p.v) : o.p.v;
+  const bool along = iIso && iPrimitive.d.unit != kInvalid;
+  const Vec3 source = iMirrored ? r.Point(o.p.v) : along ? Vec3(o.p.v + o.dimValue * o.d.v) : o.p.v;
   for (int i = 0; i < 3; ++i) {
     w.Begin(source[i] - s.v[i], true);
     if (iMirrored)
       AddThroughMirror(w, o.q, o.d, r, o.p, Vec3::Unit(i), true);
     else
       w.Add(o.p, Vec3::Unit(i));
+    if (along) w.Add(o.d, o.dimValue * Vec3::Unit(i));
     w.Add(s, -Vec3::Unit(i));
     w.AddScalar(t0, -d0[i]);
     if (count > 1) w.AddScalar(t1, -d1[i]);
@@ -884,6 +893,72 @@ void CircleTangentToCurve(const Primitive& iPrimitive, const Operands& o, const 
   w.End();
 }
 
+// The outward normal, not normalised, at the point x of the surface of revolution about (q, d) that
+// passes through x, with its Jacobians in x (minus that in q), in d and in a torus's major radius R.
+// With w = x - q, z = w . d and h = w - z d: a cylinder's is h; a cone's |z| h - sign(z) |h|^2 d, across
+// the ruling from the apex in the meridian plane, away from the axis on either nappe; a torus's
+// h - R h / |h| + z d, from its core circle.
+struct SurfaceNormal {
+  Vec3 n;
+  Mat3 inPoint, inDirection;
+  Vec3 inMajor = Vec3::Zero();
+};
+
+SurfaceNormal NormalThrough(UnitKind iKind, const Vec3& x, const Vec3& q, const Vec3& d, double iMajor) {
+  const Vec3 w = x - q;
+  const double z = w.dot(d);
+  const Vec3 h = w - z * d;
+  const Mat3 identity = Mat3::Identity();
+  const Mat3 across = identity - d * d.transpose();
+  const Mat3 hInD = -d * w.transpose() - z * identity;  // dh = -(w . dd) d - z dd
+  SurfaceNormal s;
+  if (iKind == UnitKind::Cone) {
+    // dn = sign(z) h dz + (|z| I - 2 sign(z) d h^T) dh - sign(z) |h|^2 dd.
+    const double sign = z < 0 ? -1.0 : 1.0, rho2 = h.squaredNorm();
+    const Mat3 inH = std::abs(z) * identity - 2.0 * sign * d * h.transpose();
+    s.n = std::abs(z) * h - sign * rho2 * d;
+    s.inPoint = sign * h * d.transpose() + inH * across;
+    s.inDirection = sign * h * w.transpose() + inH * hInD - sign * rho2 * identity;
+  } else if (iKind == UnitKind::Torus) {
+    // dn = M dh + dz d + z dd - dR h^, with M = (1 - k) I + k h^ h^T and k = R / |h|.
+    const double rho = std::max(h.norm(), kTiny), k = iMajor / rho;
+    const Vec3 hu = h / rho;
+    const Mat3 inH = (1.0 - k) * identity + k * hu * hu.transpose();
+    s.n = (1.0 - k) * h + z * d;
+    s.inPoint = inH * across + d * d.transpose();
+    s.inDirection = inH * hInD + d * w.transpose() + z * identity;
+    s.inMajor = -hu;
+  } else {
+    s.n = h;
+    s.inPoint = across;
+    s.inDirection = hInD;
+  }
+  return s;
+}
+
+// The unit normals u = n / |n| at p of the surfaces (q, d, s0) and (e, axis, s1), parallel in the sense
+// of the start: du = (I - u u^T) dn / |n|, carried to the features through the normals' Jacobians.
+void ParallelNormals(const Primitive& iPrimitive, const Operands& o, int sign, const EvalContext& c,
+                     RowWriter& w) {
+  const SurfaceNormal a = NormalThrough(c.units[iPrimitive.q.unit].kind, o.p.v, o.q.v, o.d.v, o.s0.v.x());
+  const SurfaceNormal b = NormalThrough(c.units[iPrimitive.e.unit].kind, o.p.v, o.e.v, o.axis.v, o.s1.v.x());
+  const double lengthA = std::max(a.n.norm(), kTiny), lengthB = std::max(b.n.norm(), kTiny);
+  const Vec3 ua = a.n / lengthA, ub = b.n / lengthB;
+  const auto through = [&](const SurfaceNormal& iNormal, const Vec3& u, double iLength, const Vec3& g,
+                           const FeatureValue& iOrigin, const FeatureValue& iAxis,
+                           const FeatureValue& iMajor) {
+    const Vec3 gn = (g - g.dot(u) * u) / iLength;
+    const Vec3 inPoint = iNormal.inPoint.transpose() * gn;
+    w.Add(o.p, inPoint);
+    w.Add(iOrigin, -inPoint);
+    w.Add(iAxis, iNormal.inDirection.transpose() * gn);
+    w.AddScalar(iMajor, iNormal.inMajor.dot(gn));
+  };
+  ParallelRows(
+      ua, ub, sign, w, [&](const Vec3& g) { through(a, ua, lengthA, g, o.q, o.d, o.s0); },
+      [&](const Vec3& g) { through(b, ub, lengthB, g, o.e, o.axis, o.s1); });
+}
+
 }  // namespace
 
 void RowBuffer::Clear() {
@@ -931,6 +1006,7 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     }
     case PrimitiveKind::PointOnShape: return PointOnShape(iPrimitive, o, iContext, w, false);
     case PrimitiveKind::MirroredPointOnShape: return PointOnShape(iPrimitive, o, iContext, w, true);
+    case PrimitiveKind::PointOnIsoCurve: return PointOnShape(iPrimitive, o, iContext, w, false, true, sign);
     case PrimitiveKind::Linear: return Linear(iPrimitive, iContext, w);
     case PrimitiveKind::Function: return Function(iPrimitive, iContext, w);
     case PrimitiveKind::RotatedPoint: return RotatedPoint(o, w);
@@ -950,6 +1026,7 @@ void EvaluatePrimitive(const Primitive& iPrimitive, int iSign, const EvalContext
     case PrimitiveKind::LineTangentToCurve: return LineTangentToCurve(iPrimitive, o, sign, iContext, w);
     case PrimitiveKind::CircleTangentToCurve: return CircleTangentToCurve(iPrimitive, o, iContext, w);
     case PrimitiveKind::CircleCurveDistance: return CircleCurveDistance(iPrimitive, o, iContext, w);
+    case PrimitiveKind::ParallelNormals: return ParallelNormals(iPrimitive, o, sign, iContext, w);
   }
 }
 
@@ -960,7 +1037,8 @@ bool HasSign(PrimitiveKind k) {
          k == PrimitiveKind::LineLineDistance || k == PrimitiveKind::Parallel ||
          k == PrimitiveKind::PointOnCone || k == PrimitiveKind::MirroredParallel ||
          k == PrimitiveKind::CirclePlaneOffset || k == PrimitiveKind::PointConeOffset ||
-         k == PrimitiveKind::RimOnCone || k == PrimitiveKind::LineTangentToCurve;
+         k == PrimitiveKind::RimOnCone || k == PrimitiveKind::LineTangentToCurve ||
+         k == PrimitiveKind::ParallelNormals;
 }
 
 double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
@@ -976,6 +1054,9 @@ double SignedMeasure(const Primitive& iPrimitive, const EvalContext& c) {
     case PrimitiveKind::RimOnCone: return (o.p.v - o.q.v).dot(o.d.v);
     case PrimitiveKind::MirroredParallel: return (MirrorOf(o).reflection * o.d.v).dot(o.e.v);
     case PrimitiveKind::LineTangentToCurve: return o.d.v.dot(EvaluateCurve(iPrimitive, c).tangent.v);
+    case PrimitiveKind::ParallelNormals:
+      return NormalThrough(c.units[iPrimitive.q.unit].kind, o.p.v, o.q.v, o.d.v, o.s0.v.x())
+          .n.dot(NormalThrough(c.units[iPrimitive.e.unit].kind, o.p.v, o.e.v, o.axis.v, o.s1.v.x()).n);
     default: return 1.0;
   }
 }
@@ -992,7 +1073,8 @@ bool KeepsSign(const Primitive& iPrimitive, int iSign, const EvalContext& iConte
   if (!HasSign(iPrimitive.kind)) return true;
   const double m = SignedMeasure(iPrimitive, iContext);
   if (iPrimitive.kind == PrimitiveKind::Parallel || iPrimitive.kind == PrimitiveKind::MirroredParallel ||
-      iPrimitive.kind == PrimitiveKind::LineTangentToCurve)
+      iPrimitive.kind == PrimitiveKind::LineTangentToCurve ||
+      iPrimitive.kind == PrimitiveKind::ParallelNormals)
     return m * iSign > 0;
   const Operands o = Load(iPrimitive, iContext);
   // Parallel lines are measured without a side (their common perpendicular is not defined), and the
@@ -1037,6 +1119,7 @@ int RowCount(PrimitiveKind iKind) {
     case PrimitiveKind::RotatedPoint:
     case PrimitiveKind::MirroredCoincident:
     case PrimitiveKind::MirroredPointOnShape:
+    case PrimitiveKind::PointOnIsoCurve:
     case PrimitiveKind::CircleCurveDistance:
     case PrimitiveKind::PointOnShape: return 3;
     case PrimitiveKind::LineTangentToCurve:
@@ -1050,6 +1133,7 @@ int RowCount(PrimitiveKind iKind) {
     case PrimitiveKind::MirroredParallel:
     case PrimitiveKind::MirroredPointOnLine:
     case PrimitiveKind::LineCurveDistance:
+    case PrimitiveKind::ParallelNormals:
     case PrimitiveKind::CurvePointOnLine: return 2;
     default: return 1;
   }

@@ -4,6 +4,7 @@
 #include "core/SparseSteps.h"
 #include "core/Triangular.h"
 
+#include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>
 #include <Eigen/QR>
 
@@ -29,15 +30,23 @@ constexpr double kMaxTurn = 0.6;          // radians per Newton step, so that no
 constexpr double kMaxTravel = 0.6;        // region sizes per Newton step
 constexpr double kConflictShare = 1e-5;   // of the largest residual at a stall: the row is in conflict
 constexpr double kLeftNullSupport = 1e-7;
+// Of the largest pivot: hard rows below it are implied by the others. A margin over what that test
+// resolves allows for rounding.
+constexpr double kRedundancyThreshold = 1e-9;
+constexpr double kIndependentMargin = 16.0;
 constexpr double kNearMissShare = 10.0;
+constexpr double kHoldReached = 1e-9;  // scaled deviation of a hold that a converged answer meets
 constexpr int kMaxEscapes = 4;         // saddles left per Newton loop
 constexpr double kBendShare = 0.25;    // of the best-effort travel, by which a step may break the hard rows
 constexpr double kTrustShrink = 0.25;  // of the last best-effort travel, when the requests gained poorly
 constexpr double kPoorGain = 0.25;     // of the gain the linearised requests expected
 constexpr double kGoodGain = 0.25;
 constexpr double kFirstDamping = 1e-3;
-constexpr int kMaxGuardedLoops = 3;  // per region solve: beyond, a failing region fails as it did
-constexpr int kFinishingSteps = 6;   // of a guarded Newton loop, with the holds left as they are
+constexpr int kMaxGuardedLoops = 3;     // per region solve: beyond, a failing region fails as it did
+constexpr int kMaxGuardedSparse = 100;  // steps of the requests' guarded loop
+constexpr int kRestoringSteps = 8;      // least-norm steps taking the hard rows back from a trial
+constexpr double kGainablePull = 1e-9;  // scaled: a request's pull along the freedom below this is spent
+constexpr int kFinishingSteps = 6;      // of a guarded Newton loop, with the holds left as they are
 constexpr double kHoldBlame =
     0.1;  // a poor step whose holds' share was above this share of the requests' is theirs
 constexpr double kRequestWeight =
@@ -64,9 +73,14 @@ struct Item {
 // tangent though the held axis can follow it.
 enum class Mode : std::uint8_t { LeastSquares, ExactEach, ExactThenSettle, ExactOrNearest };
 
+// keptIfReached: an ExactOrNearest stage whose hold that the converged answer of a continuation step
+// still misses is then given up whole, and that step taken again. A hinge whose face turns far is
+// missed by the first linearisation alone, while one that cannot stay must not take the freedom of
+// the places after it.
 struct Stage {
   Mode mode;
   std::vector<int> items;
+  bool keptIfReached = false;
 };
 
 // The groups of staying in place, in the order they are met: a unit's holds fall in some of them, and
@@ -74,22 +88,23 @@ struct Stage {
 struct HoldGroup {
   Mode mode;
   GoalPart part;
+  bool keptIfReached = false;
 };
 constexpr HoldGroup kHoldGroups[] = {
-    {Mode::ExactOrNearest, GoalPart::Direction},   // a: pattern lines
-    {Mode::ExactOrNearest, GoalPart::Place},       //    pattern lines
-    {Mode::ExactOrNearest, GoalPart::Sizes},       //    pattern steps
-    {Mode::ExactThenSettle, GoalPart::Sizes},      // b: surfaces
-    {Mode::ExactThenSettle, GoalPart::Direction},  // c: bodies and surfaces
-    {Mode::ExactEach, GoalPart::Place},            // d: hinges
-    {Mode::ExactThenSettle, GoalPart::Place},      // e: bodies and surfaces
-    {Mode::ExactThenSettle, GoalPart::Sizes},      // f: curves
-    {Mode::ExactThenSettle, GoalPart::Direction},  //    curves
-    {Mode::ExactThenSettle, GoalPart::Place},      //    curves
-    {Mode::ExactThenSettle, GoalPart::Place},      // g: points
-    {Mode::ExactThenSettle, GoalPart::Place},      // h: pattern lines
-    {Mode::ExactThenSettle, GoalPart::Place},      //    hinges
-    {Mode::ExactThenSettle, GoalPart::Sizes},      //    variables
+    {Mode::ExactOrNearest, GoalPart::Direction},    // a: pattern lines
+    {Mode::ExactOrNearest, GoalPart::Place},        //    pattern lines
+    {Mode::ExactOrNearest, GoalPart::Sizes},        //    pattern steps
+    {Mode::ExactThenSettle, GoalPart::Sizes},       // b: surfaces
+    {Mode::ExactThenSettle, GoalPart::Direction},   // c: bodies and surfaces
+    {Mode::ExactOrNearest, GoalPart::Place, true},  // d: hinges
+    {Mode::ExactThenSettle, GoalPart::Place},       // e: bodies and surfaces
+    {Mode::ExactThenSettle, GoalPart::Sizes},       // f: curves
+    {Mode::ExactThenSettle, GoalPart::Direction},   //    curves
+    {Mode::ExactThenSettle, GoalPart::Place},       //    curves
+    {Mode::ExactThenSettle, GoalPart::Place},       // g: points
+    {Mode::ExactThenSettle, GoalPart::Place},       // h: pattern lines
+    {Mode::ExactThenSettle, GoalPart::Place},       //    hinges
+    {Mode::ExactThenSettle, GoalPart::Sizes},       //    variables
 };
 constexpr int kHoldGroupCount = static_cast<int>(std::size(kHoldGroups));
 
@@ -202,6 +217,7 @@ class RegionSolver {
   Outcome Newton(double lambda);
   bool AcceptTriangular(RegionResult& result);
   bool DropLastHold();
+  bool DropUnreachedHolds();
   // Trust region: no turn or travel larger than a fixed share per step, so that no branch is jumped.
   // Answers the factor the step was shortened by.
   double CapStep(Eigen::VectorXd& step) const {
@@ -213,7 +229,9 @@ class RegionSolver {
     return 1.0 / largest;
   }
   Eigen::VectorXd LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b);
-  void AppendRequests(RowBuffer& rows) const;
+  Eigen::VectorXd PriorityStep(const Eigen::MatrixXd& hard, const Eigen::VectorXd& rhs, bool iUnpinned);
+  void AppendRequests(RowBuffer& rows, double iWeight, bool iContinued) const;
+  UnitState GoalNow(const Item& item) const;
   void Continue(Item& item) const {
     item.continued = true;
     item.from = SaveState(_p.units[item.unit]);
@@ -241,6 +259,16 @@ class RegionSolver {
   bool LeaveSaddle(double lambda);
   void CurvatureRows(const Eigen::MatrixXd& iHard);
   Outcome NewtonSparse(double lambda);
+  Outcome NewtonSparsePlain(double lambda);
+  Outcome GuardedSparse(double lambda);
+  Outcome GuardRequests(double lambda, Outcome iOutcome, const std::vector<UnitState>& iStart);
+  bool RequestsOfOneLevel() const;
+  bool RestoreSparse(double lambda, double iMerit, SparseRowSpace& ioRowSpace);
+  double RequestGap() const;
+  void SparseHardRows(double lambda, SparseMatrix& j, Eigen::VectorXd& b, std::vector<int>& firstRow);
+  void SparseRequests(SparseMatrix& a, Eigen::VectorXd& b) const;
+  bool RequestsCanGain(double lambda);
+  SparseMatrix SparseCurvature(const Eigen::VectorXd& iMultipliers, const std::vector<int>& iFirstRow);
   void RunStages(Lexicographic& lex);
   double HardMerit(double lambda) const;
   void Apply(const Eigen::VectorXd& scaledStep, double factor);
@@ -248,6 +276,8 @@ class RegionSolver {
   bool LimitsHold() const;  // every active limit of the region's scalars
   bool HardWithinTolerance() const;
   void Diagnose(RegionResult& result);
+  static bool SurelyIndependent(const Eigen::MatrixXd& a);
+  static int RedundancyRank(const Eigen::MatrixXd& a, Eigen::ColPivHouseholderQR<Eigen::MatrixXd>& qr);
   void Save(std::vector<UnitState>& s) const;
   void Load(const std::vector<UnitState>& s);
 
@@ -276,10 +306,13 @@ class RegionSolver {
   std::vector<std::pair<Eigen::MatrixXd, Eigen::VectorXd>> _requestRows;  // their linearised rows
   double _holdGap = 0;  // the same for the holds of staying in place
   std::vector<std::pair<Eigen::MatrixXd, Eigen::VectorXd>> _holdRows;
-  double _damping = 0;         // of the requests solved by least squares, while their steps gain poorly
-  int _guardedLoops = 0;       // guarded Newton loops run in this region, which cost twice a plain one
-  bool _curved = false;        // the requests' steps gained poorly once: their model counts the bend
-  Eigen::MatrixXd _curvature;  // rows whose squares are the hard rows' bend, weighted by the requests' pull
+  double _damping = 0;          // of the requests solved by least squares, while their steps gain poorly
+  int _guardedLoops = 0;        // guarded Newton loops run in this region, which cost twice a plain one
+  int _sparseGuards = 0;        // guarded loops of the requests alone run in this region
+  bool _curved = false;         // the requests' steps gained poorly once: their model counts the bend
+  Eigen::MatrixXd _curvature;   // rows whose squares are the hard rows' bend, weighted by the requests' pull
+  LexicographicLevels _levels;  // of the last strict-priority solve, for the next step to reuse
+  bool _levelsServe = false;    // the solve kept there had neither limits held nor the bend's rows
 };
 
 void RegionSolver::Index() {
@@ -560,7 +593,7 @@ void RegionSolver::AddHoldStages() {
   for (UnitId u : _units)
     for (int group : HoldGroupsOf(_p, u)) members[group].push_back(u);
   for (int group = 0; group < kHoldGroupCount; ++group) {
-    Stage s{kHoldGroups[group].mode, {}};
+    Stage s{kHoldGroups[group].mode, {}, kHoldGroups[group].keptIfReached};
     AddGoalItems(s, members[group], kHoldGroups[group].part);
     if (!s.items.empty()) _stages.push_back(std::move(s));
   }
@@ -598,7 +631,8 @@ void RegionSolver::ToDense(const RowBuffer& rows, const std::vector<double>* shi
   }
 }
 
-void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const {
+// The goal of an item at this point of the continuation.
+UnitState RegionSolver::GoalNow(const Item& item) const {
   UnitState goal = item.continued ? Between(_p.units[item.unit], item.from, item.goal, _lambda) : item.goal;
   if (item.ridesSketch) {
     // The sketch's present motion from its start: R = R_now R_start^T, t = t_now - R t_start.
@@ -607,7 +641,11 @@ void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::Vect
     const Mat3 r = now.rotation * _p.start[sketch].rotation.transpose();
     goal = MovedState(_p.units[item.unit], item.goal, r, now.translation - r * _p.start[sketch].translation);
   }
-  const std::vector<DofTarget> targets = GoalTargets(_p.units[item.unit], goal, item.part);
+  return goal;
+}
+
+void RegionSolver::GoalToDense(const Item& item, Eigen::MatrixXd& a, Eigen::VectorXd& b) const {
+  const std::vector<DofTarget> targets = GoalTargets(_p.units[item.unit], GoalNow(item), item.part);
   a.setZero(static_cast<int>(targets.size()), _n);
   b.resize(static_cast<int>(targets.size()));
   for (size_t i = 0; i < targets.size(); ++i) {
@@ -736,6 +774,33 @@ void RegionSolver::Load(const std::vector<UnitState>& s) {
   for (size_t i = 0; i < _units.size(); ++i) LoadState(_p.units[_units[i]], s[i]);
 }
 
+// The strict-priority step: the hard rows, then the stages. At a place where every level is already met
+// to rounding, the step is rounding too whatever the factors that give it: those of the last step serve,
+// as long as the levels are the same but for the items dropped since, and no limit holds a scalar. Where
+// they do not serve, the stages drop nothing and the step is taken afresh.
+Eigen::VectorXd RegionSolver::PriorityStep(const Eigen::MatrixXd& hard, const Eigen::VectorXd& rhs,
+                                           bool iUnpinned) {
+  const bool serve = iUnpinned && !_curved;
+  if (serve && _levelsServe) {
+    std::vector<bool> dropped(_items.size());
+    for (size_t i = 0; i < _items.size(); ++i) dropped[i] = _items[i].dropped;
+    Lexicographic settled(_n, &_levels, true);
+    settled.LeastSquares(hard, rhs);
+    if (!settled.Unsettled()) RunStages(settled);
+    bool same = true;
+    for (size_t i = 0; i < _items.size(); ++i) {
+      same = same && _items[i].dropped == dropped[i];
+      _items[i].dropped = dropped[i];
+    }
+    if (same && settled.Settled()) return settled.Step();
+  }
+  Lexicographic lex(_n, &_levels);
+  lex.LeastSquares(hard, rhs);
+  RunStages(lex);
+  _levelsServe = serve;
+  return lex.Step();
+}
+
 // Active limits are hard: a scalar whose step would cross one is held on it with the hard rows, and
 // the step is taken again, until no limit is crossed (an active set, per Newton step).
 Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen::VectorXd& b) {
@@ -751,10 +816,7 @@ Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen:
       hard(row, pins[k].first) = 1.0;
       rhs[row] = pins[k].second;
     }
-    Lexicographic lex(_n);
-    lex.LeastSquares(hard, rhs);
-    RunStages(lex);
-    const Eigen::VectorXd step = lex.Step();
+    const Eigen::VectorXd step = PriorityStep(hard, rhs, pins.empty());
     bool pinned = false;
     for (UnitId u : _units) {
       const UnitData& unit = _p.units[u];
@@ -775,15 +837,57 @@ Eigen::VectorXd RegionSolver::LimitedStep(const Eigen::MatrixXd& a, const Eigen:
 }
 
 // Plain Newton steps first; where they fail while something is requested or held, the same loop
-// again from the same place, its best-effort levels within trust radii.
+// again from the same place, its best-effort levels within trust radii. Then the requests' own
+// guarded loop where it serves.
 RegionSolver::Outcome RegionSolver::NewtonDense(double lambda) {
   std::vector<UnitState> start;
   Save(start);
-  const Outcome plain = NewtonDenseLoop(lambda, false);
-  if (plain != Outcome::Failed || _stages.empty() || _guardedLoops >= kMaxGuardedLoops) return plain;
-  ++_guardedLoops;
-  Load(start);
-  return NewtonDenseLoop(lambda, true);
+  Outcome outcome = NewtonDenseLoop(lambda, false);
+  if (outcome == Outcome::Failed && !_stages.empty() && _guardedLoops < kMaxGuardedLoops) {
+    ++_guardedLoops;
+    Load(start);
+    outcome = NewtonDenseLoop(lambda, true);
+  }
+  return GuardRequests(lambda, outcome, start);
+}
+
+// Where a loop ends with requests that could still gain along the hard rows' freedom, or fails, the
+// requests' guarded loop goes on from its answer (from iStart when it failed), and its answer is kept
+// when it arrives with the requests nearer. Only for requests of one least-squares level (places of
+// points, say): it weighs all requests alike, so it would trade a tilt for a blocked translation, or
+// one soft rank for another.
+RegionSolver::Outcome RegionSolver::GuardRequests(double lambda, Outcome iOutcome,
+                                                  const std::vector<UnitState>& iStart) {
+  if (iOutcome == Outcome::Stalled || !RequestsOfOneLevel() || _sparseGuards >= kMaxGuardedLoops)
+    return iOutcome;
+  if (iOutcome == Outcome::Converged && !RequestsCanGain(lambda)) return iOutcome;
+  ++_sparseGuards;
+  std::vector<UnitState> answer;
+  Save(answer);
+  const double before =
+      iOutcome == Outcome::Converged ? RequestGap() : std::numeric_limits<double>::infinity();
+  if (iOutcome == Outcome::Failed) Load(iStart);
+  if (GuardedSparse(lambda) == Outcome::Converged && RequestGap() < before) return Outcome::Converged;
+  Load(answer);
+  return iOutcome;
+}
+
+// Whether what is requested lies in one least-squares level: the levels that ask for nothing (the
+// directions of points, say) aside.
+bool RegionSolver::RequestsOfOneLevel() const {
+  int levels = 0;
+  for (int k = 0; k < _requestStages; ++k) {
+    bool asks = false;
+    for (int i : _stages[k].items) {
+      const Item& item = _items[i];
+      asks = asks || item.constraint != kInvalid || !item.rows.empty() ||
+             !GoalTargets(_p.units[item.unit], item.goal, item.part).empty();
+    }
+    if (!asks) continue;
+    if (_stages[k].mode != Mode::LeastSquares) return false;
+    ++levels;
+  }
+  return levels == 1;
 }
 
 void RegionSolver::DenseHardRows(double lambda, Eigen::MatrixXd& a, Eigen::VectorXd& b) {
@@ -866,7 +970,7 @@ void RegionSolver::FinishHardRows(double lambda) {
   for (int k = 0; k < 3; ++k) {
     DenseHardRows(lambda, a, b);
     const double merit = b.squaredNorm();
-    Lexicographic lex(_n);
+    Lexicographic lex(_n, &_levels);
     lex.LeastSquares(a, b);
     std::vector<UnitState> saved;
     Save(saved);
@@ -1065,9 +1169,9 @@ bool RegionSolver::LeaveSaddle(double lambda) {
   return true;
 }
 
-// The requests of a large region, as rows of a small weight after the hard rows: the moves, size
-// goals and targets, which the hard rows then take back exactly.
-void RegionSolver::AppendRequests(RowBuffer& rows) const {
+// The requests of a large region as rows of the given weight: the moves, size goals and targets, at
+// their final goals or where the continuation has brought them.
+void RegionSolver::AppendRequests(RowBuffer& rows, double iWeight, bool iContinued) const {
   for (int s = 0; s < _requestStages; ++s)
     for (int i : _stages[s].items) {
       const Item& item = _items[i];
@@ -1075,7 +1179,8 @@ void RegionSolver::AppendRequests(RowBuffer& rows) const {
       if (item.unit == kInvalid) {
         EvaluateItemRows(item, rows);
       } else {
-        for (const DofTarget& t : GoalTargets(_p.units[item.unit], item.goal, item.part)) {
+        const UnitState goal = iContinued ? GoalNow(item) : item.goal;
+        for (const DofTarget& t : GoalTargets(_p.units[item.unit], goal, item.part)) {
           rows.values.push_back(-t.value);
           // A length dof, or a scalar bound to a length: scaled as the region's lengths are.
           rows.lengths.push_back(_colScale[_offset[item.unit] + t.dof] != 1.0);
@@ -1084,14 +1189,14 @@ void RegionSolver::AppendRequests(RowBuffer& rows) const {
         }
       }
       for (int r = first; r < rows.Count(); ++r) {
-        rows.values[r] *= kRequestWeight;
-        for (int k = rows.begin[r]; k < rows.begin[r + 1]; ++k) rows.entries[k].coefficient *= kRequestWeight;
+        rows.values[r] *= iWeight;
+        for (int k = rows.begin[r]; k < rows.begin[r + 1]; ++k) rows.entries[k].coefficient *= iWeight;
       }
     }
 }
 
 // Approaches the requests of a large region by damped Gauss-Newton steps on the hard rows and the
-// weighted request rows together.
+// request rows of a small weight together; the hard rows then take them back exactly.
 void RegionSolver::ApproachSparse(double lambda) {
   SparseGaussNewton gn(_n);
   RowBuffer rows;
@@ -1099,7 +1204,7 @@ void RegionSolver::ApproachSparse(double lambda) {
   auto merit = [&] {
     rows.Clear();
     for (ConstraintId c : _hard) Evaluate(_p.constraints[c], rows);
-    AppendRequests(rows);
+    AppendRequests(rows, kRequestWeight, false);
     shift = _hardInitial;
     shift.resize(rows.Count(), 0.0);
     double sum = 0;
@@ -1137,7 +1242,14 @@ void RegionSolver::ApproachSparse(double lambda) {
   }
 }
 
+// The plain loop first, then the requests' own guarded loop where it serves.
 RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
+  std::vector<UnitState> start;
+  Save(start);
+  return GuardRequests(lambda, NewtonSparsePlain(lambda), start);
+}
+
+RegionSolver::Outcome RegionSolver::NewtonSparsePlain(double lambda) {
   if (_requestStages > 0) ApproachSparse(lambda);
   SparseGaussNewton gn(_n);
   double damping = 1e-9;
@@ -1184,6 +1296,204 @@ RegionSolver::Outcome RegionSolver::NewtonSparse(double lambda) {
   return merit <= 1e-16 ? Outcome::Converged : Outcome::Failed;
 }
 
+void RegionSolver::SparseHardRows(double lambda, SparseMatrix& j, Eigen::VectorXd& b,
+                                  std::vector<int>& firstRow) {
+  _hardRows.Clear();
+  firstRow.assign(1, 0);
+  for (ConstraintId c : _hard) {
+    Evaluate(_p.constraints[c], _hardRows);
+    firstRow.push_back(_hardRows.Count());
+  }
+  ScaleRows(_hardRows, _offset, _colScale, _length, &_hardInitial, lambda, _n, j, b);
+}
+
+void RegionSolver::SparseRequests(SparseMatrix& a, Eigen::VectorXd& b) const {
+  RowBuffer rows;
+  AppendRequests(rows, 1.0, true);
+  ScaleRows(rows, _offset, _colScale, _length, nullptr, 1.0, _n, a, b);
+}
+
+// What the requests lack at the present place, in squared scaled units.
+double RegionSolver::RequestGap() const {
+  SparseMatrix a;
+  Eigen::VectorXd b;
+  SparseRequests(a, b);
+  return b.squaredNorm();
+}
+
+// Whether the requests' pull has a part along the hard rows' freedom: then a motion that the hard
+// rows allow would bring them nearer, and the answer is not yet the best effort.
+bool RegionSolver::RequestsCanGain(double lambda) {
+  SparseMatrix j, a;
+  Eigen::VectorXd c, b;
+  std::vector<int> firstRow;
+  SparseHardRows(lambda, j, c, firstRow);
+  SparseRequests(a, b);
+  const Eigen::VectorXd pull = a.transpose() * b;
+  if (!(pull.lpNorm<Eigen::Infinity>() > kGainablePull)) return false;
+  SparseRowSpace rowSpace;
+  if (!rowSpace.Load(j)) return false;
+  return rowSpace.Project(pull).lpNorm<Eigen::Infinity>() > kGainablePull;
+}
+
+// The curvature of the hard rows weighted by their multipliers, `sum mu_i H_i`, as in the dense loop,
+// but constraint by constraint: each one's block over its own dofs, differenced, and its positive part.
+SparseMatrix RegionSolver::SparseCurvature(const Eigen::VectorXd& iMultipliers,
+                                           const std::vector<int>& iFirstRow) {
+  std::vector<Eigen::Triplet<double>> triplets;
+  std::vector<int> cols;
+  std::vector<std::pair<UnitId, int>> dofs;  // unit, own dof
+  RowBuffer rows;
+  // The weighted slope of constraint k over its dofs.
+  auto slope = [&](size_t k, Eigen::VectorXd& out) {
+    out.setZero(static_cast<int>(cols.size()));
+    rows.Clear();
+    Evaluate(_p.constraints[_hard[k]], rows);
+    for (int i = 0; i < rows.Count(); ++i) {
+      const double weight = iMultipliers[iFirstRow[k] + i] * (rows.lengths[i] ? 1.0 / _length : 1.0);
+      for (int e = rows.begin[i]; e < rows.begin[i + 1]; ++e) {
+        const RowEntry& entry = rows.entries[e];
+        const int col = _offset[entry.unit] + entry.dof;
+        const int local = static_cast<int>(std::find(cols.begin(), cols.end(), col) - cols.begin());
+        if (local < static_cast<int>(cols.size())) out[local] += weight * entry.coefficient * _colScale[col];
+      }
+    }
+  };
+  constexpr double kDifference = 1e-7;  // scaled
+  Eigen::VectorXd base, moved;
+  std::vector<double> delta;
+  for (size_t k = 0; k < _hard.size(); ++k) {
+    bool weighted = false;
+    for (int i = iFirstRow[k]; i < iFirstRow[k + 1]; ++i) weighted = weighted || iMultipliers[i] != 0.0;
+    if (!weighted) continue;
+    cols.clear();
+    dofs.clear();
+    for (UnitId u : _p.freeCarriers[_hard[k]]) {
+      if (!_free[u]) continue;
+      for (int j = 0; j < OwnDofCount(_p.units[u]); ++j) {
+        cols.push_back(_offset[u] + j);
+        dofs.emplace_back(u, j);
+      }
+    }
+    const int size = static_cast<int>(cols.size());
+    if (size == 0) continue;
+    Eigen::MatrixXd block(size, size);
+    slope(k, base);
+    for (int d = 0; d < size; ++d) {
+      UnitData& unit = _p.units[dofs[d].first];
+      const UnitState kept = SaveState(unit);
+      delta.assign(OwnDofCount(unit), 0.0);
+      delta[dofs[d].second] = kDifference * _colScale[cols[d]];
+      ApplyStep(unit, delta);
+      slope(k, moved);
+      LoadState(unit, kept);
+      block.col(d) = (moved - base) / kDifference;
+    }
+    block = 0.5 * (block + block.transpose()).eval();
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(block);
+    const double largest = eigen.eigenvalues().cwiseAbs().maxCoeff();
+    Eigen::VectorXd positive = eigen.eigenvalues();
+    for (int e = 0; e < size; ++e)
+      if (!(positive[e] > 1e-9 * largest)) positive[e] = 0;
+    const Eigen::MatrixXd kept =
+        eigen.eigenvectors() * positive.asDiagonal() * eigen.eigenvectors().transpose();
+    for (int r = 0; r < size; ++r)
+      for (int c = 0; c < size; ++c) triplets.emplace_back(cols[r], cols[c], kept(r, c));
+  }
+  SparseMatrix w(_n, _n);
+  w.setFromTriplets(triplets.begin(), triplets.end());
+  w.makeCompressed();
+  return w;
+}
+
+// Takes the hard rows back from a trial place by least-norm steps on them, as far as rounding lets
+// them; answers whether they then hold as well as iMerit, or within tolerance.
+bool RegionSolver::RestoreSparse(double lambda, double iMerit, SparseRowSpace& ioRowSpace) {
+  SparseMatrix j;
+  Eigen::VectorXd c;
+  std::vector<int> firstRow;
+  const double tolerance = kRowConverged * kRowConverged * std::max(1, _hardRows.Count());
+  double merit = HardMerit(lambda);
+  for (int k = 0; k < kRestoringSteps && merit > 0; ++k) {
+    SparseHardRows(lambda, j, c, firstRow);
+    if (!ioRowSpace.Load(j)) return false;
+    std::vector<UnitState> saved;
+    Save(saved);
+    Apply(ioRowSpace.LeastNorm(c), 1.0);
+    const double now = HardMerit(lambda);
+    if (!(now < merit) || !LimitsHold()) {
+      Load(saved);
+      break;
+    }
+    // Within tolerance, a step that gains little meets rounding rather than the rows' own slope.
+    const bool settled = now > 0.25 * merit && now <= tolerance;
+    merit = now;
+    if (settled) break;
+  }
+  return merit <= std::max(iMerit, tolerance);
+}
+
+// The dense loop's guards on sparse factorisations, for the requests alone (a large region has no
+// holds). Each step takes the hard rows' least-norm part whole and the requests' part within the
+// freedom the hard rows leave, its model counting their bend (`sum mu_i H_i`), within a trust radius.
+// A trial is judged once the hard rows are taken back: what the requests then gained against what
+// the model promised. A poor trial is undone, and the radius shrinks and the requests are damped; a
+// good one at the edge of the radius doubles it.
+RegionSolver::Outcome RegionSolver::GuardedSparse(double lambda) {
+  SparseRowSpace hard, restoring;
+  SparseNullStep requests;
+  SparseMatrix j, a;
+  Eigen::VectorXd c, b;
+  std::vector<int> firstRow;
+  double radius = std::numeric_limits<double>::infinity();
+  double damping = 0;
+  if (!RestoreSparse(lambda, HardMerit(lambda), restoring)) return Outcome::Failed;
+  for (int it = 0; it < kMaxGuardedSparse; ++it) {
+    ++_iterations;
+    SparseHardRows(lambda, j, c, firstRow);
+    const double merit = c.squaredNorm();
+    if (!hard.Load(j)) return Outcome::Failed;
+    const Eigen::VectorXd h = hard.LeastNorm(c);
+    SparseRequests(a, b);
+    const double gap = b.squaredNorm();
+    const SparseMatrix w = SparseCurvature(hard.Multipliers(a.transpose() * b), firstRow);
+    Eigen::VectorXd p = requests.Solve(hard, a, b, w, h, damping);
+    const double travel = p.lpNorm<Eigen::Infinity>();
+    if (travel > radius) p *= radius / travel;
+    Eigen::VectorXd step = h + p;
+    CapStep(step);
+    // What the model promises, gap - |A s - b|^2 - s^T W s without the cancellation; the requests
+    // have arrived when their own part promises nothing beyond the hard rows' part.
+    auto promised = [&](const Eigen::VectorXd& s) {
+      const Eigen::VectorXd reached = a * s;
+      return 2.0 * b.dot(reached) - reached.squaredNorm() - s.dot(w * s);
+    };
+    const double expected = promised(step);
+    if (p.lpNorm<Eigen::Infinity>() < kStepConverged || !(expected > promised(h))) {
+      return HardMerit(lambda) <= kRowConverged * kRowConverged * std::max<double>(1, c.size())
+                 ? Outcome::Converged
+                 : Outcome::Failed;
+    }
+    const double taken = step.lpNorm<Eigen::Infinity>();
+    std::vector<UnitState> saved;
+    Save(saved);
+    Apply(step, 1.0);
+    const bool restored = KeepsSigns() && LimitsHold() && RestoreSparse(lambda, merit, restoring);
+    const double got = restored ? gap - RequestGap() : -1.0;
+    if (!(got >= kPoorGain * expected)) {
+      Load(saved);
+      radius = kTrustShrink * taken;
+      damping = std::max(4.0 * damping, kFirstDamping);
+      continue;
+    }
+    if (got >= kGoodGain * expected) {
+      if (travel >= 0.99 * radius) radius *= 2.0;
+      damping = damping > kFirstDamping ? 0.25 * damping : 0.0;
+    }
+  }
+  return Outcome::Failed;
+}
+
 RegionSolver::Outcome RegionSolver::Newton(double lambda) {
   _lambda = lambda;
   return _n <= kDenseDofLimit ? NewtonDense(lambda) : NewtonSparse(lambda);
@@ -1212,6 +1522,36 @@ bool RegionSolver::HardWithinTolerance() const {
   return true;
 }
 
+// Rows whose smallest singular value lies far above what the rank test resolves are independent: a
+// column-pivoted QR's k-th pivot is at least sigma_k / sqrt(n - k), and its largest at most |A|_F. The
+// Gram matrix tells that for less than the pivoted QR costs: sigma_min^2 = lambda_min(A A^T) > t when
+// A A^T - t I has a Cholesky factor, t allowing for the rounding of both.
+bool RegionSolver::SurelyIndependent(const Eigen::MatrixXd& a) {
+  const auto m = a.rows(), n = a.cols();
+  if (m == 0 || m > n) return false;
+  const double size = a.squaredNorm(), eps = std::numeric_limits<double>::epsilon();
+  const double resolved = kIndependentMargin * kRedundancyThreshold;
+  const double floor = (resolved * resolved * n + 2.0 * eps * ((m + 1) * (m + 1) + n)) * size;
+  // Each hard row reaches a few units: the lower triangle of the Gram matrix, column by column of A.
+  Eigen::MatrixXd gram = Eigen::MatrixXd::Zero(m, m);
+  std::vector<Eigen::Index> reached;
+  for (Eigen::Index j = 0; j < n; ++j) {
+    reached.clear();
+    for (Eigen::Index i = 0; i < m; ++i)
+      if (a(i, j) != 0.0) reached.push_back(i);
+    for (size_t p = 0; p < reached.size(); ++p)
+      for (size_t q = 0; q <= p; ++q) gram(reached[p], reached[q]) += a(reached[p], j) * a(reached[q], j);
+  }
+  gram.diagonal().array() -= floor;
+  return Eigen::LLT<Eigen::MatrixXd>(gram).info() == Eigen::Success;
+}
+
+int RegionSolver::RedundancyRank(const Eigen::MatrixXd& a, Eigen::ColPivHouseholderQR<Eigen::MatrixXd>& qr) {
+  qr.setThreshold(kRedundancyThreshold);
+  qr.compute(a);
+  return static_cast<int>(qr.rank());
+}
+
 void RegionSolver::Diagnose(RegionResult& result) {
   _hardRows.Clear();
   _hardRowOwner.clear();
@@ -1232,9 +1572,8 @@ void RegionSolver::Diagnose(RegionResult& result) {
     Eigen::MatrixXd a;
     Eigen::VectorXd b;
     ToDense(_hardRows, nullptr, 1.0, a, b);
-    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
-    qr.setThreshold(1e-9);
-    const int r = static_cast<int>(qr.rank());
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr;
+    const int r = SurelyIndependent(a) ? static_cast<int>(a.rows()) : RedundancyRank(a, qr);
     if (r < a.rows()) {
       // The last columns of Q alone: the reflectors applied to [0; I].
       Eigen::MatrixXd left = Eigen::MatrixXd::Zero(a.rows(), a.rows() - r);
@@ -1282,6 +1621,26 @@ bool RegionSolver::AcceptTriangular(RegionResult& result) {
   result.stalled = !holds;
   result.iterations = _iterations;
   return holds ? result.solved : true;
+}
+
+// Gives up the kept holds, among those kept only if reached, that the present answer misses: all at
+// once, so that a region with many of them takes its step again once, not once for each.
+bool RegionSolver::DropUnreachedHolds() {
+  Eigen::MatrixXd a;
+  Eigen::VectorXd b;
+  bool any = false;
+  for (size_t s = static_cast<size_t>(_requestStages); s < _stages.size(); ++s) {
+    if (!_stages[s].keptIfReached) continue;
+    for (int i : _stages[s].items) {
+      Item& item = _items[i];
+      if (item.dropped) continue;
+      GoalToDense(item, a, b);
+      if (b.lpNorm<Eigen::Infinity>() <= kHoldReached) continue;
+      item.dropped = true;
+      any = true;
+    }
+  }
+  return any;
 }
 
 // Drops the last kept hold of a unit that a broken hard row touches (or else the last kept hold).
@@ -1343,6 +1702,10 @@ RegionResult RegionSolver::Run(bool iTriangular) {
     const double next = std::min(1.0, lambda + stepSize);
     const Outcome outcome = Newton(next);
     if (outcome == Outcome::Converged && KeepsSigns()) {
+      if (DropUnreachedHolds()) {
+        Load(good);
+        continue;
+      }
       lambda = next;
       Save(good);
       stepSize = std::min(1.0, stepSize * 2.0);

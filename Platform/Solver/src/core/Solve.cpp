@@ -2,6 +2,7 @@
 #include "core/RegionSolver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -51,26 +52,60 @@ bool Problem::Impl::IsLinked(UnitId iUnit) const {
   return unit.body == kInvalid && !unit.fixed;
 }
 
-std::vector<UnitId> Problem::Impl::CarriersOf(const ConstraintData& iConstraint) const {
-  std::vector<UnitId> out;
-  auto add = [&](UnitId u) {
-    if (u != kInvalid) out.push_back(core::CarrierOf(u, units));
-  };
+namespace {
+
+// Calls iVisit for every unit a constraint names, in the order LinkedUnits lists them.
+template <class Visit>
+void VisitLinkedUnits(const ConstraintData& iConstraint, Visit&& iVisit) {
   for (const Primitive& p : iConstraint.primitives) {
-    for (const Feature* f : {&p.p, &p.q, &p.d, &p.e, &p.axis, &p.s0, &p.s1}) add(f->unit);
-    add(p.dim.scalar);
-    add(p.shape);
-    for (UnitId s : p.scalars) add(s);
+    for (const Feature* f : {&p.p, &p.q, &p.d, &p.e, &p.axis, &p.s0, &p.s1})
+      if (f->unit != kInvalid) iVisit(f->unit);
+    if (p.dim.scalar != kInvalid) iVisit(p.dim.scalar);
+    if (p.shape != kInvalid) iVisit(p.shape);
+    for (UnitId s : p.scalars) iVisit(s);
   }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
+}
+
+int LinkedUnitCount(const ConstraintData& iConstraint) {
+  int count = 0;
+  VisitLinkedUnits(iConstraint, [&](UnitId) { ++count; });
+  return count;
+}
+
+// The distinct carriers of a constraint's units, ascending, the fixed ones only when asked for. Most
+// constraints name a few units: they are gathered on the stack, and the answer is allocated once.
+std::vector<UnitId> Carriers(const ConstraintData& iConstraint, const std::vector<UnitData>& iUnits,
+                             bool iFixedToo) {
+  constexpr size_t kFew = 16;
+  std::array<UnitId, kFew> few;
+  std::vector<UnitId> many;
+  size_t count = 0;
+  VisitLinkedUnits(iConstraint, [&](UnitId u) {
+    const UnitId carrier = core::CarrierOf(u, iUnits);
+    if (count < kFew) {
+      few[count++] = carrier;
+      return;
+    }
+    if (many.empty()) many.assign(few.begin(), few.end());
+    many.push_back(carrier);
+    ++count;
+  });
+  UnitId* const first = many.empty() ? few.data() : many.data();
+  UnitId* last = first + count;
+  std::sort(first, last);
+  last = std::unique(first, last);
+  if (!iFixedToo) last = std::remove_if(first, last, [&](UnitId u) { return iUnits[u].fixed; });
+  return std::vector<UnitId>(first, last);
+}
+
+}  // namespace
+
+std::vector<UnitId> Problem::Impl::CarriersOf(const ConstraintData& iConstraint) const {
+  return Carriers(iConstraint, units, true);
 }
 
 std::vector<UnitId> Problem::Impl::FreeCarriersOf(const ConstraintData& iConstraint) const {
-  std::vector<UnitId> out = CarriersOf(iConstraint);
-  std::erase_if(out, [&](UnitId u) { return units[u].fixed; });
-  return out;
+  return Carriers(iConstraint, units, false);
 }
 
 void Problem::Impl::ResolveSigns() {
@@ -116,13 +151,8 @@ double Problem::Impl::Discrepancy(const ConstraintData& iConstraint) const {
 
 std::vector<UnitId> LinkedUnits(const core::ConstraintData& iConstraint) {
   std::vector<UnitId> all;
-  for (const Primitive& p : iConstraint.primitives) {
-    for (const Feature* f : {&p.p, &p.q, &p.d, &p.e, &p.axis, &p.s0, &p.s1})
-      if (f->unit != kInvalid) all.push_back(f->unit);
-    if (p.dim.scalar != kInvalid) all.push_back(p.dim.scalar);
-    if (p.shape != kInvalid) all.push_back(p.shape);
-    for (UnitId s : p.scalars) all.push_back(s);
-  }
+  all.reserve(LinkedUnitCount(iConstraint));
+  VisitLinkedUnits(iConstraint, [&](UnitId u) { all.push_back(u); });
   return all;
 }
 
@@ -135,8 +165,13 @@ void Problem::Impl::BuildComponents() {
   }
   for (const ConstraintData& c : constraints) {
     if (!c.active) continue;
-    const std::vector<UnitId> all = LinkedUnits(c);
-    for (size_t k = 1; k < all.size(); ++k) uf.Join(all[0], all[k]);
+    UnitId first = kInvalid;
+    VisitLinkedUnits(c, [&](UnitId u) {
+      if (first == kInvalid)
+        first = u;
+      else
+        uf.Join(first, u);
+    });
   }
   unitComponent.assign(units.size(), -1);
   std::vector<int> numberOfRoot(units.size(), -1);
@@ -148,8 +183,13 @@ void Problem::Impl::BuildComponents() {
   }
   constraintComponent.assign(constraints.size(), -1);
   for (size_t c = 0; c < constraints.size(); ++c) {
-    const std::vector<UnitId> carriers = CarriersOf(constraints[c]);
-    if (!carriers.empty()) constraintComponent[c] = unitComponent[carriers.front()];
+    // The component of the constraint's lowest carrier.
+    UnitId lowest = kInvalid;
+    VisitLinkedUnits(constraints[c], [&](UnitId u) {
+      const UnitId carrier = core::CarrierOf(u, units);
+      if (lowest == kInvalid || carrier < lowest) lowest = carrier;
+    });
+    if (lowest != kInvalid) constraintComponent[c] = unitComponent[lowest];
   }
 }
 
@@ -166,11 +206,14 @@ std::vector<SolveComponent> SolveComponents(Problem::Impl& p) {
   // A fixed unit does not link two components.
   const int n = static_cast<int>(p.units.size());
   UnionFind uf(n);
-  std::vector<std::vector<UnitId>> carriersOf(p.constraints.size());
+  // The free carriers of the active constraints; an inactive one links nothing.
+  const std::vector<UnitId> none;
+  const auto carriersOf = [&](size_t c) -> const std::vector<UnitId>& {
+    return p.constraints[c].active ? p.freeCarriers[c] : none;
+  };
   for (size_t c = 0; c < p.constraints.size(); ++c) {
-    if (!p.constraints[c].active) continue;
-    carriersOf[c] = p.freeCarriers[c];
-    for (size_t k = 1; k < carriersOf[c].size(); ++k) uf.Join(carriersOf[c][0], carriersOf[c][k]);
+    const std::vector<UnitId>& carriers = carriersOf(c);
+    for (size_t k = 1; k < carriers.size(); ++k) uf.Join(carriers[0], carriers[k]);
   }
   std::vector<int> index(n, -1);
   std::vector<SolveComponent> out;
@@ -184,8 +227,8 @@ std::vector<SolveComponent> SolveComponents(Problem::Impl& p) {
     out[index[root]].units.push_back(u);
   }
   for (size_t c = 0; c < p.constraints.size(); ++c)
-    if (!carriersOf[c].empty())
-      out[index[uf.Find(carriersOf[c][0])]].constraints.push_back(static_cast<ConstraintId>(c));
+    if (!carriersOf(c).empty())
+      out[index[uf.Find(carriersOf(c)[0])]].constraints.push_back(static_cast<ConstraintId>(c));
   return out;
 }
 
@@ -211,21 +254,29 @@ class ComponentRun {
 };
 
 std::vector<UnitId> ComponentRun::Seeds() const {
-  std::vector<UnitId> seeds;
+  // Marked once each, then read in the component's (ascending) order.
+  std::vector<bool>& marked = _p.regionMark;
+  std::vector<UnitId> named;
+  const auto mark = [&](UnitId u) {
+    if (marked[u]) return;
+    marked[u] = true;
+    named.push_back(u);
+  };
   for (UnitId u : _c.units) {
-    if (HasRequest(_p.units[u])) seeds.push_back(u);
+    if (HasRequest(_p.units[u])) mark(u);
   }
   // A member asking to move seeds its carrier.
   for (UnitId carrier : _c.units)
     for (UnitId u : _p.leavesOf[carrier])
-      if (HasRequest(_p.units[u]) && _p.units[u].body != kInvalid && !_p.units[carrier].fixed)
-        seeds.push_back(carrier);
+      if (HasRequest(_p.units[u]) && _p.units[u].body != kInvalid && !_p.units[carrier].fixed) mark(carrier);
   for (size_t i = 0; i < _c.constraints.size(); ++i)
     if (_startDiscrepancy[i] > 1.0)
-      for (UnitId u : _p.freeCarriers[_c.constraints[i]]) seeds.push_back(u);
-  std::sort(seeds.begin(), seeds.end());
-  seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
-  std::erase_if(seeds, [&](UnitId u) { return !std::binary_search(_c.units.begin(), _c.units.end(), u); });
+      for (UnitId u : _p.freeCarriers[_c.constraints[i]]) mark(u);
+  std::vector<UnitId> seeds;
+  seeds.reserve(named.size());
+  for (UnitId u : _c.units)
+    if (marked[u]) seeds.push_back(u);
+  for (UnitId u : named) marked[u] = false;
   return seeds;
 }
 
@@ -311,6 +362,7 @@ bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
     return true;
   }
   std::vector<UnitState> before;
+  before.reserve(_c.units.size());
   for (UnitId u : _c.units) before.push_back(core::SaveState(_p.units[u]));
   std::vector<bool>& inRegion = _p.regionMark;
   for (UnitId u : region) inRegion[u] = true;
@@ -382,6 +434,7 @@ SolveReport Problem::Solve() {
   for (size_t c = 0; c < p.constraints.size(); ++c) p.freeCarriers[c] = p.FreeCarriersOf(p.constraints[c]);
   p.IndexLeaves();
   p.beforeSolve.clear();
+  p.beforeSolve.reserve(p.units.size());
   for (const UnitData& u : p.units) p.beforeSolve.push_back(core::SaveState(u));
   p.verdicts.assign(p.constraints.size(), Verdict::NotSolved);
   for (size_t c = 0; c < p.constraints.size(); ++c)

@@ -6,7 +6,10 @@
 #include <Eigen/SparseLU>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <span>
 
 namespace tvs::core {
 namespace {
@@ -20,6 +23,59 @@ constexpr double kBlockRank = 1e-9;        // relative pivot of the scaled block
 // Blocks are small: their matrices live inline, with no allocation per Newton step.
 using BlockMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, kMaxBlockDofs, kMaxBlockDofs>;
 using BlockVector = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, kMaxBlockDofs, 1>;
+// The matrices of a block of one size known at compile time (a point's three dofs, the most common), or of
+// any size up to the largest.
+template <int N>
+struct BlockTypes {
+  using Matrix = Eigen::Matrix<double, N, N>;
+  using Vector = Eigen::Matrix<double, N, 1>;
+};
+template <>
+struct BlockTypes<Eigen::Dynamic> {
+  using Matrix = BlockMatrix;
+  using Vector = BlockVector;
+};
+
+// Solves a block's linear system; false when its matrix is singular or not finite.
+template <class Matrix, class Vector>
+bool SolveLinear(const Matrix& iMatrix, const Vector& iRhs, Vector& oSolution) {
+  const Eigen::PartialPivLU<Matrix> lu(iMatrix);
+  if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return false;
+  oSolution = lu.solve(iRhs);
+  return true;
+}
+
+// A point's 3 x 3 system by Gaussian elimination with partial pivoting, written out: the general
+// factorisation costs several times as much at this size.
+bool SolveLinear(const Eigen::Matrix3d& iMatrix, const Eigen::Vector3d& iRhs, Eigen::Vector3d& oSolution) {
+  Eigen::Matrix3d a = iMatrix;
+  Eigen::Vector3d b = iRhs;
+  double determinant = 1.0;
+  for (int k = 0; k < 3; ++k) {
+    int pivot = k;
+    for (int i = k + 1; i < 3; ++i)
+      if (std::abs(a(i, k)) > std::abs(a(pivot, k))) pivot = i;
+    if (pivot != k) {
+      a.row(k).swap(a.row(pivot));
+      std::swap(b[k], b[pivot]);
+      determinant = -determinant;
+    }
+    determinant *= a(k, k);
+    if (!(std::abs(determinant) > 0.0)) return false;
+    for (int i = k + 1; i < 3; ++i) {
+      const double factor = a(i, k) / a(k, k);
+      for (int j = k + 1; j < 3; ++j) a(i, j) -= factor * a(k, j);
+      b[i] -= factor * b[k];
+    }
+  }
+  if (!std::isfinite(determinant)) return false;
+  for (int i = 2; i >= 0; --i) {
+    double sum = b[i];
+    for (int j = i + 1; j < 3; ++j) sum -= a(i, j) * oSolution[j];
+    oSolution[i] = sum / a(i, i);
+  }
+  return true;
+}
 
 struct RowRef {
   ConstraintId constraint;
@@ -27,34 +83,36 @@ struct RowRef {
   int row;
 };
 
-// Strongly connected components of the dependency graph (column j needs the columns of the row
-// matched to it), emitted dependencies first.
-std::vector<std::vector<int>> Components(const std::vector<std::vector<int>>& iNeeds) {
-  const int n = static_cast<int>(iNeeds.size());
+// Strongly connected components of the dependency graph (node j needs the nodes iNeeds row j names),
+// each sorted, emitted dependencies first: the components are the rows of the answer.
+RowColumns Components(const RowColumns& iNeeds) {
+  const int n = iNeeds.Rows();
   std::vector<int> index(n, -1), low(n, 0), stack;
   std::vector<bool> onStack(n, false);
-  std::vector<std::vector<int>> out;
+  RowColumns out;
+  out.begin.reserve(n + 1);
+  out.columns.reserve(n);
   int counter = 0;
   struct Frame {
     int node;
-    size_t next;
+    int next;
   };
   std::vector<Frame> calls;
   for (int root = 0; root < n; ++root) {
     if (index[root] >= 0) continue;
-    calls.push_back({root, 0});
+    calls.push_back({root, iNeeds.begin[root]});
     index[root] = low[root] = counter++;
     stack.push_back(root);
     onStack[root] = true;
     while (!calls.empty()) {
       Frame& f = calls.back();
-      if (f.next < iNeeds[f.node].size()) {
-        const int w = iNeeds[f.node][f.next++];
+      if (f.next < iNeeds.begin[f.node + 1]) {
+        const int w = iNeeds.columns[f.next++];
         if (index[w] < 0) {
           index[w] = low[w] = counter++;
           stack.push_back(w);
           onStack[w] = true;
-          calls.push_back({w, 0});
+          calls.push_back({w, iNeeds.begin[w]});
         } else if (onStack[w]) {
           low[f.node] = std::min(low[f.node], index[w]);
         }
@@ -64,63 +122,83 @@ std::vector<std::vector<int>> Components(const std::vector<std::vector<int>>& iN
       calls.pop_back();
       if (!calls.empty()) low[calls.back().node] = std::min(low[calls.back().node], low[v]);
       if (low[v] != index[v]) continue;
-      std::vector<int> block;
+      const size_t first = out.columns.size();
       int w;
       do {
         w = stack.back();
         stack.pop_back();
         onStack[w] = false;
-        block.push_back(w);
+        out.columns.push_back(w);
       } while (w != v);
-      std::sort(block.begin(), block.end());
-      out.push_back(std::move(block));
+      std::sort(out.columns.begin() + static_cast<std::ptrdiff_t>(first), out.columns.end());
+      out.begin.push_back(static_cast<int>(out.columns.size()));
     }
   }
   return out;
 }
 
+// What each column of the region is: its unit, which of the unit's dofs, that dof's type and how many
+// dofs the unit has. Read once per region, so that the per-block work asks the units nothing more.
+struct RegionColumns {
+  RegionColumns(const Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<int>& offset,
+                int n)
+      : unit(n), dof(n), type(n), count(n) {
+    for (UnitId u : units) {
+      const int dofs = OwnDofCount(p.units[u]);
+      for (int j = 0; j < dofs; ++j) {
+        const int col = offset[u] + j;
+        unit[col] = u;
+        dof[col] = static_cast<std::int8_t>(j);
+        type[col] = DofTypeOf(p.units[u], j);
+        count[col] = static_cast<std::int8_t>(dofs);
+      }
+    }
+  }
+  std::vector<UnitId> unit;
+  std::vector<std::int8_t> dof;
+  std::vector<DofType> type;
+  std::vector<std::int8_t> count;
+};
+
+// A step over a unit's own dofs, held inline.
+using UnitStep = std::array<double, kMaxUnitDofs>;
+
 class BlockSolver {
  public:
-  BlockSolver(Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<bool>& free,
-              const std::vector<int>& offset, int n, double length)
-      : _p(p),
-        _units(units),
-        _free(free),
-        _offset(offset),
-        _unitOfColumn(n),
-        _dofOfColumn(n),
-        _length(length) {
-    for (UnitId u : units)
-      for (int j = 0; j < OwnDofCount(p.units[u]); ++j) {
-        _unitOfColumn[offset[u] + j] = u;
-        _dofOfColumn[offset[u] + j] = j;
-      }
+  BlockSolver(Problem::Impl& p, const RegionColumns& columns, const std::vector<bool>& free,
+              const std::vector<int>& offset, double length)
+      : _p(p), _columns(columns), _free(free), _offset(offset), _length(length) {}
+
+  bool Solve(const std::vector<RowRef>& rows, std::span<const int> columns) {
+    return columns.size() == 3 ? SolveSized<3>(rows, columns) : SolveSized<Eigen::Dynamic>(rows, columns);
   }
 
-  bool Solve(const std::vector<RowRef>& rows, const std::vector<int>& columns);
-
  private:
-  void EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns, BlockVector& r,
-                    BlockMatrix& j);
-  bool Regular(const std::vector<int>& columns, const BlockMatrix& j) const;
+  template <int N>
+  bool SolveSized(const std::vector<RowRef>& rows, std::span<const int> columns);
+  template <class Vector, class Matrix>
+  void EvaluateRows(const std::vector<RowRef>& rows, std::span<const int> columns, Vector& r, Matrix& j);
+  template <class Matrix>
+  bool Regular(std::span<const int> columns, const Matrix& j) const;
 
   Problem::Impl& _p;
-  const std::vector<UnitId>& _units;
+  const RegionColumns& _columns;
   const std::vector<bool>& _free;
   const std::vector<int>& _offset;
-  std::vector<UnitId> _unitOfColumn;
-  std::vector<int> _dofOfColumn;
   double _length;                 // the region's size, which scales lengths as the whole-region path does
   std::vector<bool> _lengthRows;  // of the rows last evaluated
   RowBuffer _buffer;
 };
 
-void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vector<int>& columns,
-                               BlockVector& r, BlockMatrix& j) {
+template <class Vector, class Matrix>
+void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, std::span<const int> columns, Vector& r,
+                               Matrix& j) {
   const int m = static_cast<int>(rows.size());
   r.resize(m);
   j.setZero(m, static_cast<int>(columns.size()));
   _lengthRows.resize(m);
+  // Most blocks are a run of columns (a point's three dofs): an entry's place is then its offset.
+  const bool contiguous = columns.back() - columns.front() + 1 == static_cast<int>(columns.size());
   const EvalContext context{_p.units, _free};
   for (int i = 0; i < m; ++i) {
     if (i == 0 || rows[i].constraint != rows[i - 1].constraint ||
@@ -135,9 +213,14 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vecto
     for (int e = _buffer.begin[k]; e < _buffer.begin[k + 1]; ++e) {
       const RowEntry& entry = _buffer.entries[e];
       const int col = _offset[entry.unit] + entry.dof;
+      // A unit's dofs may fall in several blocks: entries on the others are passed over.
+      if (col < columns.front() || col > columns.back()) continue;
+      if (contiguous) {
+        j(i, col - columns.front()) += entry.coefficient;
+        continue;
+      }
       const auto it = std::lower_bound(columns.begin(), columns.end(), col);
-      if (it != columns.end() && *it == col)
-        j(i, static_cast<int>(it - columns.begin())) += entry.coefficient;
+      if (*it == col) j(i, static_cast<int>(it - columns.begin())) += entry.coefficient;
     }
   }
 }
@@ -146,25 +229,28 @@ void BlockSolver::EvaluateRows(const std::vector<RowRef>& rows, const std::vecto
 // twice, say) leaves the region free to move, and which unit moves is then for the priorities to
 // decide. Its rank is read in the region's scale, lengths over the region's size, so that the verdict
 // does not depend on where the region lies or how large it is.
-bool BlockSolver::Regular(const std::vector<int>& columns, const BlockMatrix& j) const {
-  BlockMatrix scaled = j;
+template <class Matrix>
+bool BlockSolver::Regular(std::span<const int> columns, const Matrix& j) const {
+  Matrix scaled = j;
   for (int c = 0; c < scaled.cols(); ++c)
-    if (DofTypeOf(_p.units[_unitOfColumn[columns[c]]], _dofOfColumn[columns[c]]) == DofType::Length)
-      scaled.col(c) *= _length;
+    if (_columns.type[columns[c]] == DofType::Length) scaled.col(c) *= _length;
   for (int i = 0; i < scaled.rows(); ++i)
     if (_lengthRows[i]) scaled.row(i) /= _length;
-  Eigen::ColPivHouseholderQR<BlockMatrix> qr(scaled);
+  Eigen::ColPivHouseholderQR<Matrix> qr(scaled);
   qr.setThreshold(kBlockRank);
   return qr.rank() == scaled.cols();
 }
 
-bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>& columns) {
-  BlockVector r;
-  BlockMatrix j;
+template <int N>
+bool BlockSolver::SolveSized(const std::vector<RowRef>& rows, std::span<const int> columns) {
+  using Matrix = typename BlockTypes<N>::Matrix;
+  using Vector = typename BlockTypes<N>::Vector;
+  Vector r;
+  Matrix j;
   // The block's own size: the largest coordinate it starts from, so that the floor is relative.
   double size = 1.0;
   for (int col : columns) {
-    const UnitData& unit = _p.units[_unitOfColumn[col]];
+    const UnitData& unit = _p.units[_columns.unit[col]];
     size =
         std::max({size, unit.origin.lpNorm<Eigen::Infinity>(), unit.translation.lpNorm<Eigen::Infinity>()});
   }
@@ -172,41 +258,50 @@ bool BlockSolver::Solve(const std::vector<RowRef>& rows, const std::vector<int>&
   for (int it = 0; it < kBlockIterations; ++it) {
     EvaluateRows(rows, columns, r, j);
     if (it == 0 && !Regular(columns, j)) return false;
-    const double norm = r.lpNorm<Eigen::Infinity>();
+    const double norm = r.template lpNorm<Eigen::Infinity>();
     if (norm == 0.0) return true;
     // A body's own numbers can be small while its members lie far out: the first residual tells.
     if (it == 0) size = std::max(size, norm);
-    const Eigen::PartialPivLU<BlockMatrix> lu(j);
-    if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return false;
-    BlockVector step = lu.solve(-r);
-    if (!step.allFinite()) return false;
+    Vector step;
+    if (!SolveLinear(j, Vector(-r), step) || !step.allFinite()) return false;
     double largest = 0;
     for (size_t c = 0; c < columns.size(); ++c)
-      if (DofTypeOf(_p.units[_unitOfColumn[columns[c]]], _dofOfColumn[columns[c]]) == DofType::Angle)
+      if (_columns.type[columns[c]] == DofType::Angle)
         largest = std::max(largest, std::abs(step[static_cast<int>(c)]) / kBlockMaxTurn);
     if (largest > 1.0) step /= largest;
-    std::vector<double> unitStep;
+    UnitStep unitStep;
     size_t c = 0;
     while (c < columns.size()) {
-      const UnitId u = _unitOfColumn[columns[c]];
-      unitStep.assign(OwnDofCount(_p.units[u]), 0.0);
-      for (; c < columns.size() && _unitOfColumn[columns[c]] == u; ++c)
-        unitStep[_dofOfColumn[columns[c]]] = step[static_cast<int>(c)];
-      ApplyStep(_p.units[u], unitStep);
+      const UnitId u = _columns.unit[columns[c]];
+      const int count = _columns.count[columns[c]];
+      std::fill_n(unitStep.begin(), count, 0.0);
+      for (; c < columns.size() && _columns.unit[columns[c]] == u; ++c)
+        unitStep[_columns.dof[columns[c]]] = step[static_cast<int>(c)];
+      ApplyStep(_p.units[u], std::span<const double>(unitStep.data(), count));
     }
-    const double stepSize = step.lpNorm<Eigen::Infinity>();
+    const double stepSize = step.template lpNorm<Eigen::Infinity>();
     if (stepSize <= kBlockStepFloor * size) return true;
     if (it > 8 && norm >= previous) return norm <= 1e-12 * size;
     previous = norm;
   }
   EvaluateRows(rows, columns, r, j);
-  return r.lpNorm<Eigen::Infinity>() <= 1e-10 * size;
+  return r.template lpNorm<Eigen::Infinity>() <= 1e-10 * size;
 }
 
 }  // namespace
 
 std::vector<std::vector<int>> StrongComponents(const std::vector<std::vector<int>>& iNeeds) {
-  return Components(iNeeds);
+  RowColumns needs;
+  needs.begin.reserve(iNeeds.size() + 1);
+  for (const std::vector<int>& row : iNeeds) {
+    needs.columns.insert(needs.columns.end(), row.begin(), row.end());
+    needs.begin.push_back(static_cast<int>(needs.columns.size()));
+  }
+  const RowColumns blocks = Components(needs);
+  std::vector<std::vector<int>> out(blocks.Rows());
+  for (int b = 0; b < blocks.Rows(); ++b)
+    out[b].assign(blocks.columns.begin() + blocks.begin[b], blocks.columns.begin() + blocks.begin[b + 1]);
+  return out;
 }
 
 std::vector<int> MatchRows(const RowColumns& iRows, int iColumns) {
@@ -265,9 +360,14 @@ namespace {
 constexpr double kCircuitShare = 1e-9;
 
 // The rows of the hard constraints, in their order, at the present place.
+// iLike is the same rows at another place: their counts size the buffer.
 RowBuffer HardRows(const Problem::Impl& p, const std::vector<ConstraintId>& hard,
-                   const std::vector<bool>& free) {
+                   const std::vector<bool>& free, const RowBuffer& iLike) {
   RowBuffer rows;
+  rows.values.reserve(iLike.values.size());
+  rows.lengths.reserve(iLike.lengths.size());
+  rows.begin.reserve(iLike.begin.size());
+  rows.entries.reserve(iLike.entries.size());
   const EvalContext context{p.units, free};
   for (ConstraintId c : hard) {
     const ConstraintData& data = p.constraints[c];
@@ -280,8 +380,8 @@ RowBuffer HardRows(const Problem::Impl& p, const std::vector<ConstraintId>& hard
 std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>& hard,
                                const std::vector<RowRef>& refs, const std::vector<int>& rowOfColumn,
                                const std::vector<int>& extras, const std::vector<bool>& free,
-                               const std::vector<int>& offset, int n) {
-  const RowBuffer rows = HardRows(p, hard, free);
+                               const std::vector<int>& offset, int n, const RowBuffer& iStart) {
+  const RowBuffer rows = HardRows(p, hard, free, iStart);
   // J_matched^T: column i is the row matched to dof i.
   std::vector<int> columnOfRow(rows.Count(), -1);
   for (int col = 0; col < n; ++col) columnOfRow[rowOfColumn[col]] = col;
@@ -327,17 +427,18 @@ std::vector<ExtraRow> Circuits(Problem::Impl& p, const std::vector<ConstraintId>
 // is rounded once more but no longer inherits its predecessors' rounding. A step beyond the
 // tolerances, or one that cannot be solved, is not taken.
 void Refine(Problem::Impl& p, const std::vector<UnitId>& units, const std::vector<ConstraintId>& hard,
-            const std::vector<std::vector<int>>& blocks, const std::vector<int>& rowOfColumn,
-            const std::vector<bool>& free, const std::vector<int>& offset, int n) {
-  const RowBuffer rows = HardRows(p, hard, free);
+            const RowColumns& blocks, const std::vector<int>& rowOfColumn, const RegionColumns& columns,
+            const std::vector<bool>& free, const std::vector<int>& offset, int n, const RowBuffer& iStart) {
+  const RowBuffer rows = HardRows(p, hard, free, iStart);
   std::vector<int> blockOf(n, -1);
-  for (size_t b = 0; b < blocks.size(); ++b)
-    for (int col : blocks[b]) blockOf[col] = static_cast<int>(b);
+  for (int b = 0; b < blocks.Rows(); ++b)
+    for (int k = blocks.begin[b]; k < blocks.begin[b + 1]; ++k) blockOf[blocks.columns[k]] = b;
   Eigen::VectorXd step = Eigen::VectorXd::Zero(n);
   BlockMatrix j;
   BlockVector rhs;
-  for (size_t b = 0; b < blocks.size(); ++b) {
-    const std::vector<int>& block = blocks[b];
+  for (int b = 0; b < blocks.Rows(); ++b) {
+    const std::span<const int> block(blocks.columns.data() + blocks.begin[b],
+                                     static_cast<size_t>(blocks.begin[b + 1] - blocks.begin[b]));
     const int m = static_cast<int>(block.size());
     j.setZero(m, m);
     rhs.resize(m);
@@ -347,30 +448,30 @@ void Refine(Problem::Impl& p, const std::vector<UnitId>& units, const std::vecto
       for (int e = rows.begin[row]; e < rows.begin[row + 1]; ++e) {
         const RowEntry& entry = rows.entries[e];
         const int col = offset[entry.unit] + entry.dof;
-        if (blockOf[col] == static_cast<int>(b))
+        if (blockOf[col] == b)
           j(k, static_cast<int>(std::lower_bound(block.begin(), block.end(), col) - block.begin())) +=
               entry.coefficient;
         else
           rhs[k] -= entry.coefficient * step[col];
       }
     }
-    const Eigen::PartialPivLU<BlockMatrix> lu(j);
-    if (!(std::abs(lu.determinant()) > 0.0) || !std::isfinite(lu.determinant())) return;
-    const BlockVector solved = lu.solve(rhs);
-    for (int k = 0; k < m; ++k) step[block[k]] = solved[k];
+    // A point's block at fixed size, as the block solve has it.
+    const auto take = [&](const auto& iMatrix, const auto& iRhs, auto oSolved) {
+      if (!SolveLinear(iMatrix, iRhs, oSolved)) return false;
+      for (int k = 0; k < m; ++k) step[block[k]] = oSolved[k];
+      return true;
+    };
+    if (!(m == 3 ? take(Eigen::Matrix3d(j), Eigen::Vector3d(rhs), Eigen::Vector3d())
+                 : take(j, rhs, BlockVector())))
+      return;
   }
-  std::vector<double> unitStep;
+  for (int col = 0; col < n; ++col)
+    if (!(std::abs(step[col]) <= p.Tolerance(columns.type[col] == DofType::Length))) return;
+  UnitStep unitStep;
   for (UnitId u : units) {
-    const UnitData& unit = p.units[u];
-    for (int d = 0; d < OwnDofCount(unit); ++d) {
-      const double limit = p.Tolerance(DofTypeOf(unit, d) == DofType::Length);
-      if (!(std::abs(step[offset[u] + d]) <= limit)) return;
-    }
-  }
-  for (UnitId u : units) {
-    unitStep.assign(OwnDofCount(p.units[u]), 0.0);
-    for (size_t d = 0; d < unitStep.size(); ++d) unitStep[d] = step[offset[u] + static_cast<int>(d)];
-    ApplyStep(p.units[u], unitStep);
+    const int count = columns.count[offset[u]];
+    for (int d = 0; d < count; ++d) unitStep[d] = step[offset[u] + d];
+    ApplyStep(p.units[u], std::span<const double>(unitStep.data(), count));
   }
 }
 
@@ -384,7 +485,7 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
   if (iRows.Count() < iDofs || iDofs == 0) return result;
   // Rows with the columns of every unit they touch.
   std::vector<RowRef> refs;
-  refs.reserve(iDofs);
+  refs.reserve(iRows.Count());
   for (ConstraintId c : iHard) {
     const ConstraintData& data = ioProblem.constraints[c];
     for (size_t k = 0; k < data.primitives.size(); ++k)
@@ -392,7 +493,9 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
         refs.push_back({c, static_cast<int>(k), row});
   }
   if (static_cast<int>(refs.size()) != iRows.Count()) return result;
+  const RegionColumns columns(ioProblem, iUnits, iOffset, iDofs);
   RowColumns structure;
+  structure.begin.reserve(iRows.Count() + 1);
   structure.columns.reserve(4 * iRows.entries.size());
   std::vector<UnitId> touched;
   for (int row = 0; row < iRows.Count(); ++row) {
@@ -401,7 +504,7 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (UnitId u : touched)
-      for (int j = 0; j < OwnDofCount(ioProblem.units[u]); ++j) structure.columns.push_back(iOffset[u] + j);
+      for (int j = 0; j < columns.count[iOffset[u]]; ++j) structure.columns.push_back(iOffset[u] + j);
     structure.begin.push_back(static_cast<int>(structure.columns.size()));
   }
   const std::vector<int> match = MatchRows(structure, iDofs);
@@ -413,37 +516,49 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
       rowOfColumn[match[i]] = i;
   }
   if (static_cast<int>(extras.size()) != iRows.Count() - iDofs) return result;
-  std::vector<std::vector<int>> needs(iDofs);
+  RowColumns needs;
+  needs.begin.reserve(iDofs + 1);
+  needs.columns.reserve(structure.columns.size());
   for (int col = 0; col < iDofs; ++col) {
     const int row = rowOfColumn[col];
     for (int k = structure.begin[row]; k < structure.begin[row + 1]; ++k)
-      if (structure.columns[k] != col) needs[col].push_back(structure.columns[k]);
+      if (structure.columns[k] != col) needs.columns.push_back(structure.columns[k]);
+    needs.begin.push_back(static_cast<int>(needs.columns.size()));
   }
-  const std::vector<std::vector<int>> blocks = Components(needs);
+  const RowColumns blocks = Components(needs);
   // A large block is a region that does not decompose; the sparse path serves it better.
-  for (const std::vector<int>& block : blocks)
-    if (static_cast<int>(block.size()) > kMaxBlockDofs) return result;
+  for (int b = 0; b < blocks.Rows(); ++b)
+    if (blocks.begin[b + 1] - blocks.begin[b] > kMaxBlockDofs) return result;
 
   std::vector<UnitState> saved;
+  saved.reserve(iUnits.size());
   for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
-  BlockSolver solver(ioProblem, iUnits, iFree, iOffset, iDofs, iLength);
+  // A block's rows are evaluated with only its own units free: the earlier blocks are held, so their
+  // derivatives would only be thrown away.
+  std::vector<bool> blockFree(ioProblem.units.size(), false);
+  BlockSolver solver(ioProblem, columns, blockFree, iOffset, iLength);
   std::vector<int> rowsOfBlock;
   std::vector<RowRef> rows;
-  for (const std::vector<int>& block : blocks) {
+  for (int b = 0; b < blocks.Rows(); ++b) {
+    const std::span<const int> block(blocks.columns.data() + blocks.begin[b],
+                                     static_cast<size_t>(blocks.begin[b + 1] - blocks.begin[b]));
     rowsOfBlock.clear();
     for (int col : block) rowsOfBlock.push_back(rowOfColumn[col]);
     std::sort(rowsOfBlock.begin(), rowsOfBlock.end());
     rows.clear();
     for (int i : rowsOfBlock) rows.push_back(refs[i]);
-    if (!solver.Solve(rows, block)) {
+    for (int col : block) blockFree[columns.unit[col]] = true;
+    const bool solved = solver.Solve(rows, block);
+    for (int col : block) blockFree[columns.unit[col]] = false;
+    if (!solved) {
       for (size_t i = 0; i < iUnits.size(); ++i) LoadState(ioProblem.units[iUnits[i]], saved[i]);
       return result;
     }
   }
-  Refine(ioProblem, iUnits, iHard, blocks, rowOfColumn, iFree, iOffset, iDofs);
+  Refine(ioProblem, iUnits, iHard, blocks, rowOfColumn, columns, iFree, iOffset, iDofs, iRows);
   result.solved = true;
   if (!extras.empty())
-    result.extras = Circuits(ioProblem, iHard, refs, rowOfColumn, extras, iFree, iOffset, iDofs);
+    result.extras = Circuits(ioProblem, iHard, refs, rowOfColumn, extras, iFree, iOffset, iDofs, iRows);
   return result;
 }
 

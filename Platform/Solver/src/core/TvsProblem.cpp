@@ -272,9 +272,9 @@ bool ValidFeature(const Problem::Impl& p, const Feature& f, bool required) {
 // The primitives on a rigid shape at help parameters of their own.
 bool ReadsShape(PrimitiveKind k) {
   return k == PrimitiveKind::PointOnShape || k == PrimitiveKind::MirroredPointOnShape ||
-         k == PrimitiveKind::CircleCurveDistance || k == PrimitiveKind::LineCurveDistance ||
-         k == PrimitiveKind::CurvePointOnLine || k == PrimitiveKind::LineTangentToCurve ||
-         k == PrimitiveKind::CircleTangentToCurve;
+         k == PrimitiveKind::PointOnIsoCurve || k == PrimitiveKind::CircleCurveDistance ||
+         k == PrimitiveKind::LineCurveDistance || k == PrimitiveKind::CurvePointOnLine ||
+         k == PrimitiveKind::LineTangentToCurve || k == PrimitiveKind::CircleTangentToCurve;
 }
 
 // Which features a primitive reads: p q d e axis s0.
@@ -324,8 +324,10 @@ Reads ReadsOf(PrimitiveKind k) {
     case PrimitiveKind::LineTangentToCurve: return {true, false, true, false, false, false};
     case PrimitiveKind::CircleTangentToCurve: return {true, false, true, false, false, true};
     case PrimitiveKind::MirroredPointOnShape: return {true, true, true, false, false, false};
+    case PrimitiveKind::PointOnIsoCurve: return {true, false, false, false, false, false};
     case PrimitiveKind::StationaryOnCircle: return {true, true, true, true, false, false};
     case PrimitiveKind::CircleCurveDistance: return {true, true, true, false, false, false};
+    case PrimitiveKind::ParallelNormals: return {true, true, true, true, true, false};
   }
   return {};
 }
@@ -355,7 +357,12 @@ bool ValidPrimitive(const Problem::Impl& p, const Primitive& prim) {
     if (!Valid(p, prim.shape) || !p.units[prim.shape].shape || !Finite(prim.helpParameters, 2)) return false;
     const bool anyShape =
         prim.kind == PrimitiveKind::PointOnShape || prim.kind == PrimitiveKind::MirroredPointOnShape;
-    if (!anyShape && p.units[prim.shape].shape->ParameterCount() != 1) return false;
+    const int count = p.units[prim.shape].shape->ParameterCount();
+    if (prim.kind == PrimitiveKind::PointOnIsoCurve) {
+      if (count != 2 || prim.s1.unit == kInvalid || prim.s1.role != Feature::Role::Value) return false;
+    } else if (!anyShape && count != 1) {
+      return false;
+    }
   }
   return true;
 }
@@ -369,10 +376,12 @@ bool Problem::Add(const Primitive& iPrimitive) {
     _impl->pendingValid = false;
     return false;
   }
-  Primitive prim = iPrimitive;
+  Primitive& prim = _impl->pending.primitives.emplace_back(iPrimitive);
   if (ReadsShape(prim.kind)) {
     // The help parameters become scalars of their own, which follow the contact and are never held.
-    const int count = _impl->units[prim.shape].shape->ParameterCount();
+    // A point on an iso-curve shares one parameter with other rows and owns the other.
+    const int count =
+        prim.kind == PrimitiveKind::PointOnIsoCurve ? 1 : _impl->units[prim.shape].shape->ParameterCount();
     const UnitId t0 = AddScalar(prim.helpParameters[0]);
     _impl->units[t0].holdClass = HoldClass::Measured;
     prim.e = Feature::ValueOf(t0);
@@ -384,7 +393,6 @@ bool Problem::Add(const Primitive& iPrimitive) {
       _impl->pending.helpScalars.push_back(t1);
     }
   }
-  _impl->pending.primitives.push_back(std::move(prim));
   return true;
 }
 

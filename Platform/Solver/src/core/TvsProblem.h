@@ -169,7 +169,8 @@ enum class PrimitiveKind : std::uint8_t {
   // The rim of a circle (centre p, radius e, a size feature) coaxial with a surface of revolution about
   // the axis (q, d), at the height z = (p - q) . d: the surface's equation in z and the radius.
   RimOnSphere,          // hypot(z, e) == s0: q is the sphere's centre and d the circle's normal         [1]
-  RimOnCone,            // e cos s0 - sign z sin s0 == 0: the nappe of apex q, half-angle s0           [1]
+  RimOnCone,            // e cos s0 - sign z sin s0 == dim: the nappe of apex q, half-angle s0, or that
+                        // far off it along its outward normal                                       [1]
   RimOnTorus,           // hypot(e - s0, z) == s1: the torus of centre q, major s0 and minor s1        [1]
   RotatedPointOnLine,   // p on the line (q + R(d, dim) (e - q), axis): e turned about the line (q, d),
                         // up to a slide along the direction axis                     [2]
@@ -180,6 +181,11 @@ enum class PrimitiveKind : std::uint8_t {
   LineCurveDistance,     // |h| == dim and h . C'(t) / |C'(t)| == 0: the distance where it is stationary [2]
   CurvePointOnLine,      // h == 0, in the frame of d: the line crosses the curve                     [2]
   MirroredPointOnShape,  // R p on the shape, R the mirror through the plane (q, d): as PointOnShape  [3]
+  // p, or p + dim d (the point at a fixed length along the line (p, d)) when d is given, on a rigid
+  // surface at parameters of which one is the scalar s1, which other rows share (the first parameter
+  // when sign is Plus, the second when Minus), and the other a help parameter of its own: points of
+  // one curve of the surface along which that parameter stays.                               [3]
+  PointOnIsoCurve,
   // p on the circle (centre q, normal d) where its distance to the point e, or to the line (e, axis),
   // is stationary: w . t / |p - q| == 0, with t = d x (p - q) along the circle and w from e (across the
   // line) to p                                                                                    [1]
@@ -191,6 +197,11 @@ enum class PrimitiveKind : std::uint8_t {
   LineTangentToCurve,    // h == 0 and d along sign C'(t): the line touches the curve                [4]
   CircleTangentToCurve,  // C(t) on the circle (centre p, normal d, radius s0), C'(t) in its plane and
                          // across its radius there                                               [4]
+  // The outward normals at p of two surfaces of revolution, each a cylinder, cone or torus as its unit
+  // is, about (q, d) and (e, axis), with the major radius of a torus in s0 and s1: parallel, the sense
+  // as at the start. With p on both, the two touch there, outside each other (opposite normals) or
+  // one inside the other.                                                                      [2]
+  ParallelNormals,
 };
 
 // The caller's function for PrimitiveKind::Function: value and gradient at the given scalar values.

@@ -79,9 +79,19 @@ class DepthMemo {
       if (son) depth = std::max(depth, 1 + Of(son));
     return _depths[iGroup] = depth;
   }
+  // The deepest of a list of dependencies. The instance groups of a pattern share one list, so each
+  // list is walked once.
+  int OfDeepest(const YaxListPtrYaxVariationalGroup& iGroups) {
+    if (const auto found = _deepest.find(&iGroups); found != _deepest.end()) return found->second;
+    int depth = 0;
+    for (const YaxVariationalGroup* group : iGroups)
+      if (group) depth = std::max(depth, Of(group));
+    return _deepest[&iGroups] = depth;
+  }
 
  private:
   std::unordered_map<const YaxVariationalGroup*, int> _depths;
+  std::unordered_map<const YaxListPtrYaxVariationalGroup*, int> _deepest;
 };
 
 }  // namespace
@@ -254,9 +264,7 @@ int YaxVariationalGroupBuilder::NumberGroupsByDepth() {
   DepthMemo depths;
   std::vector<std::vector<YaxVariationalGroup*>> buckets;
   for (YaxVariationalGroup* group : groups) {
-    int bucket = depths.Of(group);
-    for (const YaxVariationalGroup* dependency : group->DependencyGroups())
-      if (dependency) bucket = std::max(bucket, depths.Of(dependency));
+    const int bucket = std::max(depths.Of(group), depths.OfDeepest(group->DependencyGroups()));
     if (static_cast<int>(buckets.size()) <= bucket) buckets.resize(static_cast<std::size_t>(bucket) + 1);
     buckets[static_cast<std::size_t>(bucket)].push_back(group);
   }
