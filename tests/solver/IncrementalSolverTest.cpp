@@ -626,6 +626,25 @@ TEST(IncrementalSolver, SimulateDragsAFreeVariableForOneUpdate) {
   EXPECT_EQ(angle->GetStatus(), 0);
 }
 
+// A length target far beyond the model's size is reached in one Update.
+TEST(IncrementalSolver, SimulateDragsALengthVariableAllTheWay) {
+  Blank blank;
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, x[3] = {1, 0, 0}, start[3] = {0, 0, 1};
+  YaxITezPlane* ground = YaxITezPlane::Create(blank.Factory(), o, z);
+  ground->Fix();
+  YaxITezLine* line = YaxITezLine::Create(blank.Factory(), start, x);
+  YaxITezVariable* height = blank.Variable(YaxITezVariable::Length, 1.0, false);
+  YaxITezDistance::Create(blank.Factory(), line, ground)->SetVariable(height);
+  const double goal = 100;
+  blank.Solver().Simulate(1, &height, &goal);
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  EXPECT_EQ(height->GetStatus(), 1);
+  EXPECT_NEAR(height->GetValue(), 100, 1e-6);
+  double origin[3];
+  line->GetOrigin(origin);
+  EXPECT_NEAR(origin[2], 100, 1e-6);
+}
+
 // A free angle dragged through pi keeps counting: it reads 3.6, not 3.6 - 2 pi, and the wall turns
 // on through the flat fold rather than back.
 TEST(IncrementalSolver, AFreeAngleDraggedThroughPiDoesNotJumpByTwoPi) {

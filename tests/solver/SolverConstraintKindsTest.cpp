@@ -573,11 +573,15 @@ std::vector<KindCase> Cases() {
          return Make<YaxCSTangency>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddSphere({1, 1, 2}, 2))});
        },
        [](St u) { return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R(1)); }},
-      {"plane tangent to lying torus",
+      // Lying on the plane it touches along a circle; tilted, as a disturbed start leaves it, at one
+      // point: the core circle's nearest point is the minor radius off the plane either way.
+      {"plane tangent to torus",
        [](S& s) {
          return Make<YaxCSTangency>(s, {Of(s.AddPlane({0, 0, 0}, kZ)), Of(s.AddTorus({0, 0, 1}, kZ, 5, 1))});
        },
-       [](St u) { return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R1(1)) + Sine(u.D(0), u.D(1)); }},
+       [](St u) {
+         return std::fabs(ToPlane(u.O(1), u.O(0), u.D(0)) - u.R(1) * Sine(u.D(0), u.D(1)) - u.R1(1));
+       }},
       {"plane tangent to cone",
        [](S& s) {
          return Make<YaxCSTangency>(
@@ -1136,6 +1140,36 @@ TEST(SeatedBall, RisesAlongTheAxis) {
   s.Dimension<YaxCSRadius>(2 * std::sqrt(2.0), &ball);
   ASSERT_EQ(s.solver.Run(), 0);
   EXPECT_NEAR((ball.origin - V3{0, 0, 4}).Norm(), 0.0, 1e-9);
+}
+
+// A torus that starts tilted touches a plane at one point: it keeps its tilt and its lowest point
+// comes onto the plane, the core circle's nearest point a minor radius above it.
+TEST(TangencyContact, ATiltedTorusTouchesAPlaneAtOnePoint) {
+  Scene s;
+  Plane& floor = s.AddPlane({0, 0, 0}, kZ);
+  s.solver.FixGeometryToggle(&floor);
+  const V3 n{0, std::sin(0.5), std::cos(0.5)};
+  Torus& t = s.AddTorus({0, 0, 10}, n, 5, 1);
+  s.Constrain<YaxCSTangency>(&floor, &t);
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_NEAR((t.direction.Unit() - n).Norm(), 0, 1e-9);
+  EXPECT_NEAR(t.origin.z, 5 * std::sin(0.5) + 1, 1e-9);
+}
+
+// A ball seated in the hole of a torus touches the tube along a circle and keeps that contact as it
+// grows: it rises along the axis to where its centre is the sum of the radii from the core circle.
+TEST(TangencyContact, ABallInATorusHoleRisesAlongTheAxis) {
+  for (const double radius : {5.5, 6.0, 8.0}) {
+    Scene s;
+    Torus& ring = s.AddTorus({0, 0, 0}, kZ, 5, 1);
+    s.solver.FixGeometryToggle(&ring);
+    Sphere& ball = s.AddSphere({0, 0, std::sqrt(11.0)}, 5);  // (1 + 5)^2 = 5^2 + 11
+    s.Constrain<YaxCSTangency>(&ring, &ball);
+    s.Dimension<YaxCSRadius>(radius, &ball);
+    ASSERT_EQ(s.solver.Run(), 0) << radius;
+    const double z = std::sqrt((1 + radius) * (1 + radius) - 25);
+    EXPECT_NEAR((ball.origin - V3{0, 0, z}).Norm(), 0, 1e-9) << radius;
+  }
 }
 
 // A cylinder touching a torus at one point and dragged keeps touching it from outside: turned an

@@ -124,3 +124,61 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StatusCase>& i) { return CaseName(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A free variable bound to a length moves in proportion to the model, not by a turn's worth per step.
+TEST(SolverVariables, AMeasuredDistanceDoesNotCapADrag) {
+  Scene s;
+  Plane& x1 = s.AddPlane({100, 0, 0}, {1, 0, 0});
+  Plane& x0 = s.AddPlane({0, 0, 0}, {-1, 0, 0});
+  s.solver.FixGeometryToggle(&x0);
+  auto& d = s.Dimension<YaxCSDistance>(100, &x1, &x0);
+  YaxCSVariable& v = s.AddVariable(100);
+  ASSERT_EQ(s.solver.SetConstraintVariable(&d, &v), 0);
+  s.Move(x1, Translation(50, 0, 0));
+  ASSERT_EQ(s.solver.Run(), 0);
+  EXPECT_EQ(s.solver.GetMoveStatus(&x1), 1);
+  EXPECT_NEAR(x1.origin.x, 150, 1e-9);
+  EXPECT_NEAR(v.GetValue(), 150, 1e-9);
+}
+
+// The equation asks a hundred, then a hundred thousand times the distance the point starts at: far
+// beyond the model's size, which steps are measured against.
+TEST(SolverVariables, AFreeVariableTakesAFarValue) {
+  for (const double far : {1e3, 1e6}) {
+    Scene s;
+    Point& anchor = s.AddPoint({0, 0, 0});
+    Point& p = s.AddPoint({10, 0, 0});
+    s.solver.FixGeometryToggle(&anchor);
+    YaxCSVariable& v = s.AddVariable(10);
+    auto& d = s.Dimension<YaxCSDistance>(10, &anchor, &p);
+    ASSERT_EQ(s.solver.SetConstraintVariable(&d, &v), 0);
+    YaxCSVariable* const only[] = {&v};
+    auto& e = s.Own(std::make_unique<YaxCSLinearEquation>(1, only));
+    e.SetLinear(1, 0), e.SetConstant(-far);
+    ASSERT_EQ(s.solver.AddEquation(&e), 0);
+    ASSERT_EQ(s.solver.Run(), 0) << far;
+    EXPECT_NEAR(p.origin.x, far, 1e-9 * far);
+    EXPECT_NEAR(v.GetValue(), far, 1e-9 * far);
+  }
+}
+
+// An equation is judged against its own tolerance, whatever the solver's tolerances are.
+TEST(SolverVariables, AnEquationHoldsWithinItsOwnTolerance) {
+  Scene s;
+  YaxCSVariable& x = s.AddVariable(5, true);
+  YaxCSVariable& y = s.AddVariable(3, true);
+  YaxCSVariable* const both[] = {&x, &y};
+  auto& e = s.Own(std::make_unique<YaxCSLinearEquation>(2, both));
+  e.SetLinear(1, 0), e.SetLinear(-1, 1), e.SetConstant(-1.9999);  // residual 1e-4
+  e.SetTolerance(1e-3);
+  ASSERT_EQ(s.solver.AddEquation(&e), 0);
+  double d = 0, value = 0;
+  EXPECT_EQ(s.solver.EvalDiscrepancy(&e, d, value, nullptr, nullptr, true), 0);
+  EXPECT_NEAR(d, 0.1, 1e-6);
+  s.solver.SetCheckUnsolvableConstraintsMode(1);
+  EXPECT_EQ(s.solver.Run(), 0);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "SolverPlaces.h"
 #include "SolverShapes.h"
@@ -81,12 +82,30 @@ Measured MeasureNearestPair(const YaxCSNode& iA, const YaxCSNode& iB, LeafKind k
   return {true, (onCircle - pointAt(t)).Norm()};
 }
 
+// A distance from a circle that its help point measures at a stationary point farther than the nearest.
+std::optional<double> FarDistance(const YaxCSNode& iNode) {
+  const auto* constraint = GeometricOf(iNode);
+  if (!constraint) return std::nullopt;
+  std::optional<Vec3> help[2];
+  for (int i = 0; i < 2; ++i) {
+    double point[3];
+    if (constraint->GetHelpPoint(static_cast<const YaxCSGeometryLeaf*>(iNode.args[i]->entity), point))
+      help[i] = Vec3(point);
+  }
+  for (int i = 0; i < 2; ++i)
+    if (help[i])
+      if (const auto far = FarStationaryOnCircle(*iNode.args[i], *iNode.args[1 - i], *help[i], help[1 - i]))
+        return far->distance;
+  return std::nullopt;
+}
+
 Measured MeasureDistance(const YaxCSNode& iNode) {
   const auto& args = iNode.args;
   if (args.size() == 3) {
     const Place p = PresentPlace(*args[0]), q = PresentPlace(*args[1]), l = PresentPlace(*args[2]);
     return {true, std::fabs((q.origin - p.origin).Dot(l.direction))};
   }
+  if (const auto far = FarDistance(iNode)) return {true, *far};
   int a = 0, b = 1;
   LeafKind ka = LeafKindOf(args[0]->type), kb = LeafKindOf(args[1]->type);
   if (kb < ka) std::swap(a, b), std::swap(ka, kb);

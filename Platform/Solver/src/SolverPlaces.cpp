@@ -145,6 +145,22 @@ Vec3 NearestOn(const YaxCSNode& iLeaf, const Vec3& iNear) {
   }
 }
 
+namespace {
+
+// The point of a leaf nearest to another: for a circle and a point, line, cylinder or circle, the
+// circle's point nearest to the other's skin; otherwise the point nearest to the other's origin.
+Vec3 NearestToLeaf(const YaxCSNode& iLeaf, const YaxCSNode& iOther) {
+  const Place other = PresentPlace(iOther);
+  const LeafKind kind = LeafKindOf(iOther.type);
+  if (LeafKindOf(iLeaf.type) != LeafKind::Circle || (kind != LeafKind::Point && kind != LeafKind::Line &&
+                                                     kind != LeafKind::Cylinder && kind != LeafKind::Circle))
+    return NearestOn(iLeaf, other.origin);
+  return NearestOnCircle(PresentPlace(iLeaf),
+                         [&](const Vec3& x) { return (x - NearestOn(iOther, x)).Norm(); });
+}
+
+}  // namespace
+
 // Gives each argument without a help point the point of it nearest to the other argument.
 void FillHelpPoints(const YaxCSNode& iNode) {
   auto* constraint = GeometricOf(iNode);
@@ -153,9 +169,8 @@ void FillHelpPoints(const YaxCSNode& iNode) {
     const auto* leaf = static_cast<const YaxCSGeometryLeaf*>(iNode.args[i]->entity);
     double present[3];
     if (!leaf || constraint->GetHelpPoint(leaf, present)) continue;
-    const Vec3 other = PresentPlace(*iNode.args[1 - i]).origin;
     double point[3];
-    NearestOn(*iNode.args[i], other).CopyTo(point);
+    NearestToLeaf(*iNode.args[i], *iNode.args[1 - i]).CopyTo(point);
     constraint->UpdateHelpPoint(leaf, point);
   }
 }

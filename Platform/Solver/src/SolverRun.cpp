@@ -122,6 +122,20 @@ Vec3 ContactOn(const YaxCSNode& iLeaf, const YaxCSNode& iOther, const Vec3& iNea
   return NearestOn(iLeaf, NearestOn(iOther, CarrierPoint(iLeaf, towards)));
 }
 
+// A distance from a circle whose help point selected a stationary point farther than the contact:
+// that point, where the help point now stands; else the contact.
+Vec3 SettledOnCircle(const YaxCSNode& iConstraint, const YaxCSNode& iCircle, const YaxCSNode& iOther,
+                     const Vec3& iNear, const Vec3& iContact) {
+  const auto* constraint = GeometricOf(iConstraint);
+  if (iConstraint.type != YaxTezType::Distance || !constraint) return iContact;
+  double point[3];
+  const bool otherHelp =
+      constraint->GetHelpPoint(static_cast<const YaxCSGeometryLeaf*>(iOther.entity), point);
+  const auto far = FarStationaryOnCircle(iCircle, iOther, iNear,
+                                         otherHelp ? std::optional<Vec3>(Vec3(point)) : std::nullopt);
+  return far ? far->onCircle : iContact;
+}
+
 // What a run has told a leaf node beyond what it had been told before: nothing for any other node.
 tvs::Motion IncrementOf(const YaxCSNode& iNode) {
   if (!iNode.IsActive() || !IsLeafNode(iNode) || iNode.unit == tvs::kInvalid) return {};
@@ -149,7 +163,8 @@ void MoveHelpPoints(YaxCSNode& ioConstraint) {
       } else {
         if (const tvs::Motion increment = IncrementOf(*arg); !increment.IsIdentity())
           point = Apply(increment, point);
-        if (settles) point = ContactOn(*arg, *other, point);
+        if (settles)
+          point = SettledOnCircle(ioConstraint, *arg, *other, point, ContactOn(*arg, *other, point));
       }
       if (point.x != data.point[0] || point.y != data.point[1] || point.z != data.point[2]) {
         double moved[3];

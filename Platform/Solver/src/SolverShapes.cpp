@@ -224,6 +224,70 @@ std::pair<Vec3, Vec3> NearestBetweenCircles(const Place& iFirst, const Place& iS
   return {onFirst, onSecond};
 }
 
+namespace {
+
+// Of the two points of a circle where the distance to iPoint is stationary (the ends of the diameter
+// in line with iPoint's projection on its plane), the one nearer to iNear; iNear's own projection
+// onto the circle when iPoint lies on the axis, where every point is stationary.
+Vec3 StationaryEndNear(const Place& iCircle, const Vec3& iPoint, const Vec3& iNear) {
+  const Vec3& n = iCircle.direction;
+  const auto inPlane = [&](const Vec3& x) {
+    const Vec3 w = x - iCircle.origin;
+    return w - n * w.Dot(n);
+  };
+  const double scale = std::max({1.0, iCircle.sizes[0], (iPoint - iCircle.origin).Norm()});
+  Vec3 w = inPlane(iPoint);
+  if (w.Norm() <= 1e-12 * scale) w = inPlane(iNear);
+  if (w.Norm() <= 1e-12 * scale) return iNear;
+  const Vec3 u = w * (iCircle.sizes[0] / w.Norm());
+  const Vec3 a = iCircle.origin + u, b = iCircle.origin - u;
+  return (a - iNear).Norm() <= (b - iNear).Norm() ? a : b;
+}
+
+}  // namespace
+
+std::pair<Vec3, Vec3> StationaryPairNear(const Place& iCircle, const DistanceTarget& iTarget,
+                                         const Vec3& iNear, const Vec3& iNearOther) {
+  using Kind = DistanceTarget::Kind;
+  const Place& t = iTarget.place;
+  Vec3 x = StationaryEndNear(iCircle, iNearOther, iNear), y = iNearOther;
+  const double scale = std::max({1.0, iCircle.sizes[0], (x - iNearOther).Norm()});
+  for (int round = 0; round < 200; ++round) {
+    switch (iTarget.kind) {
+      case Kind::Point: y = t.origin; break;
+      case Kind::Line: y = t.origin + t.direction * (x - t.origin).Dot(t.direction); break;
+      case Kind::Circle: y = StationaryEndNear(t, x, y); break;
+    }
+    const Vec3 next = StationaryEndNear(iCircle, y, x);
+    const bool settled = (next - x).Norm() <= 1e-14 * scale;
+    x = next;
+    if (settled) break;
+  }
+  return {x, y};
+}
+
+std::optional<FarStationary> FarStationaryOnCircle(const YaxCSNode& iCircle, const YaxCSNode& iOther,
+                                                   const Vec3& iNear, const std::optional<Vec3>& iNearOther) {
+  using Kind = DistanceTarget::Kind;
+  if (LeafKindOf(iCircle.type) != LeafKind::Circle) return std::nullopt;
+  const LeafKind other = LeafKindOf(iOther.type);
+  DistanceTarget target{Kind::Point, PresentPlace(iOther)};
+  if (other == LeafKind::Line || other == LeafKind::Cylinder)
+    target.kind = Kind::Line;
+  else if (other == LeafKind::Circle)
+    target.kind = Kind::Circle;
+  else if (other != LeafKind::Point)
+    return std::nullopt;
+  const Place circle = PresentPlace(iCircle);
+  const auto apart = [&](const Vec3& x) { return (x - NearestOn(iOther, x)).Norm(); };
+  const auto [x, y] =
+      StationaryPairNear(circle, target, iNear, iNearOther.value_or(NearestOn(iOther, iNear)));
+  const double distance = other == LeafKind::Cylinder ? apart(x) : (x - y).Norm();
+  const double nearest = apart(NearestOnCircle(circle, apart));
+  if (!(distance > nearest + 1e-9 * std::max({1.0, circle.sizes[0], distance}))) return std::nullopt;
+  return FarStationary{x, distance};
+}
+
 // From the curve's sample nearest to the circle, then by turns.
 Vec3 NearestCircleToCurve(const Place& iCircle, const tvs::ParametricShape& iCurve, double& oT) {
   const auto toCircle = [&](const Vec3& x) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,32 @@ Vec3 NearestOnCircle(const Place& iCircle, const std::function<double(const Vec3
 std::pair<Vec3, Vec3> NearestBetweenCircles(const Place& iFirst, const Place& iSecond);
 // The point of a circle nearest to a rigid curve, and the curve's parameter there.
 Vec3 NearestCircleToCurve(const Place& iCircle, const tvs::ParametricShape& iCurve, double& oT);
+
+// What a circle's distance is measured to, for its stationary points: a point, a line (the axis of a
+// line or cylinder) or another circle.
+struct DistanceTarget {
+  enum class Kind { Point, Line, Circle } kind = Kind::Point;
+  Place place;  // the point's origin; the line's origin and unit direction; the circle
+};
+// The pair of points, the first on the circle and the second on the target, where their distance is
+// stationary, reached from iNear and iNearOther (points on or near each): each side in turn takes the
+// end of its diameter facing the other's point that lies nearer to where it stood. A help point near
+// the far end of the circle so selects the largest stationary distance, one near the near end the
+// smallest.
+std::pair<Vec3, Vec3> StationaryPairNear(const Place& iCircle, const DistanceTarget& iTarget,
+                                         const Vec3& iNear, const Vec3& iNearOther);
+
+// A distance from a circle to another leaf (a point, a line, a cylinder or a circle), at their present
+// places, where a help point at iNear selects a stationary point farther than the nearest one: that
+// point of the circle and the distance there. None for other leaves, or where it selects the nearest.
+// iNearOther, the other's help point, selects its side likewise; without it, the other's point
+// nearest to iNear.
+struct FarStationary {
+  Vec3 onCircle;
+  double distance;
+};
+std::optional<FarStationary> FarStationaryOnCircle(const YaxCSNode& iCircle, const YaxCSNode& iOther,
+                                                   const Vec3& iNear, const std::optional<Vec3>& iNearOther);
 
 // Points of a rigid curve (piece ends and middles) or surface (a small grid), in the frame asked for.
 std::vector<Vec3> SamplePoints(const tvs::ParametricShape& iShape);

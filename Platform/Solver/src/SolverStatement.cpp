@@ -7,6 +7,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <tuple>
 
 #include "SolverContacts.h"
 #include "SolverPlaces.h"
@@ -613,6 +614,46 @@ bool Coincidence(Statement& s) {
   }
 }
 
+// The help point stored on the constraint for argument i, if any.
+std::optional<Vec3> StoredHelpPoint(const Statement& iS, int i) {
+  const auto* constraint = static_cast<const YaxCSGeomConstraint*>(iS.Node().entity);
+  double point[3];
+  if (!constraint ||
+      !constraint->GetHelpPoint(static_cast<const YaxCSGeometryLeaf*>(iS.Arg(i).entity), point))
+    return std::nullopt;
+  return Vec3(point);
+}
+
+// The stationary pair of circle iCircle and its target that help points select (iNear on the circle,
+// iNearOther on the target), when it lies farther apart than iNearest, the pair taken without them;
+// measured to the skin of a cylinder of radius iSkin about a target line.
+std::optional<std::pair<Vec3, Vec3>> FarPairSelected(const Statement& iS, int iCircle,
+                                                     const DistanceTarget& iTarget, const Vec3& iNear,
+                                                     const Vec3& iNearOther,
+                                                     const std::pair<Vec3, Vec3>& iNearest,
+                                                     double iSkin = 0.0) {
+  const Place circle = iS.Initial(iCircle);
+  const auto pair = StationaryPairNear(circle, iTarget, iNear, iNearOther);
+  const auto apartOf = [&](const std::pair<Vec3, Vec3>& p) {
+    return std::fabs((p.first - p.second).Norm() - iSkin);
+  };
+  const double apart = apartOf(pair);
+  const double scale = std::max({1.0, circle.sizes[0], apart});
+  if (apart <= apartOf(iNearest) + 1e-9 * scale) return std::nullopt;
+  return pair;
+}
+
+Primitive StationaryOn(Statement& s, int iCircle, Feature iPoint, Feature iOther, Feature iAxis);
+
+// From point a to circle b through an auxiliary point of the circle, where the distance is
+// stationary: the far one, which a help point selects.
+void PointToFarOnCircle(Statement& s, int a, int b, const Vec3& iFar) {
+  const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(iFar));
+  s.Add(OnSurface(P::PointOnCircle, x, s, b, s.S(b, 0)));
+  s.Add(PointDistance(x, s.O(a), s.Dim()));
+  s.Add(StationaryOn(s, b, x, s.O(a), Feature{}));
+}
+
 // Outside (+1) or inside (-1) a round surface of radius r at the start.
 double SideOfSkin(double iStartDistance, double iRadius) { return iStartDistance >= iRadius ? 1.0 : -1.0; }
 
@@ -638,6 +679,16 @@ bool DistanceFromPoint(Statement& s, int a, int b, K kb) {
       if (s.DimIsZero()) {
         s.Add(OnSurface(P::PointOnCircle, s.O(a), s, b, s.S(b, 0)));
       } else if (!s.LogicalOnly()) {
+        const auto help = s.Dry() ? std::nullopt : StoredHelpPoint(s, b);
+        const Place circle = s.Initial(b), point = s.Initial(a);
+        const DistanceTarget target{DistanceTarget::Kind::Point, point};
+        if (const auto far =
+                help ? FarPairSelected(s, b, target, *help, point.origin,
+                                       StationaryPairNear(circle, target, point.origin, point.origin))
+                     : std::nullopt) {
+          PointToFarOnCircle(s, a, b, far->first);
+          return true;
+        }
         // The nearest point of the circle lies the distance away: the point is on the torus that the
         // distance sweeps about the circle.
         Primitive p = OnSurface(P::PointOnTorus, s.O(a), s, b, s.S(b, 0));
@@ -702,7 +753,14 @@ bool CircleToAxis(Statement& s, int a, int b) {
   const auto fromAxis = [&](const Vec3& x) { return (x - axis.origin).Cross(axis.direction).Norm(); };
   const bool cylinder = s.KindOf(b) == K::Cylinder;
   const double radius = cylinder ? axis.sizes[0] : 0.0;
-  const Vec3 start = NearestOnCircle(circle, [&](const Vec3& x) { return std::fabs(fromAxis(x) - radius); });
+  Vec3 start = NearestOnCircle(circle, [&](const Vec3& x) { return std::fabs(fromAxis(x) - radius); });
+  if (const auto help = StoredHelpPoint(s, a)) {
+    const Vec3 foot = axis.origin + axis.direction * (start - axis.origin).Dot(axis.direction);
+    const Vec3 helpFoot = axis.origin + axis.direction * (*help - axis.origin).Dot(axis.direction);
+    if (const auto far =
+            FarPairSelected(s, a, {DistanceTarget::Kind::Line, axis}, *help, helpFoot, {start, foot}, radius))
+      start = far->first;
+  }
   const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint(start));
   s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
   if (!cylinder && s.DimIsZero()) {
@@ -727,7 +785,13 @@ bool CircleToAxis(Statement& s, int a, int b) {
 bool CirclesDistance(Statement& s, int a, int b) {
   if (s.LogicalOnly() || s.Dry()) return true;
   const Place first = s.Initial(a), second = s.Initial(b);
-  const auto [onFirst, onSecond] = NearestBetweenCircles(first, second);
+  auto [onFirst, onSecond] = NearestBetweenCircles(first, second);
+  const auto helpFirst = StoredHelpPoint(s, a), helpSecond = StoredHelpPoint(s, b);
+  if (!s.DimIsZero() && (helpFirst || helpSecond))
+    if (const auto far =
+            FarPairSelected(s, a, {DistanceTarget::Kind::Circle, second}, helpFirst.value_or(onFirst),
+                            helpSecond.value_or(onSecond), {onFirst, onSecond}))
+      std::tie(onFirst, onSecond) = *far;
   if (s.DimIsZero()) {
     const Feature x = Feature::OriginOf(s.Sink()->AddAuxiliaryPoint((onFirst + onSecond) * 0.5));
     s.Add(OnSurface(P::PointOnCircle, x, s, a, s.S(a, 0)));
@@ -973,11 +1037,22 @@ bool PlaneTangency(Statement& s, int a, int b, K kb, const Place& pa, const Plac
       s.Add(std::move(angle));
       return true;
     }
-    case K::Torus:
-      // A torus touches a plane it lies on along a circle.
-      s.Add(Dirs(P::Parallel, s.D(b), s.D(a)));
-      s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 1, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
+    case K::Torus: {
+      // A torus that starts lying on the plane touches it along a circle, and keeps to it. Tilted, it
+      // touches at one point: the core circle's nearest point stays the minor radius off the plane.
+      if (StartParallel(pa, pb)) {
+        s.Add(Dirs(P::Parallel, s.D(b), s.D(a)));
+        s.Add(PlaneOffset(s.O(b), s.O(a), s.D(a), s.SizeSum({{b, 1, 1.0}}, 0.0, 0.0), tvs::Sign::Auto));
+        return true;
+      }
+      Primitive p = Two(P::CirclePlaneOffset, s.O(b), s.O(a));
+      p.d = s.D(a);
+      p.e = s.D(b);
+      p.s0 = s.S(b, 0);
+      p.dim = s.SizeSum({{b, 1, 1.0}}, 0.0, 0.0);
+      s.Add(std::move(p));
       return true;
+    }
     default: return false;
   }
 }
@@ -1031,11 +1106,25 @@ bool SphereOnCone(Statement& s, int a, int b, const Place& pa, const Place& pb) 
 }
 
 // The sphere's centre lies on the torus of the same core circle whose tube is the minor radius plus
-// the sphere's, or the difference when one is inside the other.
+// the sphere's, or the difference when one is inside the other. A ball seated on the axis, in the
+// hole, touches the tube along a circle and stays on the axis, where that torus has no normal: the
+// core circle then lies on the sphere of that contact size about the ball's centre.
 bool SphereOnTorus(Statement& s, int a, int b, const Place& pa, const Place& pb) {
   const Radius sphere{a, 0, pa.sizes[0]}, tube{b, 1, pb.sizes[1]};
+  const Feature contact =
+      Feature::ValueOf(ContactSize(s, DistanceToCircle(pa.origin, pb), tube, sphere).scalar);
+  const Vec3 gap = pa.origin - pb.origin;
+  if (gap.Cross(pb.direction).Norm() <= 1e-9 * std::max(1.0, std::fabs(gap.Dot(pb.direction)))) {
+    s.Add(PointOnLine(s.O(a), s.O(b), s.D(b)));
+    Primitive rim = Two(P::RimOnSphere, s.O(b), s.O(a));
+    rim.d = s.D(b);
+    rim.e = s.S(b, 0);
+    rim.s0 = contact;
+    s.Add(std::move(rim));
+    return true;
+  }
   Primitive p = OnSurface(P::PointOnTorus, s.O(a), s, b, s.S(b, 0));
-  p.s1 = Feature::ValueOf(ContactSize(s, DistanceToCircle(pa.origin, pb), tube, sphere).scalar);
+  p.s1 = contact;
   s.Add(std::move(p));
   return true;
 }
@@ -1549,8 +1638,14 @@ bool Equation(Statement& s) {
   if (!equation) return false;
   Primitive linear = Make(P::Linear);
   for (const YaxCSNode* variable : s.Node().args) linear.scalars.push_back(variable->unit);
-  linear.coefficients = equation->GetCoefficients();
-  linear.constant = equation->GetConstant();
+  // The core judges the row against the angular tolerance: it is scaled so that the equation's own
+  // tolerance, where one is given, counts as one.
+  const double own = equation->GetTolerance();
+  const SolverModel* model = s.Node().owner;
+  const double scale = own > 0.0 && std::isfinite(own) && model ? model->angularTolerance / own : 1.0;
+  for (const double coefficient : equation->GetCoefficients())
+    linear.coefficients.push_back(scale * coefficient);
+  linear.constant = scale * equation->GetConstant();
   s.Add(std::move(linear));
   return true;
 }

@@ -146,6 +146,36 @@ std::vector<int> HoldGroupsOf(const Problem::Impl& p, UnitId u) {
   return groups;
 }
 
+// The scalar a primitive measures as a length (a distance, an offset, a radius) rather than an angle:
+// the variable bound to its dimension, or a scalar it ties to a length size. kInvalid when none.
+UnitId LengthScalarOf(const Primitive& iPrimitive, const std::vector<UnitData>& iUnits) {
+  switch (iPrimitive.kind) {
+    case PrimitiveKind::PointOnOffsetLine:
+    case PrimitiveKind::PointPlaneOffset:
+    case PrimitiveKind::PointPointDistance:
+    case PrimitiveKind::PointLineDistance:
+    case PrimitiveKind::LineLineDistance:
+    case PrimitiveKind::AlongDirection:
+    case PrimitiveKind::PointOnSphere:
+    case PrimitiveKind::PointOnCylinder:
+    case PrimitiveKind::PointOnCircle:
+    case PrimitiveKind::PointConeOffset:
+    case PrimitiveKind::CirclePlaneOffset:
+    case PrimitiveKind::PointOnOffsetPlane:
+    case PrimitiveKind::LineCurveDistance:
+    case PrimitiveKind::CircleCurveDistance: return iPrimitive.dim.scalar;
+    case PrimitiveKind::SizeRelation: {
+      const Feature& size = iPrimitive.s1.unit != kInvalid ? iPrimitive.s1 : iPrimitive.s0;
+      if (iUnits[size.unit].kind == UnitKind::Cone || iUnits[size.unit].kind == UnitKind::Scalar)
+        return kInvalid;
+      return iPrimitive.s1.unit != kInvalid && iUnits[iPrimitive.s0.unit].kind == UnitKind::Scalar
+                 ? iPrimitive.s0.unit
+                 : iPrimitive.dim.scalar;
+    }
+    default: return kInvalid;
+  }
+}
+
 class RegionSolver {
  public:
   RegionSolver(Problem::Impl& p, const std::vector<UnitId>& units,
@@ -169,6 +199,7 @@ class RegionSolver {
   enum class Outcome : std::uint8_t { Converged, Stalled, Failed };
 
   void Index();
+  double MarkLengthScalars();
   void BuildStages();
   std::vector<ConstraintId> AddConstraintStages();
   void AddMoveStages();
@@ -343,8 +374,45 @@ void RegionSolver::Index() {
         high = high.cwiseMax(o);
       }
     }
+  size = std::max(size, MarkLengthScalars());
   _length = std::max({low.x() <= high.x() ? (high - low).norm() : 0.0, size, 1e-6});
   for (double& s : _colScale) s = s != 0.0 ? _length : 1.0;
+}
+
+// A free scalar bound to a length moves by lengths, as the geometry does: its column is marked for
+// the region's scale, so that its steps are capped in proportion to the model and not as turns.
+// Answers how far such scalars reach: their values, their targets, and what the equations over them
+// ask. From sum c_i v_i + k = 0, some free v_i is at least |k| / sum |c_i|, k taking in the fixed terms.
+double RegionSolver::MarkLengthScalars() {
+  double reach = 0;
+  bool any = false;
+  for (ConstraintId c : _constraints)
+    for (const Primitive& prim : _p.constraints[c].primitives) {
+      const UnitId s = LengthScalarOf(prim, _p.units);
+      if (s == kInvalid || !_free[s]) continue;
+      const UnitData& unit = _p.units[s];
+      _colScale[_offset[s]] = 1.0;
+      reach = std::max({reach, std::abs(unit.value), unit.hasTarget ? std::abs(unit.target) : 0.0});
+      any = true;
+    }
+  if (!any) return reach;
+  for (ConstraintId c : _constraints)
+    for (const Primitive& prim : _p.constraints[c].primitives) {
+      if (prim.kind != PrimitiveKind::Linear) continue;
+      double rest = prim.constant, weight = 0;
+      bool lengths = true;
+      for (size_t i = 0; i < prim.scalars.size(); ++i) {
+        const UnitId s = prim.scalars[i];
+        if (!_free[s]) {
+          rest += prim.coefficients[i] * _p.units[s].value;
+          continue;
+        }
+        lengths = lengths && _colScale[_offset[s]] != 0.0;
+        weight += std::abs(prim.coefficients[i]);
+      }
+      if (lengths && weight > 0) reach = std::max(reach, std::abs(rest) / weight);
+    }
+  return reach;
 }
 
 void RegionSolver::AddGoalItems(Stage& stage, const std::vector<UnitId>& units, GoalPart part) {
@@ -1206,7 +1274,8 @@ void RegionSolver::AppendRequests(RowBuffer& rows, double iWeight, bool iContinu
         const UnitState goal = iContinued ? GoalNow(item) : item.goal;
         for (const DofTarget& t : GoalTargets(_p.units[item.unit], goal, item.part)) {
           rows.values.push_back(-t.value);
-          rows.lengths.push_back(DofTypeOf(_p.units[item.unit], t.dof) == DofType::Length);
+          // A length dof, or a scalar bound to a length: scaled as the region's lengths are.
+          rows.lengths.push_back(_colScale[_offset[item.unit] + t.dof] != 1.0);
           rows.entries.push_back({item.unit, t.dof, 1.0});
           rows.begin.push_back(static_cast<int>(rows.entries.size()));
         }
