@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "YaxITezAdvanced.h"
@@ -245,13 +249,15 @@ struct ChainCase {
   std::vector<double> angles;  // hinge k takes angles[(k - 1) % size]
 };
 
-class ChainOfHinges : public ::testing::TestWithParam<ChainCase> {};
+class ChainOfHinges : public ::testing::TestWithParam<std::tuple<ChainCase, double>> {};
 
 // Walls 10 wide along x, each folded by its own angle about its fold at x = 10 k, altitude 1. The
-// expected placement of each wall composes the turns about the folds in their flat positions.
+// expected placement of each wall composes the turns about the folds in their flat positions. The same
+// scaled by 0.1, 1000 and 100,000 (the tolerances as given) folds the same.
 TEST_P(ChainOfHinges, FoldsTwoHundredHingesFromFlatInOneUpdate) {
   constexpr int kHinges = 200;
-  const std::vector<double>& pattern = GetParam().angles;
+  const auto& [chain, s] = GetParam();
+  const std::vector<double>& pattern = chain.angles;
   Blank blank;
   std::vector<YaxITezRigidSet*> walls{blank.Wall(true)};
   std::vector<double> angles;
@@ -260,8 +266,8 @@ TEST_P(ChainOfHinges, FoldsTwoHundredHingesFromFlatInOneUpdate) {
     walls.push_back(blank.Wall());
     angles.push_back(pattern[(k - 1) % pattern.size()]);
     constraints.push_back(blank
-                              .Fold(walls[k - 1], walls[k], {10.0 * k, 0, 0}, kAlongY, kUp, kUp, 1.0,
-                                    angles.back(), nullptr, nullptr, {5.0 * k, 3, -4})
+                              .Fold(walls[k - 1], walls[k], Scale({10.0 * k, 0, 0}, s), kAlongY, kUp, kUp, s,
+                                    angles.back(), nullptr, nullptr, Scale({5.0 * k, 3, -4}, s))
                               .angle);
   }
   ASSERT_EQ(blank.Solver().Update(), 0);
@@ -269,7 +275,8 @@ TEST_P(ChainOfHinges, FoldsTwoHundredHingesFromFlatInOneUpdate) {
     // A point of wall k, turned about each fold j <= k in turn, innermost first.
     Vec expected = {10.0 * k + 5, 2, 0};
     for (int j = k; j >= 1; --j) expected = TurnAboutY(expected, {10.0 * j, 0, 1}, angles[j - 1]);
-    EXPECT_THAT(Image(*walls[k], {10.0 * k + 5, 2, 0}), IsNear(expected, 1e-5)) << "wall " << k;
+    EXPECT_THAT(Image(*walls[k], Scale({10.0 * k + 5, 2, 0}, s)), IsNear(Scale(expected, s), 1e-5 * s))
+        << "wall " << k;
     double measured = 0.0;
     ASSERT_EQ(constraints[k - 1]->Evaluate(measured), S_OK);
     EXPECT_NEAR(std::remainder(measured - angles[k - 1], 2 * kPi), 0.0, 1e-7) << "hinge " << k;
@@ -277,14 +284,22 @@ TEST_P(ChainOfHinges, FoldsTwoHundredHingesFromFlatInOneUpdate) {
   EXPECT_TRUE(blank.Solver().Check());
 }
 
-INSTANTIATE_TEST_SUITE_P(AnglesOfEachHinge, ChainOfHinges,
-                         ::testing::Values(ChainCase{"Gentle",
-                                                     {0.213, -0.1356, 0.239, -0.1512, 0.265, -0.1668, 0.2,
-                                                      -0.1278, 0.226, -0.1434, 0.252, -0.159, 0.278, -0.12}},
-                                           ChainCase{"Pi", {kPi}}, ChainCase{"MinusPi", {-kPi}},
-                                           ChainCase{"TwoThirdsPi", {2 * kPi / 3}},
-                                           ChainCase{"Mixed", {kPi, -kPi, 2 * kPi / 3, -2 * kPi / 3}}),
-                         [](const auto& iInfo) { return std::string(iInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    AnglesOfEachHinge, ChainOfHinges,
+    ::testing::Combine(::testing::Values(ChainCase{"Gentle",
+                                                   {0.213, -0.1356, 0.239, -0.1512, 0.265, -0.1668, 0.2,
+                                                    -0.1278, 0.226, -0.1434, 0.252, -0.159, 0.278, -0.12}},
+                                         ChainCase{"Pi", {kPi}}, ChainCase{"MinusPi", {-kPi}},
+                                         ChainCase{"TwoThirdsPi", {2 * kPi / 3}},
+                                         ChainCase{"Mixed", {kPi, -kPi, 2 * kPi / 3, -2 * kPi / 3}}),
+                       ::testing::Values(1.0, 0.1, 1000.0, 100000.0)),
+    [](const auto& iInfo) {
+      char size[32];
+      std::snprintf(size, sizeof size, "%g", std::get<1>(iInfo.param));
+      std::string name = std::string(std::get<0>(iInfo.param).name) + "_at_" + size;
+      std::replace(name.begin(), name.end(), '.', '_');
+      return name;
+    });
 
 // The point turned by iAngle right-handed about the line (iOrigin, unit iAxis) (Rodrigues).
 Vec TurnAbout(const Vec& iPoint, const Vec& iOrigin, const Vec& iAxis, double iAngle) {
