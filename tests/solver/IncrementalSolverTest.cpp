@@ -244,6 +244,18 @@ TEST(IncrementalSolver, AGroupWithNothingFixedFoldsAboutItsFirstSet) {
   EXPECT_THAT(Image(*second, {130, 30, 0}), IsNear(Vec{99, 30, -29}, 1e-5));
 }
 
+// The point turned by iAngle right-handed about the line (iOrigin, unit iAxis) (Rodrigues).
+Vec TurnAbout(const Vec& iPoint, const Vec& iOrigin, const Vec& iAxis, double iAngle) {
+  const Vec v = {iPoint[0] - iOrigin[0], iPoint[1] - iOrigin[1], iPoint[2] - iOrigin[2]};
+  const Vec k = iAxis;
+  const Vec cross = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
+  const double dot = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
+  const double c = std::cos(iAngle), s = std::sin(iAngle);
+  Vec turned;
+  for (int i = 0; i < 3; ++i) turned[i] = iOrigin[i] + v[i] * c + cross[i] * s + k[i] * dot * (1 - c);
+  return turned;
+}
+
 struct ChainCase {
   const char* name;
   std::vector<double> angles;  // hinge k takes angles[(k - 1) % size]
@@ -253,11 +265,18 @@ class ChainOfHinges : public ::testing::TestWithParam<std::tuple<ChainCase, doub
 
 // Walls 10 wide along x, each folded by its own angle about its fold at x = 10 k, altitude 1. The
 // expected placement of each wall composes the turns about the folds in their flat positions. The same
-// scaled by 0.1, 1000 and 100,000 (the tolerances as given) folds the same.
+// turned, shifted and scaled by 0.1, 1000 and 100,000 (the tolerances as given) folds the same.
 TEST_P(ChainOfHinges, FoldsTwoHundredHingesFromFlatInOneUpdate) {
   constexpr int kHinges = 200;
   const auto& [chain, s] = GetParam();
   const std::vector<double>& pattern = chain.angles;
+  const Vec skew = Scale({1, 2, 3}, 1 / std::sqrt(14.0));
+  const double turn = s == 1.0 ? 0.0 : 0.7;
+  const auto D = [&](const Vec& v) { return TurnAbout(v, {0, 0, 0}, skew, turn); };
+  const auto P = [&](const Vec& x) {
+    const Vec t = D(x);
+    return s == 1.0 ? t : Scale({t[0] + 11, t[1] - 4, t[2] + 250}, s);
+  };
   Blank blank;
   std::vector<YaxITezRigidSet*> walls{blank.Wall(true)};
   std::vector<double> angles;
@@ -266,8 +285,8 @@ TEST_P(ChainOfHinges, FoldsTwoHundredHingesFromFlatInOneUpdate) {
     walls.push_back(blank.Wall());
     angles.push_back(pattern[(k - 1) % pattern.size()]);
     constraints.push_back(blank
-                              .Fold(walls[k - 1], walls[k], Scale({10.0 * k, 0, 0}, s), kAlongY, kUp, kUp, s,
-                                    angles.back(), nullptr, nullptr, Scale({5.0 * k, 3, -4}, s))
+                              .Fold(walls[k - 1], walls[k], P({10.0 * k, 0, 0}), D(kAlongY), D(kUp), D(kUp),
+                                    s, angles.back(), nullptr, nullptr, P({5.0 * k, 3, -4}))
                               .angle);
   }
   ASSERT_EQ(blank.Solver().Update(), 0);
@@ -275,8 +294,7 @@ TEST_P(ChainOfHinges, FoldsTwoHundredHingesFromFlatInOneUpdate) {
     // A point of wall k, turned about each fold j <= k in turn, innermost first.
     Vec expected = {10.0 * k + 5, 2, 0};
     for (int j = k; j >= 1; --j) expected = TurnAboutY(expected, {10.0 * j, 0, 1}, angles[j - 1]);
-    EXPECT_THAT(Image(*walls[k], Scale({10.0 * k + 5, 2, 0}, s)), IsNear(Scale(expected, s), 1e-5 * s))
-        << "wall " << k;
+    EXPECT_THAT(Image(*walls[k], P({10.0 * k + 5, 2, 0})), IsNear(P(expected), 1e-5 * s)) << "wall " << k;
     double measured = 0.0;
     ASSERT_EQ(constraints[k - 1]->Evaluate(measured), S_OK);
     EXPECT_NEAR(std::remainder(measured - angles[k - 1], 2 * kPi), 0.0, 1e-7) << "hinge " << k;
@@ -300,18 +318,6 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(name.begin(), name.end(), '.', '_');
       return name;
     });
-
-// The point turned by iAngle right-handed about the line (iOrigin, unit iAxis) (Rodrigues).
-Vec TurnAbout(const Vec& iPoint, const Vec& iOrigin, const Vec& iAxis, double iAngle) {
-  const Vec v = {iPoint[0] - iOrigin[0], iPoint[1] - iOrigin[1], iPoint[2] - iOrigin[2]};
-  const Vec k = iAxis;
-  const Vec cross = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
-  const double dot = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
-  const double c = std::cos(iAngle), s = std::sin(iAngle);
-  Vec turned;
-  for (int i = 0; i < 3; ++i) turned[i] = iOrigin[i] + v[i] * c + cross[i] * s + k[i] * dot * (1 - c);
-  return turned;
-}
 
 // A fixed wall A, a wall B folded by 2.5 about the fold x = 10 along +y, and a wall C folded by 1 from
 // B about the fold y = 10 along -x. Once B has turned past a quarter turn, its fold line towards C
