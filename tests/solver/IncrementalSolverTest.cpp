@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "YaxITezAdvanced.h"
@@ -240,52 +244,6 @@ TEST(IncrementalSolver, AGroupWithNothingFixedFoldsAboutItsFirstSet) {
   EXPECT_THAT(Image(*second, {130, 30, 0}), IsNear(Vec{99, 30, -29}, 1e-5));
 }
 
-struct ChainCase {
-  const char* name;
-  std::vector<double> angles;  // hinge k takes angles[(k - 1) % size]
-};
-
-class ChainOfHinges : public ::testing::TestWithParam<ChainCase> {};
-
-// Walls 10 wide along x, each folded by its own angle about its fold at x = 10 k, altitude 1. The
-// expected placement of each wall composes the turns about the folds in their flat positions.
-TEST_P(ChainOfHinges, FoldsTwoHundredHingesFromFlatInOneUpdate) {
-  constexpr int kHinges = 200;
-  const std::vector<double>& pattern = GetParam().angles;
-  Blank blank;
-  std::vector<YaxITezRigidSet*> walls{blank.Wall(true)};
-  std::vector<double> angles;
-  std::vector<YaxITezAngle*> constraints;
-  for (int k = 1; k <= kHinges; ++k) {
-    walls.push_back(blank.Wall());
-    angles.push_back(pattern[(k - 1) % pattern.size()]);
-    constraints.push_back(blank
-                              .Fold(walls[k - 1], walls[k], {10.0 * k, 0, 0}, kAlongY, kUp, kUp, 1.0,
-                                    angles.back(), nullptr, nullptr, {5.0 * k, 3, -4})
-                              .angle);
-  }
-  ASSERT_EQ(blank.Solver().Update(), 0);
-  for (int k : {1, 2, 3, 57, kHinges}) {
-    // A point of wall k, turned about each fold j <= k in turn, innermost first.
-    Vec expected = {10.0 * k + 5, 2, 0};
-    for (int j = k; j >= 1; --j) expected = TurnAboutY(expected, {10.0 * j, 0, 1}, angles[j - 1]);
-    EXPECT_THAT(Image(*walls[k], {10.0 * k + 5, 2, 0}), IsNear(expected, 1e-5)) << "wall " << k;
-    double measured = 0.0;
-    ASSERT_EQ(constraints[k - 1]->Evaluate(measured), S_OK);
-    EXPECT_NEAR(std::remainder(measured - angles[k - 1], 2 * kPi), 0.0, 1e-7) << "hinge " << k;
-  }
-  EXPECT_TRUE(blank.Solver().Check());
-}
-
-INSTANTIATE_TEST_SUITE_P(AnglesOfEachHinge, ChainOfHinges,
-                         ::testing::Values(ChainCase{"Gentle",
-                                                     {0.213, -0.1356, 0.239, -0.1512, 0.265, -0.1668, 0.2,
-                                                      -0.1278, 0.226, -0.1434, 0.252, -0.159, 0.278, -0.12}},
-                                           ChainCase{"Pi", {kPi}}, ChainCase{"MinusPi", {-kPi}},
-                                           ChainCase{"TwoThirdsPi", {2 * kPi / 3}},
-                                           ChainCase{"Mixed", {kPi, -kPi, 2 * kPi / 3, -2 * kPi / 3}}),
-                         [](const auto& iInfo) { return std::string(iInfo.param.name); });
-
 // The point turned by iAngle right-handed about the line (iOrigin, unit iAxis) (Rodrigues).
 Vec TurnAbout(const Vec& iPoint, const Vec& iOrigin, const Vec& iAxis, double iAngle) {
   const Vec v = {iPoint[0] - iOrigin[0], iPoint[1] - iOrigin[1], iPoint[2] - iOrigin[2]};
@@ -297,6 +255,69 @@ Vec TurnAbout(const Vec& iPoint, const Vec& iOrigin, const Vec& iAxis, double iA
   for (int i = 0; i < 3; ++i) turned[i] = iOrigin[i] + v[i] * c + cross[i] * s + k[i] * dot * (1 - c);
   return turned;
 }
+
+struct ChainCase {
+  const char* name;
+  std::vector<double> angles;  // hinge k takes angles[(k - 1) % size]
+};
+
+class ChainOfHinges : public ::testing::TestWithParam<std::tuple<ChainCase, double>> {};
+
+// Walls 10 wide along x, each folded by its own angle about its fold at x = 10 k, altitude 1. The
+// expected placement of each wall composes the turns about the folds in their flat positions. The same
+// turned, shifted and scaled by 0.1, 1000 and 100,000 (the tolerances as given) folds the same.
+TEST_P(ChainOfHinges, FoldsTwoHundredHingesFromFlatInOneUpdate) {
+  constexpr int kHinges = 200;
+  const auto& [chain, s] = GetParam();
+  const std::vector<double>& pattern = chain.angles;
+  const Vec skew = Scale({1, 2, 3}, 1 / std::sqrt(14.0));
+  const double turn = s == 1.0 ? 0.0 : 0.7;
+  const auto D = [&](const Vec& v) { return TurnAbout(v, {0, 0, 0}, skew, turn); };
+  const auto P = [&](const Vec& x) {
+    const Vec t = D(x);
+    return s == 1.0 ? t : Scale({t[0] + 11, t[1] - 4, t[2] + 250}, s);
+  };
+  Blank blank;
+  std::vector<YaxITezRigidSet*> walls{blank.Wall(true)};
+  std::vector<double> angles;
+  std::vector<YaxITezAngle*> constraints;
+  for (int k = 1; k <= kHinges; ++k) {
+    walls.push_back(blank.Wall());
+    angles.push_back(pattern[(k - 1) % pattern.size()]);
+    constraints.push_back(blank
+                              .Fold(walls[k - 1], walls[k], P({10.0 * k, 0, 0}), D(kAlongY), D(kUp), D(kUp),
+                                    s, angles.back(), nullptr, nullptr, P({5.0 * k, 3, -4}))
+                              .angle);
+  }
+  ASSERT_EQ(blank.Solver().Update(), 0);
+  for (int k : {1, 2, 3, 57, kHinges}) {
+    // A point of wall k, turned about each fold j <= k in turn, innermost first.
+    Vec expected = {10.0 * k + 5, 2, 0};
+    for (int j = k; j >= 1; --j) expected = TurnAboutY(expected, {10.0 * j, 0, 1}, angles[j - 1]);
+    EXPECT_THAT(Image(*walls[k], P({10.0 * k + 5, 2, 0})), IsNear(P(expected), 1e-5 * s)) << "wall " << k;
+    double measured = 0.0;
+    ASSERT_EQ(constraints[k - 1]->Evaluate(measured), S_OK);
+    EXPECT_NEAR(std::remainder(measured - angles[k - 1], 2 * kPi), 0.0, 1e-7) << "hinge " << k;
+  }
+  EXPECT_TRUE(blank.Solver().Check());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnglesOfEachHinge, ChainOfHinges,
+    ::testing::Combine(::testing::Values(ChainCase{"Gentle",
+                                                   {0.213, -0.1356, 0.239, -0.1512, 0.265, -0.1668, 0.2,
+                                                    -0.1278, 0.226, -0.1434, 0.252, -0.159, 0.278, -0.12}},
+                                         ChainCase{"Pi", {kPi}}, ChainCase{"MinusPi", {-kPi}},
+                                         ChainCase{"TwoThirdsPi", {2 * kPi / 3}},
+                                         ChainCase{"Mixed", {kPi, -kPi, 2 * kPi / 3, -2 * kPi / 3}}),
+                       ::testing::Values(1.0, 0.1, 1000.0, 100000.0)),
+    [](const auto& iInfo) {
+      char size[32];
+      std::snprintf(size, sizeof size, "%g", std::get<1>(iInfo.param));
+      std::string name = std::string(std::get<0>(iInfo.param).name) + "_at_" + size;
+      std::replace(name.begin(), name.end(), '.', '_');
+      return name;
+    });
 
 // A fixed wall A, a wall B folded by 2.5 about the fold x = 10 along +y, and a wall C folded by 1 from
 // B about the fold y = 10 along -x. Once B has turned past a quarter turn, its fold line towards C

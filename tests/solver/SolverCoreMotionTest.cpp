@@ -146,13 +146,13 @@ struct Hinge {
 };
 
 Hinge AddHinge(Problem& p, UnitId previousBody, UnitId previousWall, UnitId previousFold, double x,
-               double angle) {
+               double angle, double size = 1.0) {
   Hinge h{};
   BodyState start;
   h.second = p.AddBody(start);
-  h.wall2 = scenes::AddPlane(p, {x + 50, 0, 0}, {0, 0, 1});
+  h.wall2 = scenes::AddPlane(p, {x + 50 * size, 0, 0}, {0, 0, 1});
   h.fold2 = AddLine(p, {x, 0, 0}, {0, 1, 0});
-  h.mark = scenes::AddPoint(p, {x + 30, 30, 0});
+  h.mark = scenes::AddPoint(p, {x + 30 * size, 30 * size, 0});
   for (UnitId u : {h.wall2, h.fold2, h.mark}) p.Attach(u, h.second);
   h.first = previousBody;
   h.wall1 = previousWall;
@@ -178,22 +178,24 @@ Hinge AddHinge(Problem& p, UnitId previousBody, UnitId previousWall, UnitId prev
   return h;
 }
 
+// The same at sizes 0.1 to 100,000, the tolerances as given: the mark lands at the scaled place.
 TEST(SolverCoreHinge, TurnsFromFlatInOneSolve) {
-  for (double angle : {kPi / 2, 2 * kPi / 3, kPi, -kPi}) {
-    Problem p;
-    const UnitId base = p.AddBody();
-    const UnitId wall = scenes::AddPlane(p, {50, 0, 0}, {0, 0, 1});
-    const UnitId fold = AddLine(p, {100, 0, 0}, {0, 1, 0});
-    p.Attach(wall, base);
-    p.Attach(fold, base);
-    p.Fix(base);
-    const Hinge h = AddHinge(p, base, wall, fold, 100, angle);
-    ASSERT_EQ(p.Solve().code, 0) << angle;
-    const Point q = scenes::PointOf(p, h.mark);
-    EXPECT_NEAR(q[0], 100 + 30 * std::cos(angle), 1e-9) << angle;
-    EXPECT_NEAR(q[1], 30, 1e-9) << angle;
-    EXPECT_NEAR(q[2], -30 * std::sin(angle), 1e-9) << angle;
-  }
+  for (double size : {1.0, 0.1, 1000.0, 100000.0})
+    for (double angle : {kPi / 2, 2 * kPi / 3, kPi, -kPi}) {
+      Problem p;
+      const UnitId base = p.AddBody();
+      const UnitId wall = scenes::AddPlane(p, {50 * size, 0, 0}, {0, 0, 1});
+      const UnitId fold = AddLine(p, {100 * size, 0, 0}, {0, 1, 0});
+      p.Attach(wall, base);
+      p.Attach(fold, base);
+      p.Fix(base);
+      const Hinge h = AddHinge(p, base, wall, fold, 100 * size, angle, size);
+      ASSERT_EQ(p.Solve().code, 0) << angle << " at " << size;
+      const Point q = scenes::PointOf(p, h.mark);
+      EXPECT_NEAR(q[0] / size, 100 + 30 * std::cos(angle), 1e-9) << angle << " at " << size;
+      EXPECT_NEAR(q[1] / size, 30, 1e-9) << angle << " at " << size;
+      EXPECT_NEAR(q[2] / size, -30 * std::sin(angle), 1e-9) << angle << " at " << size;
+    }
 }
 
 TEST(SolverCoreHinge, ChainOf200HingesTurnsInOneSolve) {

@@ -205,11 +205,8 @@ TEST_P(BracketAtSize, GivesTheScaledAnswer) {
   const double k = GetParam();
   Bracket unit{Rigid{}};
   ASSERT_EQ(unit.scene.solver.Run(), 0);
-  for (const Rigid& turn : {Rigid{}, Turn({3, -2, 7}, V3{1, 2, 3}.Unit(), 0.7)}) {
-    Rigid place = turn;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) place.m[i][j] *= k;
-    place.v[0] = 11 * k, place.v[1] = -4 * k, place.v[2] = 250 * k;
+  for (const Rigid& turn : {Rigid{}, SkewTurn()}) {
+    const Rigid place = AtSize(k, turn);
     Bracket scaled{place, k};
     ASSERT_EQ(scaled.scene.solver.Run(), 0) << k;
     const auto a = unit.Places(), b = scaled.Places();
@@ -221,6 +218,11 @@ TEST_P(BracketAtSize, GivesTheScaledAnswer) {
       EXPECT_NEAR(off / k, 0.0, 1e-8) << k << " leaf " << i / 2;
     }
     EXPECT_NEAR(scaled.fillet->size0 / k, unit.fillet->size0, 1e-9) << k;
+    // What stays at one size stays at every size: the same leaves are called back.
+    const Plane* planes[] = {unit.top, unit.side, unit.back, scaled.top, scaled.side, scaled.back};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(planes[i + 3]->calls.Total(), planes[i]->calls.Total()) << k;
+    EXPECT_EQ(scaled.edge->calls.Total(), unit.edge->calls.Total()) << k;
+    EXPECT_EQ(scaled.fillet->calls.Total(), unit.fillet->calls.Total()) << k;
   }
 }
 

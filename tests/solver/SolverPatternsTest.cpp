@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <ostream>
+#include <tuple>
 
 #include "SolverScene.h"
 
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(SolverPatterns, TiltedCircularAxis,
 // Six instances on radius 40 about z, one free spacing of 30 degrees apart, the first held; radial
 // planes through z have their origins given apart within themselves. The second is dragged 10 degrees
 // further about z: the axis stays where it is, and the spacing opens to 40 degrees, every instance on
-// the same circle about it (each plane through the axis at its turn).
+// the same circle about it (each plane through the axis at its turn). The same turned, shifted and
+// scaled by 0.1, 1000 and 100,000, judged in the model's own frame and units.
 struct DraggedCase {
   const char* name;
   Instance kind;
@@ -173,27 +175,31 @@ struct DraggedCase {
 
 void PrintTo(const DraggedCase& iCase, std::ostream* oStream) { *oStream << iCase.name; }
 
-class DraggedCircularInstance : public testing::TestWithParam<DraggedCase> {};
+class DraggedCircularInstance : public testing::TestWithParam<std::tuple<DraggedCase, double>> {};
 
 TEST_P(DraggedCircularInstance, OpensTheSpacingAboutTheHeldAxis) {
-  const DraggedCase& c = GetParam();
+  const auto& [c, k] = GetParam();
   constexpr double kStep = std::numbers::pi / 6, kDrag = std::numbers::pi / 18, kRadius = 40;
+  const Rigid turn = k == 1.0 ? Rigid{} : SkewTurn();
+  const Rigid place = k == 1.0 ? Rigid{} : AtSize(k, turn);
+  const auto P = [&](V3 p) { return place.Point(p); };
+  const auto D = [&](V3 d) { return turn.Vector(d); };
   Scene s;
-  Line& axis = s.AddLine({0, 0, 0}, {0, 0, 1});
+  Line& axis = s.AddLine(P({0, 0, 0}), D({0, 0, 1}));
   YaxCSGeometryLeaf* leaves[6];
   V3* origins[6];
   V3* normals[6] = {};
   for (int i = 0; i < 6; ++i) {
     const V3 at{kRadius * std::cos(kStep * i), kRadius * std::sin(kStep * i), 0};
     if (c.kind == Instance::Point) {
-      Point& p = s.AddPoint(at);
+      Point& p = s.AddPoint(P(at));
       leaves[i] = &p, origins[i] = &p.origin;
     } else if (c.kind == Instance::Plane) {
-      Plane& p =
-          s.AddPlane(at * (1 + 0.1 * i) + V3{0, 0, 1.0 * i}, {-std::sin(kStep * i), std::cos(kStep * i), 0});
+      Plane& p = s.AddPlane(P(at * (1 + 0.1 * i) + V3{0, 0, 1.0 * i}),
+                            D({-std::sin(kStep * i), std::cos(kStep * i), 0}));
       leaves[i] = &p, origins[i] = &p.origin, normals[i] = &p.direction;
     } else {
-      Cylinder& h = s.AddCylinder(at, {0, 0, 1}, 3);
+      Cylinder& h = s.AddCylinder(P(at), D({0, 0, 1}), 3 * k);
       leaves[i] = &h, origins[i] = &h.origin;
     }
   }
@@ -204,28 +210,35 @@ TEST_P(DraggedCircularInstance, OpensTheSpacingAboutTheHeldAxis) {
   ASSERT_EQ(s.solver.AddPattern(&pattern), 0);
   s.solver.FixGeometryToggle(leaves[0]);
 
-  ASSERT_EQ(s.Move(*leaves[1], Turn({0, 0, 0}, {0, 0, 1}, kDrag)), 0);
+  const V3 centre = P({0, 0, 0}), z = D({0, 0, 1});
+  ASSERT_EQ(s.Move(*leaves[1], Turn(centre, z, kDrag)), 0);
   ASSERT_EQ(s.solver.Run(), 0);
-  EXPECT_NEAR(axis.origin.Cross(axis.direction.Unit()).Norm(), 0.0, kClose) << "the axis stays";
-  EXPECT_NEAR(axis.direction.Unit().Cross({0, 0, 1}).Norm(), 0.0, kClose);
+  EXPECT_NEAR((axis.origin - centre).Cross(axis.direction.Unit()).Norm() / k, 0.0, kClose)
+      << "the axis stays";
+  EXPECT_NEAR(axis.direction.Unit().Cross(z).Norm(), 0.0, kClose);
   EXPECT_NEAR(spacing.GetValue(), kStep + kDrag, kClose);
   for (int i = 0; i < 6; ++i) {
     const double a = (kStep + kDrag) * i;
     if (normals[i]) {
-      const V3 normal{-std::sin(a), std::cos(a), 0};
+      const V3 normal = D({-std::sin(a), std::cos(a), 0});
       EXPECT_NEAR((normals[i]->Unit() - normal).Norm(), 0.0, kClose) << "plane " << i;
-      EXPECT_NEAR(origins[i]->Dot(normal), 0.0, kClose) << "plane " << i;
+      EXPECT_NEAR((*origins[i] - centre).Dot(normal) / k, 0.0, kClose) << "plane " << i;
       continue;
     }
-    const V3 want{kRadius * std::cos(a), kRadius * std::sin(a), origins[i]->z};  // a locus may slide along z
-    EXPECT_NEAR((*origins[i] - want).Norm(), 0.0, kClose) << "instance " << i;
+    // A locus may slide along the axis.
+    const V3 gap = *origins[i] - P({kRadius * std::cos(a), kRadius * std::sin(a), 0});
+    EXPECT_NEAR((gap - z * gap.Dot(z)).Norm() / k, 0.0, kClose) << "instance " << i;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SolverPatterns, DraggedCircularInstance,
-    testing::Values(DraggedCase{"points", Instance::Point}, DraggedCase{"cylinders", Instance::Cylinder},
-                    DraggedCase{"planes given apart within themselves", Instance::Plane}),
-    [](const testing::TestParamInfo<DraggedCase>& i) { return CaseName(i.param.name); });
+    testing::Combine(testing::Values(DraggedCase{"points", Instance::Point},
+                                     DraggedCase{"cylinders", Instance::Cylinder},
+                                     DraggedCase{"planes given apart within themselves", Instance::Plane}),
+                     testing::Values(1.0, 0.1, 1000.0, 100000.0)),
+    [](const testing::TestParamInfo<std::tuple<DraggedCase, double>>& i) {
+      return CaseName(std::get<0>(i.param).name) + "_at_" + SizeName(std::get<1>(i.param));
+    });
 
 }  // namespace

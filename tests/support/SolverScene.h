@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,17 @@ inline Rigid Turn(V3 c, V3 k, double a) {
     for (int j = 0; j < 3; ++j) r.m[i][j] = m[i][j];
   const V3 shifted = c - r.Vector(c);
   r.v[0] = shifted.x, r.v[1] = shifted.y, r.v[2] = shifted.z;
+  return r;
+}
+
+// A turn about a skew axis, and x -> k (M x + (11, -4, 250)) with M that of iTurn: where a case is
+// placed to show that its answer follows the placement and the size k of the model.
+inline Rigid SkewTurn() { return Turn({3, -2, 7}, V3{1, 2, 3}.Unit(), 0.7); }
+inline Rigid AtSize(double k, const Rigid& iTurn) {
+  Rigid r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.m[i][j] = k * iTurn.m[i][j];
+  r.v[0] = 11 * k, r.v[1] = -4 * k, r.v[2] = 250 * k;
   return r;
 }
 
@@ -152,6 +164,13 @@ inline std::string CaseName(std::string iName) {
   for (char& ch : iName)
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return iName;
+}
+
+// A test name for a model size: 0.1 is "0_1".
+inline std::string SizeName(double iSize) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", iSize);
+  return CaseName(text);
 }
 
 // The placement a set has composed from what it was told.

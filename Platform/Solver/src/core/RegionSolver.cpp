@@ -1873,6 +1873,7 @@ bool RegionSolver::DropLastHold() {
 std::optional<RegionResult> RegionSolver::RunTriangular() {
   RegionResult result;
   Index();
+  result.length = _length;
   BuildStages();
   if (_requestStages > 0) return std::nullopt;
   _hardRows.Clear();
@@ -1887,6 +1888,7 @@ std::optional<RegionResult> RegionSolver::RunTriangular() {
 RegionResult RegionSolver::Run(bool iTriangular) {
   RegionResult result;
   Index();
+  result.length = _length;
   BuildStages();
   _hardRows.Clear();
   for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
@@ -2389,6 +2391,7 @@ std::optional<Split> SplitFollowers(Problem::Impl& p, const std::vector<UnitId>&
 
 void Merge(RegionResult& ioAll, const RegionResult& iPart) {
   ioAll.iterations += iPart.iterations;
+  ioAll.length = std::max(ioAll.length, iPart.length);
   for (auto [all, part] :
        {std::pair{&ioAll.conflicts, &iPart.conflicts}, std::pair{&ioAll.redundant, &iPart.redundant},
         std::pair{&ioAll.dropped, &iPart.dropped}}) {

@@ -13,6 +13,7 @@ struct RegionResult {
   std::vector<ConstraintId> redundant;
   std::vector<ConstraintId> dropped;
   int iterations = 0;
+  double length = 0;  // the region's size, by which its lengths were scaled (of its largest part)
 };
 
 // Region sizes up to this many dofs are solved with strict priorities by dense elimination; larger

@@ -17,8 +17,11 @@ namespace {
 
 // A failed component is still written when every hard residual is under this many tolerances.
 constexpr double kNearMiss = 10.0;
-// A unit whose every change is under this share of the tolerances has not moved.
+// A unit whose every change is under this share of the tolerances, and under this share of its
+// region's size, has not moved. Rounding follows the model's size: in a small model a change that
+// is a millionth of a tolerance may be a real part of the answer, which putting it back would break.
 constexpr double kStill = 1e-6;
+constexpr double kStillShare = 1e-10;
 // A left-out constraint whose discrepancy grew by this many tolerances was disturbed by the region.
 constexpr double kDisturbed = 1e-6;
 
@@ -393,6 +396,7 @@ bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
     if (result.conflicts.empty() && !near) result.stalled = true;
   }
   // What moved by rounding only did not move: it gets its place back exactly, and no callback.
+  const double still = std::min(kStill * _p.linear, kStillShare * result.length);
   for (size_t i = 0; i < _c.units.size(); ++i) {
     UnitData& unit = _p.units[_c.units[i]];
     const UnitState now = core::SaveState(unit);
@@ -403,7 +407,7 @@ bool ComponentRun::Run(int& iterations, bool& oNearMiss, bool& oChanged) {
                   std::abs(now.value - before[i].value)});
     const double angle = std::max((now.direction - before[i].direction).lpNorm<Eigen::Infinity>(),
                                   (now.rotation - before[i].rotation).lpNorm<Eigen::Infinity>());
-    if (length <= kStill * _p.linear && angle <= kStill * _p.angular) core::LoadState(unit, before[i]);
+    if (length <= still && angle <= kStill * _p.angular) core::LoadState(unit, before[i]);
   }
   oChanged = false;
   for (size_t i = 0; i < _c.units.size(); ++i)
