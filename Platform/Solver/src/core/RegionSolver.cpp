@@ -1509,8 +1509,10 @@ bool RegionSolver::DropLastHold() {
 std::optional<RegionResult> RegionSolver::RunTriangular() {
   RegionResult result;
   Index();
-  BuildStages();
-  if (_requestStages > 0) return std::nullopt;
+  const std::vector<ConstraintId> late = AddConstraintStages();
+  AddMoveStages();
+  AddRankedStages(late);
+  if (!_stages.empty()) return std::nullopt;
   _hardRows.Clear();
   for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
   std::vector<UnitState> initial;
