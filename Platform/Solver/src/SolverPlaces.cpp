@@ -1,5 +1,7 @@
 #include "SolverPlaces.h"
 
+#include <optional>
+
 #include "SolverShapes.h"
 #include "YaxCSRigidShapes.h"
 
@@ -125,37 +127,50 @@ void ReadStartPlace(YaxCSNode& ioNode) {
 }
 
 // The point of a leaf nearest to another point: where a contact with that leaf would start.
-Vec3 NearestOn(const YaxCSNode& iLeaf, const Vec3& iNear) {
-  const Place place = PresentPlace(iLeaf);
-  const Vec3 o = place.origin, d = place.direction, w = iNear - o;
+namespace {
+
+Vec3 NearestOnPlace(LeafKind iKind, const Place& iPlace, const Vec3& iNear) {
+  const Vec3 o = iPlace.origin, d = iPlace.direction, w = iNear - o;
   const auto radial = [&](const Vec3& iFoot, const Vec3& iAway, double iRadius) {
     const double n = iAway.Norm();
     return n > 0.0 ? iFoot + iAway * (iRadius / n) : iFoot;
   };
-  switch (LeafKindOf(iLeaf.type)) {
+  switch (iKind) {
     case LeafKind::Line: return o + d * w.Dot(d);
     case LeafKind::Plane: return iNear - d * w.Dot(d);
-    case LeafKind::Sphere: return radial(o, w, place.sizes[0]);
+    case LeafKind::Sphere: return radial(o, w, iPlace.sizes[0]);
     case LeafKind::Cylinder: {
       const Vec3 foot = o + d * w.Dot(d);
-      return radial(foot, iNear - foot, place.sizes[0]);
+      return radial(foot, iNear - foot, iPlace.sizes[0]);
     }
-    case LeafKind::Circle: return radial(o, w - d * w.Dot(d), place.sizes[0]);
+    case LeafKind::Circle: return radial(o, w - d * w.Dot(d), iPlace.sizes[0]);
     default: return o;
   }
 }
 
-// Gives each argument without a help point the point of it nearest to the other argument.
+}  // namespace
+
+Vec3 NearestOn(const YaxCSNode& iLeaf, const Vec3& iNear) {
+  return NearestOnPlace(LeafKindOf(iLeaf.type), PresentPlace(iLeaf), iNear);
+}
+
+// Gives each argument without a help point the point of it nearest to the other argument. Each
+// argument's present place is found once, when first needed.
 void FillHelpPoints(const YaxCSNode& iNode) {
   auto* constraint = GeometricOf(iNode);
   if (!constraint || iNode.args.size() < 2) return;
+  std::optional<Place> places[2];
+  const auto placeOf = [&](std::size_t i) -> const Place& {
+    if (!places[i]) places[i] = PresentPlace(*iNode.args[i]);
+    return *places[i];
+  };
   for (std::size_t i = 0; i < 2; ++i) {
     const auto* leaf = static_cast<const YaxCSGeometryLeaf*>(iNode.args[i]->entity);
     double present[3];
     if (!leaf || constraint->GetHelpPoint(leaf, present)) continue;
-    const Vec3 other = PresentPlace(*iNode.args[1 - i]).origin;
+    const Vec3 other = placeOf(1 - i).origin;
     double point[3];
-    NearestOn(*iNode.args[i], other).CopyTo(point);
+    NearestOnPlace(LeafKindOf(iNode.args[i]->type), placeOf(i), other).CopyTo(point);
     constraint->UpdateHelpPoint(leaf, point);
   }
 }
