@@ -1,5 +1,7 @@
 #include "SolverPlaces.h"
 
+#include <optional>
+
 #include "SolverShapes.h"
 #include "YaxCSRigidShapes.h"
 
@@ -125,24 +127,31 @@ void ReadStartPlace(YaxCSNode& ioNode) {
 }
 
 // The point of a leaf nearest to another point: where a contact with that leaf would start.
-Vec3 NearestOn(const YaxCSNode& iLeaf, const Vec3& iNear) {
-  const Place place = PresentPlace(iLeaf);
-  const Vec3 o = place.origin, d = place.direction, w = iNear - o;
+namespace {
+
+Vec3 NearestOnPlace(LeafKind iKind, const Place& iPlace, const Vec3& iNear) {
+  const Vec3 o = iPlace.origin, d = iPlace.direction, w = iNear - o;
   const auto radial = [&](const Vec3& iFoot, const Vec3& iAway, double iRadius) {
     const double n = iAway.Norm();
     return n > 0.0 ? iFoot + iAway * (iRadius / n) : iFoot;
   };
-  switch (LeafKindOf(iLeaf.type)) {
+  switch (iKind) {
     case LeafKind::Line: return o + d * w.Dot(d);
     case LeafKind::Plane: return iNear - d * w.Dot(d);
-    case LeafKind::Sphere: return radial(o, w, place.sizes[0]);
+    case LeafKind::Sphere: return radial(o, w, iPlace.sizes[0]);
     case LeafKind::Cylinder: {
       const Vec3 foot = o + d * w.Dot(d);
-      return radial(foot, iNear - foot, place.sizes[0]);
+      return radial(foot, iNear - foot, iPlace.sizes[0]);
     }
-    case LeafKind::Circle: return radial(o, w - d * w.Dot(d), place.sizes[0]);
+    case LeafKind::Circle: return radial(o, w - d * w.Dot(d), iPlace.sizes[0]);
     default: return o;
   }
+}
+
+}  // namespace
+
+Vec3 NearestOn(const YaxCSNode& iLeaf, const Vec3& iNear) {
+  return NearestOnPlace(LeafKindOf(iLeaf.type), PresentPlace(iLeaf), iNear);
 }
 
 namespace {

@@ -1726,13 +1726,15 @@ tvs::ConstraintId StateConstraint(tvs::Problem& ioProblem, const YaxCSNode& iNod
   return ioProblem.End();
 }
 
-bool CanState(YaxTezType iType, const std::vector<YaxCSNode*>& iArgs) {
+bool CanState(YaxTezType iType, std::vector<YaxCSNode*>& ioArgs) {
   YaxCSNode probe;
   probe.kind = NodeKind::Constraint;
   probe.type = iType;
-  probe.args = iArgs;
+  probe.args.swap(ioArgs);
   Statement statement(nullptr, probe, StatementOptions{});
-  return StateGeometric(statement);
+  const bool can = StateGeometric(statement);
+  probe.args.swap(ioArgs);
+  return can;
 }
 
 }  // namespace torvane::solver

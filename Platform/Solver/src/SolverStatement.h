@@ -34,8 +34,9 @@ bool StatePrimitives(ScalarSink& ioSink, const YaxCSNode& iNode, const Statement
 tvs::ConstraintId StateConstraint(tvs::Problem& ioProblem, const YaxCSNode& iNode,
                                   const StatementOptions& iOptions);
 
-// Whether a geometric constraint of this type can be stated over these arguments.
-bool CanState(YaxTezType iType, const std::vector<YaxCSNode*>& iArgs);
+// Whether a geometric constraint of this type can be stated over these arguments. The list is lent
+// to the probe that tries it and given back unchanged.
+bool CanState(YaxTezType iType, std::vector<YaxCSNode*>& ioArgs);
 
 // The dimension of a constraint node as imposed: its value, or its bound variable's.
 double ImposedValue(const YaxCSNode& iNode);

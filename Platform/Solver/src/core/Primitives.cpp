@@ -104,30 +104,32 @@ FeatureValue Evaluate(const Feature& f, const EvalContext& c) {
 }
 
 // An unused operand (no unit, no local value) keeps its default: zero, with no freedom.
-void LoadOperand(FeatureValue& oValue, const Feature& f, const EvalContext& c) {
+FeatureValue LoadOperand(const Feature& f, const EvalContext& c) {
   if (f.unit == kInvalid && f.role != Feature::Role::LocalPoint && f.role != Feature::Role::LocalDirection)
-    return;
-  oValue = Evaluate(f, c);
+    return {};
+  return Evaluate(f, c);
 }
 
+FeatureValue LoadDimension(const Dimension& iDimension, const EvalContext& c) {
+  if (iDimension.scalar == kInvalid) return {};
+  return Evaluate(Feature::ValueOf(iDimension.scalar), c);
+}
+
+// Each operand is evaluated straight into its place: a feature value with its Jacobian is too large
+// to copy on every evaluation.
 Operands Load(const Primitive& iPrimitive, const EvalContext& c) {
-  Operands o;
-  LoadOperand(o.p, iPrimitive.p, c);
-  LoadOperand(o.q, iPrimitive.q, c);
-  LoadOperand(o.d, iPrimitive.d, c);
-  LoadOperand(o.e, iPrimitive.e, c);
-  LoadOperand(o.axis, iPrimitive.axis, c);
-  LoadOperand(o.s0, iPrimitive.s0, c);
-  LoadOperand(o.s1, iPrimitive.s1, c);
-  o.nudge = c.nudge;
-  if (iPrimitive.dim.scalar != kInvalid) {
-    o.dim = Evaluate(Feature::ValueOf(iPrimitive.dim.scalar), c);
-    o.scale = iPrimitive.dim.scale;
-    o.dimValue = o.scale * o.dim.v.x();
-  } else {
-    o.dimValue = iPrimitive.dim.constant;
-  }
-  return o;
+  const Dimension& dim = iPrimitive.dim;
+  return {LoadOperand(iPrimitive.p, c),
+          LoadOperand(iPrimitive.q, c),
+          LoadOperand(iPrimitive.d, c),
+          LoadOperand(iPrimitive.e, c),
+          LoadOperand(iPrimitive.axis, c),
+          LoadOperand(iPrimitive.s0, c),
+          LoadOperand(iPrimitive.s1, c),
+          LoadDimension(dim, c),
+          dim.scalar != kInvalid ? dim.scale : 1.0,
+          DimensionValue(dim, c.units),
+          c.nudge};
 }
 
 // The size a surface primitive compares with: its size feature if given, else its dimension.

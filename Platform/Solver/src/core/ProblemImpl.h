@@ -86,9 +86,17 @@ struct Problem::Impl {
     // Per unit, through which constraints a solve found whether it can follow its neighbours, and
     // what it found (the places do not change between the passes of one solve that ask).
     std::map<UnitId, std::pair<std::vector<ConstraintId>, bool>> follows;
+    // Whether anything above differs from a fresh cache (a field added above belongs here too).
+    bool HoldsAnything() const {
+      return prepared || componentsBuilt || !components.empty() || !componentDofs.empty() || !follows.empty();
+    }
   };
   AnalysisCache analysis;
-  void Touch() { analysis = AnalysisCache{}; }
+  // Forgets what the analyses derived. An empty cache is left as it is: stating a large model touches
+  // it once per call.
+  void Touch() {
+    if (analysis.HoldsAnything()) analysis = AnalysisCache{};
+  }
   void PrepareAnalyses();
   void EnsureComponents() {
     if (analysis.componentsBuilt) return;

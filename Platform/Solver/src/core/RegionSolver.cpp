@@ -1874,8 +1874,10 @@ std::optional<RegionResult> RegionSolver::RunTriangular() {
   RegionResult result;
   Index();
   result.length = _length;
-  BuildStages();
-  if (_requestStages > 0) return std::nullopt;
+  const std::vector<ConstraintId> late = AddConstraintStages();
+  AddMoveStages();
+  AddRankedStages(late);
+  if (!_stages.empty()) return std::nullopt;
   _hardRows.Clear();
   for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
   std::vector<UnitState> initial;

@@ -18,7 +18,7 @@ struct Layout {
   bool scalar = false;
 };
 
-Layout LayoutOf(UnitKind iKind) {
+inline __attribute__((always_inline)) Layout LayoutOf(UnitKind iKind) {
   switch (iKind) {
     case UnitKind::Point: return {OriginFreedom::Free, 3, false, 0};
     case UnitKind::Line: return {OriginFreedom::AcrossAxis, 2, true, 0};
