@@ -39,8 +39,10 @@ demo: build
 
 # Installs the build into a temporary prefix, checks that the libraries export only what the
 # installed headers declare (all but the solver's, whose tests link its core), then configures,
-# builds and runs examples/host against the installed package alone.
+# builds and runs examples/host against the installed package alone. First it checks that the
+# README shows that very program.
 install-check: build
+	@scripts/check-readme.sh
 	@prefix=$$(mktemp -d) && trap 'rm -rf "$$prefix"' EXIT && \
 	cmake --install $(BUILD) --prefix "$$prefix/install" && \
 	libraries=$$(ls "$$prefix"/install/lib/libTorvane*.so | grep -v PlatformSolver | paste -sd ';') && \
@@ -50,9 +52,11 @@ install-check: build
 	cmake --build "$$prefix/host" -j $(JOBS) && \
 	"$$prefix/host/torvane-host"
 
+# BENCH_ARGS reaches the shell as written (make expands no $ in it), so a filter that holds shell
+# characters is quoted inside it: BENCH_ARGS="--benchmark_filter='^(fold_tray|measure)$'".
 bench: override PRESET = release
 bench: build
-	$(BUILD)/bin/torvane-bench $(BENCH_ARGS)
+	$(BUILD)/bin/torvane-bench $(value BENCH_ARGS)
 
 # Builds the libFuzzer targets (clang, ASan and UBSan), writes their seeds from real records (those
 # of the loaders are recorded runs of each operator), and runs each for FUZZ_SECONDS; a target stops at its first finding, which goes to
