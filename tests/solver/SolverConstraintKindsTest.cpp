@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <numbers>
+#include <string>
 
 #include "SolverModel.h"
 #include "SolverPlaces.h"
@@ -1242,3 +1243,102 @@ TEST(OwnMirrorImage, ComesBackToTheMirror) {
 }
 
 }  // namespace
+
+// Round surfaces touching at one point follow a large drag of one of them in one run: turned far
+// round a fixed torus's axis, pushed toward its hole, the same drags on a turned and shifted copy.
+// Judged by the geometry: they still touch, nothing passes into the other, the dragged leaf is
+// where asked when it can be.
+TEST(PointContact, FollowsLargeDrags) {
+  struct Case {
+    const char* name;
+    std::function<Arrangement(Scene&)> build;  // a fixed torus first, then the dragged leaf
+    std::function<double(const Arrangement&)> error;
+    double follows;  // the largest turn followed without another contact taking over
+    double reaches;  // the largest turn at which the dragged leaf is where asked
+    bool pushed;     // the push toward the hole stops against the tube
+  };
+  const auto cylinder = [](Scene& s) {
+    return Make<YaxCSTangency>(s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)),
+                                   Of(s.AddCylinder({7, 0, 0}, V3{0, 0.5, std::sqrt(0.75)}, 1))});
+  };
+  const auto cone = [](Scene& s) {
+    const V3 ruling{0, 0.5, std::sqrt(0.75)};
+    const V3 axis = ruling * std::cos(kPi / 6) + kX * std::sin(kPi / 6);
+    return Make<YaxCSTangency>(
+        s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddCone(V3{6, 0, 0} - ruling * 4, axis, kPi / 6))});
+  };
+  const auto torus = [](Scene& s) {
+    return Make<YaxCSTangency>(s, {Of(s.AddTorus({0, 0, 0}, kZ, 5, 1)), Of(s.AddTorus({5, 0, 5}, kX, 3, 1))});
+  };
+  using St = const Arrangement&;
+  const std::vector<Case> kinds = {
+      {"cylinder", cylinder, [](St u) { return TouchingOutside(Cyl(u, 1), Tor(u, 0)); }, 1.2, 0.0, true},
+      {"cone", cone, [](St u) { return TouchingOutside(Nappe(u, 1), Tor(u, 0)); }, 2.0, 2.0, true},
+      {"torus", torus, [](St u) { return TouchingOutside(Tor(u, 1), Tor(u, 0)); }, 2.0, 1.6, false},
+  };
+  // A turn about the torus's axis (it can be followed exactly), or a push toward the hole (the
+  // dragged leaf stops against the tube).
+  const std::vector<double> angles = {1.2, 1.6, 2.0, 0.0};
+  // The whole arrangement, and the drag with it, turned and shifted off the world axes.
+  const V3 axis = V3{1, 2, 3}.Unit(), shift{0.7, -1.1, 2.3};
+  const double c = std::cos(0.4), sn = std::sin(0.4);
+  const auto turn = [&](V3 v) { return v * c + axis.Cross(v) * sn + axis * (axis.Dot(v) * (1 - c)); };
+  for (const Case& kind : kinds)
+    for (const double angle : angles)
+      for (const bool moved : {false, true}) {
+        if (angle > kind.follows || (angle == 0 && !kind.pushed)) continue;
+        Scene s;
+        const Arrangement u = kind.build(s);
+        ASSERT_EQ(s.lastCode, 0);
+        if (moved)
+          for (const Data& leaf : u.leaves) {
+            *leaf.origin = turn(*leaf.origin) + shift;
+            *leaf.direction = turn(*leaf.direction);
+          }
+        const V3 centre = moved ? shift : V3{0, 0, 0}, up = moved ? turn(kZ) : kZ;
+        const V3 push = moved ? turn(V3{-4, 0, 0}) : V3{-4, 0, 0};
+        const Rigid move = angle > 0 ? Turn(centre, up, angle) : Translation(push.x, push.y, push.z);
+        const V3 goal = move.Point(u.O(1));
+        s.solver.FixGeometryToggle(u.leaves[0].leaf);
+        s.Move(*u.leaves[1].leaf, move);
+        const std::string name = std::string(kind.name) +
+                                 (angle > 0 ? " turned " + std::to_string(angle) : " pushed") +
+                                 (moved ? " (moved copy)" : "");
+        ASSERT_EQ(s.solver.Run(), 0) << name;
+        EXPECT_LT(kind.error(u), kHolds) << name;
+        EXPECT_GT(u.R(1), 0) << name;
+        if (angle > 0 && angle <= kind.reaches) {
+          EXPECT_EQ(s.solver.GetMoveStatus(u.leaves[1].leaf), 1) << name;
+          EXPECT_NEAR((u.O(1) - goal).Norm(), 0, 1e-9) << name;
+        }
+      }
+}
+
+// A size does not pass through zero on the way to a requested place: a ball or a cylinder resting
+// on a fixed plane and pushed through it flattens against the plane, on its own side, rather than
+// come out on the other with a negative radius.
+TEST(KeptSizes, ALeafPushedThroughAPlaneItTouchesStopsAtThePlane) {
+  for (const bool ball : {true, false}) {
+    Scene s;
+    Plane& plane = s.AddPlane({0, 0, 0}, kZ);
+    YaxCSGeometryLeaf* leaf = nullptr;
+    double* radius = nullptr;
+    V3* centre = nullptr;
+    if (ball) {
+      Sphere& sphere = s.AddSphere({0, 0, 2}, 2);
+      leaf = &sphere, radius = &sphere.size0, centre = &sphere.origin;
+    } else {
+      Cylinder& cylinder = s.AddCylinder({0, 0, 2}, kX, 2);
+      leaf = &cylinder, radius = &cylinder.size0, centre = &cylinder.origin;
+    }
+    s.solver.FixGeometryToggle(&plane);
+    s.Constrain<YaxCSTangency>(&plane, leaf);
+    ASSERT_EQ(s.lastCode, 0);
+    s.Move(*leaf, Translation(0, 0, -6));
+    ASSERT_EQ(s.solver.Run(), 0) << (ball ? "ball" : "cylinder");
+    EXPECT_GT(*radius, 0) << (ball ? "ball" : "cylinder");
+    EXPECT_LT(*radius, 0.1) << (ball ? "ball" : "cylinder");
+    EXPECT_NEAR(centre->z, *radius, 1e-9) << (ball ? "ball" : "cylinder");
+    EXPECT_EQ(s.solver.GetMoveStatus(leaf), 2) << (ball ? "ball" : "cylinder");
+  }
+}

@@ -286,6 +286,7 @@ class RegionSolver {
   double HardMerit(double lambda) const;
   void Apply(const Eigen::VectorXd& scaledStep, double factor);
   bool KeepsSigns() const;
+  bool KeepsSizes() const;
   bool LimitsHold() const;  // every active limit of the region's scalars
   bool HardWithinTolerance() const;
   void Diagnose(RegionResult& result);
@@ -1703,7 +1704,18 @@ RegionSolver::Outcome RegionSolver::Newton(double lambda) {
   return dense ? NewtonDense(lambda) : NewtonSparse(lambda);
 }
 
+// No size of a leaf (a radius, a half-angle) has passed through zero: a sphere pushed through the
+// plane it touches stops at the plane rather than turn inside out.
+bool RegionSolver::KeepsSizes() const {
+  for (UnitId u : _units)
+    for (int k = 0; k < 2; ++k)
+      if (_p.start[u].sizes[k] != 0 && !(_p.units[u].sizes[k] * _p.start[u].sizes[k] > 0)) return false;
+  return true;
+}
+
+// Kept sides and senses hold, and sizes keep their signs.
 bool RegionSolver::KeepsSigns() const {
+  if (!KeepsSizes()) return false;
   const EvalContext context{_p.units, _free, _nudge};
   for (ConstraintId c : _constraints) {
     const ConstraintData& data = _p.constraints[c];
@@ -1948,6 +1960,9 @@ RegionResult RegionSolver::Run(bool iTriangular) {
     // Continuation could not finish: take the least-squares answer from the start for the diagnosis.
     Load(initial);
     Newton(1.0);
+    // An answer with a size turned over is no answer: the last place the continuation reached
+    // stands instead. (A kept side may still give way here: a distance may pass through zero.)
+    if (!KeepsSizes()) Load(good);
   }
   // Solved when the hard rows hold within tolerance, exactly or as a least-squares answer.
   result.solved = HardWithinTolerance();
