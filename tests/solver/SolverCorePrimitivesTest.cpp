@@ -316,5 +316,27 @@ TEST_P(EveryPrimitive, JacobianMatchesFiniteDifferences) {
 INSTANTIATE_TEST_SUITE_P(SolverCore, EveryPrimitive, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// A direction along an axis, or between tied axes, that a step turns by rounding keeps its normal
+// frame: the columns of its turns and of its motion across it stay the same from one step to the next.
+TEST(NormalFrame, RoundingDoesNotFlipIt) {
+  const double r = std::sqrt(0.5), t = 1.0 / std::sqrt(3.0);
+  const Vec3 directions[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {r, r, 0}, {0, -r, r}, {t, t, t}};
+  for (const Vec3& d : directions) {
+    const NormalFrame base = FrameOf(d);
+    for (int axis = 0; axis < 3; ++axis)
+      for (double nudge : {-1e-16, 1e-16, 3e-15}) {
+        Vec3 turned = d;
+        turned[axis] += nudge;
+        turned.normalize();
+        const NormalFrame frame = FrameOf(turned);
+        SCOPED_TRACE(testing::Message() << d.transpose() << " nudged " << nudge << " along " << axis);
+        EXPECT_LT((frame.e1 - base.e1).norm(), 1e-13);
+        EXPECT_LT((frame.e2 - base.e2).norm(), 1e-13);
+        EXPECT_NEAR(frame.e1.dot(turned), 0.0, 1e-15);
+        EXPECT_NEAR(frame.e1.cross(frame.e2).dot(turned), 1.0, 1e-15);
+      }
+  }
+}
+
 }  // namespace
 }  // namespace tvs::core

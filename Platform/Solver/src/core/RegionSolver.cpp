@@ -211,7 +211,8 @@ class RegionSolver {
     return static_cast<int>(_items.size()) - 1;
   }
 
-  void Evaluate(const ConstraintData& c, RowBuffer& rows) const;
+  // The constraint's rows, with their gradients over the region's dofs unless only values are asked.
+  void Evaluate(const ConstraintData& c, RowBuffer& rows, bool valuesOnly = false) const;
   void EvaluateItemRows(const Item& item, RowBuffer& rows) const;
   void ToDense(const RowBuffer& rows, const std::vector<double>* shift, double lambda, Eigen::MatrixXd& a,
                Eigen::VectorXd& b) const;
@@ -614,8 +615,8 @@ void RegionSolver::AddHoldStages() {
   }
 }
 
-void RegionSolver::Evaluate(const ConstraintData& c, RowBuffer& rows) const {
-  const EvalContext context{_p.units, _free, _nudge};
+void RegionSolver::Evaluate(const ConstraintData& c, RowBuffer& rows, bool valuesOnly) const {
+  const EvalContext context{_p.units, valuesOnly ? _p.NothingFree() : _free, _nudge};
   for (size_t i = 0; i < c.primitives.size(); ++i)
     EvaluatePrimitive(c.primitives[i], c.signs[i], context, rows);
 }
@@ -826,7 +827,7 @@ void RegionSolver::RunStages(Lex& lex) {
 
 double RegionSolver::HardMerit(double lambda) const {
   RowBuffer rows;
-  for (ConstraintId c : _hard) Evaluate(_p.constraints[c], rows);
+  for (ConstraintId c : _hard) Evaluate(_p.constraints[c], rows, true);
   double sum = 0;
   for (int i = 0; i < rows.Count(); ++i) {
     const double v =

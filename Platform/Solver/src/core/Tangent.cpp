@@ -123,11 +123,14 @@ FeatureValue LeafSize(const UnitData& iLeaf, UnitId iOwner, int iIndex) {
 }  // namespace
 
 NormalFrame FrameOf(const Vec3& iDirection) {
-  // The world axis least aligned with d gives e1 = normalise(a - (a.d) d); e2 = d x e1.
+  // The world axis least aligned with d gives e1 = normalise(a - (a.d) d); e2 = d x e1. Axes whose
+  // alignments differ by rounding only tie, and a tie goes to the first of them: a direction along an
+  // axis (or between two) that a step turns by rounding keeps its frame, so its rows keep their columns.
+  constexpr double kTie = 1e-12;
   const Vec3 magnitude = iDirection.cwiseAbs();
   int axis = 0;
-  if (magnitude.y() < magnitude[axis]) axis = 1;
-  if (magnitude.z() < magnitude[axis]) axis = 2;
+  if (magnitude.y() < magnitude[axis] - kTie) axis = 1;
+  if (magnitude.z() < magnitude[axis] - kTie) axis = 2;
   const Vec3 a = Vec3::Unit(axis);
   NormalFrame frame;
   frame.e1 = (a - a.dot(iDirection) * iDirection).normalized();
