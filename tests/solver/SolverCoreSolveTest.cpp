@@ -139,6 +139,50 @@ TEST(SolverCoreDecomposition, EachFaultIsNamedAndHealthyPartsSolve) {
   EXPECT_FALSE(p.Changed(q));
 }
 
+// A point on two planes through it whose normals differ by a small turn: below what the rank test
+// resolves the pair is redundant, above it independent, whichever way the pair is turned. Rows this
+// close to dependent are where a cheaper independence test than the rank test could wrongly pass.
+TEST(SolverCoreDecomposition, APairOfNearlyParallelPlanesIsRedundantOnlyBelowTheRankTest) {
+  struct Case {
+    double turn;
+    bool redundant;
+  };
+  const Case cases[] = {{0.0, true}, {1e-12, true}, {1e-10, true}, {1e-8, false}, {1e-6, false}};
+  const Point axes[] = {{1, 0, 0}, {0.6, -0.8, 0}, {0.3, 0.7, -0.2}, {-0.45, 0.25, 0.85}, {2, 3, 7}};
+  for (const Case& k : cases) {
+    for (int i = 0; i < 5; ++i) {
+      // u along the axis, v a unit across it; the second normal is u turned by k.turn towards v.
+      Point u = axes[i], v = axes[(i + 1) % 5];
+      const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+      for (double& c : u) c /= lu;
+      const double along = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+      for (int j = 0; j < 3; ++j) v[j] -= along * u[j];
+      const double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      Point w;
+      for (int j = 0; j < 3; ++j) w[j] = std::cos(k.turn) * u[j] + std::sin(k.turn) * v[j] / lv;
+      const Point at = {1.3 + i, -2.7, 31.9 - 0.1 * i};
+      Problem p;
+      const UnitId r = scenes::AddPoint(p, at);
+      std::vector<ConstraintId> on;
+      for (const Point& n : {u, w}) {
+        const UnitId plane = scenes::AddPlane(p, at, n);
+        p.Fix(plane);
+        p.Begin();
+        Primitive c;
+        c.kind = PrimitiveKind::PointPlaneOffset;
+        c.p = Feature::OriginOf(r);
+        c.q = Feature::OriginOf(plane);
+        c.d = Feature::DirectionOf(plane);
+        p.Add(c);
+        on.push_back(p.End());
+      }
+      EXPECT_EQ(p.Solve().code, 0) << k.turn << " " << i;
+      for (ConstraintId c : on)
+        EXPECT_EQ(p.VerdictOf(c) == Verdict::Redundant, k.redundant) << k.turn << " " << i;
+    }
+  }
+}
+
 // Small enough for the least-squares stall, and large enough for the circuits of the rows that the
 // matching leaves over.
 TEST(SolverCoreConflict, TheTenDistancesAmongFivePointsAreNamed) {
