@@ -1146,31 +1146,34 @@ TEST(SeatedBall, RisesAlongTheAxis) {
 // A torus that starts tilted touches a plane at one point: it keeps its tilt and its lowest point
 // comes onto the plane, the core circle's nearest point a minor radius above it.
 TEST(TangencyContact, ATiltedTorusTouchesAPlaneAtOnePoint) {
-  Scene s;
-  Plane& floor = s.AddPlane({0, 0, 0}, kZ);
-  s.solver.FixGeometryToggle(&floor);
-  const V3 n{0, std::sin(0.5), std::cos(0.5)};
-  Torus& t = s.AddTorus({0, 0, 10}, n, 5, 1);
-  s.Constrain<YaxCSTangency>(&floor, &t);
-  ASSERT_EQ(s.solver.Run(), 0);
-  EXPECT_NEAR((t.direction.Unit() - n).Norm(), 0, 1e-9);
-  EXPECT_NEAR(t.origin.z, 5 * std::sin(0.5) + 1, 1e-9);
+  for (const double size : {1.0, 0.1, 1000.0}) {
+    Scene s;
+    Plane& floor = s.AddPlane({0, 0, 0}, kZ);
+    s.solver.FixGeometryToggle(&floor);
+    const V3 n{0, std::sin(0.5), std::cos(0.5)};
+    Torus& t = s.AddTorus({0, 0, 10 * size}, n, 5 * size, size);
+    s.Constrain<YaxCSTangency>(&floor, &t);
+    ASSERT_EQ(s.solver.Run(), 0) << size;
+    EXPECT_NEAR((t.direction.Unit() - n).Norm(), 0, 1e-9) << size;
+    EXPECT_NEAR(t.origin.z / size, 5 * std::sin(0.5) + 1, 1e-9) << size;
+  }
 }
 
 // A ball seated in the hole of a torus touches the tube along a circle and keeps that contact as it
 // grows: it rises along the axis to where its centre is the sum of the radii from the core circle.
 TEST(TangencyContact, ABallInATorusHoleRisesAlongTheAxis) {
-  for (const double radius : {5.5, 6.0, 8.0}) {
-    Scene s;
-    Torus& ring = s.AddTorus({0, 0, 0}, kZ, 5, 1);
-    s.solver.FixGeometryToggle(&ring);
-    Sphere& ball = s.AddSphere({0, 0, std::sqrt(11.0)}, 5);  // (1 + 5)^2 = 5^2 + 11
-    s.Constrain<YaxCSTangency>(&ring, &ball);
-    s.Dimension<YaxCSRadius>(radius, &ball);
-    ASSERT_EQ(s.solver.Run(), 0) << radius;
-    const double z = std::sqrt((1 + radius) * (1 + radius) - 25);
-    EXPECT_NEAR((ball.origin - V3{0, 0, z}).Norm(), 0, 1e-9) << radius;
-  }
+  for (const double size : {1.0, 0.1, 1000.0})
+    for (const double radius : {5.5, 6.0, 8.0}) {
+      Scene s;
+      Torus& ring = s.AddTorus({0, 0, 0}, kZ, 5 * size, size);
+      s.solver.FixGeometryToggle(&ring);
+      Sphere& ball = s.AddSphere({0, 0, std::sqrt(11.0) * size}, 5 * size);  // (1 + 5)^2 = 5^2 + 11
+      s.Constrain<YaxCSTangency>(&ring, &ball);
+      s.Dimension<YaxCSRadius>(radius * size, &ball);
+      ASSERT_EQ(s.solver.Run(), 0) << radius << " at size " << size;
+      const double z = std::sqrt((1 + radius) * (1 + radius) - 25);
+      EXPECT_NEAR((ball.origin * (1 / size) - V3{0, 0, z}).Norm(), 0, 1e-9) << radius << " at size " << size;
+    }
 }
 
 // A cylinder touching a torus at one point and dragged keeps touching it from outside: turned an

@@ -21,8 +21,9 @@ struct Plate {
   V3 x0Origin, x0Normal;
 };
 
-Plate DragPlate(int iHoles, const Rigid& iPlace = Rigid{}, double iDrag = 5) {
-  const auto P = [&](V3 p) { return iPlace.Point(p); };
+Plate DragPlate(int iHoles, const Rigid& iPlace = Rigid{}, double iDrag = 5, double iSize = 1,
+                bool iReversed = false) {
+  const auto P = [&](V3 p) { return iPlace.Point(p * iSize); };
   const auto D = [&](V3 d) { return iPlace.Vector(d); };
   Scene s;
   Plane& x0 = s.AddPlane(P({0, 0, 0}), D({1, 0, 0}));
@@ -34,16 +35,17 @@ Plate DragPlate(int iHoles, const Rigid& iPlace = Rigid{}, double iDrag = 5) {
   s.Constrain<YaxCSPerpendicularity>(&y0, &z0);
   s.Constrain<YaxCSPerpendicularity>(&x1, &y0);
   s.Constrain<YaxCSPerpendicularity>(&x1, &z0);
-  std::vector<Cylinder*> holes;
-  for (int i = 0; i < iHoles; ++i) {
+  std::vector<Cylinder*> holes(iHoles);
+  for (int k = 0; k < iHoles; ++k) {
+    const int i = iReversed ? iHoles - 1 - k : k;
     const double x = 10.0 + 4.0 * (i % 10), y = 10.0 + 7.0 * (i / 10);
-    holes.push_back(&s.AddCylinder(P({x, y, 0}), D({0, 0, 1}), 1.0 + 0.01 * i));
-    s.Dimension<YaxCSDistance>(x - 1.0 - 0.01 * i, &x0, holes.back());
-    s.Dimension<YaxCSDistance>(y - 1.0 - 0.01 * i, &y0, holes.back());
-    s.Constrain<YaxCSParallelism>(holes.back(), &z0);
+    holes[i] = &s.AddCylinder(P({x, y, 0}), D({0, 0, 1}), iSize * (1.0 + 0.01 * i));
+    s.Dimension<YaxCSDistance>(iSize * (x - 1.0 - 0.01 * i), &x0, holes[i]);
+    s.Dimension<YaxCSDistance>(iSize * (y - 1.0 - 0.01 * i), &y0, holes[i]);
+    s.Constrain<YaxCSParallelism>(holes[i], &z0);
   }
   Rigid drag;
-  const V3 shift = D({iDrag, 0, 0});
+  const V3 shift = D({iSize * iDrag, 0, 0});
   drag.v[0] = shift.x, drag.v[1] = shift.y, drag.v[2] = shift.z;
   EXPECT_EQ(s.Move(x0, drag), 0);
   EXPECT_EQ(s.solver.Run(), 0);
@@ -93,6 +95,37 @@ TEST(SolverLargeRegionPriorities, ATurnedAndShiftedPlateGivesTheTurnedAnswer) {
         << i;
   }
   EXPECT_NEAR((place.Point(plain.x0Origin) - placed.x0Origin).Norm(), 0.0, 1e-8);
+}
+
+}  // namespace
+
+namespace {
+
+// The plate at a tenth and a thousand times its size, with its holes added in the reverse order, solved
+// twice, and dragged most of the way to X1: each gives the same answer, the same bits where nothing
+// but the order or the run differs.
+TEST(SolverLargeRegionPriorities, ThePlateGivesOneAnswerAtAnySizeOrderOrDrag) {
+  const Plate plain = DragPlate(60);
+  for (double size : {0.1, 1000.0}) {
+    const Plate scaled = DragPlate(60, Rigid{}, 5, size);
+    EXPECT_EQ(scaled.heldMotions, 0) << size;
+    EXPECT_EQ(scaled.radiusChanges, 0) << size;
+    for (std::size_t i = 0; i < 60; ++i)
+      EXPECT_NEAR((scaled.holes[i] - plain.holes[i] * size).Norm() / size, 0.0, 1e-9)
+          << size << ", hole " << i;
+  }
+  const Plate reversed = DragPlate(60, Rigid{}, 5, 1, true);
+  const Plate again = DragPlate(60);
+  EXPECT_EQ(reversed.heldMotions, 0);
+  for (std::size_t i = 0; i < plain.holes.size(); ++i) {
+    EXPECT_EQ((reversed.holes[i] - plain.holes[i]).Norm(), 0.0) << i;
+    EXPECT_EQ((again.holes[i] - plain.holes[i]).Norm(), 0.0) << i;
+  }
+  const Plate far = DragPlate(60, Rigid{}, 250);
+  EXPECT_EQ(far.heldMotions, 0);
+  EXPECT_EQ(far.radiusChanges, 0);
+  for (int i = 0; i < 60; ++i)
+    EXPECT_NEAR((far.holes[i] - V3{260.0 + 4.0 * (i % 10), 10.0 + 7.0 * (i / 10), 0}).Norm(), 0.0, 1e-9) << i;
 }
 
 }  // namespace

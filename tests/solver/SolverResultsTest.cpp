@@ -419,50 +419,53 @@ TEST(SolverHelpData, ARunMovesTheHelpPointsToTheContact) {
 // stationary distance: a point, a line along z, the skin of a cylinder about z or a second circle is
 // put 45 from (-10, 0, 0), and
 // the help point stays there after the run. A second circle of radius 5 at (30, 0, 0), with its own
-// help point at its far side, already lies 45 away and stays.
+// help point at its far side, already lies 45 away and stays. The same holds at a tenth and a thousand
+// times the size.
 TEST(SolverHelpData, AHelpPointSelectsTheFarStationaryDistance) {
   enum class Other { Point, Line, Cylinder, Circle };
-  for (const Other other : {Other::Point, Other::Line, Other::Cylinder, Other::Circle}) {
-    Scene s;
-    Circle& c = s.AddCircle({0, 0, 0}, {0, 0, 1}, 10);
-    s.solver.FixGeometryToggle(&c);
-    auto& d = s.Own(std::make_unique<YaxCSDistance>());
-    d.SetDimValue(45);
-    const double far[3] = {-10, 0, 0};
-    d.UpdateHelpPoint(&c, far);  // before adding: stored on the constraint
-    const V3* origin = nullptr;
-    double expected = 35;
-    if (other == Other::Point) {
-      Point& p = s.AddPoint({30, 0, 0});
-      ASSERT_EQ(s.solver.AddConstraint(&d, &c, &p), 0);
-      origin = &p.origin;
-    } else if (other == Other::Line) {
-      Line& l = s.AddLine({30, 0, 0}, {0, 0, 1});
-      ASSERT_EQ(s.solver.AddConstraint(&d, &c, &l), 0);
-      origin = &l.origin;
-    } else if (other == Other::Cylinder) {
-      Cylinder& y = s.AddCylinder({30, 0, 0}, {0, 0, 1}, 5);
-      ASSERT_EQ(s.solver.AddConstraint(&d, &c, &y), 0);
-      origin = &y.origin;
-      expected = 40;  // its skin 45 from (-10, 0, 0)
-    } else {
-      Circle& e = s.AddCircle({30, 0, 0}, {0, 0, 1}, 5);
-      const double farOnIt[3] = {35, 0, 0};
-      d.UpdateHelpPoint(&e, farOnIt);
-      ASSERT_EQ(s.solver.AddConstraint(&d, &c, &e), 0);
-      origin = &e.origin;
-      expected = 30;
+  for (const double k : {1.0, 0.1, 1000.0})
+    for (const Other other : {Other::Point, Other::Line, Other::Cylinder, Other::Circle}) {
+      Scene s;
+      Circle& c = s.AddCircle({0, 0, 0}, {0, 0, 1}, 10 * k);
+      s.solver.FixGeometryToggle(&c);
+      auto& d = s.Own(std::make_unique<YaxCSDistance>());
+      d.SetDimValue(45 * k);
+      const double far[3] = {-10 * k, 0, 0};
+      d.UpdateHelpPoint(&c, far);  // before adding: stored on the constraint
+      const V3* origin = nullptr;
+      double expected = 35;
+      if (other == Other::Point) {
+        Point& p = s.AddPoint({30 * k, 0, 0});
+        ASSERT_EQ(s.solver.AddConstraint(&d, &c, &p), 0);
+        origin = &p.origin;
+      } else if (other == Other::Line) {
+        Line& l = s.AddLine({30 * k, 0, 0}, {0, 0, 1});
+        ASSERT_EQ(s.solver.AddConstraint(&d, &c, &l), 0);
+        origin = &l.origin;
+      } else if (other == Other::Cylinder) {
+        Cylinder& y = s.AddCylinder({30 * k, 0, 0}, {0, 0, 1}, 5 * k);
+        ASSERT_EQ(s.solver.AddConstraint(&d, &c, &y), 0);
+        origin = &y.origin;
+        expected = 40;  // its skin 45 from (-10, 0, 0)
+      } else {
+        Circle& e = s.AddCircle({30 * k, 0, 0}, {0, 0, 1}, 5 * k);
+        const double farOnIt[3] = {35 * k, 0, 0};
+        d.UpdateHelpPoint(&e, farOnIt);
+        ASSERT_EQ(s.solver.AddConstraint(&d, &c, &e), 0);
+        origin = &e.origin;
+        expected = 30;
+      }
+      ASSERT_EQ(s.solver.Run(), 0) << static_cast<int>(other) << " at size " << k;
+      EXPECT_NEAR(origin->x / k, expected, 1e-9) << static_cast<int>(other) << " at size " << k;
+      double help[3];
+      ASSERT_TRUE(d.GetHelpPoint(&c, help));
+      EXPECT_NEAR(help[0] / k, -10, 1e-9) << static_cast<int>(other) << " at size " << k;
+      EXPECT_NEAR(help[1] / k, 0, 1e-9) << static_cast<int>(other) << " at size " << k;
+      double off = 0, value = 0;
+      EXPECT_EQ(s.solver.EvalDiscrepancy(&d, off, value, nullptr, nullptr, true), 0)
+          << static_cast<int>(other) << " at size " << k;
+      EXPECT_NEAR(value / k, 45, 1e-9) << static_cast<int>(other) << " at size " << k;
     }
-    ASSERT_EQ(s.solver.Run(), 0) << static_cast<int>(other);
-    EXPECT_NEAR(origin->x, expected, 1e-9) << static_cast<int>(other);
-    double help[3];
-    ASSERT_TRUE(d.GetHelpPoint(&c, help));
-    EXPECT_NEAR(help[0], -10, 1e-9) << static_cast<int>(other);
-    EXPECT_NEAR(help[1], 0, 1e-9) << static_cast<int>(other);
-    double off = 0, value = 0;
-    EXPECT_EQ(s.solver.EvalDiscrepancy(&d, off, value, nullptr, nullptr, true), 0) << static_cast<int>(other);
-    EXPECT_NEAR(value, 45, 1e-9) << static_cast<int>(other);
-  }
 }
 
 }  // namespace

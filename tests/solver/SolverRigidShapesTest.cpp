@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
 
 #include "SolverScene.h"
 #include "YaxCSRigidShapes.h"
@@ -643,25 +644,27 @@ TEST(RigidShapes, ABrokenPatternOfRigidShapesIsWrittenAsSolved) {
 // A pattern of rigid curves or surfaces whose instances start turned against their places: the
 // circular one about its line, the linear one about the line it runs along. The line (free) and the
 // step keep their place, and every instance ends as the first turned, or shifted, by its steps, whole
-// shape and not only one point and one direction.
+// shape and not only one point and one direction. The farther turn leaves the sampled rows a larger
+// residual at the start, which must not change how much of the line and step they are taken to hold.
 TEST(RigidShapes, APatternOfTurnedRigidShapesSettlesTheirWholeFrame) {
   struct Case {
     const char* name;
     bool circular;
     bool surfaces;
+    double turn;  // of each instance against the one before, beyond its step
   };
-  const Case cases[] = {{"circular curves", true, false},
-                        {"circular surfaces", true, true},
-                        {"linear curves", false, false},
-                        {"linear surfaces", false, true}};
+  const Case cases[] = {{"circular curves", true, false, 0.2}, {"circular surfaces", true, true, 0.2},
+                        {"linear curves", false, false, 0.2},  {"linear surfaces", false, true, 0.2},
+                        {"circular curves", true, false, 0.5}, {"circular surfaces", true, true, 0.5},
+                        {"linear curves", false, false, 0.5},  {"linear surfaces", false, true, 0.5}};
   const V3 zero{0, 0, 0}, along = V3{1, 0, 0}, up{0, 0, 1};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + ", turned " + std::to_string(c.turn));
     Shapes shapes;
     Scene& s = shapes.scene;
     // The pattern's line: z through the origin for the circular pattern, x for the linear one.
     const V3 axis = c.circular ? up : along;
-    // Instance i starts i steps on, turned 0.2 i further about the pattern's line.
+    // Instance i starts i steps on, turned c.turn i further about the pattern's line.
     const double startStep = c.circular ? kPi / 2 : 25.0;
     YaxCSGeometryLeaf* leaves[3];
     for (int i = 0; i < 3; ++i) {
@@ -674,7 +677,7 @@ TEST(RigidShapes, APatternOfTurnedRigidShapesSettlesTheirWholeFrame) {
       } else {
         leaf = &shapes.Chain({{{10, 0, 1}, {10, 4, 1}}, {{10, 4, 1}, {13, 4, 1}}});
       }
-      const Rigid turn = Turn(zero, axis, (c.circular ? startStep * i : 0.0) + 0.2 * i);
+      const Rigid turn = Turn(zero, axis, (c.circular ? startStep * i : 0.0) + c.turn * i);
       leaf->ApplyTransformation(turn.m, turn.v);
       if (!c.circular) {
         const Rigid shift = Translation(startStep * i, 0, 0);

@@ -44,7 +44,6 @@ constexpr double kTrustShrink = 0.25;  // of the last best-effort travel, when t
 constexpr double kPoorGain = 0.25;     // of the gain the linearised requests expected
 constexpr double kGoodGain = 0.25;
 constexpr double kFirstDamping = 1e-3;
-constexpr double kRankFloorShare = 1e-1;
 constexpr int kMaxGuardedLoops = 3;     // per region solve: beyond, a failing region fails as it did
 constexpr int kMaxGuardedSparse = 100;  // steps of the requests' guarded loop
 constexpr int kRestoringSteps = 8;      // least-norm steps taking the hard rows back from a trial
@@ -1420,9 +1419,6 @@ Eigen::VectorXd RegionSolver::SparseLimitedStep(const SparseLexicographic::Rows&
     for (const auto& [col, value] : pins) rows.push_back({{col}, {1.0}, value});
     if (_pivotFirst.empty()) PivotOrder();
     SparseLexicographic lex(_n, _pivotFirst);
-    double largest = 0;
-    for (const SparseLexicographic::Row& row : rows) largest = std::max(largest, std::abs(row.rhs));
-    lex.SetRankFloor(kRankFloorShare * largest);
     lex.LeastSquares(std::move(rows));
     _hardStep = lex.Step();
     RunStages(lex);
@@ -1485,8 +1481,8 @@ void RegionSolver::FinishSparseHardRows(double lambda) {
 
 // A pattern of rigid curves or surfaces ties each instance through sampled points, many rows for its
 // six dofs; until they hold, those rows take a rank along the pattern's line and step that they lose at
-// the solution, so the holds of the line see no freedom left. The sparse elimination counts pivots up
-// to a share of the hard residual as rank deficiency.
+// the solution, so the holds of the line see no freedom left. Such a region is solved level by level
+// on the sparse elimination at any size.
 bool RegionSolver::HasPatternOfRigidShapes() const {
   bool line = false, shape = false;
   for (UnitId u : _units) {

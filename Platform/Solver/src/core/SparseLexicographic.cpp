@@ -191,7 +191,6 @@ bool SparseLexicographic::Level(std::vector<Row>& ioRows, bool iExact, double* o
   if (entries <= kDenseLevelEntries || (poor && entries <= kDenseFallbackEntries))
     kept = DenseLevel(ioRows, columns, iExact, rhsNorm, oResidual);
   for (int c : columns) _local[c] = -1;
-  _rankFloor = 0;
   return kept;
 }
 
@@ -215,9 +214,7 @@ bool SparseLexicographic::DenseLevel(const std::vector<Row>& iRows, const std::v
   const int pivots = std::min(m, f);
   const double largest = std::abs(packed(0, 0));
   int r = 0;
-  while (r < pivots && std::abs(packed(r, r)) >
-                           std::max(kRankThreshold * std::max({1.0, largest, _levelScale}), _rankFloor))
-    ++r;
+  while (r < pivots && std::abs(packed(r, r)) > kRankThreshold * std::max({1.0, largest, _levelScale})) ++r;
   const Eigen::VectorXd d = qr.householderQ().transpose() * c;
   const double left = d.tail(m - r).norm();
   if (oResidual) *oResidual = left;
@@ -273,7 +270,7 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
   double scale = _levelScale;
   for (const Row& row : iRows)
     for (double v : row.values) scale = std::max(scale, std::abs(v));
-  const double tiny = std::max(kRankThreshold * scale, _rankFloor);
+  const double tiny = kRankThreshold * scale;
   std::vector<Factor> factor;
   std::vector<int> rowAt(_n, -1);  // per place, its factor row
   double residual2 = 0;

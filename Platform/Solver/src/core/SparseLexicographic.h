@@ -43,8 +43,6 @@ class SparseLexicographic {
   // Rows not scaled to unit size: ranks are then also counted against the largest entry of each
   // level's rows.
   void CountRankAgainstRows() { _againstRows = true; }
-  // For the next level only: pivots up to this size also count as rank deficiency.
-  void SetRankFloor(double iFloor) { _rankFloor = iFloor; }
 
   // A step that meets every level kept so far: the dofs still free are left at zero.
   Eigen::VectorXd Step() const;
@@ -74,7 +72,6 @@ class SparseLexicographic {
 
   int _n;
   bool _againstRows = false;
-  double _rankFloor = 0;
   bool _dry = false;       // a level only counts the rank it adds
   int _addedRank = 0;      // by the last level
   double _levelScale = 1;  // of the last level's rows, when ranks count against them
