@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "SolverScene.h"
@@ -17,33 +18,54 @@ namespace {
 
 class BentChain : public testing::TestWithParam<std::tuple<int, double>> {};
 
-TEST_P(BentChain, EveryLinkHoldsAndTheEndsStay) {
-  const auto& [n, k] = GetParam();
-  const Rigid place = k == 1.0 ? Rigid{} : AtSize(k, Rigid{});
+// Solves the chain placed by iPlace; per point, its place along the chain and its distance across,
+// in link lengths.
+std::vector<std::pair<double, double>> BendChain(int n, double k, const Rigid& iPlace) {
   Scene s;
   std::vector<Point*> points;
   std::vector<YaxCSDistance*> links;
-  for (int i = 0; i < n; ++i) points.push_back(&s.AddPoint(place.Point({double(i), 0, 0})));
+  for (int i = 0; i < n; ++i) points.push_back(&s.AddPoint(iPlace.Point({double(i), 0, 0})));
   s.solver.FixGeometryToggle(points.front());
   s.solver.FixGeometryToggle(points.back());
   for (int i = 0; i + 1 < n; ++i) links.push_back(&s.Dimension<YaxCSDistance>(k, points[i], points[i + 1]));
   links[n / 2]->SetDimValue(1.5 * k);
 
-  ASSERT_EQ(s.solver.Run(), 0);
-  const V3 first = points.front()->origin, along = place.Vector({1, 0, 0}).Unit();
-  double worst = 0, across = 0;
-  for (int i = 0; i + 1 < n; ++i) {
-    worst = std::max(
-        worst, std::abs((points[i + 1]->origin - points[i]->origin).Norm() - links[i]->GetDimValue()) / k);
-    across = std::max(across, (points[i]->origin - first).Cross(along).Norm() / k);
+  EXPECT_EQ(s.solver.Run(), 0);
+  const V3 first = points.front()->origin, along = iPlace.Vector({1, 0, 0}).Unit();
+  double worst = 0;
+  std::vector<std::pair<double, double>> profile;
+  for (int i = 0; i < n; ++i) {
+    if (i + 1 < n)
+      worst = std::max(
+          worst, std::abs((points[i + 1]->origin - points[i]->origin).Norm() - links[i]->GetDimValue()) / k);
+    const V3 d = points[i]->origin - first;
+    profile.push_back({d.Dot(along) / k, d.Cross(along).Norm() / k});
   }
   EXPECT_LT(worst, 1e-9);
-  EXPECT_GT(across, 0.1) << "the chain bends to take the longer link";
   EXPECT_EQ(points.front()->calls.Total(), 0);
   EXPECT_EQ(points.back()->calls.Total(), 0);
+  return profile;
 }
 
-// Up to 240 dofs the region is solved densely, above by sparse steps; each also shifted and scaled.
+// Turned and shifted, the chain takes the same bend: only its turn about its own line is free. The
+// bent answers form a family, and which one is found carries the rounding of the straight start: the
+// sparse steps on the rows' rank-deficient normal form pass on more of it than the dense steps.
+TEST_P(BentChain, EveryLinkHoldsAndTheTurnedChainBendsAlike) {
+  const auto& [n, k] = GetParam();
+  const auto plain = BendChain(n, k, k == 1.0 ? Rigid{} : AtSize(k, Rigid{}));
+  const auto turned = BendChain(n, k, AtSize(k, SkewTurn()));
+  double across = 0, apart = 0;
+  for (int i = 0; i < n; ++i) {
+    across = std::max(across, plain[i].second);
+    apart = std::max(
+        {apart, std::abs(plain[i].first - turned[i].first), std::abs(plain[i].second - turned[i].second)});
+  }
+  EXPECT_GT(across, 0.1) << "the chain bends to take the longer link";
+  EXPECT_LT(apart, n > 80 ? 1e-5 : 1e-9) << "turned, it bends the same way";
+}
+
+// Up to 240 dofs the region is solved densely, above by sparse steps; each shifted and scaled, and
+// also turned.
 INSTANTIATE_TEST_SUITE_P(Points, BentChain,
                          testing::Combine(testing::Values(5, 20, 50, 200),
                                           testing::Values(1.0, 0.1, 1000.0, 100000.0)),

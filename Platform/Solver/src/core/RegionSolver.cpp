@@ -264,6 +264,8 @@ class RegionSolver {
   void PredictGaps(NewtonTrust& t, double factor, const Eigen::VectorXd& step) const;
   void FinishHardRows(double lambda);
   bool LeaveSaddle(double lambda);
+  Eigen::VectorXd RegionSpread() const;
+  bool Stationary(double lambda) const;
   void CurvatureRows(const Eigen::MatrixXd& iHard);
   Outcome NewtonSparse(double lambda);
   Outcome NewtonSparsePriority(double lambda);
@@ -458,6 +460,39 @@ UnitState Between(const UnitData& unit, const UnitState& from, const UnitState& 
   s.translation = from.translation + t * (to.translation - from.translation);
   (void)unit;
   return s;
+}
+
+// How the dofs of a unit move it, in groups: a world vector (an origin's shift, a rotation vector), a
+// vector across the unit's direction in the frame that FrameOf gives, or a single number (a shift
+// along the normal, a size, a value).
+enum class DofGroup : std::uint8_t { World, Across, Number };
+struct DofSpan {
+  int first;
+  int count;
+  DofGroup group;
+};
+
+std::vector<DofSpan> DofSpansOf(UnitKind iKind) {
+  using G = DofGroup;
+  switch (iKind) {
+    case UnitKind::Point: return {{0, 3, G::World}};
+    case UnitKind::Line: return {{0, 2, G::Across}, {2, 2, G::Across}};
+    case UnitKind::Cylinder: return {{0, 2, G::Across}, {2, 2, G::Across}, {4, 1, G::Number}};
+    case UnitKind::Plane: return {{0, 1, G::Number}, {1, 2, G::Across}};
+    case UnitKind::Circle:
+    case UnitKind::Cone: return {{0, 3, G::World}, {3, 2, G::Across}, {5, 1, G::Number}};
+    case UnitKind::Sphere: return {{0, 3, G::World}, {3, 1, G::Number}};
+    case UnitKind::Torus: return {{0, 3, G::World}, {3, 2, G::Across}, {5, 2, G::Number}};
+    case UnitKind::Curve:
+    case UnitKind::Surface:
+    case UnitKind::Body: return {{0, 3, G::World}, {3, 3, G::World}};
+    case UnitKind::Scalar: return {{0, 1, G::Number}};
+  }
+  return {};
+}
+
+Vec3 PlaceOf(const UnitData& iUnit) {
+  return IsRigidKind(iUnit.kind) ? Vec3(iUnit.rotation * iUnit.pivot + iUnit.translation) : iUnit.origin;
 }
 
 }  // namespace
@@ -1220,12 +1255,13 @@ void RegionSolver::CurvatureRows(const Eigen::MatrixXd& iHard) {
 // a straight chain whose links must lengthen has no rank sideways, yet bending it meets them. The
 // hard rows' gradient vanishes there, but the merit falls to second order along their null space.
 // Tries a fixed, well-spread direction of that null space, both ways and at sizes over five decades,
-// and keeps the place of least merit; a true minimum rises every way and is left as it was.
+// and keeps the place of least merit; a true minimum rises every way and is left as it was. The
+// direction is spread in a frame of the region's own: its units' principal directions, the first
+// unit toward the far end, so that a turned and shifted region leaves the same way, turned.
 bool RegionSolver::LeaveSaddle(double lambda) {
   const double merit = HardMerit(lambda);
   if (_hardRows.Count() == 0 || merit <= 0) return false;
-  Eigen::VectorXd spread(_n);
-  for (int j = 0; j < _n; ++j) spread[j] = std::cos(2.399963 * (j + 1));  // the golden angle: no pattern
+  Eigen::VectorXd spread = RegionSpread();
   // The part of the spread in the rows' span is the least-norm answer of J x = J spread; the rest is
   // null for them.
   RowBuffer rows = _hardRows;
@@ -1241,7 +1277,11 @@ bool RegionSolver::LeaveSaddle(double lambda) {
   SparseGaussNewton gn(_n);
   gn.Load(rows, _offset, _colScale, _length, nullptr, 1.0);
   Eigen::VectorXd v = spread - gn.Step(1e-12);
-  const double largest = v.lpNorm<Eigen::Infinity>();
+  // The largest motion of one unit's part (a shift, a turn), whatever the axes.
+  double largest = 0;
+  for (UnitId u : _units)
+    for (const DofSpan& d : DofSpansOf(_p.units[u].kind))
+      largest = std::max(largest, v.segment(_offset[u] + d.first, d.count).norm());
   if (!(largest > 1e-6)) return false;
   v /= largest;
   std::vector<UnitState> saved;
@@ -1260,6 +1300,61 @@ bool RegionSolver::LeaveSaddle(double lambda) {
   if (bestFactor == 0) return false;
   Apply(v, bestFactor);
   return true;
+}
+
+// A well-spread vector over the region's dofs (the golden angle leaves no pattern), its vectors given
+// in the region's own frame: the principal directions of its units' places, the first unit at the
+// near end of each, right-handed.
+Eigen::VectorXd RegionSolver::RegionSpread() const {
+  Vec3 mean = Vec3::Zero();
+  for (UnitId u : _units) mean += PlaceOf(_p.units[u]);
+  mean /= std::max<double>(1, static_cast<double>(_units.size()));
+  Mat3 moments = Mat3::Zero();
+  for (UnitId u : _units) {
+    const Vec3 d = PlaceOf(_p.units[u]) - mean;
+    moments += d * d.transpose();
+  }
+  Mat3 frame = Mat3::Identity();
+  if (!_units.empty() && moments.norm() > 0) {
+    const Eigen::SelfAdjointEigenSolver<Mat3> eigen(moments);
+    const Vec3 near = PlaceOf(_p.units[_units.front()]) - mean;
+    Vec3 e1 = eigen.eigenvectors().col(2), e2 = eigen.eigenvectors().col(1);
+    if (near.dot(e1) > 0) e1 = -e1;
+    if (near.dot(e2) > 0) e2 = -e2;
+    frame << e1, e2, e1.cross(e2);
+  }
+  Eigen::VectorXd spread = Eigen::VectorXd::Zero(_n);
+  int m = 0;
+  auto next = [&m] { return std::cos(2.399963 * ++m); };
+  for (UnitId u : _units) {
+    const UnitData& unit = _p.units[u];
+    const NormalFrame across = FrameOf(unit.direction);
+    for (const DofSpan& d : DofSpansOf(unit.kind)) {
+      const int col = _offset[u] + d.first;
+      if (d.group == DofGroup::Number) {
+        for (int j = 0; j < d.count; ++j) spread[col + j] = next();
+        continue;
+      }
+      const Vec3 local(next(), next(), next());
+      const Vec3 world = frame * local;
+      if (d.group == DofGroup::World) {
+        spread.segment<3>(col) = world;
+      } else {
+        spread[col] = world.dot(across.e1);
+        spread[col + 1] = world.dot(across.e2);
+      }
+    }
+  }
+  return spread;
+}
+
+// Whether the hard rows' gradient is under a millionth of what is left of them: the least-squares
+// step has next to nothing more to take, and what it still takes there is mostly rounding.
+bool RegionSolver::Stationary(double lambda) const {
+  SparseMatrix j;
+  Eigen::VectorXd b;
+  ScaleRows(_hardRows, _offset, _colScale, _length, &_hardInitial, lambda, _n, j, b);
+  return (j.transpose() * b).norm() < 1e-6 * b.norm();
 }
 
 // The requests of a large region as rows of the given weight: the moves, size goals and targets, at
@@ -1354,6 +1449,16 @@ RegionSolver::Outcome RegionSolver::NewtonSparsePlain(double lambda) {
     _hardRows.Clear();
     for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
     gn.Load(_hardRows, _offset, _colScale, _length, &_hardInitial, lambda);
+    // With rows still off and their gradient gone, the place is a least-squares stall or a saddle:
+    // a damped step there only follows rounding (which way it leans depends on how the problem lies
+    // in space), so the saddle is left the problem's own way first.
+    const double tiny = 1e-24 * std::max(1, _hardRows.Count());
+    if (merit > tiny && escapes < kMaxEscapes && Stationary(lambda) && (++escapes, LeaveSaddle(lambda))) {
+      idle = 0;
+      damping = 1e-9;
+      merit = HardMerit(lambda);
+      continue;
+    }
     std::vector<UnitState> saved;
     Save(saved);
     bool accepted = false;
@@ -1374,7 +1479,6 @@ RegionSolver::Outcome RegionSolver::NewtonSparsePlain(double lambda) {
         damping *= 10.0;
       }
     }
-    const double tiny = 1e-24 * std::max(1, _hardRows.Count());
     if (merit <= tiny) return Outcome::Converged;
     if (!accepted || step.lpNorm<Eigen::Infinity>() < kStepConverged || idle > 2) {
       if (escapes++ < kMaxEscapes && LeaveSaddle(lambda)) {
