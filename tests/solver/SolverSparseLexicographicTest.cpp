@@ -8,6 +8,7 @@
 
 #include <Eigen/Dense>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -122,6 +123,37 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SparseLexicographicMatchesDense,
                          testing::Values(ChainCase{"small", 10, false}, ChainCase{"rotated", 60, false},
                                          ChainCase{"rotatedKeyed", 60, true}),
                          [](const auto& info) { return info.param.name; });
+
+// Within its budget the solve gives the same bits as without one; past it, the level that spends it
+// and every later one are left undone, and the solve says so.
+TEST(SparseLexicographicBudget, ChangesNothingWithinItAndKeepsNothingPastIt) {
+  for (int units : {10, 60}) {
+    const std::vector<Level> levels = ChainLevels(units, 7u + units);
+    const int n = 3 * units;
+    auto run = [&](long long budget) {
+      SparseLexicographic sparse(n, {});
+      if (budget >= 0) sparse.SetBudget(budget);
+      for (const Level& level : levels) {
+        if (level.exact)
+          sparse.ExactOrDrop(SparseOf(level.a, level.b));
+        else
+          sparse.LeastSquares(SparseOf(level.a, level.b));
+      }
+      return sparse;
+    };
+    const SparseLexicographic free = run(-1);
+    ASSERT_FALSE(free.Spent());
+    ASSERT_GT(free.Effort(), 0);
+    const SparseLexicographic within = run(free.Effort());
+    EXPECT_FALSE(within.Spent()) << units;
+    EXPECT_EQ(within.Freedom(), free.Freedom()) << units;
+    const Eigen::VectorXd a = within.Step(), b = free.Step();
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * n), 0) << units;
+    const SparseLexicographic past = run(0);
+    EXPECT_TRUE(past.Spent()) << units;
+    EXPECT_EQ(past.Freedom(), n) << units;
+  }
+}
 
 }  // namespace
 }  // namespace tvs::core

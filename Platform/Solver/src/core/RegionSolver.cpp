@@ -39,6 +39,10 @@ constexpr double kIndependentMargin = 16.0;
 constexpr double kNearMissShare = 10.0;
 constexpr double kHoldReached = 1e-9;  // scaled deviation of a hold that a converged answer meets
 constexpr int kMaxEscapes = 4;         // saddles left per Newton loop
+// Work a sparse priority step may take, per entry of the hard rows and per dof. Regions whose
+// elimination stays sparse take a few tens at most; one that fills in (a rigid lattice) takes
+// hundreds, and the damped least-norm steps are then the cheaper path.
+constexpr long long kSparseEffortShare = 40;
 constexpr double kBendShare = 0.25;    // of the best-effort travel, by which a step may break the hard rows
 constexpr double kTrustShrink = 0.25;  // of the last best-effort travel, when the requests gained poorly
 constexpr double kPoorGain = 0.25;     // of the gain the linearised requests expected
@@ -271,7 +275,8 @@ class RegionSolver {
   Outcome NewtonSparsePriority(double lambda);
   bool HasPatternOfRigidShapes() const;
   void FinishSparseHardRows(double lambda);
-  Eigen::VectorXd SparseLimitedStep(const SparseLexicographic::Rows& hard);
+  // Answers an empty step when the work of the levels passes iBudget.
+  Eigen::VectorXd SparseLimitedStep(const SparseLexicographic::Rows& hard, long long iBudget);
   void PivotOrder();
   Outcome NewtonSparsePlain(double lambda);
   Outcome GuardedSparse(double lambda);
@@ -1516,17 +1521,21 @@ void RegionSolver::PivotOrder() {
 
 // LimitedStep on the sparse elimination: a scalar whose step would cross an active limit is held on it
 // with the hard rows, and the step is taken again.
-Eigen::VectorXd RegionSolver::SparseLimitedStep(const SparseLexicographic::Rows& hard) {
+Eigen::VectorXd RegionSolver::SparseLimitedStep(const SparseLexicographic::Rows& hard, long long iBudget) {
   std::vector<std::pair<int, double>> pins;  // column, scaled step onto the limit
+  long long spent = 0;
   for (;;) {
     SparseLexicographic::Rows rows = hard;
     for (const auto& [col, value] : pins) rows.push_back({{col}, {1.0}, value});
     if (_pivotFirst.empty()) PivotOrder();
     SparseLexicographic lex(_n, _pivotFirst);
+    lex.SetBudget(iBudget - spent);
     lex.LeastSquares(std::move(rows));
     _hardStep = lex.Step();
     RunStages(lex);
     const Eigen::VectorXd step = lex.LeastNormStep();
+    spent += lex.Effort();
+    if (lex.Spent()) return {};
     if (!PinCrossings(step, pins)) return step;
   }
 }
@@ -1546,8 +1555,18 @@ RegionSolver::Outcome RegionSolver::NewtonSparsePriority(double lambda) {
     for (ConstraintId c : _hard) Evaluate(_p.constraints[c], _hardRows);
     ToSparse(_hardRows, &_hardInitial, lambda, hard);
     double merit = 0;
-    for (const SparseLexicographic::Row& row : hard) merit += row.rhs * row.rhs;
-    Eigen::VectorXd step = SparseLimitedStep(hard);
+    long long entries = _n;
+    for (const SparseLexicographic::Row& row : hard) {
+      merit += row.rhs * row.rhs;
+      entries += static_cast<long long>(row.columns.size());
+    }
+    std::vector<bool> dropped;  // as before the step: a level left undone is not a level dropped
+    for (const Item& item : _items) dropped.push_back(item.dropped);
+    Eigen::VectorXd step = SparseLimitedStep(hard, kSparseEffortShare * entries);
+    if (step.size() == 0) {
+      for (size_t i = 0; i < _items.size(); ++i) _items[i].dropped = dropped[i];
+      return Outcome::Failed;
+    }
     const double scale = CapStep(step);
     const double size = step.lpNorm<Eigen::Infinity>();
     // As in a guarded dense step, the hard rows may break by a share of the best-effort travel, which

@@ -97,6 +97,7 @@ void SparseLexicographic::Reduce(Row& ioRow) {
     _work[p.column] = 0.0;
     if (f == 0.0) continue;
     if (const Memo& memo = _memo[p.column]; memo.known) {
+      _effort += static_cast<long long>(memo.columns.size());
       rhs -= f * memo.offset;
       for (size_t k = 0; k < memo.columns.size(); ++k) {
         touch(memo.columns[k]);
@@ -106,6 +107,7 @@ void SparseLexicographic::Reduce(Row& ioRow) {
       continue;
     }
     const double share = f / p.pivot;
+    _effort += static_cast<long long>(p.columns.size());
     rhs -= share * p.rhs;
     for (size_t k = 0; k < p.columns.size(); ++k) {
       touch(p.columns[k]);
@@ -165,11 +167,15 @@ bool SparseLexicographic::Level(std::vector<Row>& ioRows, bool iExact, double* o
   if (oResidual) *oResidual = 0;
   _addedRank = 0;
   if (ioRows.empty()) return true;
+  if (Spent()) return false;
   _levelScale = 1.0;
   if (_againstRows)
     for (const Row& row : ioRows)
       for (double v : row.values) _levelScale = std::max(_levelScale, std::abs(v));
-  for (Row& row : ioRows) Reduce(row);
+  for (Row& row : ioRows) {
+    Reduce(row);
+    if (Spent()) return false;
+  }
   double rhsNorm = 0;
   std::vector<int> columns;
   for (const Row& row : ioRows) {
@@ -188,7 +194,7 @@ bool SparseLexicographic::Level(std::vector<Row>& ioRows, bool iExact, double* o
     kept = RotatedLevel(ioRows, iExact, rhsNorm, oResidual, entries <= kDenseFallbackEntries, &poor);
   // The rotations do not pivot on size: a pivot far below its row is taken again with pivoting, where
   // a dense factor is affordable.
-  if (entries <= kDenseLevelEntries || (poor && entries <= kDenseFallbackEntries))
+  if (!Spent() && (entries <= kDenseLevelEntries || (poor && entries <= kDenseFallbackEntries)))
     kept = DenseLevel(ioRows, columns, iExact, rhsNorm, oResidual);
   for (int c : columns) _local[c] = -1;
   return kept;
@@ -205,6 +211,8 @@ bool SparseLexicographic::DenseLevel(const std::vector<Row>& iRows, const std::v
     if (oResidual) *oResidual = c.norm();
     return !iExact || c.norm() <= kConsistency * (1.0 + iRhsNorm);
   }
+  _effort += static_cast<long long>(m) * f * std::min(m, f);
+  if (Spent()) return false;
   Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m, f);
   for (int i = 0; i < m; ++i)
     for (size_t k = 0; k < iRows[i].columns.size(); ++k)
@@ -276,6 +284,7 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
   double residual2 = 0;
   std::vector<Entry> w, merged, rest;
   for (const Row& row : iRows) {
+    if (Spent()) return false;
     w.clear();
     for (size_t k = 0; k < row.columns.size(); ++k) w.push_back({_position[row.columns[k]], row.values[k]});
     std::sort(w.begin(), w.end(), [](const Entry& a, const Entry& b) { return a.place < b.place; });
@@ -306,6 +315,7 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
         break;
       }
       Factor& g = factor[rowAt[place]];
+      _effort += static_cast<long long>(g.entries.size() + w.size() - lead);
       const double a = g.entries[0].value, b = w[lead].value;
       const double rho = std::hypot(a, b), cs = a / rho, sn = b / rho;
       merged.clear();
@@ -342,7 +352,7 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
     for (const Entry& e : g.entries) norm2 += e.value * e.value;
     if (std::abs(g.entries[0].value) < kPoorPivot * std::sqrt(norm2)) *oPoor = true;
   }
-  if (*oPoor && iMayRetry) return false;
+  if (Spent() || (*oPoor && iMayRetry)) return false;
   const double left = std::sqrt(residual2);
   if (oResidual) *oResidual = left;
   if (iExact && left > kConsistency * (1.0 + iRhsNorm)) return false;

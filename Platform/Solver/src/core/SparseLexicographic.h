@@ -11,6 +11,7 @@
 
 #include <Eigen/Core>
 
+#include <limits>
 #include <vector>
 
 namespace tvs::core {
@@ -50,6 +51,13 @@ class SparseLexicographic {
   // than a few hundred dofs are still free, the step with them at zero.
   Eigen::VectorXd LeastNormStep();
   int Freedom() const { return _n - static_cast<int>(_rows.size()); }
+
+  // A bound on the work of the levels: entries touched by reductions and rotations, and those of
+  // dense factors. Once it is spent, a level is left undone (and not kept) and Spent() answers true;
+  // the step then meets only the levels kept before, and the caller should not take it.
+  void SetBudget(long long iEntries) { _budget = iEntries; }
+  bool Spent() const { return _effort > _budget; }
+  long long Effort() const { return _effort; }
 
  private:
   struct PivotRow {
@@ -98,6 +106,8 @@ class SparseLexicographic {
   std::vector<int> _due;  // a heap of the pivot rows still to clear, earliest first
   std::vector<int> _local;
   int _mark = 0;
+  long long _effort = 0;
+  long long _budget = std::numeric_limits<long long>::max();
 };
 
 }  // namespace tvs::core
