@@ -179,6 +179,14 @@ UnitId LengthScalarOf(const Primitive& iPrimitive, const std::vector<UnitData>& 
   }
 }
 
+// The rows of one item as the solve in use reads them: dense for the dense solve, sparse for the other.
+struct StageRows {
+  Eigen::MatrixXd a;
+  Eigen::VectorXd b;
+  SparseLexicographic::Rows sparse;
+  RowBuffer buffer;  // core-made rows, evaluated before they are laid out
+};
+
 class RegionSolver {
  public:
   RegionSolver(Problem::Impl& p, const std::vector<UnitId>& units,
@@ -290,6 +298,13 @@ class RegionSolver {
   SparseMatrix SparseCurvature(const Eigen::VectorXd& iMultipliers, const std::vector<int>& iFirstRow);
   template <class Lex>
   void RunStages(Lex& lex);
+  template <class Lex>
+  void LoadItem(const Item& item, StageRows& r);
+  template <class Lex>
+  void SquaresStage(Lex& lex, const Stage& stage, bool iRequest, bool iBend, StageRows& r);
+  template <class Lex>
+  void ExactStage(Lex& lex, const Stage& stage, bool iRequest, StageRows& r);
+  void KeepForGuards(bool iRequest, const Eigen::MatrixXd& a, const Eigen::VectorXd& b);
   double HardMerit(double lambda) const;
   void Apply(const Eigen::VectorXd& scaledStep, double factor);
   bool KeepsSigns() const;
@@ -743,123 +758,132 @@ void RegionSolver::ToSparse(const RowBuffer& rows, const std::vector<double>* sh
   }
 }
 
+bool MeetExactly(Lexicographic& lex, StageRows& r) { return lex.ExactOrDrop(r.a, r.b); }
+bool MeetExactly(SparseLexicographic& lex, StageRows& r) { return lex.ExactOrDrop(r.sparse); }
+void MeetNearly(Lexicographic& lex, StageRows& r) { lex.LeastSquares(r.a, r.b); }
+void MeetNearly(SparseLexicographic& lex, StageRows& r) { lex.LeastSquares(r.sparse); }
+
+// Reads one item's rows: a goal on a unit's part, or the rows the core made for it.
+template <class Lex>
+void RegionSolver::LoadItem(const Item& item, StageRows& r) {
+  constexpr bool kDense = std::is_same_v<Lex, Lexicographic>;
+  if (item.unit != kInvalid) {
+    if constexpr (kDense)
+      GoalToDense(item, r.a, r.b);
+    else
+      GoalToSparse(item, r.sparse);
+    return;
+  }
+  r.buffer.Clear();
+  EvaluateItemRows(item, r.buffer);
+  if constexpr (kDense)
+    ToDense(r.buffer, nullptr, 1.0, r.a, r.b);
+  else
+    ToSparse(r.buffer, nullptr, 1.0, r.sparse);
+}
+
+// Counts an item's rows into the gap of its kind (requests or holds) and keeps them, for the guards.
+void RegionSolver::KeepForGuards(bool iRequest, const Eigen::MatrixXd& a, const Eigen::VectorXd& b) {
+  (iRequest ? _requestGap : _holdGap) += (a * _hardStep - b).squaredNorm();
+  (iRequest ? _requestRows : _holdRows).emplace_back(a, b);
+}
+
+// A least-squares stage: all its items in one level. On the dense solve the requests' last such level
+// also carries the hard rows' bend once the requests' steps have gained poorly, and the requests' levels
+// are damped.
+template <class Lex>
+void RegionSolver::SquaresStage(Lex& lex, const Stage& stage, bool iRequest, bool iBend, StageRows& r) {
+  if constexpr (!std::is_same_v<Lex, Lexicographic>) {
+    SparseLexicographic::Rows all;
+    for (int i : stage.items) {
+      LoadItem<Lex>(_items[i], r);
+      all.insert(all.end(), r.sparse.begin(), r.sparse.end());
+    }
+    if (lex.Freedom() > 0) lex.LeastSquares(std::move(all));
+  } else {
+    std::vector<Eigen::MatrixXd> blocks;
+    std::vector<Eigen::VectorXd> rhs;
+    int m = 0;
+    for (int i : stage.items) {
+      LoadItem<Lex>(_items[i], r);
+      blocks.push_back(r.a);
+      rhs.push_back(r.b);
+      m += static_cast<int>(r.a.rows());
+    }
+    Eigen::MatrixXd all(m, _n);
+    Eigen::VectorXd allB(m);
+    int row = 0;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+      all.middleRows(row, blocks[k].rows()) = blocks[k];
+      allB.segment(row, blocks[k].rows()) = rhs[k];
+      row += static_cast<int>(blocks[k].rows());
+    }
+    KeepForGuards(iRequest, all, allB);
+    if (iBend && _curvature.rows() > 0) {
+      all.conservativeResize(m + _curvature.rows(), Eigen::NoChange);
+      all.bottomRows(_curvature.rows()) = _curvature;
+      allB.conservativeResize(m + _curvature.rows());
+      allB.tail(_curvature.rows()).setZero();
+    }
+    if (lex.Freedom() > 0) lex.DampedLeastSquares(all, allB, iRequest ? _damping : 0.0);
+  }
+}
+
+// A stage of items met one by one: each exactly while freedom is left, else as its mode says (met as
+// nearly as the step allows, or dropped); an ExactThenSettle stage then settles what it dropped by least
+// squares, in the order of the items.
+template <class Lex>
+void RegionSolver::ExactStage(Lex& lex, const Stage& stage, bool iRequest, StageRows& r) {
+  constexpr bool kDense = std::is_same_v<Lex, Lexicographic>;
+  std::vector<int> dropped, measured;  // measured: dropped now, so already counted in the gaps
+  for (int i : stage.items) {
+    Item& item = _items[i];
+    if (!item.dropped) {
+      measured.push_back(i);
+      LoadItem<Lex>(item, r);
+      if constexpr (kDense) KeepForGuards(iRequest, r.a, r.b);
+      if (lex.Freedom() > 0 && MeetExactly(lex, r)) continue;
+      if (lex.Freedom() == 0 && iRequest) continue;
+      if (stage.mode == Mode::ExactOrNearest) {
+        MeetNearly(lex, r);
+        continue;
+      }
+      item.dropped = true;
+    }
+    dropped.push_back(i);
+  }
+  if (stage.mode != Mode::ExactThenSettle || dropped.empty()) return;
+  for (int i : dropped) {
+    LoadItem<Lex>(_items[i], r);
+    if (kDense && std::find(measured.begin(), measured.end(), i) == measured.end())
+      KeepForGuards(false, r.a, r.b);
+    MeetNearly(lex, r);
+  }
+}
+
 // The stages in order on one lexicographic solve. The dense loop also keeps what its guards read: the
 // step after the hard rows and after the requests, and each best-effort level's rows and gap.
 template <class Lex>
 void RegionSolver::RunStages(Lex& lex) {
   constexpr bool kGuarded = std::is_same_v<Lex, Lexicographic>;
-  Eigen::MatrixXd a;
-  Eigen::VectorXd b;
-  SparseLexicographic::Rows sparse;
-  RowBuffer rows;
+  StageRows r;
   if constexpr (kGuarded) _hardStep = lex.Step();
   _requestGap = _holdGap = 0;
   _requestRows.clear();
   _holdRows.clear();
-  int index = 0;
-  auto load = [&](const Item& item) {
-    if (item.unit != kInvalid) {
-      if constexpr (kGuarded)
-        GoalToDense(item, a, b);
-      else
-        GoalToSparse(item, sparse);
-      return;
-    }
-    rows.Clear();
-    EvaluateItemRows(item, rows);
-    if constexpr (kGuarded)
-      ToDense(rows, nullptr, 1.0, a, b);
-    else
-      ToSparse(rows, nullptr, 1.0, sparse);
-  };
-  auto exact = [&] {
-    if constexpr (kGuarded)
-      return lex.ExactOrDrop(a, b);
-    else
-      return lex.ExactOrDrop(sparse);
-  };
-  auto leastSquares = [&] {
-    if constexpr (kGuarded)
-      lex.LeastSquares(a, b);
-    else
-      lex.LeastSquares(sparse);
-  };
   _requestStep.resize(0);
   int lastRequestSquares = -1;  // counted from one, as `index` is once a stage has begun
   for (int k = 0; k < _requestStages; ++k)
     if (_stages[k].mode == Mode::LeastSquares) lastRequestSquares = k + 1;
+  int index = 0;
   for (const Stage& stage : _stages) {
     if (kGuarded && index == _requestStages) _requestStep = lex.Step();
     const bool request = index++ < _requestStages;
     if (lex.Freedom() == 0 && !request) return;
-    if (stage.mode == Mode::LeastSquares) {
-      if constexpr (!kGuarded) {
-        SparseLexicographic::Rows all;
-        for (int i : stage.items) {
-          load(_items[i]);
-          all.insert(all.end(), sparse.begin(), sparse.end());
-        }
-        if (lex.Freedom() > 0) lex.LeastSquares(std::move(all));
-        continue;
-      } else {
-        std::vector<Eigen::MatrixXd> blocks;
-        std::vector<Eigen::VectorXd> rhs;
-        int m = 0;
-        for (int i : stage.items) {
-          load(_items[i]);
-          blocks.push_back(a);
-          rhs.push_back(b);
-          m += static_cast<int>(a.rows());
-        }
-        Eigen::MatrixXd all(m, _n);
-        Eigen::VectorXd allB(m);
-        int row = 0;
-        for (size_t k = 0; k < blocks.size(); ++k) {
-          all.middleRows(row, blocks[k].rows()) = blocks[k];
-          allB.segment(row, blocks[k].rows()) = rhs[k];
-          row += static_cast<int>(blocks[k].rows());
-        }
-        (request ? _requestGap : _holdGap) += (all * _hardStep - allB).squaredNorm();
-        (request ? _requestRows : _holdRows).emplace_back(all, allB);
-        if (request && index == lastRequestSquares && _curvature.rows() > 0) {
-          all.conservativeResize(m + _curvature.rows(), Eigen::NoChange);
-          all.bottomRows(_curvature.rows()) = _curvature;
-          allB.conservativeResize(m + _curvature.rows());
-          allB.tail(_curvature.rows()).setZero();
-        }
-        if (lex.Freedom() > 0) lex.DampedLeastSquares(all, allB, request ? _damping : 0.0);
-        continue;
-      }
-    }
-    std::vector<int> dropped, measured;  // measured: dropped now, so already counted in the gaps
-    for (int i : stage.items) {
-      Item& item = _items[i];
-      if (!item.dropped) {
-        measured.push_back(i);
-        load(item);
-        if constexpr (kGuarded) {
-          (request ? _requestGap : _holdGap) += (a * _hardStep - b).squaredNorm();
-          (request ? _requestRows : _holdRows).emplace_back(a, b);
-        }
-        if (lex.Freedom() > 0 && exact()) continue;
-        if (lex.Freedom() == 0 && request) continue;
-        if (stage.mode == Mode::ExactOrNearest) {
-          leastSquares();
-          continue;
-        }
-        item.dropped = true;
-      }
-      dropped.push_back(i);
-    }
-    if (stage.mode != Mode::ExactThenSettle || dropped.empty()) continue;
-    for (int i : dropped) {
-      load(_items[i]);
-      if (kGuarded && std::find(measured.begin(), measured.end(), i) == measured.end()) {
-        _holdGap += (a * _hardStep - b).squaredNorm();
-        _holdRows.emplace_back(a, b);
-      }
-      leastSquares();
-    }
+    if (stage.mode == Mode::LeastSquares)
+      SquaresStage(lex, stage, request, request && index == lastRequestSquares, r);
+    else
+      ExactStage(lex, stage, request, r);
   }
   if (kGuarded && _requestStep.size() == 0) _requestStep = lex.Step();
 }
