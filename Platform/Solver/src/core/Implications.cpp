@@ -16,6 +16,17 @@ namespace {
 
 constexpr double kRank = 1e-9;
 
+// The rank that the reduced rows add, whose singular values pass kRank of `scale`; where they add
+// some, oKept is the orthonormal basis of the freedoms they leave.
+int AddedRank(const Eigen::MatrixXd& reduced, double scale, Eigen::MatrixXd& oKept) {
+  Eigen::JacobiSVD<Eigen::MatrixXd> svd(reduced, Eigen::ComputeFullV);
+  int added = 0;
+  for (int k = 0; k < svd.singularValues().size(); ++k)
+    if (svd.singularValues()[k] > kRank * scale) ++added;
+  if (added > 0) oKept = svd.matrixV().rightCols(reduced.cols() - added);
+  return added;
+}
+
 }  // namespace
 
 struct ImplicationSeries::State {
@@ -132,6 +143,47 @@ struct ImplicationSeries::State {
     groups[root] = std::move(merged);
     return root;
   }
+
+  // The roots of the groups that a constraint's linked units, their carriers and its rows touch,
+  // ascending and each once.
+  std::vector<int> RootsOf(const Problem::Impl& p, const core::ConstraintData& data,
+                           const core::RowBuffer& rows) {
+    std::vector<int> roots;
+    for (UnitId u : LinkedUnits(data)) {
+      roots.push_back(Find(u));
+      roots.push_back(Find(core::CarrierOf(u, p.units)));
+    }
+    for (const core::RowEntry& entry : rows.entries) roots.push_back(Find(entry.unit));
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    return roots;
+  }
+
+  // R N, block by block: the rows read on the freedoms that the groups of `roots` leave. oScale is the
+  // largest norm of a row, at least 1.
+  Eigen::MatrixXd Reduced(const core::RowBuffer& rows, const std::vector<int>& roots, double& oScale) {
+    std::vector<int> column(roots.size(), 0);
+    int freedoms = 0;
+    for (size_t k = 0; k < roots.size(); ++k) {
+      column[k] = freedoms;
+      freedoms += static_cast<int>(groups[roots[k]].null.cols());
+    }
+    Eigen::MatrixXd reduced = Eigen::MatrixXd::Zero(rows.Count(), freedoms);
+    oScale = 1.0;
+    for (int i = 0; i < rows.Count(); ++i) {
+      double norm2 = 0.0;
+      for (int e = rows.begin[i]; e < rows.begin[i + 1]; ++e) {
+        const core::RowEntry& entry = rows.entries[e];
+        const size_t k = std::lower_bound(roots.begin(), roots.end(), Find(entry.unit)) - roots.begin();
+        const Eigen::MatrixXd& null = groups[roots[k]].null;
+        reduced.row(i).segment(column[k], null.cols()) +=
+            entry.coefficient * null.row(offset[entry.unit] + entry.dof);
+        norm2 += entry.coefficient * entry.coefficient;
+      }
+      oScale = std::max(oScale, std::sqrt(norm2));
+    }
+    return reduced;
+  }
 };
 
 ImplicationSeries::ImplicationSeries(Problem& ioProblem) : _problem(ioProblem), _state(new State) {
@@ -211,14 +263,7 @@ bool ImplicationSeries::WhollyImplied(ConstraintId iConstraint) {
   for (size_t i = 0; i < data.primitives.size(); ++i)
     core::EvaluatePrimitive(data.primitives[i], data.signs[i], context, rows);
   const int count = rows.Count();
-  std::vector<int> roots;
-  for (UnitId u : LinkedUnits(data)) {
-    roots.push_back(s.Find(u));
-    roots.push_back(s.Find(core::CarrierOf(u, p.units)));
-  }
-  for (const core::RowEntry& entry : rows.entries) roots.push_back(s.Find(entry.unit));
-  std::sort(roots.begin(), roots.end());
-  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+  const std::vector<int> roots = s.RootsOf(p, data, rows);
   int dofs = 0;
   bool judged = true;
   for (int r : roots) {
@@ -244,34 +289,11 @@ bool ImplicationSeries::WhollyImplied(ConstraintId iConstraint) {
   }
 
   // R N, block by block: the constraint's rows read on the freedoms its components leave.
-  std::vector<int> column(roots.size(), 0);
-  int freedoms = 0;
-  for (size_t k = 0; k < roots.size(); ++k) {
-    column[k] = freedoms;
-    freedoms += static_cast<int>(s.groups[roots[k]].null.cols());
-  }
-  Eigen::MatrixXd reduced = Eigen::MatrixXd::Zero(count, freedoms);
   double scale = 1.0;
-  for (int i = 0; i < count; ++i) {
-    double norm2 = 0.0;
-    for (int e = rows.begin[i]; e < rows.begin[i + 1]; ++e) {
-      const core::RowEntry& entry = rows.entries[e];
-      const size_t k = std::lower_bound(roots.begin(), roots.end(), s.Find(entry.unit)) - roots.begin();
-      const Eigen::MatrixXd& null = s.groups[roots[k]].null;
-      reduced.row(i).segment(column[k], null.cols()) +=
-          entry.coefficient * null.row(s.offset[entry.unit] + entry.dof);
-      norm2 += entry.coefficient * entry.coefficient;
-    }
-    scale = std::max(scale, std::sqrt(norm2));
-  }
+  const Eigen::MatrixXd reduced = s.Reduced(rows, roots, scale);
   int added = 0;
   Eigen::MatrixXd kept;
-  if (count > 0 && freedoms > 0) {
-    Eigen::JacobiSVD<Eigen::MatrixXd> svd(reduced, Eigen::ComputeFullV);
-    for (int k = 0; k < svd.singularValues().size(); ++k)
-      if (svd.singularValues()[k] > kRank * scale) ++added;
-    if (added > 0) kept = svd.matrixV().rightCols(freedoms - added);
-  }
+  if (count > 0 && reduced.cols() > 0) added = AddedRank(reduced, scale, kept);
   if (count > 0 && added == 0) {
     // Implied: wholly, unless it alone is broken, which Redundancy judges on the whole component.
     if (p.Discrepancy(data) <= 1.0 || _problem.Redundancy(iConstraint) == Implication::Wholly) return true;

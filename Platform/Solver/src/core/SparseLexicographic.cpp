@@ -28,6 +28,67 @@ constexpr double kReductionNoise = 1e-13;
 // Beyond this many free dofs the least-norm step is not sought.
 constexpr int kLeastNormFreedom = 256;
 
+// An entry of a row being rotated into a level's factor, by its place in the order of elimination.
+struct PlacedEntry {
+  int place;
+  double value;
+};
+// A row of a level's triangular factor.
+struct FactorRow {
+  std::vector<PlacedEntry> entries;  // ascending places, the first on the diagonal
+  double rhs = 0;
+};
+
+// Rotations without pivoting leave a dependent row rounding far above that of its entries: what is
+// left of it from `lead` on, against what came in, tells.
+bool Dependent(const std::vector<PlacedEntry>& w, size_t lead, double entering) {
+  double left2 = 0;
+  for (size_t k = lead; k < w.size(); ++k) left2 += w[k].value * w[k].value;
+  return left2 <= kDependentShare * kDependentShare * entering;
+}
+
+// Rotates the row w, whose entry at `lead` falls on the diagonal of g, into g: g takes the rotated
+// merge of the two, and w and rhs keep what is left of the row, its leading entry rotated away.
+void RotateInto(FactorRow& g, std::vector<PlacedEntry>& w, size_t lead, double& rhs,
+                std::vector<PlacedEntry>& merged, std::vector<PlacedEntry>& rest) {
+  const int place = w[lead].place;
+  const double a = g.entries[0].value, b = w[lead].value;
+  const double rho = std::hypot(a, b), cs = a / rho, sn = b / rho;
+  merged.clear();
+  rest.clear();
+  size_t i = 0, j = lead;
+  while (i < g.entries.size() || j < w.size()) {
+    int q;
+    double gv = 0, wv = 0;
+    if (j >= w.size() || (i < g.entries.size() && g.entries[i].place < w[j].place)) {
+      q = g.entries[i].place, gv = g.entries[i++].value;
+    } else if (i >= g.entries.size() || w[j].place < g.entries[i].place) {
+      q = w[j].place, wv = w[j++].value;
+    } else {
+      q = w[j].place, gv = g.entries[i++].value, wv = w[j++].value;
+    }
+    if (q == place) {
+      merged.push_back({q, rho});
+      continue;
+    }
+    const double ng = cs * gv + sn * wv, nw = -sn * gv + cs * wv;
+    if (ng != 0.0) merged.push_back({q, ng});
+    if (nw != 0.0) rest.push_back({q, nw});
+  }
+  const double grhs = cs * g.rhs + sn * rhs;
+  rhs = -sn * g.rhs + cs * rhs;
+  g.rhs = grhs;
+  g.entries.swap(merged);
+  w.swap(rest);
+}
+
+// Whether a factor row's diagonal is below kPoorPivot of its norm.
+bool PoorPivot(const FactorRow& g) {
+  double norm2 = 0;
+  for (const PlacedEntry& e : g.entries) norm2 += e.value * e.value;
+  return std::abs(g.entries[0].value) < kPoorPivot * std::sqrt(norm2);
+}
+
 }  // namespace
 
 SparseLexicographic::SparseLexicographic(int iDofs, const std::vector<int>& iPivotFirst)
@@ -267,30 +328,23 @@ void SparseLexicographic::Order() {
 bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExact, double iRhsNorm,
                                        double* oResidual, bool iMayRetry, bool* oPoor) {
   if (_position.empty()) Order();
-  struct Entry {
-    int place;
-    double value;
-  };
-  struct Factor {
-    std::vector<Entry> entries;  // ascending places, the first on the diagonal
-    double rhs = 0;
-  };
   double scale = _levelScale;
   for (const Row& row : iRows)
     for (double v : row.values) scale = std::max(scale, std::abs(v));
   const double tiny = kRankThreshold * scale;
-  std::vector<Factor> factor;
+  std::vector<FactorRow> factor;
   std::vector<int> rowAt(_n, -1);  // per place, its factor row
   double residual2 = 0;
-  std::vector<Entry> w, merged, rest;
+  std::vector<PlacedEntry> w, merged, rest;
   for (const Row& row : iRows) {
     if (Spent()) return false;
     w.clear();
     for (size_t k = 0; k < row.columns.size(); ++k) w.push_back({_position[row.columns[k]], row.values[k]});
-    std::sort(w.begin(), w.end(), [](const Entry& a, const Entry& b) { return a.place < b.place; });
+    std::sort(w.begin(), w.end(),
+              [](const PlacedEntry& a, const PlacedEntry& b) { return a.place < b.place; });
     double rhs = row.rhs;
     double entering = 0;
-    for (const Entry& e : w) entering += e.value * e.value;
+    for (const PlacedEntry& e : w) entering += e.value * e.value;
     size_t lead = 0;
     for (;;) {
       while (lead < w.size() &&
@@ -302,56 +356,22 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
       }
       const int place = w[lead].place;
       if (rowAt[place] < 0) {
-        // Rotations without pivoting leave a dependent row rounding far above that of its entries:
-        // what is left of it, against what came in, tells.
-        double left2 = 0;
-        for (size_t k = lead; k < w.size(); ++k) left2 += w[k].value * w[k].value;
-        if (left2 <= kDependentShare * kDependentShare * entering) {
+        if (Dependent(w, lead, entering)) {
           residual2 += rhs * rhs;
           break;
         }
         rowAt[place] = static_cast<int>(factor.size());
-        factor.push_back({std::vector<Entry>(w.begin() + static_cast<long>(lead), w.end()), rhs});
+        factor.push_back({std::vector<PlacedEntry>(w.begin() + static_cast<long>(lead), w.end()), rhs});
         break;
       }
-      Factor& g = factor[rowAt[place]];
+      FactorRow& g = factor[rowAt[place]];
       _effort += static_cast<long long>(g.entries.size() + w.size() - lead);
-      const double a = g.entries[0].value, b = w[lead].value;
-      const double rho = std::hypot(a, b), cs = a / rho, sn = b / rho;
-      merged.clear();
-      rest.clear();
-      size_t i = 0, j = lead;
-      while (i < g.entries.size() || j < w.size()) {
-        int q;
-        double gv = 0, wv = 0;
-        if (j >= w.size() || (i < g.entries.size() && g.entries[i].place < w[j].place)) {
-          q = g.entries[i].place, gv = g.entries[i++].value;
-        } else if (i >= g.entries.size() || w[j].place < g.entries[i].place) {
-          q = w[j].place, wv = w[j++].value;
-        } else {
-          q = w[j].place, gv = g.entries[i++].value, wv = w[j++].value;
-        }
-        if (q == place) {
-          merged.push_back({q, rho});
-          continue;
-        }
-        const double ng = cs * gv + sn * wv, nw = -sn * gv + cs * wv;
-        if (ng != 0.0) merged.push_back({q, ng});
-        if (nw != 0.0) rest.push_back({q, nw});
-      }
-      const double grhs = cs * g.rhs + sn * rhs;
-      rhs = -sn * g.rhs + cs * rhs;
-      g.rhs = grhs;
-      g.entries.swap(merged);
-      w.swap(rest);
+      RotateInto(g, w, lead, rhs, merged, rest);
       lead = 0;
     }
   }
-  for (const Factor& g : factor) {
-    double norm2 = 0;
-    for (const Entry& e : g.entries) norm2 += e.value * e.value;
-    if (std::abs(g.entries[0].value) < kPoorPivot * std::sqrt(norm2)) *oPoor = true;
-  }
+  for (const FactorRow& g : factor)
+    if (PoorPivot(g)) *oPoor = true;
   if (Spent() || (*oPoor && iMayRetry)) return false;
   const double left = std::sqrt(residual2);
   if (oResidual) *oResidual = left;
@@ -360,7 +380,7 @@ bool SparseLexicographic::RotatedLevel(const std::vector<Row>& iRows, bool iExac
   if (_dry) return true;
   for (int place = 0; place < _n; ++place) {
     if (rowAt[place] < 0) continue;
-    const Factor& g = factor[rowAt[place]];
+    const FactorRow& g = factor[rowAt[place]];
     PivotRow p;
     p.column = _columnAt[place];
     p.pivot = g.entries[0].value;

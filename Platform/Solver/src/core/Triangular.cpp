@@ -475,68 +475,62 @@ void Refine(Problem::Impl& p, const std::vector<UnitId>& units, const std::vecto
   }
 }
 
-}  // namespace
-
-TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
-                                 const std::vector<ConstraintId>& iHard, const RowBuffer& iRows,
-                                 const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs,
-                                 double iLength) {
-  TriangularResult result;
-  if (iRows.Count() < iDofs || iDofs == 0) return result;
-  // Rows with the columns of every unit they touch.
+// The reference of each row: the hard constraints' primitives' rows, in the order they were evaluated.
+std::vector<RowRef> RowRefs(const Problem::Impl& p, const std::vector<ConstraintId>& hard, int count) {
   std::vector<RowRef> refs;
-  refs.reserve(iRows.Count());
-  for (ConstraintId c : iHard) {
-    const ConstraintData& data = ioProblem.constraints[c];
+  refs.reserve(count);
+  for (ConstraintId c : hard) {
+    const ConstraintData& data = p.constraints[c];
     for (size_t k = 0; k < data.primitives.size(); ++k)
       for (int row = 0; row < RowCount(data.primitives[k].kind); ++row)
         refs.push_back({c, static_cast<int>(k), row});
   }
-  if (static_cast<int>(refs.size()) != iRows.Count()) return result;
-  const RegionColumns columns(ioProblem, iUnits, iOffset, iDofs);
+  return refs;
+}
+
+// Per row, the columns of every unit it touches.
+RowColumns RowStructure(const RowBuffer& rows, const RegionColumns& columns, const std::vector<int>& offset) {
   RowColumns structure;
-  structure.begin.reserve(iRows.Count() + 1);
-  structure.columns.reserve(4 * iRows.entries.size());
+  structure.begin.reserve(rows.Count() + 1);
+  structure.columns.reserve(4 * rows.entries.size());
   std::vector<UnitId> touched;
-  for (int row = 0; row < iRows.Count(); ++row) {
+  for (int row = 0; row < rows.Count(); ++row) {
     touched.clear();
-    for (int e = iRows.begin[row]; e < iRows.begin[row + 1]; ++e) touched.push_back(iRows.entries[e].unit);
+    for (int e = rows.begin[row]; e < rows.begin[row + 1]; ++e) touched.push_back(rows.entries[e].unit);
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (UnitId u : touched)
-      for (int j = 0; j < columns.count[iOffset[u]]; ++j) structure.columns.push_back(iOffset[u] + j);
+      for (int j = 0; j < columns.count[offset[u]]; ++j) structure.columns.push_back(offset[u] + j);
     structure.begin.push_back(static_cast<int>(structure.columns.size()));
   }
-  const std::vector<int> match = MatchRows(structure, iDofs);
-  std::vector<int> rowOfColumn(iDofs, -1), extras;
-  for (int i = 0; i < iRows.Count(); ++i) {
-    if (match[i] < 0)
-      extras.push_back(i);
-    else
-      rowOfColumn[match[i]] = i;
-  }
-  if (static_cast<int>(extras.size()) != iRows.Count() - iDofs) return result;
+  return structure;
+}
+
+// Per column, the other columns that its matched row reads.
+RowColumns ColumnNeeds(const RowColumns& structure, const std::vector<int>& rowOfColumn, int dofs) {
   RowColumns needs;
-  needs.begin.reserve(iDofs + 1);
+  needs.begin.reserve(dofs + 1);
   needs.columns.reserve(structure.columns.size());
-  for (int col = 0; col < iDofs; ++col) {
+  for (int col = 0; col < dofs; ++col) {
     const int row = rowOfColumn[col];
     for (int k = structure.begin[row]; k < structure.begin[row + 1]; ++k)
       if (structure.columns[k] != col) needs.columns.push_back(structure.columns[k]);
     needs.begin.push_back(static_cast<int>(needs.columns.size()));
   }
-  const RowColumns blocks = Components(needs);
-  // A large block is a region that does not decompose; the sparse path serves it better.
-  for (int b = 0; b < blocks.Rows(); ++b)
-    if (blocks.begin[b + 1] - blocks.begin[b] > kMaxBlockDofs) return result;
+  return needs;
+}
 
+// Solves the blocks in turn, each on its matched rows; on a failure the units are put back as they were.
+bool SolveBlocks(Problem::Impl& p, const std::vector<UnitId>& units, const RowColumns& blocks,
+                 const std::vector<int>& rowOfColumn, const std::vector<RowRef>& refs,
+                 const RegionColumns& columns, const std::vector<int>& offset, double length) {
   std::vector<UnitState> saved;
-  saved.reserve(iUnits.size());
-  for (UnitId u : iUnits) saved.push_back(SaveState(ioProblem.units[u]));
+  saved.reserve(units.size());
+  for (UnitId u : units) saved.push_back(SaveState(p.units[u]));
   // A block's rows are evaluated with only its own units free: the earlier blocks are held, so their
   // derivatives would only be thrown away.
-  std::vector<bool> blockFree(ioProblem.units.size(), false);
-  BlockSolver solver(ioProblem, columns, blockFree, iOffset, iLength);
+  std::vector<bool> blockFree(p.units.size(), false);
+  BlockSolver solver(p, columns, blockFree, offset, length);
   std::vector<int> rowsOfBlock;
   std::vector<RowRef> rows;
   for (int b = 0; b < blocks.Rows(); ++b) {
@@ -551,10 +545,39 @@ TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<Uni
     const bool solved = solver.Solve(rows, block);
     for (int col : block) blockFree[columns.unit[col]] = false;
     if (!solved) {
-      for (size_t i = 0; i < iUnits.size(); ++i) LoadState(ioProblem.units[iUnits[i]], saved[i]);
-      return result;
+      for (size_t i = 0; i < units.size(); ++i) LoadState(p.units[units[i]], saved[i]);
+      return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+TriangularResult SolveTriangular(Problem::Impl& ioProblem, const std::vector<UnitId>& iUnits,
+                                 const std::vector<ConstraintId>& iHard, const RowBuffer& iRows,
+                                 const std::vector<bool>& iFree, const std::vector<int>& iOffset, int iDofs,
+                                 double iLength) {
+  TriangularResult result;
+  if (iRows.Count() < iDofs || iDofs == 0) return result;
+  const std::vector<RowRef> refs = RowRefs(ioProblem, iHard, iRows.Count());
+  if (static_cast<int>(refs.size()) != iRows.Count()) return result;
+  const RegionColumns columns(ioProblem, iUnits, iOffset, iDofs);
+  const RowColumns structure = RowStructure(iRows, columns, iOffset);
+  const std::vector<int> match = MatchRows(structure, iDofs);
+  std::vector<int> rowOfColumn(iDofs, -1), extras;
+  for (int i = 0; i < iRows.Count(); ++i) {
+    if (match[i] < 0)
+      extras.push_back(i);
+    else
+      rowOfColumn[match[i]] = i;
+  }
+  if (static_cast<int>(extras.size()) != iRows.Count() - iDofs) return result;
+  const RowColumns blocks = Components(ColumnNeeds(structure, rowOfColumn, iDofs));
+  // A large block is a region that does not decompose; the sparse path serves it better.
+  for (int b = 0; b < blocks.Rows(); ++b)
+    if (blocks.begin[b + 1] - blocks.begin[b] > kMaxBlockDofs) return result;
+  if (!SolveBlocks(ioProblem, iUnits, blocks, rowOfColumn, refs, columns, iOffset, iLength)) return result;
   Refine(ioProblem, iUnits, iHard, blocks, rowOfColumn, columns, iFree, iOffset, iDofs, iRows);
   result.solved = true;
   if (!extras.empty())
